@@ -20,7 +20,7 @@ class Value {
 public:
     using Array = std::vector<Value>;
     using Dictionary = std::map<std::string, Value>;
-    enum class Type { Null, Bool, Integer, Real, String, Bytes, Date, Array, Dictionary };
+    enum class Type { Null, Bool, Integer, Real, String, Data, Date, Array, Dictionary };
 
     Value() = default;
     Value(std::nullptr_t) {}
@@ -50,7 +50,7 @@ public:
     bool isReal() const { return type() == Type::Real; }
     bool isNumber() const { return isBool() || isInteger() || isReal(); }
     bool isString() const { return type() == Type::String; }
-    bool isBytes() const { return type() == Type::Bytes; }
+    bool isBytes() const { return type() == Type::Data; }
     bool isDate() const { return type() == Type::Date; }
     bool isArray() const { return type() == Type::Array; }
     bool isDictionary() const { return type() == Type::Dictionary; }
