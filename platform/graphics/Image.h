@@ -1,0 +1,112 @@
+#pragma once
+// Images: a bitmap with a scale (pixels per point) and an orientation, shared cheaply between
+// copies. Decodes JPEG, PNG, HEIC and HEIF with limits on the input's size; encodes JPEG and PNG.
+// A default-constructed Image is null (the platform's nil image).
+
+#include "platform/foundation/Types.h"
+#include "platform/graphics/Color.h"
+#include "platform/graphics/Geometry.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace pf {
+
+// The eight orientations with their EXIF values: how the stored bitmap must be turned to be
+// seen upright.
+enum class ImageOrientation {
+    Up = 1,             // as stored
+    UpMirrored = 2,     // mirrored left to right
+    Down = 3,           // turned 180°
+    DownMirrored = 4,   // mirrored top to bottom
+    LeftMirrored = 5,   // mirrored along the main diagonal
+    Right = 6,          // shown turned 90° clockwise
+    RightMirrored = 7,  // mirrored along the other diagonal
+    Left = 8,           // shown turned 90° counter-clockwise
+};
+
+enum class ImageFormat { Unknown, JPEG, PNG, HEIF };
+
+// Caps on untrusted input: larger input is refused before it is decoded.
+struct ImageLimits {
+    uint64_t maxFileBytes = 64ull * 1024 * 1024;
+    uint64_t maxPixels = 64ull * 1024 * 1024;  // width × height
+};
+
+class Image {
+public:
+    static constexpr const char* kErrorDomain = "ImageErrorDomain";
+    enum ErrorCode { ErrorUnknownFormat = 1, ErrorTooLarge = 2, ErrorCorrupt = 3, ErrorNotFound = 4 };
+
+    Image() = default;
+
+    // A transparent bitmap of whole pixels (scale: pixels per point).
+    static Image blank(int pixelWidth, int pixelHeight, double scale = 1);
+    // Copies premultiplied ARGB32 pixels (native endian, as Cairo keeps them).
+    static Image fromARGB32(int pixelWidth, int pixelHeight, int bytesPerRow, const uint8_t* pixels, double scale = 1);
+
+    // Decodes JPEG (with its EXIF orientation), PNG, HEIC or HEIF. Null, with `error` set when
+    // given, for unknown, corrupt or oversized input.
+    static Image decode(const Bytes& data, double scale = 1, Error* error = nullptr, const ImageLimits& limits = {});
+    static Image fromFile(const std::string& path, Error* error = nullptr, const ImageLimits& limits = {});
+    static ImageFormat detectFormat(const Bytes& data);
+
+    // An image from resources/images by name: "name.png" (or .jpg), preferring "name@2x"/"name@3x"
+    // at that scale; a "name_dark" file becomes the dark variant. Null when there is none.
+    static Image named(const std::string& name);
+    // The folder named images are read from ($QUORVANE_RESOURCES/images, else the build's own).
+    static std::string imagesDirectory();
+
+    bool isNull() const { return !bitmap_; }
+    explicit operator bool() const { return !isNull(); }
+
+    // Size in points, as shown (width and height swap for the turned orientations).
+    Size size() const;
+    double scale() const { return scale_; }
+    ImageOrientation orientation() const { return orientation_; }
+    int pixelWidth() const;   // of the stored bitmap, before orientation
+    int pixelHeight() const;
+
+    Image withScale(double scale) const;
+    Image withOrientation(ImageOrientation orientation) const;
+    // The variant for the appearance: the dark one in the dark appearance when there is one.
+    Image resolved(Appearance appearance) const;
+    Image withDarkVariant(const Image& dark) const;
+    bool hasDarkVariant() const { return dark_ != nullptr; }
+
+    // Pixels turned upright, orientation Up, same scale.
+    Image normalized() const;
+    // Stretched to `points` at this image's scale (at least one pixel each way).
+    Image resized(Size points) const;
+    // The part inside `pixels`, counted in the stored bitmap (orientation ignored); scale 1, Up.
+    // Null when the rectangle does not overlap the bitmap.
+    Image cropped(Rect pixels) const;
+
+    // Encodings of the upright image; empty on failure. Quality from 0 to 1.
+    Bytes jpegData(double quality) const;
+    Bytes pngData() const;
+
+    // Raw access to the stored bitmap (premultiplied ARGB32, native endian).
+    const uint8_t* bitmapData() const;
+    int bytesPerRow() const;
+    // A stored pixel, un-premultiplied, components 0…255; transparent black out of range.
+    struct Pixel {
+        uint8_t r = 0, g = 0, b = 0, a = 0;
+        bool operator==(const Pixel&) const = default;
+    };
+    Pixel pixelAt(int x, int y) const;
+
+    // Shares pixels: true when both handles hold the same bitmap.
+    bool sharesBitmapWith(const Image& other) const { return bitmap_ == other.bitmap_; }
+
+    struct Bitmap;  // defined in Image.cpp
+
+private:
+    std::shared_ptr<const Bitmap> bitmap_;
+    std::shared_ptr<const Image> dark_;
+    double scale_ = 1;
+    ImageOrientation orientation_ = ImageOrientation::Up;
+};
+
+}  // namespace pf
