@@ -1,0 +1,75 @@
+#pragma once
+// Synchronous notifications. post() calls the matching observers on the posting thread,
+// in the order they were added, before it returns. Adding, removing and posting are safe
+// from any thread; no lock is held while an observer runs, so an observer may post,
+// add observers, or remove itself or others. An observer removed during a delivery is
+// not called afterwards (unless it is already running on another thread).
+
+#include "platform/foundation/Notification.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace pf {
+
+// Identifies one registration; 0 is never handed out.
+struct ObserverToken {
+    uint64_t id = 0;
+    bool valid() const { return id != 0; }
+    bool operator==(const ObserverToken&) const = default;
+};
+
+class NotificationCenter {
+public:
+    using Handler = std::function<void(const Notification&)>;
+
+    NotificationCenter() = default;
+    NotificationCenter(const NotificationCenter&) = delete;
+    NotificationCenter& operator=(const NotificationCenter&) = delete;
+
+    static NotificationCenter& defaultCenter();
+
+    // `name` empty observes every name; `object` null observes every sender.
+    [[nodiscard]] ObserverToken addObserver(std::string name, const void* object, Handler handler);
+    [[nodiscard]] ObserverToken addObserver(std::string name, Handler handler) {
+        return addObserver(std::move(name), nullptr, std::move(handler));
+    }
+    // Removing an unknown or already removed token does nothing.
+    void removeObserver(ObserverToken token);
+
+    void post(const Notification& notification);
+    void post(std::string name, const void* object = nullptr, Value userInfo = {});
+
+    size_t observerCount() const;
+
+private:
+    struct Entry;
+    mutable std::mutex observersLock_;
+    std::vector<std::shared_ptr<Entry>> observers_;
+    uint64_t lastId_ = 0;
+};
+
+// Removes its registration when destroyed: for observers that live as long as an object.
+class ScopedObserver {
+public:
+    ScopedObserver() = default;
+    ScopedObserver(NotificationCenter& center, ObserverToken token) : center_(&center), token_(token) {}
+    ScopedObserver(ScopedObserver&& other) noexcept;
+    ScopedObserver& operator=(ScopedObserver&& other) noexcept;
+    ScopedObserver(const ScopedObserver&) = delete;
+    ScopedObserver& operator=(const ScopedObserver&) = delete;
+    ~ScopedObserver() { reset(); }
+
+    void reset();
+    ObserverToken token() const { return token_; }
+
+private:
+    NotificationCenter* center_ = nullptr;  // not owned; outlives the registration
+    ObserverToken token_;
+};
+
+}  // namespace pf
