@@ -1,0 +1,106 @@
+#pragma once
+// One run loop per thread: a FIFO of posted tasks plus timers, run only by its own thread.
+//
+// Guarantees:
+//  - post() may be called from any thread; the task never runs inside post(), even when
+//    posting to the calling thread's own loop. Tasks run in the order they were posted.
+//  - postAfter()/timers never run before their fire date on pf::Clock.
+//  - Runs nest: a task may call runFor/runSlice on its own loop (synchronous waits on the
+//    main thread do), and later tasks and due timers then run inside that nested run.
+//  - No lock is held while a task or timer runs, so tasks may post, run nested loops or
+//    block on other threads that post back here without deadlocking.
+//  - Only the owning thread runs a loop (run*, resetForTesting); other calls are thread-safe.
+//
+// The main loop belongs to the main thread: the process's initial thread unless another
+// thread was made main with makeCurrentThreadMain(). The main queue (DispatchQueue::main)
+// posts to it.
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <stop_token>
+#include <thread>
+#include <vector>
+
+#include "platform/time/ClockCondition.h"
+
+namespace pf {
+
+class Timer;
+
+class RunLoop : public std::enable_shared_from_this<RunLoop> {
+public:
+    using Task = std::function<void()>;
+
+    // What runUntil does on a VirtualClock when nothing is ready.
+    enum class VirtualTime {
+        advance,  // jump the clock to this loop's next due timer or delayed task
+        hold,     // leave the clock alone: only real work and explicit advances move on
+    };
+
+    // The main thread's loop. Safe to call (and post to) from any thread.
+    static std::shared_ptr<RunLoop> main();
+    // The calling thread's loop, created on first use; the main loop on the main thread.
+    static std::shared_ptr<RunLoop> current();
+    static bool isMainThread();
+    // Makes the calling thread the main thread (for a program whose main loop is not run
+    // by its initial thread). Call before anything posts to the main loop.
+    static void makeCurrentThreadMain();
+
+    ~RunLoop();
+    RunLoop(const RunLoop&) = delete;
+    RunLoop& operator=(const RunLoop&) = delete;
+
+    void post(Task task);
+    // Runs `task` on this loop once the clock has moved `delaySeconds` on (a one-shot timer).
+    void postAfter(double delaySeconds, Task task);
+
+    // Runs tasks and due timers until `seconds` have passed (the "run until date" form).
+    // On a VirtualClock the slice also ends after `seconds` of real time, so a waiting loop
+    // stays prompt when nobody moves the clock. Returns whether anything ran.
+    bool runFor(double seconds);
+    // Waits at most `maxSeconds` for work, runs what is ready and returns as soon as at least
+    // one posted task has run (the "run once before date" form: a synchronous wait calls it
+    // in 0.05 s slices and re-checks its condition). Due timers also run but do not end the
+    // slice. Returns whether a posted task ran.
+    bool runSlice(double maxSeconds);
+    // For tests: runs until `done()` holds (true) or `timeoutSeconds` of REAL time pass
+    // (false). On a VirtualClock with VirtualTime::advance, an idle loop jumps the clock to its
+    // next due timer, so a 30-second timer fires at once.
+    bool runUntil(const std::function<bool()>& done, double timeoutSeconds,
+                  VirtualTime virtualTime = VirtualTime::advance);
+    // Runs until stop() is called or `stop` is requested (a background thread's loop).
+    void run(std::stop_token stop = {});
+    // Runs everything that is ready now without waiting; returns whether anything ran.
+    bool runPending();
+    // Makes the innermost active run of this loop return; thread-safe.
+    void stop();
+
+    bool isCurrent() const;  // whether the calling thread owns this loop
+    std::size_t pendingTaskCount() const;
+    // Drops every posted task and invalidates every timer (tests call it between cases).
+    void resetForTesting();
+
+    // Used by Timer; adding twice is harmless.
+    void addTimer(const std::shared_ptr<Timer>& timer);
+    void wakeUp();
+
+private:
+    explicit RunLoop(std::thread::id owner);
+    struct Pass;
+    bool runDueTimers();
+    bool runOneTask();
+    std::shared_ptr<Timer> takeDueTimer(double now);
+    double nextTimerDate();  // +inf when none; caller holds mutex_
+
+    std::thread::id owner_;
+    mutable std::mutex mutex_;
+    ClockCondition wakeup_;
+    std::vector<Task> tasks_;                     // FIFO: consumed from taskHead_
+    std::size_t taskHead_ = 0;
+    std::vector<std::shared_ptr<Timer>> timers_;  // valid timers, any order
+    int stopRequests_ = 0;
+};
+
+}  // namespace pf
