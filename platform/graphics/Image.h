@@ -55,6 +55,7 @@ public:
     // An image from resources/images by name: "name.png" (or .jpg), preferring "name@2x"/"name@3x"
     // at that scale; a "name_dark" file becomes the dark variant. Null when there is none.
     static Image named(const std::string& name);
+    static Image named(const std::string& name, const std::string& directory);
     // The folder named images are read from ($QUORVANE_RESOURCES/images, else the build's own).
     static std::string imagesDirectory();
 
@@ -100,7 +101,10 @@ public:
     // Shares pixels: true when both handles hold the same bitmap.
     bool sharesBitmapWith(const Image& other) const { return bitmap_ == other.bitmap_; }
 
-    struct Bitmap;  // defined in Image.cpp
+    struct Bitmap;  // defined in ImageBitmap.h, private to the graphics module
+    static Image fromBitmap(std::shared_ptr<const Bitmap> bitmap, double scale = 1,
+                            ImageOrientation orientation = ImageOrientation::Up);
+    const std::shared_ptr<const Bitmap>& bitmap() const { return bitmap_; }
 
 private:
     std::shared_ptr<const Bitmap> bitmap_;

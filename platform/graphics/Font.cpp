@@ -1,0 +1,68 @@
+#include "platform/graphics/Font.h"
+
+#include "platform/graphics/PangoText.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace pf {
+
+namespace {
+
+bool nameHas(const std::string& name, std::initializer_list<const char*> words) {
+    return std::any_of(words.begin(), words.end(), [&](const char* w) { return name.find(w) != std::string::npos; });
+}
+
+FontWeight weightFromName(const std::string& name) {
+    if (nameHas(name, {"Bold", "Heavy", "Black", "W6", "W7", "W8", "W9"})) return FontWeight::Bold;
+    if (nameHas(name, {"Semibold", "SemiBold", "Demi"})) return FontWeight::Semibold;
+    if (nameHas(name, {"Medium", "W4", "W5"})) return FontWeight::Medium;
+    if (nameHas(name, {"Light", "Thin", "W1", "W2"})) return FontWeight::Light;
+    return FontWeight::Regular;
+}
+
+}  // namespace
+
+Font::Font(std::string family, double pointSize, FontWeight weight, bool italic)
+    : family_(std::move(family)), size_(pointSize > 0 ? pointSize : kSystemFontSize), weight_(weight), italic_(italic) {}
+
+Font Font::systemFont(double pointSize, FontWeight weight) { return Font(kSansFamily, pointSize, weight); }
+
+Font Font::italicSystemFont(double pointSize) { return Font(kSansFamily, pointSize, FontWeight::Regular, true); }
+
+Font Font::fontWithName(const std::string& name, double pointSize) {
+    bool japanese = nameHas(name, {"Hira", "Kaku", "Mincho", "Gothic", "CJK", "JP"});
+    bool italic = nameHas(name, {"Italic", "Oblique"});
+    return Font(japanese ? kJapaneseFamily : kSansFamily, pointSize, weightFromName(name), italic);
+}
+
+Font Font::withSize(double pointSize) const { return Font(family_, pointSize, weight_, italic_); }
+
+Font Font::withWeight(FontWeight weight) const { return Font(family_, size_, weight, italic_); }
+
+std::string Font::pangoDescription() const {
+    // The other installed family follows as a fallback for characters the first one lacks.
+    std::string fallback = family_ == kJapaneseFamily ? kSansFamily : kJapaneseFamily;
+    return family_ + "," + fallback;
+}
+
+double Font::ascender() const { return PangoText::ascent(*this); }
+
+double Font::descender() const { return -PangoText::descent(*this); }
+
+double Font::lineHeight() const { return PangoText(nullptr, "Ag", *this, {}, {}).size().height; }
+
+Size Font::sizeOfText(const std::string& text) const {
+    return boundingRect(text, {}, TextLayout{}).size;
+}
+
+Rect Font::boundingRect(const std::string& text, Size constraint, const TextLayout& layout) const {
+    TextLayout measuring = layout;
+    measuring.alignment = TextAlignment::Left;
+    PangoText laidOut(nullptr, text, *this, measuring, constraint);
+    Size size = laidOut.size();
+    if (constraint.width > 0 && layout.usesLineFragmentOrigin) size.width = std::min(size.width, constraint.width);
+    return Rect({0, 0}, size);
+}
+
+}  // namespace pf

@@ -1,0 +1,27 @@
+#pragma once
+// The pixels behind an Image: premultiplied ARGB32 in native byte order, rows `stride` bytes
+// apart, the layout Cairo's image surfaces use. Private to the graphics module.
+
+#include "platform/graphics/Image.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace pf {
+
+struct Image::Bitmap {
+    int width = 0;
+    int height = 0;
+    int stride = 0;
+    std::vector<uint8_t> pixels;
+
+    // A transparent bitmap with Cairo's stride for the width.
+    static std::shared_ptr<Bitmap> allocate(int width, int height);
+
+    uint32_t argbAt(int x, int y) const;
+    void setArgb(int x, int y, uint32_t argb);
+    // Stores an un-premultiplied colour, premultiplying it.
+    void setRgba(int x, int y, uint8_t r, uint8_t g, uint8_t b, uint8_t a);
+};
+
+}  // namespace pf

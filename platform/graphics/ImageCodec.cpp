@@ -1,0 +1,294 @@
+#include "platform/graphics/ImageCodec.h"
+
+#include "platform/graphics/ImageBitmap.h"
+
+#include <cairo.h>
+#include <libheif/heif.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
+#include <jpeglib.h>
+#include <jerror.h>
+
+namespace pf {
+
+namespace {
+
+constexpr uint64_t kCairoMaxDimension = 32767;
+
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+constexpr J_COLOR_SPACE kJpegArgbSpace = JCS_EXT_BGRA;
+constexpr J_COLOR_SPACE kJpegXrgbSpace = JCS_EXT_BGRX;
+#else
+constexpr J_COLOR_SPACE kJpegArgbSpace = JCS_EXT_ARGB;
+constexpr J_COLOR_SPACE kJpegXrgbSpace = JCS_EXT_XRGB;
+#endif
+
+struct JpegFailure : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// libjpeg reports fatal errors through error_exit, which must not return.
+[[noreturn]] void jpegErrorExit(j_common_ptr cinfo) {
+    char message[JMSG_LENGTH_MAX];
+    (*cinfo->err->format_message)(cinfo, message);
+    throw JpegFailure(message);
+}
+
+// Warnings are silent, but data that ends early is a broken file, not a grey picture.
+void jpegEmitMessage(j_common_ptr cinfo, int level) {
+    if (level < 0 && cinfo->err->msg_code == JWRN_JPEG_EOF) throw JpegFailure("JPEG data ends early");
+}
+
+void jpegQuiet(j_common_ptr) {}
+
+void installJpegErrors(jpeg_error_mgr& err) {
+    jpeg_std_error(&err);
+    err.error_exit = jpegErrorExit;
+    err.emit_message = jpegEmitMessage;
+    err.output_message = jpegQuiet;
+}
+
+uint32_t readBigEndian32(const uint8_t* p) {
+    return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | uint32_t{p[3]};
+}
+
+struct ReadCursor {
+    const Bytes* data;
+    size_t offset = 0;
+};
+
+cairo_status_t readFromCursor(void* closure, unsigned char* out, unsigned int length) {
+    auto* cursor = static_cast<ReadCursor*>(closure);
+    if (cursor->data->size() - cursor->offset < length) return CAIRO_STATUS_READ_ERROR;
+    std::memcpy(out, cursor->data->data() + cursor->offset, length);
+    cursor->offset += length;
+    return CAIRO_STATUS_SUCCESS;
+}
+
+cairo_status_t appendToBytes(void* closure, const unsigned char* in, unsigned int length) {
+    auto* out = static_cast<Bytes*>(closure);
+    out->insert(out->end(), in, in + length);
+    return CAIRO_STATUS_SUCCESS;
+}
+
+// Copies any Cairo surface into a new ARGB32 bitmap.
+std::shared_ptr<Image::Bitmap> bitmapFromSurface(cairo_surface_t* source) {
+    int width = cairo_image_surface_get_width(source);
+    int height = cairo_image_surface_get_height(source);
+    auto bitmap = Image::Bitmap::allocate(width, height);
+    cairo_surface_t* target = cairo_image_surface_create_for_data(bitmap->pixels.data(), CAIRO_FORMAT_ARGB32,
+                                                                  width, height, bitmap->stride);
+    cairo_t* cr = cairo_create(target);
+    cairo_set_source_surface(cr, source, 0, 0);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(target);
+    cairo_surface_destroy(target);
+    return bitmap;
+}
+
+// --- EXIF orientation: IFD0 tag 0x0112 inside the JPEG's "Exif" APP1 segment.
+
+uint32_t readTiff(const uint8_t* p, int bytes, bool bigEndian) {
+    uint32_t value = 0;
+    for (int i = 0; i < bytes; ++i) {
+        int shift = bigEndian ? 8 * (bytes - 1 - i) : 8 * i;
+        value |= uint32_t{p[i]} << shift;
+    }
+    return value;
+}
+
+ImageOrientation orientationInTiff(const uint8_t* tiff, size_t size) {
+    if (size < 8) return ImageOrientation::Up;
+    bool bigEndian = tiff[0] == 'M' && tiff[1] == 'M';
+    if (!bigEndian && !(tiff[0] == 'I' && tiff[1] == 'I')) return ImageOrientation::Up;
+    uint32_t ifd = readTiff(tiff + 4, 4, bigEndian);
+    if (ifd > size - 2) return ImageOrientation::Up;
+    uint32_t count = readTiff(tiff + ifd, 2, bigEndian);
+    for (uint32_t i = 0; i < count; ++i) {
+        size_t entry = ifd + 2 + size_t{i} * 12;
+        if (entry + 12 > size) break;
+        if (readTiff(tiff + entry, 2, bigEndian) != 0x0112) continue;
+        uint32_t value = readTiff(tiff + entry + 8, 2, bigEndian);
+        if (value >= 1 && value <= 8) return static_cast<ImageOrientation>(value);
+        break;
+    }
+    return ImageOrientation::Up;
+}
+
+}  // namespace
+
+void ImageCodec::setError(Error* error, Image::ErrorCode code, const std::string& message) {
+    if (error) *error = Error{Image::kErrorDomain, code, message, nullptr};
+}
+
+bool ImageCodec::withinLimits(uint64_t width, uint64_t height, const ImageLimits& limits) {
+    return width > 0 && height > 0 && width <= kCairoMaxDimension && height <= kCairoMaxDimension &&
+           width * height <= limits.maxPixels;
+}
+
+ImageOrientation ImageCodec::jpegOrientation(const Bytes& data) {
+    size_t offset = 2;  // after the start-of-image marker
+    while (offset + 4 <= data.size() && data[offset] == 0xFF) {
+        uint8_t marker = data[offset + 1];
+        size_t length = (size_t{data[offset + 2]} << 8) | data[offset + 3];
+        if (marker == 0xDA || length < 2 || offset + 2 + length > data.size()) break;
+        const uint8_t* body = data.data() + offset + 4;
+        if (marker == 0xE1 && length >= 8 && std::memcmp(body, "Exif\0\0", 6) == 0)
+            return orientationInTiff(body + 6, length - 8);
+        offset += 2 + length;
+    }
+    return ImageOrientation::Up;
+}
+
+Image ImageCodec::decodeJpeg(const Bytes& data, double scale, Error* error, const ImageLimits& limits) {
+    jpeg_decompress_struct cinfo{};
+    jpeg_error_mgr err{};
+    installJpegErrors(err);
+    cinfo.err = &err;
+    std::shared_ptr<Image::Bitmap> bitmap;
+    try {
+        jpeg_create_decompress(&cinfo);
+        jpeg_mem_src(&cinfo, data.data(), static_cast<unsigned long>(data.size()));
+        jpeg_read_header(&cinfo, TRUE);
+        if (!withinLimits(cinfo.image_width, cinfo.image_height, limits)) {
+            jpeg_destroy_decompress(&cinfo);
+            setError(error, Image::ErrorTooLarge, "JPEG dimensions exceed the limit");
+            return {};
+        }
+        cinfo.out_color_space = kJpegArgbSpace;
+        jpeg_start_decompress(&cinfo);
+        bitmap = Image::Bitmap::allocate(static_cast<int>(cinfo.output_width), static_cast<int>(cinfo.output_height));
+        while (cinfo.output_scanline < cinfo.output_height) {
+            JSAMPROW row = bitmap->pixels.data() + size_t{cinfo.output_scanline} * static_cast<size_t>(bitmap->stride);
+            jpeg_read_scanlines(&cinfo, &row, 1);
+        }
+        jpeg_finish_decompress(&cinfo);
+    } catch (const JpegFailure& failure) {
+        jpeg_destroy_decompress(&cinfo);
+        setError(error, Image::ErrorCorrupt, failure.what());
+        return {};
+    }
+    jpeg_destroy_decompress(&cinfo);
+    return Image::fromBitmap(std::move(bitmap), scale, jpegOrientation(data));
+}
+
+Image ImageCodec::decodePng(const Bytes& data, double scale, Error* error, const ImageLimits& limits) {
+    // Signature (8), chunk length (4), "IHDR" (4), width (4), height (4).
+    if (data.size() < 24 || std::memcmp(data.data() + 12, "IHDR", 4) != 0) {
+        setError(error, Image::ErrorCorrupt, "PNG header is missing");
+        return {};
+    }
+    if (!withinLimits(readBigEndian32(data.data() + 16), readBigEndian32(data.data() + 20), limits)) {
+        setError(error, Image::ErrorTooLarge, "PNG dimensions exceed the limit");
+        return {};
+    }
+    ReadCursor cursor{&data};
+    cairo_surface_t* surface = cairo_image_surface_create_from_png_stream(readFromCursor, &cursor);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
+        setError(error, Image::ErrorCorrupt, "PNG data is damaged");
+        return {};
+    }
+    auto bitmap = bitmapFromSurface(surface);
+    cairo_surface_destroy(surface);
+    return Image::fromBitmap(std::move(bitmap), scale);
+}
+
+Image ImageCodec::decodeHeif(const Bytes& data, double scale, Error* error, const ImageLimits& limits) {
+    heif_context* context = heif_context_alloc();
+    heif_context_set_maximum_image_size_limit(context, static_cast<int>(kCairoMaxDimension));
+    heif_image_handle* handle = nullptr;
+    heif_image* decoded = nullptr;
+    std::shared_ptr<Image::Bitmap> bitmap;
+    Image::ErrorCode code = Image::ErrorCorrupt;
+    std::string message = "HEIF data is damaged";
+
+    heif_error status = heif_context_read_from_memory_without_copy(context, data.data(), data.size(), nullptr);
+    if (status.code == heif_error_Ok) status = heif_context_get_primary_image_handle(context, &handle);
+    if (status.code == heif_error_Ok) {
+        int w = heif_image_handle_get_width(handle);
+        int h = heif_image_handle_get_height(handle);
+        if (w <= 0 || h <= 0 || !withinLimits(static_cast<uint64_t>(w), static_cast<uint64_t>(h), limits)) {
+            code = Image::ErrorTooLarge;
+            message = "HEIF dimensions exceed the limit";
+        } else {
+            status = heif_decode_image(handle, &decoded, heif_colorspace_RGB, heif_chroma_interleaved_RGBA, nullptr);
+        }
+    }
+    if (decoded && status.code == heif_error_Ok) {
+        int stride = 0;
+        const uint8_t* rgba = heif_image_get_plane_readonly(decoded, heif_channel_interleaved, &stride);
+        int w = heif_image_get_width(decoded, heif_channel_interleaved);
+        int h = heif_image_get_height(decoded, heif_channel_interleaved);
+        if (rgba && w > 0 && h > 0) {
+            bitmap = Image::Bitmap::allocate(w, h);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    const uint8_t* p = rgba + static_cast<size_t>(y) * static_cast<size_t>(stride) + static_cast<size_t>(x) * 4;
+                    bitmap->setRgba(x, y, p[0], p[1], p[2], p[3]);
+                }
+        }
+    }
+    if (decoded) heif_image_release(decoded);
+    if (handle) heif_image_handle_release(handle);
+    heif_context_free(context);
+    if (!bitmap) {
+        setError(error, code, message);
+        return {};
+    }
+    // libheif has already applied the file's rotation and mirroring.
+    return Image::fromBitmap(std::move(bitmap), scale);
+}
+
+Bytes ImageCodec::encodeJpeg(const Image::Bitmap& bitmap, double quality) {
+    jpeg_compress_struct cinfo{};
+    jpeg_error_mgr err{};
+    installJpegErrors(err);
+    cinfo.err = &err;
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    Bytes out;
+    try {
+        jpeg_create_compress(&cinfo);
+        jpeg_mem_dest(&cinfo, &buffer, &size);
+        cinfo.image_width = static_cast<JDIMENSION>(bitmap.width);
+        cinfo.image_height = static_cast<JDIMENSION>(bitmap.height);
+        cinfo.input_components = 4;
+        cinfo.in_color_space = kJpegXrgbSpace;
+        jpeg_set_defaults(&cinfo);
+        int percent = static_cast<int>(std::lround(std::clamp(quality, 0.0, 1.0) * 100));
+        jpeg_set_quality(&cinfo, std::max(percent, 1), TRUE);
+        jpeg_start_compress(&cinfo, TRUE);
+        while (cinfo.next_scanline < cinfo.image_height) {
+            auto* row = const_cast<JSAMPROW>(bitmap.pixels.data() + size_t{cinfo.next_scanline} * static_cast<size_t>(bitmap.stride));
+            jpeg_write_scanlines(&cinfo, &row, 1);
+        }
+        jpeg_finish_compress(&cinfo);
+        out.assign(buffer, buffer + size);
+    } catch (const JpegFailure&) {
+        out.clear();
+    }
+    jpeg_destroy_compress(&cinfo);
+    std::free(buffer);
+    return out;
+}
+
+Bytes ImageCodec::encodePng(const Image::Bitmap& bitmap) {
+    auto* pixels = const_cast<uint8_t*>(bitmap.pixels.data());
+    cairo_surface_t* surface =
+        cairo_image_surface_create_for_data(pixels, CAIRO_FORMAT_ARGB32, bitmap.width, bitmap.height, bitmap.stride);
+    Bytes out;
+    if (cairo_surface_write_to_png_stream(surface, appendToBytes, &out) != CAIRO_STATUS_SUCCESS) out.clear();
+    cairo_surface_destroy(surface);
+    return out;
+}
+
+}  // namespace pf

@@ -1,0 +1,27 @@
+#pragma once
+// Decoders and encoders behind Image: JPEG (libjpeg-turbo, with the EXIF orientation), PNG
+// (Cairo) and HEIC/HEIF (libheif). Every decoder checks the limits before it allocates pixels.
+// Private to the graphics module.
+
+#include "platform/graphics/Image.h"
+
+namespace pf {
+
+class ImageCodec {
+public:
+    static Image decodeJpeg(const Bytes& data, double scale, Error* error, const ImageLimits& limits);
+    static Image decodePng(const Bytes& data, double scale, Error* error, const ImageLimits& limits);
+    static Image decodeHeif(const Bytes& data, double scale, Error* error, const ImageLimits& limits);
+
+    // Encode the stored bitmap as it is (callers normalise first). Empty on failure.
+    static Bytes encodeJpeg(const Image::Bitmap& bitmap, double quality);
+    static Bytes encodePng(const Image::Bitmap& bitmap);
+
+    // The EXIF orientation of JPEG data, Up when there is none or it cannot be read.
+    static ImageOrientation jpegOrientation(const Bytes& data);
+
+    static void setError(Error* error, Image::ErrorCode code, const std::string& message);
+    static bool withinLimits(uint64_t width, uint64_t height, const ImageLimits& limits);
+};
+
+}  // namespace pf

@@ -1,0 +1,235 @@
+#include "platform/graphics/GraphicsContext.h"
+#include "platform/graphics/Image.h"
+
+#include <gtest/gtest.h>
+#include <libheif/heif.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+using pf::Image;
+using pf::ImageOrientation;
+
+// A 2 × 3 bitmap: red at (0, 0), green at (1, 0), blue elsewhere.
+Image cornerImage() {
+    pf::BitmapContext context({2, 3}, 1);
+    context.setFillColor(pf::Color(0, 0, 1));
+    context.fillRect({0, 0, 2, 3});
+    context.setFillColor(pf::Color(1, 0, 0));
+    context.fillRect({0, 0, 1, 1});
+    context.setFillColor(pf::Color(0, 1, 0));
+    context.fillRect({1, 0, 1, 1});
+    return context.image();
+}
+
+Image solidImage(int w, int h, pf::Color color) {
+    pf::BitmapContext context({static_cast<double>(w), static_cast<double>(h)}, 1);
+    context.setFillColor(color);
+    context.fillRect({0, 0, static_cast<double>(w), static_cast<double>(h)});
+    return context.image();
+}
+
+bool near(Image::Pixel p, int r, int g, int b, int tolerance = 8) {
+    return std::abs(p.r - r) <= tolerance && std::abs(p.g - g) <= tolerance && std::abs(p.b - b) <= tolerance;
+}
+
+TEST(Image, PngRoundTripKeepsPixelsExactly) {
+    Image original = cornerImage();
+    pf::Bytes png = original.pngData();
+    ASSERT_EQ(Image::detectFormat(png), pf::ImageFormat::PNG);
+    Image decoded = Image::decode(png, 2);
+    ASSERT_FALSE(decoded.isNull());
+    EXPECT_EQ(decoded.pixelWidth(), 2);
+    EXPECT_EQ(decoded.pixelHeight(), 3);
+    EXPECT_EQ(decoded.size(), (pf::Size{1, 1.5}));
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 2; ++x) EXPECT_EQ(decoded.pixelAt(x, y), original.pixelAt(x, y)) << x << "," << y;
+}
+
+TEST(Image, JpegRoundTripIsCloseAndQualityChangesSize) {
+    Image original = solidImage(32, 24, pf::Color(0.8, 0.2, 0.1));
+    pf::Bytes high = original.jpegData(0.95);
+    pf::Bytes low = Image(solidImage(32, 24, pf::Color(0.8, 0.2, 0.1))).jpegData(0.1);
+    ASSERT_EQ(Image::detectFormat(high), pf::ImageFormat::JPEG);
+    EXPECT_LT(low.size(), high.size());
+    Image decoded = Image::decode(high);
+    ASSERT_FALSE(decoded.isNull());
+    EXPECT_EQ(decoded.pixelWidth(), 32);
+    EXPECT_EQ(decoded.pixelHeight(), 24);
+    EXPECT_TRUE(near(decoded.pixelAt(10, 10), 204, 51, 26));
+}
+
+TEST(Image, HeifDecodesWhatLibheifEncodes) {
+    heif_context* context = heif_context_alloc();
+    heif_encoder* encoder = nullptr;
+    heif_error status = heif_context_get_encoder_for_format(context, heif_compression_HEVC, &encoder);
+    if (status.code != heif_error_Ok) {
+        heif_context_free(context);
+        GTEST_SKIP() << "this libheif has no HEVC encoder, so no HEIF fixture can be made";
+    }
+    heif_image* source = nullptr;
+    heif_image_create(64, 48, heif_colorspace_RGB, heif_chroma_interleaved_RGB, &source);
+    heif_image_add_plane(source, heif_channel_interleaved, 64, 48, 8);
+    int stride = 0;
+    uint8_t* plane = heif_image_get_plane(source, heif_channel_interleaved, &stride);
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x) {
+            uint8_t* p = plane + y * stride + x * 3;
+            p[0] = 20, p[1] = 200, p[2] = 40;
+        }
+    heif_encoder_set_lossy_quality(encoder, 90);
+    heif_context_encode_image(context, source, encoder, nullptr, nullptr);
+    heif_writer writer{};
+    writer.writer_api_version = 1;
+    writer.write = [](heif_context*, const void* data, size_t size, void* userdata) {
+        auto* out = static_cast<pf::Bytes*>(userdata);
+        out->insert(out->end(), static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size);
+        return heif_error{heif_error_Ok, heif_suberror_Unspecified, ""};
+    };
+    pf::Bytes heif;
+    heif_context_write(context, &writer, &heif);
+    heif_encoder_release(encoder);
+    heif_image_release(source);
+    heif_context_free(context);
+
+    ASSERT_EQ(Image::detectFormat(heif), pf::ImageFormat::HEIF);
+    pf::Error error;
+    Image decoded = Image::decode(heif, 1, &error);
+    ASSERT_FALSE(decoded.isNull()) << error.message;
+    EXPECT_EQ(decoded.size(), (pf::Size{64, 48}));
+    EXPECT_TRUE(near(decoded.pixelAt(30, 20), 20, 200, 40, 16));
+}
+
+TEST(Image, BadInputGivesAnErrorNotACrash) {
+    pf::Bytes png = cornerImage().pngData();
+    pf::Bytes jpeg = solidImage(16, 16, pf::Color::white()).jpegData(0.8);
+    pf::Bytes hugePng = png;  // IHDR claims 100000 × 100000
+    hugePng[16] = 0, hugePng[17] = 1, hugePng[18] = 0x86, hugePng[19] = 0xA0;
+    hugePng[20] = 0, hugePng[21] = 1, hugePng[22] = 0x86, hugePng[23] = 0xA0;
+    pf::Bytes hugeJpeg = jpeg;  // SOF0 claims 60000 × 60000
+    for (size_t i = 2; i + 8 < hugeJpeg.size(); ++i)
+        if (hugeJpeg[i] == 0xFF && hugeJpeg[i + 1] == 0xC0) {
+            hugeJpeg[i + 5] = 0xEA, hugeJpeg[i + 6] = 0x60, hugeJpeg[i + 7] = 0xEA, hugeJpeg[i + 8] = 0x60;
+            break;
+        }
+    pf::Bytes heifHeaderOnly = {0, 0, 0, 0x18, 'f', 't', 'y', 'p', 'h', 'e', 'i', 'c', 0, 0, 0, 0, 'm', 'i', 'f', '1', 'h', 'e', 'i', 'c'};
+
+    struct Case {
+        const char* name;
+        pf::Bytes data;
+        int code;
+    };
+    const Case cases[] = {
+        {"empty", {}, Image::ErrorUnknownFormat},
+        {"garbage", {'h', 'e', 'l', 'l', 'o'}, Image::ErrorUnknownFormat},
+        {"truncated png", pf::Bytes(png.begin(), png.begin() + static_cast<long>(png.size() / 2)), Image::ErrorCorrupt},
+        {"png signature only", pf::Bytes(png.begin(), png.begin() + 8), Image::ErrorCorrupt},
+        {"truncated jpeg", pf::Bytes(jpeg.begin(), jpeg.begin() + static_cast<long>(jpeg.size() / 2)), Image::ErrorCorrupt},
+        {"jpeg marker only", {0xFF, 0xD8, 0xFF}, Image::ErrorCorrupt},
+        {"oversized png header", hugePng, Image::ErrorTooLarge},
+        {"oversized jpeg header", hugeJpeg, Image::ErrorTooLarge},
+        {"heif without images", heifHeaderOnly, Image::ErrorCorrupt},
+    };
+    for (const auto& c : cases) {
+        pf::Error error;
+        EXPECT_TRUE(Image::decode(c.data, 1, &error).isNull()) << c.name;
+        EXPECT_EQ(error.code, c.code) << c.name;
+        EXPECT_EQ(error.domain, Image::kErrorDomain) << c.name;
+    }
+
+    pf::Error error;
+    pf::ImageLimits small;
+    small.maxFileBytes = png.size() - 1;
+    EXPECT_TRUE(Image::decode(png, 1, &error, small).isNull());
+    EXPECT_EQ(error.code, Image::ErrorTooLarge);
+    small = {};
+    small.maxPixels = 5;
+    EXPECT_TRUE(Image::decode(png, 1, &error, small).isNull());
+    EXPECT_EQ(error.code, Image::ErrorTooLarge);
+}
+
+TEST(Image, EachOrientationTurnsTheStoredPixelsUpright) {
+    struct Case {
+        ImageOrientation orientation;
+        int width, height;    // upright
+        int redX, redY;       // where stored (0, 0) ends up
+        int greenX, greenY;   // where stored (1, 0) ends up
+    };
+    const Case cases[] = {
+        {ImageOrientation::Up, 2, 3, 0, 0, 1, 0},
+        {ImageOrientation::UpMirrored, 2, 3, 1, 0, 0, 0},
+        {ImageOrientation::Down, 2, 3, 1, 2, 0, 2},
+        {ImageOrientation::DownMirrored, 2, 3, 0, 2, 1, 2},
+        {ImageOrientation::LeftMirrored, 3, 2, 0, 0, 0, 1},
+        {ImageOrientation::Right, 3, 2, 2, 0, 2, 1},
+        {ImageOrientation::RightMirrored, 3, 2, 2, 1, 2, 0},
+        {ImageOrientation::Left, 3, 2, 0, 1, 0, 0},
+    };
+    Image stored = cornerImage();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.orientation));
+        Image turned = stored.withOrientation(c.orientation);
+        EXPECT_EQ(turned.size(), (pf::Size{static_cast<double>(c.width), static_cast<double>(c.height)}));
+        Image upright = turned.normalized();
+        EXPECT_EQ(upright.orientation(), ImageOrientation::Up);
+        ASSERT_EQ(upright.pixelWidth(), c.width);
+        ASSERT_EQ(upright.pixelHeight(), c.height);
+        EXPECT_TRUE(near(upright.pixelAt(c.redX, c.redY), 255, 0, 0, 2));
+        EXPECT_TRUE(near(upright.pixelAt(c.greenX, c.greenY), 0, 255, 0, 2));
+        // Encoding writes the upright picture.
+        Image reread = Image::decode(turned.pngData());
+        EXPECT_EQ(reread.pixelAt(c.redX, c.redY), upright.pixelAt(c.redX, c.redY));
+    }
+}
+
+TEST(Image, ResizeStretchesAndCropCountsStoredPixels) {
+    Image image = solidImage(40, 20, pf::Color(1, 0, 0)).withScale(2);
+    Image resized = image.resized({10, 30});
+    EXPECT_EQ(resized.size(), (pf::Size{10, 30}));
+    EXPECT_EQ(resized.pixelWidth(), 20);
+    EXPECT_TRUE(near(resized.pixelAt(19, 59), 255, 0, 0, 2));
+
+    Image crop = cornerImage().withOrientation(ImageOrientation::Right).withScale(3).cropped({1, 0, 5, 5});
+    EXPECT_EQ(crop.scale(), 1);
+    EXPECT_EQ(crop.orientation(), ImageOrientation::Up);
+    EXPECT_EQ(crop.size(), (pf::Size{1, 3}));  // clipped to the bitmap
+    EXPECT_TRUE(near(crop.pixelAt(0, 0), 0, 255, 0, 0));
+    EXPECT_TRUE(cornerImage().cropped({5, 5, 2, 2}).isNull());
+    EXPECT_TRUE(Image().cropped({0, 0, 1, 1}).isNull());
+    EXPECT_TRUE(Image().pngData().empty());
+}
+
+TEST(Image, NamedImagesComeWithScaleAndDarkVariant) {
+    auto dir = std::filesystem::temp_directory_path() / ("qv-images-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    auto write = [&](const std::string& name, const Image& image) {
+        pf::Bytes png = image.pngData();
+        std::ofstream(dir / name, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), static_cast<long>(png.size()));
+    };
+    write("icon@2x.png", solidImage(8, 8, pf::Color(1, 0, 0)));
+    write("icon_dark@2x.png", solidImage(8, 8, pf::Color(0, 0, 1)));
+    write("plain.png", solidImage(3, 3, pf::Color(0, 1, 0)));
+
+    Image icon = Image::named("icon", dir.string());
+    ASSERT_FALSE(icon.isNull());
+    EXPECT_EQ(icon.size(), (pf::Size{4, 4}));
+    EXPECT_TRUE(icon.hasDarkVariant());
+    EXPECT_TRUE(near(icon.resolved(pf::Appearance::Dark).pixelAt(0, 0), 0, 0, 255, 0));
+
+    pf::BitmapContext dark({4, 4}, 1);
+    dark.setAppearance(pf::Appearance::Dark);
+    dark.drawImage(icon, {0, 0, 4, 4});
+    EXPECT_TRUE(near(dark.image().pixelAt(2, 2), 0, 0, 255, 2));
+
+    Image plain = Image::named("plain.png", dir.string());
+    EXPECT_FALSE(plain.hasDarkVariant());
+    EXPECT_EQ(plain.size(), (pf::Size{3, 3}));
+    EXPECT_TRUE(Image::named("missing", dir.string()).isNull());
+    EXPECT_TRUE(Image::named("../plain", dir.string()).isNull());
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
