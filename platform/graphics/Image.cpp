@@ -1,5 +1,6 @@
 #include "platform/graphics/Image.h"
 
+#include "platform/foundation/Bundle.h"
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/graphics/ImageBitmap.h"
 #include "platform/graphics/ImageCodec.h"
@@ -8,7 +9,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -149,9 +149,7 @@ Image Image::fromFile(const std::string& path, Error* error, const ImageLimits& 
 }
 
 std::string Image::imagesDirectory() {
-    const char* resources = std::getenv("QUORVANE_RESOURCES");
-    std::filesystem::path root = (resources && *resources) ? resources : "resources";
-    return (root / "images").string();
+    return (std::filesystem::path(Bundle::main().resourcesPath()) / "images").string();
 }
 
 Image Image::named(const std::string& name) { return named(name, imagesDirectory()); }

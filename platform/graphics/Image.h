@@ -56,7 +56,7 @@ public:
     // at that scale; a "name_dark" file becomes the dark variant. Null when there is none.
     static Image named(const std::string& name);
     static Image named(const std::string& name, const std::string& directory);
-    // The folder named images are read from ($QUORVANE_RESOURCES/images, else the build's own).
+    // The folder named images are read from: "images" in the bundle's resources.
     static std::string imagesDirectory();
 
     bool isNull() const { return !bitmap_; }
