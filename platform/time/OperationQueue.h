@@ -82,6 +82,7 @@ private:
     std::condition_variable workAvailable_;
     std::condition_variable allFinished_;
     std::deque<std::shared_ptr<Operation>> waiting_;
+    std::vector<std::shared_ptr<Operation>> executing_;
     std::vector<std::thread> workers_;
     int maxConcurrent_ = kDefaultMaxConcurrentOperationCount;
     std::size_t running_ = 0;

@@ -15,7 +15,9 @@
 // thread was made main with makeCurrentThreadMain(). The main queue (DispatchQueue::main)
 // posts to it.
 
+#include <chrono>
 #include <cstddef>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -87,19 +89,25 @@ public:
     void wakeUp();
 
 private:
-    explicit RunLoop(std::thread::id owner);
-    struct Pass;
+    enum class Mode { forDuration, slice, untilStopped };
+
+    RunLoop(std::thread::id owner, bool isMain);
+    using RealTime = std::chrono::steady_clock::time_point;
+    bool runLoop(Mode mode, double deadline, RealTime realEnd, std::stop_token stop);
     bool runDueTimers();
     bool runOneTask();
-    std::shared_ptr<Timer> takeDueTimer(double now);
-    double nextTimerDate();  // +inf when none; caller holds mutex_
+    bool takeStopRequest();
+    void waitForWork(double deadline, RealTime realEnd, const std::stop_token& stop);
+    std::vector<std::shared_ptr<Timer>> dueTimers(double now);
+    double nextTimerDate() const;  // +inf when none; caller holds mutex_
 
-    std::thread::id owner_;
+    const std::thread::id owner_;
+    const bool isMain_;
     mutable std::mutex mutex_;
-    ClockCondition wakeup_;
-    std::vector<Task> tasks_;                     // FIFO: consumed from taskHead_
-    std::size_t taskHead_ = 0;
-    std::vector<std::shared_ptr<Timer>> timers_;  // valid timers, any order
+    ClockCondition wakeup_{mutex_};
+    std::deque<Task> tasks_;
+    std::vector<std::shared_ptr<Timer>> timers_;  // scheduled timers, any order
+    unsigned long long generation_ = 0;           // bumped when timers change, to re-plan waits
     int stopRequests_ = 0;
 };
 

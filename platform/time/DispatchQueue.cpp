@@ -1,0 +1,265 @@
+#include "platform/time/DispatchQueue.h"
+
+#include "platform/time/Clock.h"
+#include "platform/time/ClockCondition.h"
+#include "platform/time/RunLoop.h"
+#include "platform/time/ThreadPool.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <utility>
+
+#include <pthread.h>
+
+namespace pf {
+
+namespace {
+
+// The queue whose task the calling thread is running (pool threads only).
+thread_local const DispatchQueue* runningQueue = nullptr;
+
+class ScopedRunningQueue {
+public:
+    explicit ScopedRunningQueue(const DispatchQueue* queue) : previous_(runningQueue) { runningQueue = queue; }
+    ~ScopedRunningQueue() { runningQueue = previous_; }
+    ScopedRunningQueue(const ScopedRunningQueue&) = delete;
+    ScopedRunningQueue& operator=(const ScopedRunningQueue&) = delete;
+
+private:
+    const DispatchQueue* previous_;
+};
+
+class MainQueue final : public DispatchQueue {
+public:
+    MainQueue() : DispatchQueue("main") {}
+    void async(Task task) override { RunLoop::main()->post(std::move(task)); }
+    bool isCurrent() const override { return RunLoop::isMainThread(); }
+};
+
+class GlobalQueue final : public DispatchQueue {
+public:
+    GlobalQueue(std::string label, QueuePriority priority) : DispatchQueue(std::move(label)), priority_(priority) {}
+
+    void async(Task task) override {
+        if (!task) {
+            return;
+        }
+        ThreadPool::shared().submit(priority_, [this, task = std::move(task)] {
+            ScopedRunningQueue running(this);
+            task();
+        });
+    }
+    bool isCurrent() const override { return runningQueue == this; }
+
+private:
+    QueuePriority priority_;
+};
+
+// Runs its tasks one at a time on the pool: at most one drain task is submitted at once.
+class SerialQueue final : public DispatchQueue {
+public:
+    explicit SerialQueue(std::string label) : DispatchQueue(std::move(label)) {}
+
+    void async(Task task) override {
+        if (!task) {
+            return;
+        }
+        std::lock_guard lock(mutex_);
+        tasks_.push_back(std::move(task));
+        if (!draining_) {
+            draining_ = true;
+            auto self = std::static_pointer_cast<SerialQueue>(shared_from_this());
+            ThreadPool::shared().submit(QueuePriority::normal, [self] { self->drain(); });
+        }
+    }
+    bool isCurrent() const override { return runningQueue == this; }
+
+private:
+    void drain() {
+        ScopedRunningQueue running(this);
+        for (;;) {
+            Task task;
+            {
+                std::lock_guard lock(mutex_);
+                if (tasks_.empty()) {
+                    draining_ = false;
+                    return;
+                }
+                task = std::move(tasks_.front());
+                tasks_.pop_front();
+            }
+            task();
+        }
+    }
+
+    std::mutex mutex_;
+    std::deque<Task> tasks_;
+    bool draining_ = false;
+};
+
+// Holds dispatchAfter tasks for queues other than the main one until they are due on the
+// clock, then hands them to their queue from one background thread.
+class DelayedDispatcher {
+public:
+    static DelayedDispatcher& shared() {
+        // Leaked on purpose, with its detached thread.
+        static auto* instance = new DelayedDispatcher;
+        return *instance;
+    }
+
+    void schedule(double due, std::shared_ptr<DispatchQueue> queue, DispatchQueue::Task task) {
+        {
+            std::lock_guard lock(mutex_);
+            entries_.emplace(std::make_pair(due, sequence_++), Entry{std::move(queue), std::move(task)});
+            ++generation_;
+            if (!started_) {
+                started_ = true;
+                std::thread([this] { loop(); }).detach();
+            }
+        }
+        condition_.notifyAll();
+    }
+
+    void clear() {
+        std::multimap<Key, Entry> dropped;
+        {
+            std::lock_guard lock(mutex_);
+            dropped.swap(entries_);
+            ++generation_;
+        }
+        condition_.notifyAll();
+    }
+
+private:
+    using Key = std::pair<double, unsigned long long>;  // due date, then order of scheduling
+    struct Entry {
+        std::shared_ptr<DispatchQueue> queue;
+        DispatchQueue::Task task;
+    };
+
+    void loop() {
+        pthread_setname_np(pthread_self(), "pf.after");
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            unsigned long long seen = generation_;
+            auto changed = [&] { return generation_ != seen; };
+            if (entries_.empty()) {
+                condition_.wait(lock, changed);
+                continue;
+            }
+            auto first = entries_.begin();
+            if (Clock::currentTime() < first->first.first) {
+                condition_.waitUntil(lock, first->first.first, changed);
+                continue;
+            }
+            Entry entry = std::move(first->second);
+            entries_.erase(first);
+            lock.unlock();
+            entry.queue->async(std::move(entry.task));
+            entry = {};
+            lock.lock();
+        }
+    }
+
+    std::mutex mutex_;
+    ClockCondition condition_{mutex_};
+    std::multimap<Key, Entry> entries_;
+    unsigned long long sequence_ = 0;
+    unsigned long long generation_ = 0;
+    bool started_ = false;
+};
+
+}  // namespace
+
+std::shared_ptr<DispatchQueue> DispatchQueue::main() {
+    static auto* instance = new std::shared_ptr<DispatchQueue>(std::make_shared<MainQueue>());
+    return *instance;
+}
+
+std::shared_ptr<DispatchQueue> DispatchQueue::global(QueuePriority priority) {
+    static auto* instances = new std::shared_ptr<DispatchQueue>[4]{
+        std::make_shared<GlobalQueue>("global.high", QueuePriority::high),
+        std::make_shared<GlobalQueue>("global.normal", QueuePriority::normal),
+        std::make_shared<GlobalQueue>("global.low", QueuePriority::low),
+        std::make_shared<GlobalQueue>("global.background", QueuePriority::background),
+    };
+    return instances[static_cast<std::size_t>(priority)];
+}
+
+std::shared_ptr<DispatchQueue> DispatchQueue::createSerial(std::string label) {
+    return std::make_shared<SerialQueue>(std::move(label));
+}
+
+void DispatchQueue::sync(const Task& task) {
+    if (!task) {
+        return;
+    }
+    if (isCurrent()) {
+        task();
+        return;
+    }
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false;
+    async([&] {
+        task();
+        std::lock_guard lock(mutex);
+        done = true;
+        finished.notify_all();
+    });
+    std::unique_lock lock(mutex);
+    finished.wait(lock, [&] { return done; });
+}
+
+void DispatchQueue::after(double delaySeconds, Task task) {
+    if (!task) {
+        return;
+    }
+    if (dynamic_cast<MainQueue*>(this) != nullptr) {
+        RunLoop::main()->postAfter(delaySeconds, std::move(task));
+        return;
+    }
+    DelayedDispatcher::shared().schedule(Clock::currentTime() + delaySeconds, shared_from_this(), std::move(task));
+}
+
+std::shared_ptr<DispatchQueue> mainQueue() {
+    return DispatchQueue::main();
+}
+
+std::shared_ptr<DispatchQueue> globalQueue(QueuePriority priority) {
+    return DispatchQueue::global(priority);
+}
+
+void dispatchAsync(const std::shared_ptr<DispatchQueue>& queue, DispatchQueue::Task task) {
+    queue->async(std::move(task));
+}
+
+void dispatchSync(const std::shared_ptr<DispatchQueue>& queue, const DispatchQueue::Task& task) {
+    queue->sync(task);
+}
+
+void dispatchAfter(double delaySeconds, const std::shared_ptr<DispatchQueue>& queue, DispatchQueue::Task task) {
+    queue->after(delaySeconds, std::move(task));
+}
+
+void resetDispatchForTesting() {
+    DelayedDispatcher::shared().clear();
+    // Pool tasks may wait on the main queue, so keep it turning while the pool finishes.
+    constexpr double kLongestDrainSeconds = 10;
+    auto giveUp = std::chrono::steady_clock::now() + std::chrono::duration<double>(kLongestDrainSeconds);
+    auto main = RunLoop::main();
+    while (!ThreadPool::shared().isIdle() && std::chrono::steady_clock::now() < giveUp) {
+        if (RunLoop::isMainThread()) {
+            main->runSlice(0.005);
+        } else {
+            ThreadPool::shared().waitUntilIdle(0.005);
+        }
+    }
+    main->resetForTesting();
+}
+
+}  // namespace pf

@@ -1,0 +1,303 @@
+#include "platform/time/RunLoop.h"
+
+#include "platform/time/Clock.h"
+#include "platform/time/Timer.h"
+#include "platform/time/VirtualClock.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <limits>
+
+#include <unistd.h>
+
+namespace pf {
+
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+constexpr double kForever = std::numeric_limits<double>::infinity();
+// How often runUntil re-checks a condition that other threads may make true without posting.
+constexpr double kConditionPollSeconds = 0.002;
+
+// Set by makeCurrentThreadMain(); until then the process's initial thread is main.
+std::atomic<bool> mainThreadChosen{false};
+std::atomic<std::thread::id> chosenMainThread{};
+
+thread_local std::shared_ptr<RunLoop> threadLoop;
+
+bool isInitialThread() {
+    return ::gettid() == ::getpid();
+}
+
+SteadyClock::time_point realTimeAfter(double seconds) {
+    if (!std::isfinite(seconds) || seconds > 1e8) {
+        return SteadyClock::time_point::max();
+    }
+    return SteadyClock::now() +
+           std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(std::max(seconds, 0.0)));
+}
+
+bool timerComesFirst(const std::shared_ptr<Timer>& a, const std::shared_ptr<Timer>& b) {
+    double da = a->fireDate();
+    double db = b->fireDate();
+    return da != db ? da < db : a->sequence() < b->sequence();
+}
+
+}  // namespace
+
+RunLoop::RunLoop(std::thread::id owner, bool isMain) : owner_(owner), isMain_(isMain) {}
+
+RunLoop::~RunLoop() = default;
+
+std::shared_ptr<RunLoop> RunLoop::main() {
+    // Leaked on purpose: other threads may post to it while the process exits.
+    static auto* instance = new std::shared_ptr<RunLoop>(new RunLoop(std::thread::id{}, true));
+    return *instance;
+}
+
+std::shared_ptr<RunLoop> RunLoop::current() {
+    if (isMainThread()) {
+        return main();
+    }
+    if (!threadLoop) {
+        threadLoop.reset(new RunLoop(std::this_thread::get_id(), false));
+    }
+    return threadLoop;
+}
+
+bool RunLoop::isMainThread() {
+    if (mainThreadChosen.load()) {
+        return chosenMainThread.load() == std::this_thread::get_id();
+    }
+    return isInitialThread();
+}
+
+void RunLoop::makeCurrentThreadMain() {
+    chosenMainThread.store(std::this_thread::get_id());
+    mainThreadChosen.store(true);
+}
+
+bool RunLoop::isCurrent() const {
+    return isMain_ ? isMainThread() : owner_ == std::this_thread::get_id();
+}
+
+void RunLoop::post(Task task) {
+    if (!task) {
+        return;
+    }
+    {
+        std::lock_guard lock(mutex_);
+        tasks_.push_back(std::move(task));
+    }
+    wakeup_.notifyAll();
+}
+
+void RunLoop::postAfter(double delaySeconds, Task task) {
+    if (!task) {
+        return;
+    }
+    Timer::scheduled(delaySeconds, false, [task = std::move(task)](Timer&) { task(); }, shared_from_this());
+}
+
+void RunLoop::addTimer(const std::shared_ptr<Timer>& timer) {
+    {
+        std::lock_guard lock(mutex_);
+        if (std::find(timers_.begin(), timers_.end(), timer) == timers_.end()) {
+            timers_.push_back(timer);
+        }
+        ++generation_;
+    }
+    wakeup_.notifyAll();
+}
+
+void RunLoop::wakeUp() {
+    {
+        std::lock_guard lock(mutex_);
+        ++generation_;
+    }
+    wakeup_.notifyAll();
+}
+
+void RunLoop::stop() {
+    {
+        std::lock_guard lock(mutex_);
+        ++stopRequests_;
+    }
+    wakeup_.notifyAll();
+}
+
+std::size_t RunLoop::pendingTaskCount() const {
+    std::lock_guard lock(mutex_);
+    return tasks_.size();
+}
+
+void RunLoop::resetForTesting() {
+    std::deque<Task> droppedTasks;
+    std::vector<std::shared_ptr<Timer>> droppedTimers;
+    {
+        std::lock_guard lock(mutex_);
+        droppedTasks.swap(tasks_);
+        droppedTimers.swap(timers_);
+        stopRequests_ = 0;
+        ++generation_;
+    }
+    // Outside the lock: destroying a task or a timer's callback may post again.
+    for (const auto& timer : droppedTimers) {
+        timer->invalidate();
+    }
+}
+
+double RunLoop::nextTimerDate() const {
+    double next = kForever;
+    for (const auto& timer : timers_) {
+        if (timer->isValid()) {
+            next = std::min(next, timer->fireDate());
+        }
+    }
+    return next;
+}
+
+std::vector<std::shared_ptr<Timer>> RunLoop::dueTimers(double now) {
+    std::vector<std::shared_ptr<Timer>> due;
+    std::lock_guard lock(mutex_);
+    std::erase_if(timers_, [](const std::shared_ptr<Timer>& timer) { return !timer->isValid(); });
+    for (const auto& timer : timers_) {
+        if (timer->fireDate() <= now) {
+            due.push_back(timer);
+        }
+    }
+    std::sort(due.begin(), due.end(), timerComesFirst);
+    return due;
+}
+
+bool RunLoop::runDueTimers() {
+    // Only timers due when the pass starts: one scheduled by a callback waits for the next pass.
+    double now = Clock::currentTime();
+    bool ran = false;
+    for (const auto& timer : dueTimers(now)) {
+        if (timer->prepareToFire(now)) {
+            timer->runCallback();
+            ran = true;
+        }
+    }
+    return ran;
+}
+
+bool RunLoop::runOneTask() {
+    Task task;
+    {
+        std::lock_guard lock(mutex_);
+        if (tasks_.empty()) {
+            return false;
+        }
+        task = std::move(tasks_.front());
+        tasks_.pop_front();
+    }
+    task();
+    return true;
+}
+
+bool RunLoop::takeStopRequest() {
+    std::lock_guard lock(mutex_);
+    if (stopRequests_ == 0) {
+        return false;
+    }
+    --stopRequests_;
+    return true;
+}
+
+void RunLoop::waitForWork(double deadline, RealTime realEnd, const std::stop_token& stop) {
+    std::unique_lock lock(mutex_);
+    unsigned long long seen = generation_;
+    double until = std::min(deadline, nextTimerDate());
+    auto ready = [&] { return !tasks_.empty() || stopRequests_ > 0 || generation_ != seen; };
+    if (realEnd == RealTime::max()) {
+        wakeup_.waitUntil(lock, until, ready, stop);
+        return;
+    }
+    double realSeconds = std::chrono::duration<double>(realEnd - SteadyClock::now()).count();
+    wakeup_.waitUntil(lock, until, std::max(realSeconds, 0.0), ready, stop);
+}
+
+bool RunLoop::runLoop(Mode mode, double deadline, RealTime realEnd, std::stop_token stop) {
+    bool ranAny = false;
+    bool ranTask = false;
+    for (bool first = true;; first = false) {
+        if (takeStopRequest() || stop.stop_requested()) {
+            break;
+        }
+        if (!first && (Clock::currentTime() >= deadline || SteadyClock::now() >= realEnd)) {
+            break;
+        }
+        ranAny = runDueTimers() || ranAny;
+        if (runOneTask()) {
+            ranAny = ranTask = true;
+            continue;
+        }
+        if (mode == Mode::slice && ranTask) {
+            break;
+        }
+        waitForWork(deadline, realEnd, stop);
+    }
+    return mode == Mode::slice ? ranTask : ranAny;
+}
+
+bool RunLoop::runFor(double seconds) {
+    double deadline = Clock::currentTime() + seconds;
+    // On a virtual clock the slice is also bounded in real time; on the real clock both agree.
+    return runLoop(Mode::forDuration, deadline, realTimeAfter(seconds), {});
+}
+
+bool RunLoop::runSlice(double maxSeconds) {
+    double deadline = Clock::currentTime() + maxSeconds;
+    return runLoop(Mode::slice, deadline, realTimeAfter(maxSeconds), {});
+}
+
+void RunLoop::run(std::stop_token stop) {
+    runLoop(Mode::untilStopped, kForever, RealTime::max(), std::move(stop));
+}
+
+bool RunLoop::runPending() {
+    bool ran = runDueTimers();
+    std::size_t ready = pendingTaskCount();
+    // Only the tasks already queued: one that re-posts itself cannot keep this call going.
+    for (std::size_t i = 0; i < ready && runOneTask(); ++i) {
+        ran = true;
+    }
+    return ran;
+}
+
+bool RunLoop::runUntil(const std::function<bool()>& done, double timeoutSeconds, VirtualTime virtualTime) {
+    RealTime realEnd = realTimeAfter(timeoutSeconds);
+    for (;;) {
+        bool ran = runPending();
+        if (done()) {
+            return true;
+        }
+        if (SteadyClock::now() >= realEnd) {
+            return false;
+        }
+        if (ran) {
+            continue;
+        }
+        auto clock = std::dynamic_pointer_cast<VirtualClock>(Clock::current());
+        if (clock && virtualTime == VirtualTime::advance) {
+            double next;
+            {
+                std::lock_guard lock(mutex_);
+                next = nextTimerDate();
+            }
+            if (std::isfinite(next)) {
+                if (next > clock->now()) {
+                    clock->set(next);
+                }
+                continue;
+            }
+        }
+        waitForWork(kForever, std::min(realEnd, realTimeAfter(kConditionPollSeconds)), {});
+    }
+}
+
+}  // namespace pf
