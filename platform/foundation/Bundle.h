@@ -26,7 +26,7 @@ public:
     // Tests change information (for instance a release-candidate version).
     void setInfo(const std::string& key, Value value);
 
-    const std::string& resourcesPath() const { return resourcesPath_; }
+    std::string resourcesPath() const;
     void setResourcesPath(std::string path);
     // Path of an existing resource, or nullopt. `name` is relative to the resources folder
     // and may not leave it.

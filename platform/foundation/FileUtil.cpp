@@ -1,0 +1,313 @@
+#include "platform/foundation/FileUtil.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace pf {
+namespace {
+
+bool fail(Error* error, int code, const std::string& what, const std::string& path) {
+    if (error) {
+        *error = Error{FileUtil::errorDomain, code, what + " " + path + ": " + std::strerror(code), nullptr};
+    }
+    return false;
+}
+
+bool fail(Error* error, const std::error_code& ec, const std::string& what, const std::string& path) {
+    return fail(error, ec.value() ? ec.value() : EIO, what, path);
+}
+
+// Closes a descriptor on every road out of a function.
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    ~FileDescriptor() { close(); }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return fd_; }
+    bool valid() const { return fd_ >= 0; }
+    // Returns 0 or the errno of a failed close (which may report a failed write).
+    int close() {
+        if (fd_ < 0) return 0;
+        int result = ::close(fd_);
+        fd_ = -1;
+        return result == 0 ? 0 : errno;
+    }
+
+private:
+    int fd_;
+};
+
+int writeAll(int fd, const uint8_t* data, size_t size) {
+    while (size > 0) {
+        ssize_t written = ::write(fd, data, size);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        data += written;
+        size -= static_cast<size_t>(written);
+    }
+    return 0;
+}
+
+std::string temporarySibling(const std::string& path) {
+    static thread_local std::mt19937_64 random{std::random_device{}()};
+    char suffix[24];
+    std::snprintf(suffix, sizeof suffix, ".tmp-%016llx", static_cast<unsigned long long>(random()));
+    return path + suffix;
+}
+
+// Makes a rename in `folder` durable.
+void syncFolder(const std::string& folder) {
+    FileDescriptor dir(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.valid()) ::fsync(dir.get());
+}
+
+bool writeAtomicallyBytes(const std::string& path, const uint8_t* data, size_t size, Error* error) {
+    if (path.empty()) return fail(error, EINVAL, "cannot write", path);
+    std::string temporary = temporarySibling(path);
+    FileDescriptor fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+    if (!fd.valid()) return fail(error, errno, "cannot create", temporary);
+    int code = writeAll(fd.get(), data, size);
+    if (code == 0 && ::fsync(fd.get()) != 0) code = errno;
+    int closeCode = fd.close();
+    if (code == 0) code = closeCode;
+    if (code == 0 && ::rename(temporary.c_str(), path.c_str()) != 0) code = errno;
+    if (code != 0) {
+        ::unlink(temporary.c_str());
+        return fail(error, code, "cannot write", path);
+    }
+    syncFolder(FileUtil::parentFolder(path));
+    return true;
+}
+
+std::optional<struct stat> statPath(const std::string& path, Error* error) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        fail(error, errno, "cannot read attributes of", path);
+        return std::nullopt;
+    }
+    return info;
+}
+
+std::optional<struct statvfs> statFileSystem(const std::string& path, Error* error) {
+    struct statvfs info {};
+    if (::statvfs(path.c_str(), &info) != 0) {
+        fail(error, errno, "cannot read file system of", path);
+        return std::nullopt;
+    }
+    return info;
+}
+
+}  // namespace
+
+bool FileUtil::exists(const std::string& path) {
+    std::error_code ec;
+    return !path.empty() && fs::exists(fs::symlink_status(path, ec));
+}
+
+bool FileUtil::isDirectory(const std::string& path) {
+    std::error_code ec;
+    return !path.empty() && fs::is_directory(path, ec);
+}
+
+bool FileUtil::isRegularFile(const std::string& path) {
+    std::error_code ec;
+    return !path.empty() && fs::is_regular_file(path, ec);
+}
+
+bool FileUtil::createDirectories(const std::string& path, Error* error) {
+    if (path.empty()) return fail(error, EINVAL, "cannot create folder", path);
+    std::error_code ec;
+    fs::create_directories(path, ec);
+    if (isDirectory(path)) return true;
+    return fail(error, ec.value() ? ec.value() : EEXIST, "cannot create folder", path);
+}
+
+bool FileUtil::remove(const std::string& path, Error* error) {
+    if (path.empty()) return fail(error, EINVAL, "cannot remove", path);
+    std::error_code ec;
+    fs::remove_all(path, ec);
+    if (ec && ec != std::errc::no_such_file_or_directory) return fail(error, ec, "cannot remove", path);
+    return true;
+}
+
+std::optional<std::vector<std::string>> FileUtil::list(const std::string& folder, Error* error) {
+    std::error_code ec;
+    fs::directory_iterator it(folder, ec);
+    if (ec) {
+        fail(error, ec, "cannot list", folder);
+        return std::nullopt;
+    }
+    std::vector<std::string> names;
+    for (; it != fs::directory_iterator(); it.increment(ec)) {
+        names.push_back(it->path().filename().string());
+    }
+    if (ec) {
+        fail(error, ec, "cannot list", folder);
+        return std::nullopt;
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::optional<uint64_t> FileUtil::size(const std::string& path, Error* error) {
+    auto info = statPath(path, error);
+    if (!info) return std::nullopt;
+    return static_cast<uint64_t>(info->st_size);
+}
+
+std::optional<Date> FileUtil::modificationDate(const std::string& path, Error* error) {
+    auto info = statPath(path, error);
+    if (!info) return std::nullopt;
+    return Date(static_cast<double>(info->st_mtim.tv_sec) + static_cast<double>(info->st_mtim.tv_nsec) / 1e9);
+}
+
+bool FileUtil::setModificationDate(const std::string& path, Date date, Error* error) {
+    double whole = std::floor(date.secondsSince1970);
+    struct timespec times[2];
+    times[0].tv_sec = 0;
+    times[0].tv_nsec = UTIME_OMIT;
+    times[1].tv_sec = static_cast<time_t>(whole);
+    times[1].tv_nsec = static_cast<long>((date.secondsSince1970 - whole) * 1e9);
+    if (::utimensat(AT_FDCWD, path.c_str(), times, 0) != 0) return fail(error, errno, "cannot set date of", path);
+    return true;
+}
+
+bool FileUtil::copy(const std::string& from, const std::string& to, Error* error) {
+    if (!exists(from)) return fail(error, ENOENT, "cannot copy", from);
+    if (exists(to)) return fail(error, EEXIST, "cannot copy to", to);
+    std::error_code ec;
+    fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::copy_symlinks, ec);
+    if (ec) return fail(error, ec, "cannot copy to", to);
+    return true;
+}
+
+bool FileUtil::move(const std::string& from, const std::string& to, Error* error) {
+    if (!exists(from)) return fail(error, ENOENT, "cannot move", from);
+    if (exists(to)) return fail(error, EEXIST, "cannot move to", to);
+    if (::rename(from.c_str(), to.c_str()) == 0) return true;
+    if (errno != EXDEV) return fail(error, errno, "cannot move to", to);
+    if (!copy(from, to, error)) return false;
+    return remove(from, error);
+}
+
+bool FileUtil::writeAtomically(const std::string& path, const Bytes& data, Error* error) {
+    return writeAtomicallyBytes(path, data.data(), data.size(), error);
+}
+
+bool FileUtil::writeAtomically(const std::string& path, const std::string& text, Error* error) {
+    return writeAtomicallyBytes(path, reinterpret_cast<const uint8_t*>(text.data()), text.size(), error);
+}
+
+bool FileUtil::append(const std::string& path, const Bytes& data, Error* error) {
+    FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644));
+    if (!fd.valid()) return fail(error, errno, "cannot open", path);
+    int code = writeAll(fd.get(), data.data(), data.size());
+    int closeCode = fd.close();
+    if (code == 0) code = closeCode;
+    if (code != 0) return fail(error, code, "cannot append to", path);
+    return true;
+}
+
+std::optional<Bytes> FileUtil::read(const std::string& path, Error* error) {
+    auto fileSize = size(path, error);
+    if (!fileSize) return std::nullopt;
+    if (isDirectory(path)) {
+        fail(error, EISDIR, "cannot read", path);
+        return std::nullopt;
+    }
+    // Files may grow or shrink while read: read in pieces up to the end.
+    Bytes all;
+    all.reserve(static_cast<size_t>(*fileSize));
+    constexpr size_t piece = 1u << 20;
+    for (;;) {
+        auto part = readRange(path, all.size(), piece, error);
+        if (!part) return std::nullopt;
+        all.insert(all.end(), part->begin(), part->end());
+        if (part->size() < piece) break;
+    }
+    return all;
+}
+
+std::optional<std::string> FileUtil::readText(const std::string& path, Error* error) {
+    auto bytes = read(path, error);
+    if (!bytes) return std::nullopt;
+    return std::string(bytes->begin(), bytes->end());
+}
+
+std::optional<Bytes> FileUtil::readRange(const std::string& path, uint64_t offset, size_t length, Error* error) {
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd.valid()) {
+        fail(error, errno, "cannot open", path);
+        return std::nullopt;
+    }
+    Bytes result(length);
+    size_t filled = 0;
+    while (filled < length) {
+        ssize_t got = ::pread(fd.get(), result.data() + filled, length - filled, static_cast<off_t>(offset + filled));
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            fail(error, errno, "cannot read", path);
+            return std::nullopt;
+        }
+        if (got == 0) break;
+        filled += static_cast<size_t>(got);
+    }
+    result.resize(filled);
+    return result;
+}
+
+std::optional<uint64_t> FileUtil::freeDiskBytes(const std::string& path, Error* error) {
+    auto info = statFileSystem(path, error);
+    if (!info) return std::nullopt;
+    return static_cast<uint64_t>(info->f_bavail) * info->f_frsize;
+}
+
+std::optional<uint64_t> FileUtil::totalDiskBytes(const std::string& path, Error* error) {
+    auto info = statFileSystem(path, error);
+    if (!info) return std::nullopt;
+    return static_cast<uint64_t>(info->f_blocks) * info->f_frsize;
+}
+
+std::string FileUtil::join(const std::string& folder, const std::string& name) {
+    if (folder.empty()) return name;
+    if (name.empty()) return folder;
+    bool folderEnds = folder.back() == '/';
+    bool nameStarts = name.front() == '/';
+    if (folderEnds && nameStarts) return folder + name.substr(1);
+    if (folderEnds || nameStarts) return folder + name;
+    return folder + "/" + name;
+}
+
+std::string FileUtil::lastComponent(const std::string& path) {
+    std::string trimmed = path;
+    while (trimmed.size() > 1 && trimmed.back() == '/') trimmed.pop_back();
+    size_t slash = trimmed.rfind('/');
+    if (slash == std::string::npos || trimmed == "/") return trimmed;
+    return trimmed.substr(slash + 1);
+}
+
+std::string FileUtil::parentFolder(const std::string& path) {
+    std::string trimmed = path;
+    while (trimmed.size() > 1 && trimmed.back() == '/') trimmed.pop_back();
+    size_t slash = trimmed.rfind('/');
+    if (slash == std::string::npos) return "";
+    if (slash == 0) return "/";
+    return trimmed.substr(0, slash);
+}
+
+}  // namespace pf

@@ -1,0 +1,258 @@
+#include "platform/foundation/PropertyList.h"
+
+#include "platform/foundation/FileUtil.h"
+
+#include <plist/plist.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <memory>
+
+namespace pf {
+namespace {
+
+constexpr double secondsFrom1970To2001 = 978307200.0;
+constexpr int maxNesting = 512;
+constexpr const char* errorDomain = "PropertyListErrorDomain";
+
+struct PlistDeleter {
+    void operator()(void* node) const { plist_free(static_cast<plist_t>(node)); }
+};
+using PlistPtr = std::unique_ptr<void, PlistDeleter>;
+
+void setError(Error* error, int64_t code, std::string message) {
+    if (error) *error = Error{errorDomain, code, std::move(message), nullptr};
+}
+
+bool hasNul(const std::string& text) { return text.find('\0') != std::string::npos; }
+
+// Builds a libplist node, or nullptr with a message when the value has no plist form.
+plist_t toNode(const Value& value, int depth, std::string& problem);
+
+plist_t toDateNode(Date date, std::string& problem) {
+    double since2001 = date.secondsSince1970 - secondsFrom1970To2001;
+    double whole = std::floor(since2001);
+    if (!std::isfinite(whole) || whole < std::numeric_limits<int32_t>::min() ||
+        whole > std::numeric_limits<int32_t>::max()) {
+        problem = "date out of the property-list range";
+        return nullptr;
+    }
+    auto microseconds = static_cast<int32_t>(std::lround((since2001 - whole) * 1e6));
+    auto seconds = static_cast<int32_t>(whole);
+    if (microseconds >= 1000000) {
+        microseconds = 0;
+        seconds = seconds == std::numeric_limits<int32_t>::max() ? seconds : seconds + 1;
+    }
+    return plist_new_date(seconds, microseconds);
+}
+
+plist_t toArrayNode(const Value::Array& items, int depth, std::string& problem) {
+    PlistPtr node(plist_new_array());
+    for (const Value& item : items) {
+        if (item.isNull()) {
+            problem = "null inside an array";
+            return nullptr;
+        }
+        plist_t child = toNode(item, depth + 1, problem);
+        if (!child) return nullptr;
+        plist_array_append_item(static_cast<plist_t>(node.get()), child);
+    }
+    return static_cast<plist_t>(node.release());
+}
+
+plist_t toDictionaryNode(const Value::Dictionary& dict, int depth, std::string& problem) {
+    PlistPtr node(plist_new_dict());
+    for (const auto& [key, item] : dict) {
+        if (item.isNull()) continue;
+        if (hasNul(key)) {
+            problem = "key with a NUL character";
+            return nullptr;
+        }
+        plist_t child = toNode(item, depth + 1, problem);
+        if (!child) return nullptr;
+        plist_dict_set_item(static_cast<plist_t>(node.get()), key.c_str(), child);
+    }
+    return static_cast<plist_t>(node.release());
+}
+
+plist_t toNode(const Value& value, int depth, std::string& problem) {
+    if (depth > maxNesting) {
+        problem = "nesting too deep";
+        return nullptr;
+    }
+    switch (value.type()) {
+    case Value::Type::Null: problem = "null has no property-list form"; return nullptr;
+    case Value::Type::Bool: return plist_new_bool(value.toBool() ? 1 : 0);
+    case Value::Type::Integer: return plist_new_uint(static_cast<uint64_t>(value.toInteger()));
+    case Value::Type::Real: return plist_new_real(value.toReal());
+    case Value::Type::String: {
+        const std::string& text = *value.asString();
+        if (hasNul(text)) {
+            problem = "string with a NUL character";
+            return nullptr;
+        }
+        return plist_new_string(text.c_str());
+    }
+    case Value::Type::Data: {
+        const Bytes& bytes = *value.asBytes();
+        return plist_new_data(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    }
+    case Value::Type::Date: return toDateNode(*value.asDate(), problem);
+    case Value::Type::Array: return toArrayNode(*value.asArray(), depth, problem);
+    case Value::Type::Dictionary: return toDictionaryNode(*value.asDictionary(), depth, problem);
+    }
+    problem = "unknown value type";
+    return nullptr;
+}
+
+std::optional<Value> fromNode(plist_t node, int depth);
+
+std::string takeString(char* text) {
+    std::string result = text ? text : "";
+    std::free(text);
+    return result;
+}
+
+std::optional<Value> fromArrayNode(plist_t node, int depth) {
+    Value::Array items;
+    uint32_t count = plist_array_get_size(node);
+    items.reserve(count);
+    for (uint32_t i = 0; i < count; ++i) {
+        auto item = fromNode(plist_array_get_item(node, i), depth + 1);
+        if (!item) return std::nullopt;
+        items.push_back(std::move(*item));
+    }
+    return Value(std::move(items));
+}
+
+std::optional<Value> fromDictionaryNode(plist_t node, int depth) {
+    Value::Dictionary dict;
+    plist_dict_iter iter = nullptr;
+    plist_dict_new_iter(node, &iter);
+    if (!iter) return Value(std::move(dict));
+    std::optional<Value> result;
+    for (;;) {
+        char* rawKey = nullptr;
+        plist_t child = nullptr;
+        plist_dict_next_item(node, iter, &rawKey, &child);
+        if (!child) {
+            std::free(rawKey);
+            result = Value(std::move(dict));
+            break;
+        }
+        std::string key = takeString(rawKey);
+        auto item = fromNode(child, depth + 1);
+        if (!item) break;
+        dict[key] = std::move(*item);
+    }
+    std::free(iter);
+    return result;
+}
+
+std::optional<Value> fromNode(plist_t node, int depth) {
+    if (!node || depth > maxNesting) return std::nullopt;
+    switch (plist_get_node_type(node)) {
+    case PLIST_BOOLEAN: {
+        uint8_t b = 0;
+        plist_get_bool_val(node, &b);
+        return Value(b != 0);
+    }
+    case PLIST_UINT: {
+        uint64_t n = 0;
+        plist_get_uint_val(node, &n);
+        return Value(static_cast<int64_t>(n));
+    }
+    case PLIST_UID: {
+        uint64_t n = 0;
+        plist_get_uid_val(node, &n);
+        return Value(static_cast<int64_t>(n));
+    }
+    case PLIST_REAL: {
+        double d = 0;
+        plist_get_real_val(node, &d);
+        return Value(d);
+    }
+    case PLIST_STRING: {
+        char* text = nullptr;
+        plist_get_string_val(node, &text);
+        return Value(takeString(text));
+    }
+    case PLIST_DATA: {
+        char* bytes = nullptr;
+        uint64_t length = 0;
+        plist_get_data_val(node, &bytes, &length);
+        Bytes data(reinterpret_cast<uint8_t*>(bytes), reinterpret_cast<uint8_t*>(bytes) + (bytes ? length : 0));
+        std::free(bytes);
+        return Value(std::move(data));
+    }
+    case PLIST_DATE: {
+        int32_t seconds = 0;
+        int32_t microseconds = 0;
+        plist_get_date_val(node, &seconds, &microseconds);
+        return Value(Date(secondsFrom1970To2001 + seconds + microseconds / 1e6));
+    }
+    case PLIST_ARRAY: return fromArrayNode(node, depth);
+    case PLIST_DICT: return fromDictionaryNode(node, depth);
+    default: return std::nullopt;
+    }
+}
+
+}  // namespace
+
+std::optional<Value> PropertyList::parse(const Bytes& data, Error* error) {
+    if (data.empty() || data.size() > maxInputBytes) {
+        setError(error, 1, data.empty() ? "empty property list" : "property list too large");
+        return std::nullopt;
+    }
+    plist_t root = nullptr;
+    plist_from_memory(reinterpret_cast<const char*>(data.data()), static_cast<uint32_t>(data.size()), &root);
+    PlistPtr owner(root);
+    if (!root) {
+        setError(error, 2, "damaged property list");
+        return std::nullopt;
+    }
+    auto value = fromNode(root, 0);
+    if (!value) setError(error, 2, "damaged property list");
+    return value;
+}
+
+std::optional<Bytes> PropertyList::serialize(const Value& value, Format format, Error* error) {
+    std::string problem;
+    PlistPtr root(toNode(value, 0, problem));
+    if (!root) {
+        setError(error, 3, "cannot write property list: " + problem);
+        return std::nullopt;
+    }
+    char* text = nullptr;
+    uint32_t length = 0;
+    if (format == Format::Xml) {
+        plist_to_xml(static_cast<plist_t>(root.get()), &text, &length);
+    } else {
+        plist_to_bin(static_cast<plist_t>(root.get()), &text, &length);
+    }
+    if (!text) {
+        setError(error, 3, "cannot write property list");
+        return std::nullopt;
+    }
+    Bytes bytes(reinterpret_cast<uint8_t*>(text), reinterpret_cast<uint8_t*>(text) + length);
+    if (format == Format::Xml) {
+        plist_to_xml_free(text);
+    } else {
+        plist_to_bin_free(text);
+    }
+    return bytes;
+}
+
+std::optional<Value> PropertyList::readFile(const std::string& path, Error* error) {
+    auto bytes = FileUtil::read(path, error);
+    if (!bytes) return std::nullopt;
+    return parse(*bytes, error);
+}
+
+bool PropertyList::writeFile(const std::string& path, const Value& value, Format format, Error* error) {
+    auto bytes = serialize(value, format, error);
+    return bytes && FileUtil::writeAtomically(path, *bytes, error);
+}
+
+}  // namespace pf

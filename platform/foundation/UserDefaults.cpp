@@ -1,0 +1,118 @@
+#include "platform/foundation/UserDefaults.h"
+
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/FileUtil.h"
+#include "platform/foundation/PropertyList.h"
+#include "platform/foundation/Sandbox.h"
+
+namespace pf {
+namespace {
+
+std::string standardFilePath() {
+    return FileUtil::join(Sandbox::preferences(), Bundle::main().bundleIdentifier() + ".plist");
+}
+
+}  // namespace
+
+UserDefaults& UserDefaults::standard() {
+    static std::mutex standardLock;
+    static uint64_t generation = 0;
+    static UserDefaults* defaults = nullptr;  // lives as long as the process
+    std::lock_guard guard(standardLock);
+    uint64_t current = Sandbox::generation();
+    if (!defaults) {
+        defaults = new UserDefaults(standardFilePath());
+    } else if (generation != current) {
+        // A new sandbox is a new installation: nothing registered, the new home's file.
+        std::lock_guard defaultsGuard(defaults->lock_);
+        defaults->filePath_ = standardFilePath();
+        defaults->registered_.clear();
+        defaults->loadLocked();
+    }
+    generation = current;
+    return *defaults;
+}
+
+UserDefaults::UserDefaults(std::string filePath) : filePath_(std::move(filePath)) {
+    std::lock_guard guard(lock_);
+    loadLocked();
+}
+
+void UserDefaults::loadLocked() {
+    values_.clear();
+    if (!FileUtil::exists(filePath_)) return;
+    // A damaged file reads as empty defaults; it is replaced at the next change.
+    auto stored = PropertyList::readFile(filePath_);
+    if (stored && stored->isDictionary()) values_ = *stored->asDictionary();
+}
+
+void UserDefaults::registerDefaults(const Value::Dictionary& defaults) {
+    std::lock_guard guard(lock_);
+    for (const auto& [key, value] : defaults) registered_[key] = value;
+}
+
+Value UserDefaults::objectForKey(const std::string& key) const {
+    std::lock_guard guard(lock_);
+    if (auto it = values_.find(key); it != values_.end()) return it->second;
+    if (auto it = registered_.find(key); it != registered_.end()) return it->second;
+    return Value();
+}
+
+std::optional<std::string> UserDefaults::stringForKey(const std::string& key) const {
+    Value value = objectForKey(key);
+    if (value.isString() || value.isInteger() || value.isReal() || value.isBool()) return value.toString();
+    return std::nullopt;
+}
+
+int64_t UserDefaults::integerForKey(const std::string& key) const { return objectForKey(key).toInteger(0); }
+
+bool UserDefaults::boolForKey(const std::string& key) const { return objectForKey(key).toBool(false); }
+
+double UserDefaults::doubleForKey(const std::string& key) const { return objectForKey(key).toReal(0); }
+
+Value::Dictionary UserDefaults::dictionaryForKey(const std::string& key) const {
+    Value value = objectForKey(key);
+    return value.isDictionary() ? *value.asDictionary() : Value::Dictionary{};
+}
+
+Value::Array UserDefaults::arrayForKey(const std::string& key) const {
+    Value value = objectForKey(key);
+    return value.isArray() ? *value.asArray() : Value::Array{};
+}
+
+void UserDefaults::setObject(Value value, const std::string& key) {
+    std::lock_guard guard(lock_);
+    if (value.isNull()) {
+        values_.erase(key);
+    } else {
+        values_[key] = std::move(value);
+    }
+    writeLocked(nullptr);
+}
+
+void UserDefaults::removeObjectForKey(const std::string& key) { setObject(Value(), key); }
+
+Value::Dictionary UserDefaults::dictionaryRepresentation() const {
+    std::lock_guard guard(lock_);
+    Value::Dictionary all = registered_;
+    for (const auto& [key, value] : values_) all[key] = value;
+    return all;
+}
+
+bool UserDefaults::synchronize(Error* error) {
+    std::lock_guard guard(lock_);
+    return writeLocked(error);
+}
+
+void UserDefaults::reload() {
+    std::lock_guard guard(lock_);
+    loadLocked();
+}
+
+bool UserDefaults::writeLocked(Error* error) {
+    std::string folder = FileUtil::parentFolder(filePath_);
+    if (!folder.empty() && !FileUtil::createDirectories(folder, error)) return false;
+    return PropertyList::writeFile(filePath_, Value(values_), PropertyList::Format::Binary, error);
+}
+
+}  // namespace pf

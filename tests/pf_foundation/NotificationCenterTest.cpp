@@ -1,0 +1,91 @@
+#include "platform/foundation/NotificationCenter.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+using pf::Notification;
+using pf::NotificationCenter;
+
+TEST(NotificationCenter, DeliversByNameAndSenderWithUserInfo) {
+    NotificationCenter center;
+    int senderA = 0;
+    int senderB = 0;
+    std::vector<std::string> seen;
+    auto anySender = center.addObserver("Changed", [&](const Notification& n) {
+        seen.push_back("any:" + n.userInfo.get("k").toString());
+    });
+    auto onlyA = center.addObserver("Changed", &senderA, [&](const Notification&) { seen.push_back("a"); });
+    auto everything = center.addObserver("", [&](const Notification& n) { seen.push_back("all:" + n.name); });
+
+    center.post("Changed", &senderB, pf::Value::dictionary({{"k", "v"}}));
+    center.post("Changed", &senderA);
+    center.post("Other");
+    EXPECT_EQ(seen, (std::vector<std::string>{"any:v", "all:Changed", "any:", "a", "all:Changed", "all:Other"}));
+
+    center.removeObserver(anySender);
+    center.removeObserver(anySender);  // twice is harmless
+    center.removeObserver(onlyA);
+    center.removeObserver(everything);
+    EXPECT_EQ(center.observerCount(), 0u);
+}
+
+TEST(NotificationCenter, ObserversMayRemoveThemselvesAndOthersDuringDelivery) {
+    NotificationCenter center;
+    std::vector<std::string> calls;
+    pf::ObserverToken first;
+    pf::ObserverToken second;
+    pf::ObserverToken third;
+    first = center.addObserver("N", [&](const Notification&) {
+        calls.push_back("first");
+        center.removeObserver(first);
+        center.removeObserver(second);
+    });
+    second = center.addObserver("N", [&](const Notification&) { calls.push_back("second"); });
+    third = center.addObserver("N", [&](const Notification&) {
+        calls.push_back("third");
+        // Adding during delivery is allowed; the new observer sees the next post only.
+        (void)center.addObserver("N", [&](const Notification&) { calls.push_back("late"); });
+    });
+    center.post("N");
+    EXPECT_EQ(calls, (std::vector<std::string>{"first", "third"}));
+    center.removeObserver(third);
+    calls.clear();
+    center.post("N");
+    EXPECT_EQ(calls, std::vector<std::string>{"late"});
+}
+
+TEST(NotificationCenter, ScopedObserverRemovesOnDestruction) {
+    NotificationCenter center;
+    int count = 0;
+    {
+        pf::ScopedObserver scoped(center, center.addObserver("N", [&](const Notification&) { ++count; }));
+        center.post("N");
+        pf::ScopedObserver moved = std::move(scoped);
+        center.post("N");
+    }
+    center.post("N");
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(center.observerCount(), 0u);
+}
+
+TEST(NotificationCenter, PostingAddingAndRemovingFromManyThreads) {
+    NotificationCenter center;
+    std::atomic<int> delivered{0};
+    auto counter = center.addObserver("Tick", [&](const Notification&) { ++delivered; });
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&] {
+            for (int i = 0; i < 500; ++i) {
+                auto token = center.addObserver("Tick", [](const Notification&) {});
+                center.post("Tick");
+                center.removeObserver(token);
+            }
+        });
+    }
+    for (auto& thread : threads) thread.join();
+    EXPECT_EQ(delivered.load(), 2000);
+    center.removeObserver(counter);
+    EXPECT_EQ(center.observerCount(), 0u);
+}

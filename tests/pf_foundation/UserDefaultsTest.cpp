@@ -1,0 +1,74 @@
+#include "platform/foundation/FileUtil.h"
+#include "platform/foundation/PropertyList.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/foundation/UserDefaults.h"
+
+#include <gtest/gtest.h>
+
+using pf::UserDefaults;
+using pf::Value;
+
+TEST(UserDefaults, TypedGettersConvertLikeThePlatform) {
+    pf::TemporarySandbox sandbox;
+    UserDefaults& defaults = UserDefaults::standard();
+    defaults.setString("YES", "flagText");
+    defaults.setString("1", "one");
+    defaults.setString("12abc", "count");
+    defaults.setInteger(7, "seven");
+    defaults.setBool(true, "on");
+    defaults.setDouble(2.5, "ratio");
+
+    EXPECT_TRUE(defaults.boolForKey("flagText"));
+    EXPECT_TRUE(defaults.boolForKey("one"));
+    EXPECT_EQ(defaults.integerForKey("count"), 12);
+    EXPECT_EQ(defaults.stringForKey("seven"), "7");
+    EXPECT_EQ(defaults.integerForKey("on"), 1);
+    EXPECT_DOUBLE_EQ(defaults.doubleForKey("ratio"), 2.5);
+    // Missing keys read as nothing.
+    EXPECT_FALSE(defaults.boolForKey("missing"));
+    EXPECT_EQ(defaults.integerForKey("missing"), 0);
+    EXPECT_FALSE(defaults.stringForKey("missing").has_value());
+    EXPECT_TRUE(defaults.objectForKey("missing").isNull());
+}
+
+TEST(UserDefaults, PersistsChangesButNotRegisteredDefaults) {
+    pf::TemporarySandbox sandbox;
+    std::string path = pf::FileUtil::join(sandbox.path(), "Library/Preferences/test.plist");
+    {
+        UserDefaults defaults(path);
+        defaults.registerDefaults({{"server", Value("example.test")}, {"port", Value(80)}});
+        defaults.setObject(Value::dictionary({{"a", Value::array({1, "b"})}}), "nested");
+        defaults.setInteger(8080, "port");
+        EXPECT_EQ(defaults.integerForKey("port"), 8080);
+        EXPECT_EQ(defaults.stringForKey("server"), "example.test");
+        defaults.setString("gone", "temporary");
+        defaults.removeObjectForKey("temporary");
+        ASSERT_TRUE(defaults.synchronize());
+    }
+    auto stored = pf::PropertyList::readFile(path);
+    ASSERT_TRUE(stored);
+    EXPECT_FALSE(stored->contains("server"));
+    EXPECT_FALSE(stored->contains("temporary"));
+
+    UserDefaults reloaded(path);
+    EXPECT_EQ(reloaded.integerForKey("port"), 8080);
+    EXPECT_EQ(reloaded.dictionaryForKey("nested").at("a").at(1).toString(), "b");
+    EXPECT_FALSE(reloaded.stringForKey("server").has_value());
+
+    // A damaged file reads as empty and is replaced at the next change.
+    ASSERT_TRUE(pf::FileUtil::writeAtomically(path, std::string("not a plist")));
+    reloaded.reload();
+    EXPECT_TRUE(reloaded.dictionaryRepresentation().empty());
+    reloaded.setBool(true, "fresh");
+    EXPECT_TRUE(UserDefaults(path).boolForKey("fresh"));
+}
+
+TEST(UserDefaults, StandardFollowsTheSandbox) {
+    {
+        pf::TemporarySandbox first;
+        UserDefaults::standard().setString("first", "who");
+        EXPECT_EQ(UserDefaults::standard().filePath().rfind(first.path(), 0), 0u);
+    }
+    pf::TemporarySandbox second;
+    EXPECT_FALSE(UserDefaults::standard().stringForKey("who").has_value());
+}
