@@ -1,0 +1,228 @@
+#include "platform/net/HttpRequest.h"
+
+#include "platform/net/CurlGlobal.h"
+#include "platform/net/HttpCookieJar.h"
+#include "platform/net/HttpTransfer.h"
+#include "platform/time/DispatchQueue.h"
+#include "platform/time/OperationQueue.h"
+
+#include <condition_variable>
+#include <mutex>
+
+namespace pf {
+
+namespace {
+
+struct ProcessDefaults {
+    std::mutex lock;
+    std::string caFile;
+    std::string userAgent = "pf-http/1.0";
+};
+
+ProcessDefaults& processDefaults() {
+    static ProcessDefaults defaults;
+    return defaults;
+}
+
+// Percent-encodes everything but the unreserved characters, as form values need.
+std::string formEncoded(const std::string& text) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : text) {
+        bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                          c == '-' || c == '.' || c == '_' || c == '~';
+        if (unreserved) {
+            out.push_back(static_cast<char>(c));
+        } else {
+            out += {'%', kDigits[c >> 4], kDigits[c & 0x0f]};
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+// Lets cancel() reach the transfer of a running request, and waiters learn when it ends.
+struct HttpRequest::Waiter {
+    std::mutex mutex;
+    std::condition_variable finished;
+    HttpTransfer* transfer = nullptr;  // not owned; set while the transfer runs
+};
+
+std::shared_ptr<HttpRequest> HttpRequest::create(std::string url) {
+    return std::shared_ptr<HttpRequest>(new HttpRequest(std::move(url)));
+}
+
+HttpRequest::HttpRequest(std::string url)
+    : url_(std::move(url)), cookieJar_(HttpCookieJar::shared()), waiter_(std::make_shared<Waiter>()) {
+    CurlGlobal::ensureInitialised();
+    std::lock_guard guard(processDefaults().lock);
+    caFile_ = processDefaults().caFile;
+}
+
+HttpRequest::~HttpRequest() = default;
+
+void HttpRequest::setDefaultCaFile(std::string path) {
+    std::lock_guard guard(processDefaults().lock);
+    processDefaults().caFile = std::move(path);
+}
+
+void HttpRequest::setDefaultUserAgent(std::string userAgent) {
+    std::lock_guard guard(processDefaults().lock);
+    processDefaults().userAgent = std::move(userAgent);
+}
+
+std::string HttpRequest::defaultUserAgent() {
+    std::lock_guard guard(processDefaults().lock);
+    return processDefaults().userAgent;
+}
+
+bool HttpRequest::setHeader(const std::string& name, const std::string& value) {
+    if (!HttpHeaders::isValidName(name) || !HttpHeaders::isValidValue(value)) {
+        // The value is left out of the message: it may be a credential.
+        headerError_ = Error{std::string(kHttpRequestErrorDomain), InvalidHeader,
+                             "header \"" + (HttpHeaders::isValidValue(name) ? name : std::string("?")) +
+                                 "\" has a name or value that cannot be sent",
+                             nullptr};
+        return false;
+    }
+    headers_.set(name, value);
+    return true;
+}
+
+void HttpRequest::setBody(Bytes body) {
+    multipart_.clear();
+    body_ = std::make_shared<BodySource>();
+    body_->bytes = std::move(body);
+}
+
+void HttpRequest::appendBody(const Bytes& bytes) {
+    if (!body_ || body_->kind != BodySource::Kind::memory) {
+        setBody({});
+    }
+    body_->bytes.insert(body_->bytes.end(), bytes.begin(), bytes.end());
+}
+
+void HttpRequest::setBodyFromFile(std::string path, uint64_t offset, uint64_t length) {
+    multipart_.clear();
+    body_ = std::make_shared<BodySource>();
+    body_->kind = BodySource::Kind::file;
+    body_->path = std::move(path);
+    body_->offset = offset;
+    body_->length = length;
+}
+
+void HttpRequest::setFormFields(const std::vector<std::pair<std::string, std::string>>& fields) {
+    std::string encoded;
+    for (const auto& [name, value] : fields) {
+        encoded += (encoded.empty() ? "" : "&") + formEncoded(name) + "=" + formEncoded(value);
+    }
+    setBody(Bytes(encoded.begin(), encoded.end()));
+    if (!headers_.contains("Content-Type")) {
+        headers_.set("Content-Type", "application/x-www-form-urlencoded");
+    }
+}
+
+void HttpRequest::addMultipartField(std::string name, std::string value) {
+    body_.reset();
+    MultipartPart part;
+    part.name = std::move(name);
+    part.value = std::move(value);
+    multipart_.push_back(std::move(part));
+}
+
+void HttpRequest::addMultipartData(std::string name, Bytes data, std::string fileName, std::string contentType) {
+    body_.reset();
+    MultipartPart part;
+    part.kind = MultipartPart::Kind::data;
+    part.name = std::move(name);
+    part.data = std::move(data);
+    part.fileName = std::move(fileName);
+    part.contentType = std::move(contentType);
+    multipart_.push_back(std::move(part));
+}
+
+void HttpRequest::addMultipartFile(std::string name, std::string path, std::string fileName, std::string contentType) {
+    body_.reset();
+    MultipartPart part;
+    part.kind = MultipartPart::Kind::file;
+    part.name = std::move(name);
+    part.path = std::move(path);
+    part.fileName = std::move(fileName);
+    part.contentType = std::move(contentType);
+    multipart_.push_back(std::move(part));
+}
+
+int64_t HttpRequest::bodyLength() const {
+    if (!multipart_.empty()) {
+        return -1;
+    }
+    if (!body_) {
+        return 0;
+    }
+    return static_cast<int64_t>(body_->kind == BodySource::Kind::file ? body_->length : body_->bytes.size());
+}
+
+bool HttpRequest::runSync() {
+    if (started_.exchange(true)) {
+        error_ = Error{std::string(kHttpRequestErrorDomain), AlreadyStarted, "a request runs only once", nullptr};
+        return false;
+    }
+    if (headerError_) {
+        error_ = headerError_;
+    } else {
+        HttpTransfer transfer(*this);
+        {
+            std::lock_guard guard(waiter_->mutex);
+            waiter_->transfer = &transfer;
+        }
+        transfer.run();
+        std::lock_guard guard(waiter_->mutex);
+        waiter_->transfer = nullptr;
+    }
+    finish();
+    return !error_.has_value();
+}
+
+void HttpRequest::finish() {
+    {
+        std::lock_guard guard(waiter_->mutex);
+        finished_ = true;
+    }
+    waiter_->finished.notify_all();
+}
+
+void HttpRequest::startAsync(Completion completion) {
+    auto self = shared_from_this();
+    globalQueue()->async([self, completion = std::move(completion)] {
+        self->runSync();
+        if (completion) {
+            completion(*self);
+        }
+    });
+}
+
+void HttpRequest::start(OperationQueue& queue, Completion completion) {
+    auto self = shared_from_this();
+    queue.addOperation([self, completion = std::move(completion)] {
+        self->runSync();
+        if (completion) {
+            completion(*self);
+        }
+    });
+}
+
+void HttpRequest::cancel() {
+    cancelled_ = true;
+    std::lock_guard guard(waiter_->mutex);
+    if (waiter_->transfer != nullptr) {
+        waiter_->transfer->wake();
+    }
+}
+
+void HttpRequest::waitUntilFinished() const {
+    std::unique_lock lock(waiter_->mutex);
+    waiter_->finished.wait(lock, [this] { return finished_.load(); });
+}
+
+}  // namespace pf

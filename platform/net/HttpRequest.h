@@ -1,0 +1,208 @@
+#pragma once
+// One HTTP exchange over libcurl, as the product's HTTP client needs it.
+//
+//   configure (URL, method, headers, body, settings)  →  runSync() / startAsync() / start(queue)
+//     →  connecting → sending → answer headers → body  →  finished (status or error)
+//   cancel() from any thread ends it promptly with a Cancelled error.
+//
+// Defaults: GET, 60 s time-out counted as inactivity on pf::Clock (no bytes moving), TLS
+// verification on with TLS 1.2 at least, redirects followed (Authorization and Cookie fields
+// are not carried to another origin), gzip answers accepted and inflated, cookies in the
+// process-wide jar, no proxy (environment proxies are ignored), no connection reuse.
+//
+// Headers are sent exactly as given (names with underscores, UTF-8 values, empty values);
+// a header whose name is not a token or whose value holds CR, LF or NUL makes the request
+// fail with InvalidHeader before anything is sent.
+//
+// Threads: configure before starting and read results after isFinished(); progress, header
+// and data handlers run on the thread that runs the transfer. cancel(), isFinished() and
+// isCancelled() are safe from any thread.
+
+#include "platform/foundation/Types.h"
+#include "platform/net/HttpHeaders.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace pf {
+
+class HttpCookieJar;
+class OperationQueue;
+
+inline constexpr std::string_view kHttpRequestErrorDomain = "HttpRequestErrorDomain";
+
+struct HttpProxy {
+    std::string host;
+    int port = 0;
+    std::string user;
+    std::string password;  // never logged
+};
+
+class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
+public:
+    enum ErrorCode : int64_t {
+        Unknown = 1,
+        BadURL = 2,              // malformed, or a scheme other than http and https
+        InvalidHeader = 3,       // a header name or value that cannot be sent safely
+        CannotFindHost = 4,
+        CannotConnect = 5,
+        TimedOut = 6,            // message is kTimedOutDescription
+        Cancelled = 7,
+        TlsFailure = 8,          // handshake failed or the certificate was refused
+        TooManyRedirects = 9,
+        ConnectionLost = 10,     // the answer broke off or never came
+        BodyFileUnreadable = 11, // the body file is missing, short or unreadable
+        ResponseFileUnwritable = 12,
+        AlreadyStarted = 13,
+        ProxyFailure = 14,
+        AbortedByHandler = 15,   // the data handler asked to stop
+    };
+
+    static constexpr double kDefaultTimeoutSeconds = 60;
+    static constexpr int kDefaultMaxRedirects = 20;
+    static constexpr std::string_view kTimedOutDescription = "The request timed out";
+    static constexpr size_t kFileBodyPieceBytes = 64 * 1024;
+
+    // (bytes done, bytes expected or -1 when unknown)
+    using ProgressHandler = std::function<void(int64_t done, int64_t total)>;
+    // Receives body bytes as they arrive; returning false stops the request.
+    using DataHandler = std::function<bool(const uint8_t* data, size_t length)>;
+    using Completion = std::function<void(HttpRequest&)>;
+
+    static std::shared_ptr<HttpRequest> create(std::string url);
+    ~HttpRequest();
+    HttpRequest(const HttpRequest&) = delete;
+    HttpRequest& operator=(const HttpRequest&) = delete;
+
+    // ---- the request
+    void setURL(std::string url) { url_ = std::move(url); }
+    const std::string& url() const { return url_; }
+    void setMethod(std::string method) { method_ = std::move(method); }
+    const std::string& method() const { return method_; }
+
+    // Replaces any field of the same name (names compare without case). Returns false, and
+    // the request will fail with InvalidHeader, when the field cannot be sent safely.
+    bool setHeader(const std::string& name, const std::string& value);
+    void removeHeader(std::string_view name) { headers_.remove(name); }
+    const HttpHeaders& requestHeaders() const { return headers_; }
+
+    // Body sources; each replaces the previous one.
+    void setBody(Bytes body);
+    void appendBody(const Bytes& bytes);
+    // `length` bytes of a file from `offset`, read in pieces while sending.
+    void setBodyFromFile(std::string path, uint64_t offset, uint64_t length);
+    // application/x-www-form-urlencoded from name/value pairs, percent-encoded.
+    void setFormFields(const std::vector<std::pair<std::string, std::string>>& fields);
+    // multipart/form-data parts, in the order added.
+    void addMultipartField(std::string name, std::string value);
+    void addMultipartData(std::string name, Bytes data, std::string fileName, std::string contentType);
+    void addMultipartFile(std::string name, std::string path, std::string fileName, std::string contentType);
+    int64_t bodyLength() const;  // -1 for multipart bodies
+
+    // ---- settings
+    void setTimeoutSeconds(double seconds) { timeoutSeconds_ = seconds; }
+    double timeoutSeconds() const { return timeoutSeconds_; }
+    void setProxy(std::optional<HttpProxy> proxy) { proxy_ = std::move(proxy); }
+    void setFollowsRedirects(bool follow) { followsRedirects_ = follow; }
+    void setMaxRedirects(int count) { maxRedirects_ = count; }
+    // nullptr keeps cookies within this request only (across its redirects).
+    void setCookieJar(std::shared_ptr<HttpCookieJar> jar) { cookieJar_ = std::move(jar); }
+    void setValidatesSecureCertificate(bool validate) { validatesSecureCertificate_ = validate; }
+    bool validatesSecureCertificate() const { return validatesSecureCertificate_; }
+    // A PEM file of trusted certificates instead of the system's (empty: the process default).
+    void setCaFile(std::string path) { caFile_ = std::move(path); }
+    void setAcceptsCompressedResponse(bool accept) { acceptsCompressedResponse_ = accept; }
+
+    // Process-wide defaults for new requests.
+    static void setDefaultCaFile(std::string path);
+    static void setDefaultUserAgent(std::string userAgent);
+    static std::string defaultUserAgent();
+
+    // ---- observing the transfer
+    void setUploadProgressHandler(ProgressHandler handler) { uploadProgress_ = std::move(handler); }
+    void setDownloadProgressHandler(ProgressHandler handler) { downloadProgress_ = std::move(handler); }
+    // Called once when the final answer's headers are in (not for redirects being followed).
+    void setResponseHeadersHandler(Completion handler) { responseHeadersHandler_ = std::move(handler); }
+    // Streams a successful (2xx) answer body into a file: it is written next to `path` and
+    // renamed over it at the end, so a failed or refused download leaves `path` untouched.
+    // Other answers' bodies stay in responseData().
+    void setDownloadDestination(std::string path) { downloadDestination_ = std::move(path); }
+    // Hands every body byte to `handler` instead of keeping it.
+    void setDataHandler(DataHandler handler) { dataHandler_ = std::move(handler); }
+
+    // ---- running (each request runs once)
+    // Blocks the calling thread; true when an answer arrived (whatever its status).
+    bool runSync();
+    // Runs on a global queue; `completion` runs there once finished.
+    void startAsync(Completion completion = {});
+    // Runs as an operation of `queue`; `completion` runs there once finished.
+    void start(OperationQueue& queue, Completion completion = {});
+    void cancel();
+    bool isFinished() const { return finished_.load(); }
+    bool isCancelled() const { return cancelled_.load(); }
+    // Blocks until finished (for callers that started it asynchronously off the main thread).
+    void waitUntilFinished() const;
+
+    // ---- the answer (after finishing)
+    int responseStatusCode() const { return statusCode_; }  // 0 when no answer arrived
+    const HttpHeaders& responseHeaders() const { return responseHeaders_; }
+    const Bytes& responseData() const { return responseData_; }
+    std::string responseString() const { return std::string(responseData_.begin(), responseData_.end()); }
+    const std::optional<Error>& error() const { return error_; }
+    const std::string& effectiveURL() const { return effectiveURL_; }
+    // From the final answer's Content-Length; -1 when it gave none.
+    int64_t expectedContentLength() const { return expectedContentLength_; }
+
+private:
+    explicit HttpRequest(std::string url);
+    friend class HttpTransfer;
+
+    struct BodySource;
+    struct MultipartPart;
+
+    std::string url_;
+    std::string method_ = "GET";
+    HttpHeaders headers_;
+    std::optional<Error> headerError_;
+    std::shared_ptr<BodySource> body_;
+    std::vector<MultipartPart> multipart_;
+
+    double timeoutSeconds_ = kDefaultTimeoutSeconds;
+    std::optional<HttpProxy> proxy_;
+    bool followsRedirects_ = true;
+    int maxRedirects_ = kDefaultMaxRedirects;
+    std::shared_ptr<HttpCookieJar> cookieJar_;
+    bool validatesSecureCertificate_ = true;
+    std::string caFile_;
+    bool acceptsCompressedResponse_ = true;
+
+    ProgressHandler uploadProgress_;
+    ProgressHandler downloadProgress_;
+    Completion responseHeadersHandler_;
+    std::string downloadDestination_;
+    DataHandler dataHandler_;
+
+    std::atomic<bool> started_{false};
+    std::atomic<bool> finished_{false};
+    std::atomic<bool> cancelled_{false};
+    struct Waiter;
+    std::shared_ptr<Waiter> waiter_;
+
+    int statusCode_ = 0;
+    HttpHeaders responseHeaders_;
+    Bytes responseData_;
+    std::optional<Error> error_;
+    std::string effectiveURL_;
+    int64_t expectedContentLength_ = -1;
+
+    void finish();
+};
+
+}  // namespace pf
