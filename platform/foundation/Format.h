@@ -37,7 +37,7 @@ FormatArgument toFormatArgument(const T& value) {
     } else if constexpr (std::is_floating_point_v<U>) {
         return static_cast<double>(value);
     } else if constexpr (std::is_convertible_v<const U&, std::string_view>) {
-        if constexpr (std::is_pointer_v<U>) {
+        if constexpr (std::is_pointer_v<T>) {  // not for arrays, which are never null
             if (value == nullptr) return std::string("(null)");
         }
         return std::string(std::string_view(value));

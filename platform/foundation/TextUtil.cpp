@@ -1,0 +1,245 @@
+#include "platform/foundation/TextUtil.h"
+
+#include "platform/foundation/Locale.h"
+#include "platform/foundation/Utf8.h"
+
+#include "platform/foundation/IcuText.h"
+
+#include <unicode/coll.h>
+#include <unicode/locid.h>
+#include <unicode/uchar.h>
+#include <unicode/ucnv.h>
+#include <unicode/unistr.h>
+
+#include <map>
+#include <memory>
+
+namespace pf {
+namespace {
+
+using icutext::toUnicode;
+using icutext::toUtf8;
+
+// Byte offset of the character boundary at or before (widenDown) / at or after the UTF-16
+// position, so that a surrogate pair is never split.
+size_t byteOffsetOfUtf16(std::string_view text, size_t position, bool widenDown) {
+    size_t index = 0;
+    size_t units = 0;
+    while (index < text.size() && units < position) {
+        size_t before = index;
+        size_t width = utf8::utf16Units(utf8::next(text, index));
+        if (units + width > position && widenDown) return before;
+        units += width;
+    }
+    return index;
+}
+
+int sign(int value) { return (value > 0) - (value < 0); }
+
+// Collators are not shared between threads: one per thread and locale.
+icu::Collator* collatorFor(const std::string& localeId, bool ignoreCase) {
+    thread_local std::map<std::pair<std::string, bool>, std::unique_ptr<icu::Collator>> collators;
+    auto key = std::make_pair(localeId, ignoreCase);
+    auto it = collators.find(key);
+    if (it != collators.end()) return it->second.get();
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::Collator> collator(icu::Collator::createInstance(icu::Locale(localeId.c_str()), status));
+    if (U_FAILURE(status) || !collator) return nullptr;
+    // Secondary strength tells accents apart but not letter case.
+    collator->setStrength(ignoreCase ? icu::Collator::SECONDARY : icu::Collator::TERTIARY);
+    return collators.emplace(key, std::move(collator)).first->second.get();
+}
+
+int collate(std::string_view a, std::string_view b, bool ignoreCase) {
+    icu::Collator* collator = collatorFor(Locale::currentIdentifier(), ignoreCase);
+    if (!collator) return ignoreCase ? compareCaseInsensitive(a, b) : sign(a.compare(b));
+    UErrorCode status = U_ZERO_ERROR;
+    UCollationResult result = collator->compareUTF8(icu::StringPiece(a.data(), static_cast<int32_t>(a.size())),
+                                                    icu::StringPiece(b.data(), static_cast<int32_t>(b.size())), status);
+    if (U_FAILURE(status)) return sign(a.compare(b));
+    return result == UCOL_LESS ? -1 : (result == UCOL_GREATER ? 1 : 0);
+}
+
+bool isWhitespaceOrNewline(int32_t c) {
+    return c == 0x09 || (c >= 0x0A && c <= 0x0D) || c == 0x85 || u_isUWhiteSpace(c) || u_charType(c) == U_SPACE_SEPARATOR;
+}
+
+struct ConverterDeleter {
+    void operator()(UConverter* converter) const { ucnv_close(converter); }
+};
+using ConverterPtr = std::unique_ptr<UConverter, ConverterDeleter>;
+
+// A converter that stops at the first byte or character it cannot map.
+ConverterPtr strictConverter(const std::string& charset) {
+    UErrorCode status = U_ZERO_ERROR;
+    ConverterPtr converter(ucnv_open(charset.c_str(), &status));
+    if (U_FAILURE(status)) return nullptr;
+    ucnv_setToUCallBack(converter.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+    ucnv_setFromUCallBack(converter.get(), UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+    if (U_FAILURE(status)) return nullptr;
+    return converter;
+}
+
+}  // namespace
+
+size_t utf16Length(std::string_view text) {
+    size_t units = 0;
+    for (size_t index = 0; index < text.size();) units += utf8::utf16Units(utf8::next(text, index));
+    return units;
+}
+
+std::string utf16Substring(std::string_view text, size_t location, size_t length) {
+    size_t start = byteOffsetOfUtf16(text, location, true);
+    size_t endPosition = length > SIZE_MAX - location ? SIZE_MAX : location + length;
+    size_t end = byteOffsetOfUtf16(text, endPosition, false);
+    return std::string(text.substr(start, end - start));
+}
+
+std::string utf16Replace(std::string_view text, size_t location, size_t length, std::string_view replacement) {
+    size_t start = byteOffsetOfUtf16(text, location, true);
+    size_t endPosition = length > SIZE_MAX - location ? SIZE_MAX : location + length;
+    size_t end = byteOffsetOfUtf16(text, endPosition, false);
+    std::string result(text.substr(0, start));
+    result.append(replacement);
+    result.append(text.substr(end));
+    return result;
+}
+
+std::string utf16Prefix(std::string_view text, size_t maxLength) {
+    return std::string(text.substr(0, byteOffsetOfUtf16(text, maxLength, true)));
+}
+
+bool isValidUtf8(std::string_view text) {
+    for (size_t index = 0; index < text.size();) {
+        if (utf8::next(text, index) == utf8::invalid) return false;
+    }
+    return true;
+}
+
+int compareCaseInsensitive(std::string_view a, std::string_view b) {
+    return sign(toUnicode(a).caseCompare(toUnicode(b), U_FOLD_CASE_DEFAULT));
+}
+
+int compareLocalized(std::string_view a, std::string_view b) { return collate(a, b, false); }
+
+int compareLocalizedCaseInsensitive(std::string_view a, std::string_view b) { return collate(a, b, true); }
+
+bool equalsCaseInsensitive(std::string_view a, std::string_view b) { return compareCaseInsensitive(a, b) == 0; }
+
+std::string caseFold(std::string_view text) { return toUtf8(toUnicode(text).foldCase(U_FOLD_CASE_DEFAULT)); }
+
+std::string toLowerAscii(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return out;
+}
+
+std::string toUpperAscii(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    return out;
+}
+
+std::string toLower(std::string_view text) { return toUtf8(toUnicode(text).toLower(icu::Locale::getRoot())); }
+
+std::string toUpper(std::string_view text) { return toUtf8(toUnicode(text).toUpper(icu::Locale::getRoot())); }
+
+std::string trimWhitespace(std::string_view text) {
+    size_t start = 0;
+    size_t end = 0;
+    bool seenContent = false;
+    for (size_t index = 0; index < text.size();) {
+        size_t before = index;
+        int32_t c = utf8::next(text, index);
+        if (c != utf8::invalid && isWhitespaceOrNewline(c)) continue;
+        if (!seenContent) start = before;
+        seenContent = true;
+        end = index;
+    }
+    return seenContent ? std::string(text.substr(start, end - start)) : std::string();
+}
+
+bool hasPrefix(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
+
+bool hasSuffix(std::string_view text, std::string_view suffix) {
+    return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
+}
+
+bool contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
+
+bool containsCaseInsensitive(std::string_view text, std::string_view part) {
+    return contains(caseFold(text), caseFold(part));
+}
+
+std::vector<std::string> split(std::string_view text, std::string_view separator) {
+    if (separator.empty()) return {std::string(text)};
+    std::vector<std::string> parts;
+    size_t start = 0;
+    for (;;) {
+        size_t found = text.find(separator, start);
+        if (found == std::string_view::npos) break;
+        parts.emplace_back(text.substr(start, found - start));
+        start = found + separator.size();
+    }
+    parts.emplace_back(text.substr(start));
+    return parts;
+}
+
+std::string join(const std::vector<std::string>& parts, std::string_view separator) {
+    std::string out;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        if (i > 0) out.append(separator);
+        out.append(parts[i]);
+    }
+    return out;
+}
+
+std::string replaceAll(std::string_view text, std::string_view from, std::string_view to) {
+    if (from.empty()) return std::string(text);
+    return join(split(text, from), to);
+}
+
+std::optional<std::string> decodeUtf8OrShiftJis(const Bytes& data) {
+    std::string_view text(reinterpret_cast<const char*>(data.data()), data.size());
+    if (isValidUtf8(text)) return std::string(text);
+    return decodeText(data, "Shift_JIS");
+}
+
+std::optional<std::string> decodeText(const Bytes& data, const std::string& charset) {
+    if (data.size() > INT32_MAX / 2) return std::nullopt;
+    ConverterPtr converter = strictConverter(charset);
+    if (!converter) return std::nullopt;
+    UErrorCode status = U_ZERO_ERROR;
+    icu::UnicodeString decoded;
+    int32_t capacity = static_cast<int32_t>(data.size()) * 2 + 1;
+    UChar* buffer = decoded.getBuffer(capacity);
+    if (!buffer) return std::nullopt;
+    int32_t length = ucnv_toUChars(converter.get(), buffer, capacity, reinterpret_cast<const char*>(data.data()),
+                                   static_cast<int32_t>(data.size()), &status);
+    decoded.releaseBuffer(U_SUCCESS(status) ? length : 0);
+    if (U_FAILURE(status)) return std::nullopt;
+    return toUtf8(decoded);
+}
+
+std::optional<Bytes> encodeText(std::string_view text, const std::string& charset) {
+    ConverterPtr converter = strictConverter(charset);
+    if (!converter) return std::nullopt;
+    icu::UnicodeString source = toUnicode(text);
+    UErrorCode status = U_ZERO_ERROR;
+    int32_t needed = ucnv_fromUChars(converter.get(), nullptr, 0, source.getBuffer(), source.length(), &status);
+    if (status != U_BUFFER_OVERFLOW_ERROR && U_FAILURE(status)) return std::nullopt;
+    Bytes out(static_cast<size_t>(needed) + 1);
+    status = U_ZERO_ERROR;
+    ucnv_resetFromUnicode(converter.get());
+    int32_t written = ucnv_fromUChars(converter.get(), reinterpret_cast<char*>(out.data()),
+                                      static_cast<int32_t>(out.size()), source.getBuffer(), source.length(), &status);
+    if (U_FAILURE(status)) return std::nullopt;
+    out.resize(static_cast<size_t>(written));
+    return out;
+}
+
+}  // namespace pf

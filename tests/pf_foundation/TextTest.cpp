@@ -1,0 +1,143 @@
+#include "platform/foundation/CharacterSet.h"
+#include "platform/foundation/Format.h"
+#include "platform/foundation/Locale.h"
+#include "platform/foundation/RegularExpression.h"
+#include "platform/foundation/TextUtil.h"
+
+#include <gtest/gtest.h>
+
+using namespace pf;
+
+namespace {
+
+Bytes bytesOf(std::initializer_list<int> values) {
+    Bytes out;
+    for (int v : values) out.push_back(static_cast<uint8_t>(v));
+    return out;
+}
+
+}  // namespace
+
+TEST(Text, Utf16LengthsAndRangesKeepCharactersWhole) {
+    struct Case {
+        const char* text;
+        size_t units;
+    };
+    for (const Case& c : {Case{"", 0}, Case{"abc", 3}, Case{"日本語", 3}, Case{"😀", 2}, Case{"a😀b", 4},
+                          Case{"👍🏽", 4}, Case{"\xff", 1}}) {
+        EXPECT_EQ(utf16Length(c.text), c.units) << c.text;
+    }
+    EXPECT_EQ(utf16Substring("a😀b日本", 1, 2), "😀");
+    EXPECT_EQ(utf16Substring("a😀b日本", 2, 1), "😀");  // inside the pair: widened
+    EXPECT_EQ(utf16Substring("a😀b日本", 4, 99), "日本");
+    EXPECT_EQ(utf16Substring("abc", 9, 1), "");
+    EXPECT_EQ(utf16Replace("a😀b", 1, 2, "x"), "axb");
+    EXPECT_EQ(utf16Replace("日本", 2, 0, "語"), "日本語");
+    // A limit never splits a pair: the prefix stops before it.
+    EXPECT_EQ(utf16Prefix("ab😀", 3), "ab");
+    EXPECT_EQ(utf16Prefix("ab😀", 4), "ab😀");
+    EXPECT_FALSE(isValidUtf8("\xc0\xaf"));  // overlong '/'
+    EXPECT_FALSE(isValidUtf8("\xed\xa0\x80"));  // surrogate
+    EXPECT_TRUE(isValidUtf8("日本😀"));
+}
+
+TEST(Text, PercentEncodingWithStandardAndExplicitSets) {
+    struct Case {
+        const char* text;
+        CharacterSet allowed;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"/FOLDER/a b/日本.txt", CharacterSet::urlQueryAllowed(), "/FOLDER/a%20b/%E6%97%A5%E6%9C%AC.txt"},
+        {"a?b;c#d%", CharacterSet::urlQueryAllowed(), "a?b;c%23d%25"},
+        {"a?b;c", CharacterSet::urlPathAllowed(), "a%3Fb%3Bc"},
+        {"[::1]:80/x", CharacterSet::urlHostAllowed(), "[::1]:80%2Fx"},
+        {"user@x:y", CharacterSet::urlUserAllowed(), "user%40x%3Ay"},
+        {"a:b/c?d=e.f", CharacterSet::urlQueryAllowed().removing(":/?-=."), "a%3Ab%2Fc%3Fd%3De%2Ef"},
+        {"+&=", CharacterSet::alphanumerics(), "%2B%26%3D"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(percentEncode(c.text, c.allowed), c.expected) << c.text;
+
+    EXPECT_EQ(percentDecode("a%20b%E6%97%A5"), "a b日");
+    EXPECT_EQ(percentDecode("%2f%2F"), "//");
+    for (const char* bad : {"%", "%4", "%zz", "abc%", "%FF"}) EXPECT_FALSE(percentDecode(bad)) << bad;
+}
+
+TEST(Text, DecodesUtf8ElseShiftJis) {
+    // "日本語" in Shift_JIS, and a text of NEC special characters (circled one).
+    EXPECT_EQ(decodeUtf8OrShiftJis(bytesOf({0x93, 0xFA, 0x96, 0x7B, 0x8C, 0xEA})), "日本語");
+    EXPECT_EQ(decodeUtf8OrShiftJis(bytesOf({0x87, 0x40})), "①");
+    EXPECT_EQ(decodeUtf8OrShiftJis(bytesOf({0xE6, 0x97, 0xA5})), "日");
+    EXPECT_FALSE(decodeUtf8OrShiftJis(bytesOf({0x81})));  // a lone lead byte is neither
+    EXPECT_EQ(decodeText(bytesOf({0x63, 0x61, 0x66, 0xE9}), "ISO-8859-1"), "café");
+    EXPECT_FALSE(decodeText(bytesOf({0x41}), "no-such-charset"));
+    EXPECT_EQ(encodeText("日本語", "Shift_JIS"), bytesOf({0x93, 0xFA, 0x96, 0x7B, 0x8C, 0xEA}));
+    EXPECT_FALSE(encodeText("😀", "Shift_JIS"));
+}
+
+TEST(Text, CaseComparisonsAndCollation) {
+    EXPECT_EQ(compareCaseInsensitive("Report.PDF", "report.pdf"), 0);
+    EXPECT_LT(compareCaseInsensitive("apple", "Banana"), 0);
+    EXPECT_TRUE(equalsCaseInsensitive("STRASSE", "strasse"));
+    EXPECT_EQ(caseFold("ÄB"), "äb");
+    EXPECT_EQ(toLower("ÉCOLE"), "école");
+    EXPECT_EQ(toUpperAscii("école"), "éCOLE");
+    EXPECT_TRUE(containsCaseInsensitive("My Report", "REPORT"));
+
+    Locale::setCurrentIdentifier("en_US");
+    EXPECT_LT(compareLocalized("apple", "Banana"), 0);   // a byte compare would say the opposite
+    EXPECT_LT(compareLocalized("résumé", "rz"), 0);
+    EXPECT_EQ(compareLocalizedCaseInsensitive("Apple", "apple"), 0);
+    EXPECT_NE(compareLocalized("Apple", "apple"), 0);
+    Locale::setCurrentIdentifier("");
+}
+
+TEST(Text, TrimSplitJoinAndPrefixes) {
+    EXPECT_EQ(trimWhitespace(" \t\n x y \r\n\u3000"), "x y");
+    EXPECT_EQ(trimWhitespace(" \n "), "");
+    EXPECT_EQ(split("a,,b", ","), (std::vector<std::string>{"a", "", "b"}));
+    EXPECT_EQ(split("", ","), std::vector<std::string>{""});
+    EXPECT_EQ(split("a^^b^^", "^^"), (std::vector<std::string>{"a", "b", ""}));
+    EXPECT_EQ(join({"a", "b", "c"}, "/"), "a/b/c");
+    EXPECT_EQ(replaceAll("a.b.c", ".", ""), "abc");
+    EXPECT_TRUE(hasPrefix("/SHAREFOLDER/x", "/SHAREFOLDER"));
+    EXPECT_FALSE(hasSuffix("a", "ab"));
+}
+
+TEST(Text, FormatIsTypeSafe) {
+    std::string name = "memo";
+    EXPECT_EQ(format("%@://%@:%@", "https", std::string("host"), 443), "https://host:443");
+    EXPECT_EQ(format("%ld-%ld", int64_t{0}, int64_t{1048575}), "0-1048575");
+    EXPECT_EQ(format("%05.1f|%-4d|%x|%08X", 3.14159, 7, 255u, 48879), "003.1|7   |ff|0000BEEF");
+    EXPECT_EQ(format("%f", 0.734), "0.734000");
+    EXPECT_EQ(format("%s has %d%%", name, 5), "memo has 5%");
+    EXPECT_EQ(format("%2$@ %1$@", "world", "hello"), "hello world");
+    EXPECT_EQ(format("%.3s", "abcdef"), "abc");
+    EXPECT_EQ(format("%*d", 4, 7), "   7");
+    // Mismatched or missing arguments never misbehave.
+    EXPECT_EQ(format("%d and %s", "12abc", 42), "12 and 42");
+    EXPECT_EQ(format("%s %s %s", "one"), "one  ");
+    EXPECT_EQ(format("%n%q"), "%n%q");
+    EXPECT_EQ(format("%@", static_cast<const char*>(nullptr)), "(null)");
+}
+
+TEST(Text, RegularExpressions) {
+    auto expression = RegularExpression::make("^/(SHARE)?FOLDER/([^/]+)");
+    ASSERT_TRUE(expression);
+    auto groups = expression->firstMatch("/SHAREFOLDER/team/a.txt");
+    ASSERT_TRUE(groups);
+    EXPECT_EQ((*groups)[1], "SHARE");
+    EXPECT_EQ((*groups)[2], "team");
+    EXPECT_EQ(expression->firstMatch("/FOLDER/日本/x")->at(2), "日本");
+    EXPECT_FALSE(expression->matches("/FOLDER/x/y"));  // needs the whole text
+    EXPECT_TRUE(expression->matches("/FOLDER/x"));
+    EXPECT_TRUE(regexMatches("/FOLDER/.*", "/FOLDER/x"));
+    EXPECT_TRUE(regexFind("pdf\\?srcid=", "/PDF/a.pdf?srcid=1"));
+    EXPECT_EQ(RegularExpression::make("a", RegularExpression::CaseInsensitive)->numberOfMatches("aAba"), 3u);
+    EXPECT_EQ(RegularExpression::make("(\\d+)")->replaceAll("a1b22", "<$1>"), "a<1>b<22>");
+
+    Error error;
+    EXPECT_EQ(RegularExpression::make("(unclosed", RegularExpression::None, &error), nullptr);
+    EXPECT_FALSE(error.message.empty());
+    EXPECT_FALSE(regexMatches("(unclosed", "(unclosed"));
+}
