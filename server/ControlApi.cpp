@@ -1,0 +1,53 @@
+#include "server/ControlApi.h"
+
+#include <nlohmann/json.hpp>
+
+namespace qvserver {
+
+using nlohmann::json;
+
+static FaultRule ruleFrom(const json& object) {
+    FaultRule rule;
+    rule.method = object.value("method", "*");
+    rule.pathPattern = object.value("path", "*");
+    if (object.contains("status")) rule.status = object.at("status").get<int>();
+    rule.body = object.value("body", "");
+    rule.delay = std::chrono::milliseconds(object.value("delayMs", 0));
+    if (object.contains("cutAfterBytes")) rule.cutAfterBytes = object.at("cutAfterBytes").get<std::size_t>();
+    rule.dropConnection = object.value("drop", false);
+    rule.remaining = object.value("count", -1);
+    return rule;
+}
+
+void ControlApi::handle(const HttpRequest& request, HttpResponse& response) {
+    const std::string what = request.path.substr(std::string_view("/__control/").size());
+    try {
+        if (what == "faults" && request.method == "POST") {
+            faults_.add(ruleFrom(json::parse(request.body)));
+        } else if (what == "faults" && request.method == "DELETE") {
+            faults_.clear();
+        } else if (what == "policy" && request.method == "PUT") {
+            const json headers = json::parse(request.body);
+            for (const auto& [name, value] : headers.items()) {
+                if (value.is_null()) {
+                    policy_.remove(name);
+                } else {
+                    policy_.set(name, value.get<std::string>());
+                }
+            }
+        } else if (what == "policy" && request.method == "DELETE") {
+            policy_.reset();
+        } else {
+            response.status = 404;
+            response.setBody("{\"error\":\"unknown control request\"}", "application/json");
+            return;
+        }
+    } catch (const std::exception& e) {
+        response.status = 400;
+        response.setBody(json{{"error", e.what()}}.dump(), "application/json");
+        return;
+    }
+    response.setBody("{}", "application/json");
+}
+
+}  // namespace qvserver

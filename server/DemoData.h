@@ -1,0 +1,20 @@
+#pragma once
+// The built-in demo company's files: folders, documents with page images and thumbnails,
+// photos, a memo, files in the shared folders. Put into a store once, when it is empty.
+
+#include <string>
+
+#include "server/ObjectStore.h"
+#include "server/ServerConfig.h"
+
+namespace qvserver {
+
+class DemoData {
+public:
+    static void populate(ObjectStore& store, const ServerConfig& config);
+    // A plain RGB picture as PNG bytes: a light page with a coloured band, for page images
+    // and thumbnails.
+    [[nodiscard]] static std::string pagePicture(int width, int height, unsigned colour);
+};
+
+}  // namespace qvserver

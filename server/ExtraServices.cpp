@@ -1,0 +1,120 @@
+#include "server/ExtraServices.h"
+
+#include "server/ErrorAnswers.h"
+#include "server/ServerCrypto.h"
+#include "server/WireText.h"
+#include "server/XmlAnswers.h"
+
+namespace qvserver {
+
+namespace {
+
+constexpr const char* kXml = "application/xml; charset=UTF-8";
+
+// "/TOKENREGIST/iPhone/<token>" → "iPhone/<token>"; empty when the kind is unknown.
+std::string tokenKey(const std::string& path, std::string_view prefix) {
+    const std::string rest = path.substr(prefix.size());
+    if (!wire::startsWith(rest, "iPhone/") && !wire::startsWith(rest, "iPad/")) return {};
+    return rest.find('/') + 1 < rest.size() ? rest : std::string();
+}
+
+}  // namespace
+
+bool ExtraServices::handle(const HttpRequest& request, const WirePaths& paths, HttpResponse& response) {
+    const std::string path = request.decodedPath();
+    if (path == "/MAKEURL" && request.method == "POST") {
+        publish(request, paths, response);
+    } else if (path == "/NETPRINT" && request.method == "POST") {
+        netPrint(request, paths, response);
+    } else if (path == "/NETPRINT" && request.method == "GET") {
+        netPrintList(paths, response);
+    } else if (wire::startsWith(path, "/TOKENREGIST/") && request.method == "POST") {
+        const std::string key = tokenKey(path, "/TOKENREGIST/");
+        if (key.empty()) return ErrorAnswers::badRequest(response, "Unknown device kind or empty token"), true;
+        std::lock_guard lock(mutex_);
+        tokens_[key] = paths.caller().user.id;
+    } else if (wire::startsWith(path, "/UNTOKENREGIST/") && request.method == "DELETE") {
+        const std::string key = tokenKey(path, "/UNTOKENREGIST/");
+        std::lock_guard lock(mutex_);
+        if (tokens_.erase(key) == 0) ErrorAnswers::notFound(response);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+std::vector<std::string> ExtraServices::tokensOf(const std::string& userId) const {
+    std::lock_guard lock(mutex_);
+    std::vector<std::string> out;
+    for (const auto& [key, user] : tokens_) {
+        if (user == userId) out.push_back(key);
+    }
+    return out;
+}
+
+void ExtraServices::publish(const HttpRequest& request, const WirePaths& paths, HttpResponse& response) {
+    const auto days = wire::parseInteger(request.header("x-xqs-makeurl-valid-day"));
+    const auto limit = wire::parseInteger(request.header("x-xqs-makeurl-download-limit"));
+    if (!days || *days < 1 || !limit || *limit < 1) {
+        return ErrorAnswers::refuse(response, 400, "InvalidArgument", "Give a number of days and of downloads of at least 1");
+    }
+    const WireTarget target = paths.resolve(wire::percentDecode(request.header("x-xqs-makeurl-file")));
+    if (!target.object || target.object->folder) {
+        return ErrorAnswers::refuse(response, 404, "NoSuchKey", "The file to publish does not exist");
+    }
+    const std::string key = ServerCrypto::randomHex(24);
+    const std::string host = request.header("Host").empty() ? "127.0.0.1" : request.header("Host");
+    const std::string password = request.header("x-xqs-makeurl-needpass") == "1" ? ServerCrypto::randomHex(8) : "";
+    response.setBody(XmlAnswers::document("MakeUrlResult", context_.config.xmlNamespace,
+                                          {{"valid-day", std::to_string(*days)},
+                                           {"download-key", "http://" + host + "/PUBLIC/" + key},
+                                           {"download-password", password}}),
+                     kXml);
+}
+
+void ExtraServices::netPrint(const HttpRequest& request, const WirePaths& paths, HttpResponse& response) {
+    const WireTarget target = paths.resolve(wire::percentDecode(request.header("x-xqs-netprint-file")));
+    const auto keepDays = wire::parseInteger(request.header("x-xqs-netprint-keepday"));
+    std::string detail = "0";
+    std::string fault;
+    if (!target.object || target.object->folder) {
+        detail = "-1";
+        fault = "The file does not exist";
+    } else if (!keepDays || *keepDays < 1) {
+        detail = "-2";
+        fault = "The number of days to keep is not valid";
+    } else {
+        const int64_t now = wire::nowMillis();
+        std::lock_guard lock(mutex_);
+        prints_.push_back({paths.caller().user.id, ServerCrypto::randomHex(8), target.object->name,
+                           ServerCrypto::randomHex(8), wire::rfc1123(now), wire::rfc1123(now + *keepDays * 86400000)});
+    }
+    response.setBody(std::string(XmlAnswers::kDeclaration) +
+                         "<NetPrintResult><ResultInfo>" +
+                         XmlAnswers::elements({{"detail", detail}, {"faultdetail", fault}}) +
+                         "</ResultInfo></NetPrintResult>\n",
+                     kXml);
+}
+
+void ExtraServices::netPrintList(const WirePaths& paths, HttpResponse& response) {
+    std::vector<XmlFields> records;
+    {
+        std::lock_guard lock(mutex_);
+        for (const auto& entry : prints_) {
+            if (entry.user != paths.caller().user.id) continue;
+            records.push_back({{"Key", entry.key},
+                               {"fileName", entry.fileName},
+                               {"resultCode", "0"},
+                               {"printID", entry.printId},
+                               {"uploadDate", entry.uploadDate},
+                               {"endDate", entry.endDate},
+                               {"thumbnail", ""},
+                               {"accessKey", entry.key},
+                               {"printableCount", "1"},
+                               {"printFinishCount", "0"}});
+        }
+    }
+    response.setBody(XmlAnswers::listing(context_.config.xmlNamespace, "NETPRINT", records, "FileInfo"), kXml);
+}
+
+}  // namespace qvserver

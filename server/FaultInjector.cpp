@@ -1,0 +1,61 @@
+#include "server/FaultInjector.h"
+
+namespace qvserver {
+
+void FaultInjector::add(FaultRule rule) {
+    std::lock_guard lock(mutex_);
+    rules_.push_back(std::move(rule));
+}
+
+void FaultInjector::clear() {
+    std::lock_guard lock(mutex_);
+    rules_.clear();
+}
+
+void FaultInjector::interrupt() {
+    {
+        std::lock_guard lock(mutex_);
+        interrupted_ = true;
+    }
+    wakeUp_.notify_all();
+}
+
+std::optional<FaultRule> FaultInjector::take(const HttpRequest& request) {
+    const std::string path = request.decodedPath();
+    std::lock_guard lock(mutex_);
+    for (auto it = rules_.begin(); it != rules_.end(); ++it) {
+        if ((it->method != "*" && it->method != request.method) || !globMatch(it->pathPattern, path)) continue;
+        FaultRule taken = *it;
+        if (it->remaining > 0 && --it->remaining == 0) rules_.erase(it);
+        return taken;
+    }
+    return std::nullopt;
+}
+
+bool FaultInjector::wait(std::chrono::milliseconds delay) {
+    std::unique_lock lock(mutex_);
+    return !wakeUp_.wait_for(lock, delay, [this] { return interrupted_; });
+}
+
+bool FaultInjector::globMatch(std::string_view pattern, std::string_view text) {
+    // Iterative matcher with one back-track point per '*'.
+    std::size_t p = 0, t = 0, starP = std::string_view::npos, starT = 0;
+    while (t < text.size()) {
+        if (p < pattern.size() && pattern[p] == '*') {
+            starP = p++;
+            starT = t;
+        } else if (p < pattern.size() && pattern[p] == text[t]) {
+            ++p;
+            ++t;
+        } else if (starP != std::string_view::npos) {
+            p = starP + 1;
+            t = ++starT;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == '*') ++p;
+    return p == pattern.size();
+}
+
+}  // namespace qvserver

@@ -1,0 +1,51 @@
+#pragma once
+// Faults that tests ask for: per method and path pattern, answer a given status and body,
+// delay the answer, cut it mid-body or drop the connection, for the next N requests or
+// for good. Thread-safe.
+
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "server/HttpRequest.h"
+#include "server/HttpResponse.h"
+
+namespace qvserver {
+
+struct FaultRule {
+    std::string method = "*";        // "*" matches every method
+    std::string pathPattern = "*";   // on the decoded path; "*" matches any run of characters
+    std::optional<int> status;       // answer this instead of the real answer
+    std::string body;                // with this body
+    std::chrono::milliseconds delay{0};
+    std::optional<std::size_t> cutAfterBytes;   // send the real answer's headers and this many body bytes
+    bool dropConnection = false;                // close without answering
+    int remaining = -1;                         // how many requests it applies to; -1 for good
+};
+
+class FaultInjector {
+public:
+    void add(FaultRule rule);
+    void clear();
+    // Ends every delay that is waiting (the emulator is stopping).
+    void interrupt();
+
+    // Finds the rule for a request and uses one of its turns; nothing when none matches.
+    [[nodiscard]] std::optional<FaultRule> take(const HttpRequest& request);
+    // Waits the rule's delay; false when interrupted.
+    bool wait(std::chrono::milliseconds delay);
+
+    [[nodiscard]] static bool globMatch(std::string_view pattern, std::string_view text);
+
+private:
+    std::mutex mutex_;   // guards rules_ and interrupted_
+    std::condition_variable wakeUp_;
+    std::vector<FaultRule> rules_;
+    bool interrupted_ = false;
+};
+
+}  // namespace qvserver

@@ -1,0 +1,245 @@
+#include "server/FileOperations.h"
+
+#include "server/ErrorAnswers.h"
+#include "server/WireText.h"
+#include "server/XmlAnswers.h"
+
+namespace qvserver {
+
+namespace {
+
+constexpr const char* kXml = "application/xml; charset=UTF-8";
+constexpr const char* kTrash = ".Trash.";
+
+bool hasRoot(const std::string& path, std::string_view word) {
+    return wire::startsWith(path, word) && (path.size() == word.size() || path[word.size()] == '/');
+}
+
+std::string lockFileResult(const std::string& code, const std::string& message, const StoredObject& object) {
+    return XmlAnswers::document("LockFileResult", "",
+                                {{"Code", code},
+                                 {"Message", message},
+                                 {"UserName", object.lockUserName},
+                                 {"UserId", object.lockUserId}});
+}
+
+bool isInside(const ObjectStore& store, const std::string& id, const std::string& ancestorId) {
+    for (auto current = store.get(id); current; current = store.get(current->parentId)) {
+        if (current->id == ancestorId) return true;
+        if (current->parentId.empty()) break;
+    }
+    return false;
+}
+
+}  // namespace
+
+void FileOperations::handle(const HttpRequest& request, const WirePaths& paths, HttpResponse& response) {
+    if (extras_.handle(request, paths, response)) return;
+    const std::string path = request.decodedPath();
+    if (hasRoot(path, "/LOCKFILE") || hasRoot(path, "/LOCKSHAREFILE")) return lock(request, path, paths, response);
+    const bool known = hasRoot(path, "/FILE") || hasRoot(path, "/SHAREFILE") || hasRoot(path, "/FOLDER") ||
+                       hasRoot(path, "/SHAREFOLDER");
+    if (!known) return ErrorAnswers::notFound(response);
+    if (request.method == "DELETE") return remove(path, paths, response);
+    if (request.method != "PUT" && request.method != "POST") {
+        return ErrorAnswers::refuse(response, 405, "MethodNotAllowed", "The method is not allowed here");
+    }
+    if (request.hasHeader("x-xqs-copy-src")) return copy(request, path, paths, response);
+    if (request.hasHeader("x-xqs-move-src") || request.hasHeader("x-xqs-folder-rename-src")) {
+        return move(request, path, paths, response);
+    }
+    if (request.hasQueryValue("md5")) return uploads_.piece(request, path, paths, response);
+    const WireTarget target = paths.resolve(path);
+    const bool emptyBody = request.body.empty();
+    if (request.method == "POST" && request.header("x-xqs-app-type") == "folder" && emptyBody) {
+        return makeFolder(request, path, paths, response);
+    }
+    if (target.object && emptyBody && request.hasHeader("x-modify-datetype")) {
+        return updateDate(request, *target.object, response);
+    }
+    if (target.object && emptyBody && request.method == "PUT" && request.hasHeader("x-xqs-editpermission") &&
+        !request.hasHeader("x-xqs-uptype")) {
+        return changePermission(request, *target.object, response);
+    }
+    uploads_.whole(request, path, paths, response);
+}
+
+void FileOperations::answerDone(const StoredObject& object, const WirePaths& paths, HttpResponse& response) {
+    response.setBody(XmlAnswers::document("Result", context_.config.xmlNamespace,
+                                          {{"resourcename", paths.keyOf(object)},
+                                           {"timestamp", std::to_string(object.modifiedMs)}}),
+                     kXml);
+}
+
+bool FileOperations::refuseIfLockedByOther(const StoredObject& object, const WirePaths& paths, HttpResponse& response) {
+    if (object.lockUserId.empty() || object.lockUserId == paths.caller().user.id) return false;
+    response.status = 409;
+    response.setBody(lockFileResult("FileStatusError_locked", "The file is locked by another user", object),
+                     "application/xml");
+    return true;
+}
+
+void FileOperations::makeFolder(const HttpRequest& request, const std::string& path, const WirePaths& paths,
+                                HttpResponse& response) {
+    const WireTarget target = paths.resolve(path);
+    if (target.gone) return ErrorAnswers::refuse(response, 410, "ShareFolderGone", "The shared folder is gone");
+    if (target.object) return ErrorAnswers::conflict(response, "FileAlreadyExists", "The name is in use");
+    if (!target.deepestFolder) return ErrorAnswers::notFound(response);
+    const StoredObject meta = uploads_.metadataOf(request, paths);
+    StoredObject folder = *target.deepestFolder;
+    for (const auto& name : target.missing) folder = context_.store.makeFolder(folder.id, name, meta);
+    answerDone(folder, paths, response);
+}
+
+std::optional<FileOperations::Placement> FileOperations::placeFor(const HttpRequest& request, const std::string& path,
+                                                                  const StoredObject& source, const WirePaths& paths,
+                                                                  HttpResponse& response) {
+    const WireTarget target = paths.resolve(path);
+    if (target.gone) {
+        ErrorAnswers::refuse(response, 410, "ShareFolderGone", "The shared folder is gone");
+        return std::nullopt;
+    }
+    Placement placement;
+    if (target.object) {
+        if (target.object->id == source.id) {
+            ErrorAnswers::badRequest(response, "Source and destination are the same");
+            return std::nullopt;
+        }
+        if (request.header("x-xqs-uptype") != "0") {
+            ErrorAnswers::conflict(response, "FileAlreadyExists", "The destination name is in use");
+            return std::nullopt;
+        }
+        if (refuseIfLockedByOther(*target.object, paths, response)) return std::nullopt;
+        placement = {target.object->parentId, target.object->name, target.object};
+    } else {
+        // The parent must exist; only the trash folder itself is made on the way.
+        const bool intoNewTrash = target.missing.size() == 2 && target.missing[0] == kTrash;
+        if (!target.deepestFolder || (target.missing.size() != 1 && !intoNewTrash)) {
+            ErrorAnswers::notFound(response);
+            return std::nullopt;
+        }
+        std::string parentId = target.deepestFolder->id;
+        if (intoNewTrash) parentId = context_.store.makeFolder(parentId, kTrash, uploads_.metadataOf(request, paths)).id;
+        placement = {parentId, target.missing.back(), std::nullopt};
+    }
+    if (source.folder && (placement.parentId == source.id || isInside(context_.store, placement.parentId, source.id))) {
+        ErrorAnswers::badRequest(response, "A folder cannot go inside itself");
+        return std::nullopt;
+    }
+    return placement;
+}
+
+void FileOperations::copy(const HttpRequest& request, const std::string& path, const WirePaths& paths,
+                          HttpResponse& response) {
+    const WireTarget source = paths.resolve(wire::percentDecode(request.header("x-xqs-copy-src")));
+    if (!source.object || source.object->parentId.empty()) return ErrorAnswers::notFound(response);
+    const auto placement = placeFor(request, path, *source.object, paths, response);
+    if (!placement) return;
+    if (placement->existing) context_.store.remove(placement->existing->id);
+    const StoredObject meta = uploads_.metadataOf(request, paths);
+    const StoredObject copied = context_.store.copy(source.object->id, placement->parentId, placement->name,
+                                                    [&](StoredObject& object) {
+                                                        object.owner = meta.owner;
+                                                        object.ownername = meta.ownername;
+                                                        object.author = meta.author;
+                                                        object.authorname = meta.authorname;
+                                                        object.editpermission = meta.editpermission;
+                                                        object.createdMs = object.modifiedMs = meta.modifiedMs;
+                                                        object.originalPath.clear();
+                                                    });
+    answerDone(copied, paths, response);
+}
+
+void FileOperations::move(const HttpRequest& request, const std::string& path, const WirePaths& paths,
+                          HttpResponse& response) {
+    const std::string sourcePath = request.hasHeader("x-xqs-folder-rename-src") ? request.header("x-xqs-folder-rename-src")
+                                                                                : request.header("x-xqs-move-src");
+    const WireTarget source = paths.resolve(wire::percentDecode(sourcePath));
+    if (!source.object || source.object->parentId.empty()) return ErrorAnswers::notFound(response);
+    if (refuseIfLockedByOther(*source.object, paths, response)) return;
+    const auto placement = placeFor(request, path, *source.object, paths, response);
+    if (!placement) return;
+    if (placement->existing) context_.store.remove(placement->existing->id);
+    StoredObject moved = *source.object;
+    const auto parent = context_.store.get(placement->parentId);
+    const bool intoTrash = parent && parent->name == kTrash;
+    if (intoTrash && moved.originalPath.empty()) {
+        // Remembered so that a restore can move it back and show who had it before.
+        moved.originalPath = paths.fullPathOf(moved);
+        moved.preAuthor = moved.author;
+        moved.preAuthorname = moved.authorname;
+        moved.preModified = wire::rfc1123(moved.modifiedMs);
+    } else if (!intoTrash) {
+        moved.originalPath.clear();
+        moved.preAuthor.clear();
+        moved.preAuthorname.clear();
+        moved.preModified.clear();
+    }
+    const StoredObject meta = uploads_.metadataOf(request, paths);
+    moved.author = meta.author;
+    moved.authorname = meta.authorname;
+    moved.modifiedMs = meta.modifiedMs;
+    if (request.hasHeader("x-xqs-editpermission")) moved.editpermission = meta.editpermission;
+    context_.store.update(moved);
+    context_.store.move(moved.id, placement->parentId, placement->name);
+    answerDone(*context_.store.get(moved.id), paths, response);
+}
+
+void FileOperations::remove(const std::string& path, const WirePaths& paths, HttpResponse& response) {
+    const WireTarget target = paths.resolve(path);
+    if (target.gone) return ErrorAnswers::refuse(response, 410, "ShareFolderGone", "The shared folder is gone");
+    if (!target.object) return ErrorAnswers::notFound(response);
+    if (target.object->parentId.empty()) return ErrorAnswers::badRequest(response, "A root folder cannot be deleted");
+    if (refuseIfLockedByOther(*target.object, paths, response)) return;
+    context_.store.remove(target.object->id);
+    response.status = 200;
+}
+
+void FileOperations::lock(const HttpRequest& request, const std::string& path, const WirePaths& paths,
+                          HttpResponse& response) {
+    const bool share = hasRoot(path, "/LOCKSHAREFILE");
+    const std::string filePath = (share ? "/SHAREFILE" : "/FILE") + path.substr(share ? 14 : 9);
+    const WireTarget target = paths.resolve(filePath);
+    if (target.gone) return ErrorAnswers::refuse(response, 410, "ShareFolderGone", "The shared folder is gone");
+    if (!target.object || target.object->folder) return ErrorAnswers::notFound(response);
+    StoredObject object = *target.object;
+    const std::string flag = request.header("x-xqs-lock-flg");
+    if (flag != "0" && flag != "1") return ErrorAnswers::badRequest(response, "x-xqs-lock-flg must be 0 or 1");
+    std::string userId = request.header("x-xqs-lock-userid");
+    if (userId.empty()) userId = paths.caller().user.id;
+    if (!object.lockUserId.empty() && object.lockUserId != userId) {
+        response.status = 409;
+        response.setBody(lockFileResult("FileStatusError_locked", "The file is locked by another user", object),
+                         "application/xml");
+        return;
+    }
+    if (flag == "1") {
+        const std::string name = wire::percentDecode(request.header("x-xqs-lock-username"));
+        object.lockUserId = userId;
+        object.lockUserName = name.empty() ? paths.caller().user.name : name;
+        object.lockStartTime = wire::rfc1123(wire::nowMillis());
+    } else {
+        object.lockUserId.clear();
+        object.lockUserName.clear();
+        object.lockStartTime.clear();
+    }
+    context_.store.update(object);
+    response.setBody(lockFileResult("Success", flag == "1" ? "Locked" : "Unlocked", object), "application/xml");
+}
+
+void FileOperations::changePermission(const HttpRequest& request, const StoredObject& object, HttpResponse& response) {
+    StoredObject changed = object;
+    changed.editpermission = request.header("x-xqs-editpermission") == "1" ? 1 : 0;
+    context_.store.update(changed);
+    response.status = 200;
+}
+
+void FileOperations::updateDate(const HttpRequest& request, const StoredObject& object, HttpResponse& response) {
+    StoredObject changed = object;
+    const auto date = wire::parseHttpDate(request.header("x-xqs-modifydate"));
+    changed.modifiedMs = date ? *date * 1000 : wire::nowMillis();
+    context_.store.update(changed);
+    response.status = 200;
+}
+
+}  // namespace qvserver

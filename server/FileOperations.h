@@ -1,0 +1,49 @@
+#pragma once
+// The storage server's writes: uploads (through UploadService), new folders, copy, move and
+// rename (also into and out of ".Trash."), delete, lock and unlock, edit permission, date
+// update, and the services of ExtraServices (publishing, net print, push tokens).
+
+#include <string>
+
+#include "server/ExtraServices.h"
+#include "server/HttpRequest.h"
+#include "server/HttpResponse.h"
+#include "server/ServiceContext.h"
+#include "server/UploadService.h"
+#include "server/WirePaths.h"
+
+namespace qvserver {
+
+class FileOperations {
+public:
+    FileOperations(ServiceContext& context, UploadService& uploads) : context_(context), uploads_(uploads), extras_(context) {}
+
+    void handle(const HttpRequest& request, const WirePaths& paths, HttpResponse& response);
+
+private:
+    void makeFolder(const HttpRequest& request, const std::string& path, const WirePaths& paths,
+                    HttpResponse& response);
+    void copy(const HttpRequest& request, const std::string& path, const WirePaths& paths, HttpResponse& response);
+    void move(const HttpRequest& request, const std::string& path, const WirePaths& paths, HttpResponse& response);
+    void remove(const std::string& path, const WirePaths& paths, HttpResponse& response);
+    void lock(const HttpRequest& request, const std::string& path, const WirePaths& paths, HttpResponse& response);
+    void changePermission(const HttpRequest& request, const StoredObject& object, HttpResponse& response);
+    void updateDate(const HttpRequest& request, const StoredObject& object, HttpResponse& response);
+
+    struct Placement {
+        std::string parentId;
+        std::string name;
+        std::optional<StoredObject> existing;
+    };
+    // Where a copy or move lands; answers and returns nothing when it cannot land there.
+    std::optional<Placement> placeFor(const HttpRequest& request, const std::string& path, const StoredObject& source,
+                                      const WirePaths& paths, HttpResponse& response);
+    static bool refuseIfLockedByOther(const StoredObject& object, const WirePaths& paths, HttpResponse& response);
+    void answerDone(const StoredObject& object, const WirePaths& paths, HttpResponse& response);
+
+    ServiceContext& context_;
+    UploadService& uploads_;
+    ExtraServices extras_;
+};
+
+}  // namespace qvserver

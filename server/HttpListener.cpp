@@ -1,0 +1,291 @@
+#include "server/HttpListener.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <list>
+#include <mutex>
+#include <set>
+#include <thread>
+
+#include "server/WireText.h"
+
+namespace qvserver {
+
+namespace {
+
+constexpr int kReadTimeoutSeconds = 30;
+
+bool sendAll(int fd, std::string_view data) {
+    while (!data.empty()) {
+        const ssize_t sent = ::send(fd, data.data(), data.size(), MSG_NOSIGNAL);
+        if (sent <= 0) return false;
+        data.remove_prefix(static_cast<std::size_t>(sent));
+    }
+    return true;
+}
+
+// Buffered reading from one socket.
+class SocketReader {
+public:
+    explicit SocketReader(int fd) : fd_(fd) {}
+
+    // Reads up to and including "\r\n\r\n"; false on a closed socket or when over the limit.
+    bool readHead(std::size_t limit, std::string& head) {
+        while (true) {
+            const auto end = buffer_.find("\r\n\r\n");
+            if (end != std::string::npos) {
+                head = buffer_.substr(0, end + 4);
+                buffer_.erase(0, end + 4);
+                return true;
+            }
+            if (buffer_.size() > limit || !fill()) return false;
+        }
+    }
+
+    bool readExactly(std::size_t count, std::string& out) {
+        while (buffer_.size() < count) {
+            if (!fill()) return false;
+        }
+        out.append(buffer_, 0, count);
+        buffer_.erase(0, count);
+        return true;
+    }
+
+    bool readLine(std::string& line) {
+        while (true) {
+            const auto end = buffer_.find("\r\n");
+            if (end != std::string::npos) {
+                line = buffer_.substr(0, end);
+                buffer_.erase(0, end + 2);
+                return true;
+            }
+            if (buffer_.size() > 4096 || !fill()) return false;
+        }
+    }
+
+private:
+    bool fill() {
+        char chunk[16384];
+        const ssize_t got = ::recv(fd_, chunk, sizeof chunk, 0);
+        if (got <= 0) return false;
+        buffer_.append(chunk, static_cast<std::size_t>(got));
+        return true;
+    }
+
+    int fd_;
+    std::string buffer_;
+};
+
+enum class ReadOutcome { ok, closed, tooLarge, malformed };
+
+bool parseHead(const std::string& head, HttpRequest& request) {
+    const auto lines = wire::split(head.substr(0, head.size() - 4), '\n');
+    if (lines.empty()) return false;
+    std::string first = lines[0];
+    if (!first.empty() && first.back() == '\r') first.pop_back();
+    const auto parts = wire::split(first, ' ');
+    if (parts.size() != 3 || !wire::startsWith(parts[2], "HTTP/1.")) return false;
+    request.method = parts[0];
+    request.setTarget(parts[1]);
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        std::string line = lines[i];
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const auto colon = line.find(':');
+        if (colon == std::string::npos || colon == 0) return false;
+        std::string value = line.substr(colon + 1);
+        const auto begin = value.find_first_not_of(" \t");
+        const auto end = value.find_last_not_of(" \t");
+        value = begin == std::string::npos ? std::string() : value.substr(begin, end - begin + 1);
+        request.headers.emplace_back(line.substr(0, colon), std::move(value));
+    }
+    return true;
+}
+
+ReadOutcome readChunkedBody(SocketReader& reader, std::size_t limit, std::string& body) {
+    while (true) {
+        std::string sizeLine;
+        if (!reader.readLine(sizeLine)) return ReadOutcome::closed;
+        const std::size_t size = std::strtoull(sizeLine.c_str(), nullptr, 16);
+        if (body.size() + size > limit) return ReadOutcome::tooLarge;
+        if (size == 0) {
+            std::string trailer;
+            do {
+                if (!reader.readLine(trailer)) return ReadOutcome::closed;
+            } while (!trailer.empty());
+            return ReadOutcome::ok;
+        }
+        std::string crlf;
+        if (!reader.readExactly(size, body) || !reader.readExactly(2, crlf)) return ReadOutcome::closed;
+    }
+}
+
+ReadOutcome readRequest(int fd, SocketReader& reader, const HttpListener::Limits& limits, HttpRequest& request) {
+    std::string head;
+    if (!reader.readHead(limits.maxHeaderBytes, head)) return ReadOutcome::closed;
+    if (!parseHead(head, request)) return ReadOutcome::malformed;
+    if (wire::iequals(request.header("Expect"), "100-continue")) sendAll(fd, "HTTP/1.1 100 Continue\r\n\r\n");
+    if (wire::iequals(request.header("Transfer-Encoding"), "chunked")) {
+        return readChunkedBody(reader, limits.maxBodyBytes, request.body);
+    }
+    const auto length = wire::parseInteger(request.header("Content-Length"));
+    if (request.hasHeader("Content-Length") && (!length || *length < 0)) return ReadOutcome::malformed;
+    if (!length || *length == 0) return ReadOutcome::ok;
+    if (static_cast<std::size_t>(*length) > limits.maxBodyBytes) return ReadOutcome::tooLarge;
+    return reader.readExactly(static_cast<std::size_t>(*length), request.body) ? ReadOutcome::ok
+                                                                               : ReadOutcome::closed;
+}
+
+bool statusHasBody(int status) { return status >= 200 && status != 204 && status != 304; }
+
+void writeResponse(int fd, const HttpResponse& response) {
+    std::string head = "HTTP/1.1 " + std::to_string(response.status) + " ";
+    head += HttpResponse::reasonPhrase(response.status);
+    head += "\r\n";
+    for (const auto& [name, value] : response.headers) {
+        if (wire::iequals(name, "Content-Length") || wire::iequals(name, "Connection")) continue;
+        head += name + ": " + value + "\r\n";
+    }
+    if (statusHasBody(response.status)) head += "Content-Length: " + std::to_string(response.body.size()) + "\r\n";
+    head += "Connection: close\r\n\r\n";
+    if (!sendAll(fd, head) || !statusHasBody(response.status)) return;
+    std::string_view body = response.body;
+    if (response.cutAfterBytes) body = body.substr(0, std::min(*response.cutAfterBytes, body.size()));
+    sendAll(fd, body);
+}
+
+// Makes close() reset the connection, so the peer sees an error rather than a clean end.
+void resetOnClose(int fd) {
+    linger option{1, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &option, sizeof option);
+}
+
+}  // namespace
+
+struct HttpListener::Impl {
+    Handler handler;
+    Limits limits;
+    int listenFd = -1;
+    std::atomic<bool> stopping{false};
+    std::thread acceptThread;
+    std::mutex mutex;   // guards connections and openFds
+    struct Connection {
+        std::thread thread;
+        std::atomic<bool> done{false};
+    };
+    std::list<Connection> connections;
+    std::set<int> openFds;
+
+    void acceptLoop();
+    void serve(int fd, std::atomic<bool>& done);
+    void reapFinished();
+};
+
+void HttpListener::Impl::reapFinished() {
+    std::lock_guard lock(mutex);
+    for (auto it = connections.begin(); it != connections.end();) {
+        if (it->done) {
+            it->thread.join();
+            it = connections.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void HttpListener::Impl::acceptLoop() {
+    while (!stopping) {
+        pollfd waiting{listenFd, POLLIN, 0};
+        if (::poll(&waiting, 1, 100) <= 0) continue;
+        const int fd = ::accept(listenFd, nullptr, nullptr);
+        if (fd < 0) continue;
+        reapFinished();
+        timeval timeout{kReadTimeoutSeconds, 0};
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+        std::lock_guard lock(mutex);
+        if (stopping) {
+            ::close(fd);
+            break;
+        }
+        openFds.insert(fd);
+        auto& connection = connections.emplace_back();
+        connection.thread = std::thread([this, fd, &connection] { serve(fd, connection.done); });
+    }
+}
+
+void HttpListener::Impl::serve(int fd, std::atomic<bool>& done) {
+    SocketReader reader(fd);
+    HttpRequest request;
+    HttpResponse response;
+    switch (readRequest(fd, reader, limits, request)) {
+        case ReadOutcome::ok:
+            handler(request, response);
+            break;
+        case ReadOutcome::tooLarge:
+            response.status = 413;
+            break;
+        case ReadOutcome::malformed:
+            response.status = 400;
+            break;
+        case ReadOutcome::closed:
+            response.dropWithoutAnswer = true;
+            break;
+    }
+    if (response.dropWithoutAnswer || response.cutAfterBytes) resetOnClose(fd);
+    if (!response.dropWithoutAnswer) writeResponse(fd, response);
+    {
+        std::lock_guard lock(mutex);
+        openFds.erase(fd);
+    }
+    ::close(fd);
+    done = true;
+}
+
+HttpListener::HttpListener(Handler handler, Limits limits) : impl_(std::make_unique<Impl>()) {
+    impl_->handler = std::move(handler);
+    impl_->limits = limits;
+}
+
+HttpListener::~HttpListener() { stop(); }
+
+int HttpListener::start(const std::string& host, int port) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    if (::inet_pton(AF_INET, host.c_str(), &address.sin_addr) != 1) return 0;
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return 0;
+    const int yes = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, 64) != 0) {
+        ::close(fd);
+        return 0;
+    }
+    socklen_t length = sizeof address;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    impl_->listenFd = fd;
+    impl_->stopping = false;
+    impl_->acceptThread = std::thread([this] { impl_->acceptLoop(); });
+    return ntohs(address.sin_port);
+}
+
+void HttpListener::stop() {
+    if (impl_->listenFd < 0) return;
+    impl_->stopping = true;
+    impl_->acceptThread.join();
+    ::close(impl_->listenFd);
+    impl_->listenFd = -1;
+    std::list<Impl::Connection> remaining;
+    {
+        std::lock_guard lock(impl_->mutex);
+        for (const int fd : impl_->openFds) ::shutdown(fd, SHUT_RDWR);
+        remaining.splice(remaining.end(), impl_->connections);
+    }
+    for (auto& connection : remaining) connection.thread.join();
+}
+
+}  // namespace qvserver

@@ -1,0 +1,46 @@
+#pragma once
+// A small HTTP/1.1 server on one loopback address: one thread per connection, one request
+// per connection ("Connection: close"), bodies by Content-Length or chunked.
+//
+// Written for the emulator rather than taken from a library because the peer it stands in
+// for must accept what the client really sends (the probe's unit-less "range" header) and
+// must be able to cut an answer mid-body on purpose.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "server/HttpRequest.h"
+#include "server/HttpResponse.h"
+
+namespace qvserver {
+
+class HttpListener {
+public:
+    using Handler = std::function<void(const HttpRequest&, HttpResponse&)>;
+
+    struct Limits {
+        std::size_t maxHeaderBytes = 64 * 1024;
+        std::size_t maxBodyBytes = 64 * 1024 * 1024;
+    };
+
+    explicit HttpListener(Handler handler, Limits limits);
+    HttpListener() = delete;
+    HttpListener(const HttpListener&) = delete;
+    HttpListener& operator=(const HttpListener&) = delete;
+    ~HttpListener();
+
+    // Binds host:port (port 0 picks a free one) and starts accepting. Returns the port, or
+    // 0 when the address cannot be bound.
+    int start(const std::string& host, int port);
+    // Stops accepting, cuts open connections and waits for their threads.
+    void stop();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace qvserver

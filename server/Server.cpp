@@ -1,0 +1,163 @@
+#include "server/Server.h"
+
+#include <chrono>
+#include <cstdlib>
+
+#include "server/AccountDirectory.h"
+#include "server/AuthService.h"
+#include "server/ControlApi.h"
+#include "server/FaultInjector.h"
+#include "server/HttpListener.h"
+#include "server/ObjectStore.h"
+#include "server/PolicyHeaders.h"
+#include "server/StorageService.h"
+#include "server/WireText.h"
+
+namespace qvserver {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path makeTemporaryDataDir() {
+    std::string pattern = (fs::temp_directory_path() / "quorvane-server-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) return {};
+    return pattern;
+}
+
+// Answers a GET's "bytes=" range on an answer that was built whole (listings and the like).
+void applyRange(const HttpRequest& request, HttpResponse& response) {
+    if (request.method != "GET" || response.status != 200) return;
+    const auto size = static_cast<int64_t>(response.body.size());
+    const auto range = wire::parseByteRange(request.header("Range"), size);
+    if (!range.present) return;
+    if (!range.satisfiable) {
+        response.status = 416;
+        response.body.clear();
+        response.setHeader("Content-Range", "bytes */" + std::to_string(size));
+        return;
+    }
+    response.status = 206;
+    response.body = response.body.substr(static_cast<std::size_t>(range.first),
+                                         static_cast<std::size_t>(range.last - range.first + 1));
+    response.setHeader("Content-Range", "bytes " + std::to_string(range.first) + "-" + std::to_string(range.last) +
+                                            "/" + std::to_string(size));
+}
+
+}  // namespace
+
+struct Server::Impl {
+    ServerConfig config;
+    ServerOptions options;
+    bool ownsDataDir = false;
+    AccountDirectory accounts;
+    ObjectStore store;
+    PolicyHeaders policy;
+    FaultInjector faults;
+    ServiceContext context;
+    AuthService auth;
+    StorageService storage;
+    ControlApi control;
+    HttpListener listener;
+    int port = 0;
+
+    Impl(ServerConfig configIn, ServerOptions optionsIn, bool ownsDir)
+        : config(std::move(configIn)),
+          options(std::move(optionsIn)),
+          ownsDataDir(ownsDir),
+          accounts(config),
+          store(options.dataDir),
+          policy(config.policyHeaders),
+          context{config, accounts, store, policy},
+          auth(context),
+          storage(context),
+          control(faults, policy),
+          listener([this](const HttpRequest& request, HttpResponse& response) { dispatch(request, response); },
+                   HttpListener::Limits{64 * 1024, config.maxPieceBytes + 1024 * 1024}) {}
+
+    void dispatch(const HttpRequest& request, HttpResponse& response);
+    void route(const HttpRequest& request, HttpResponse& response);
+    void log(const HttpRequest& request, const HttpResponse& response, std::chrono::steady_clock::time_point started);
+};
+
+void Server::Impl::route(const HttpRequest& request, HttpResponse& response) {
+    if (wire::startsWith(request.path, AuthService::kPrefix)) {
+        auth.handle(request, response);
+    } else {
+        storage.handle(request, response);
+    }
+}
+
+void Server::Impl::dispatch(const HttpRequest& request, HttpResponse& response) {
+    const auto started = std::chrono::steady_clock::now();
+    if (options.enableControl && wire::startsWith(request.path, kControlPrefix)) {
+        control.handle(request, response);
+        return log(request, response, started);
+    }
+    const auto fault = faults.take(request);
+    if (fault && fault->delay.count() > 0 && !faults.wait(fault->delay)) {
+        response.dropWithoutAnswer = true;
+        return;
+    }
+    if (fault && fault->dropConnection) {
+        response.dropWithoutAnswer = true;
+        return log(request, response, started);
+    }
+    if (fault && fault->status) {
+        response.status = *fault->status;
+        response.setBody(fault->body, "application/xml");
+    } else {
+        route(request, response);
+    }
+    policy.applyTo(response);
+    if (!config.noticeSeq.empty()) response.setHeader("X-Xqs-Informationseq", config.noticeSeq);
+    applyRange(request, response);
+    if (fault && fault->cutAfterBytes) response.cutAfterBytes = fault->cutAfterBytes;
+    log(request, response, started);
+}
+
+void Server::Impl::log(const HttpRequest& request, const HttpResponse& response,
+                       std::chrono::steady_clock::time_point started) {
+    if (!options.log) return;
+    const auto elapsed =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
+    // The path only: headers (Authorization, passwords) and bodies never reach the log.
+    const std::string status = response.dropWithoutAnswer ? "dropped" : std::to_string(response.status);
+    options.log(request.method + " " + request.path + " " + status + " " + std::to_string(response.body.size()) +
+                "B " + std::to_string(elapsed) + "ms");
+}
+
+Server::Server(ServerConfig config, ServerOptions options) {
+    const bool ownsDir = options.dataDir.empty();
+    if (ownsDir) options.dataDir = makeTemporaryDataDir();
+    impl_ = std::make_unique<Impl>(std::move(config), std::move(options), ownsDir);
+}
+
+Server::~Server() {
+    stop();
+    const fs::path dir = impl_->options.dataDir;
+    const bool owns = impl_->ownsDataDir;
+    impl_.reset();
+    std::error_code ignored;
+    if (owns && !dir.empty()) fs::remove_all(dir, ignored);
+}
+
+int Server::start() {
+    impl_->port = impl_->listener.start(impl_->options.host, impl_->options.port);
+    return impl_->port;
+}
+
+void Server::stop() {
+    impl_->faults.interrupt();
+    impl_->listener.stop();
+}
+
+int Server::port() const { return impl_->port; }
+const ServerConfig& Server::config() const { return impl_->config; }
+FaultInjector& Server::faults() { return impl_->faults; }
+PolicyHeaders& Server::policy() { return impl_->policy; }
+ObjectStore& Server::store() { return impl_->store; }
+AccountDirectory& Server::accounts() { return impl_->accounts; }
+const fs::path& Server::dataDir() const { return impl_->options.dataDir; }
+
+}  // namespace qvserver

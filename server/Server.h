@@ -1,0 +1,54 @@
+#pragma once
+// quorvane-server in one object: the authentication and storage servers on a loopback
+// port, usable in process (tests start one per test) and from main.cpp.
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "server/ServerConfig.h"
+
+namespace qvserver {
+
+class AccountDirectory;
+class FaultInjector;
+class ObjectStore;
+class PolicyHeaders;
+
+struct ServerOptions {
+    std::string host = "127.0.0.1";
+    int port = 0;                          // 0 picks a free port
+    std::filesystem::path dataDir;         // empty: a temporary folder, removed by the destructor
+    bool enableControl = false;            // the "/__control/" API for test harnesses
+    // One line per request (method, path, status, bytes, milliseconds); never a secret.
+    std::function<void(const std::string&)> log;
+};
+
+class Server {
+public:
+    static constexpr const char* kControlPrefix = "/__control/";
+
+    Server(ServerConfig config, ServerOptions options);
+    Server(const Server&) = delete;
+    Server& operator=(const Server&) = delete;
+    ~Server();
+
+    // Starts listening; returns the port, or 0 when the address cannot be bound.
+    int start();
+    void stop();
+    [[nodiscard]] int port() const;
+
+    [[nodiscard]] const ServerConfig& config() const;
+    [[nodiscard]] FaultInjector& faults();
+    [[nodiscard]] PolicyHeaders& policy();
+    [[nodiscard]] ObjectStore& store();
+    [[nodiscard]] AccountDirectory& accounts();
+    [[nodiscard]] const std::filesystem::path& dataDir() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace qvserver

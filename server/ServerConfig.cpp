@@ -1,0 +1,149 @@
+#include "server/ServerConfig.h"
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+namespace qvserver {
+
+using nlohmann::json;
+
+namespace {
+
+template <typename T>
+void readIf(const json& object, const char* key, T& target) {
+    if (object.contains(key)) target = object.at(key).get<T>();
+}
+
+UserAccount readUser(const json& object) {
+    UserAccount user;
+    user.id = object.at("id").get<std::string>();
+    user.name = object.value("name", user.id);
+    user.password = object.value("password", "");
+    user.userKey = object.value("userKey", "");
+    user.varId = object.value("varId", "");
+    readIf(object, "devices", user.devices);
+    readIf(object, "status", user.status);
+    readIf(object, "quotaBytes", user.quotaBytes);
+    readIf(object, "previousPasswords", user.previousPasswords);
+    readIf(object, "ipPbx", user.ipPbx);
+    return user;
+}
+
+ShareFolderConfig readShareFolder(const json& object) {
+    ShareFolderConfig folder;
+    folder.name = object.at("name").get<std::string>();
+    folder.owner = object.value("owner", "");
+    readIf(object, "members", folder.members);
+    readIf(object, "editors", folder.editors);
+    readIf(object, "confidential", folder.confidential);
+    readIf(object, "offlineflg", folder.offlineflg);
+    readIf(object, "expiretime", folder.expiretime);
+    return folder;
+}
+
+Company readCompany(const json& object) {
+    Company company;
+    company.code = object.at("code").get<std::string>();
+    company.id = object.value("id", company.code);
+    for (const auto& user : object.value("users", json::array())) company.users.push_back(readUser(user));
+    for (const auto& folder : object.value("shareFolders", json::array())) {
+        company.shareFolders.push_back(readShareFolder(folder));
+    }
+    return company;
+}
+
+// Every user needs the parts of its Authorization value; missing ones are made from the id
+// so that a hand-written configuration stays short.
+void fillDerivedKeys(ServerConfig& config) {
+    for (auto& company : config.companies) {
+        for (auto& user : company.users) {
+            if (user.userKey.empty()) user.userKey = "UK-" + company.id + "-" + user.id;
+            if (user.varId.empty()) user.varId = "V-" + user.id;
+        }
+    }
+}
+
+}  // namespace
+
+std::optional<ServerConfig> ServerConfig::parse(const std::string& jsonText, std::string& error) {
+    try {
+        const json root = json::parse(jsonText);
+        ServerConfig config;
+        readIf(root, "namespace", config.xmlNamespace);
+        readIf(root, "applicationCredential", config.applicationCredential);
+        readIf(root, "passwordChangeIV", config.passwordChangeIV);
+        readIf(root, "serverVersion", config.serverVersion);
+        readIf(root, "versionText", config.versionText);
+        readIf(root, "minPasswordLength", config.minPasswordLength);
+        readIf(root, "maxUploadBytes", config.maxUploadBytes);
+        readIf(root, "maxPieceBytes", config.maxPieceBytes);
+        if (root.contains("notice")) {
+            config.noticeSeq = root["notice"].value("seq", "");
+            config.noticeText = root["notice"].value("text", "");
+        }
+        readIf(root, "policy", config.policyHeaders);
+        for (const auto& company : root.value("companies", json::array())) {
+            config.companies.push_back(readCompany(company));
+        }
+        fillDerivedKeys(config);
+        return config;
+    } catch (const std::exception& e) {
+        error = e.what();
+        return std::nullopt;
+    }
+}
+
+std::optional<ServerConfig> ServerConfig::loadFile(const std::string& path, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot read " + path;
+        return std::nullopt;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    return parse(text.str(), error);
+}
+
+ServerConfig ServerConfig::demo() {
+    ServerConfig config;
+    config.noticeSeq = "1";
+    config.noticeText = "Welcome to the demo company. Maintenance on Sunday 02:00-04:00.";
+    config.policyHeaders = {{"X-Xqs-Storage", "52428800/10737418240"},
+                            {"x-xqs-accept-api-version", "2.2"},
+                            {"x-xqs-use-change-password", "1"}};
+    Company company;
+    company.code = "demo";
+    company.id = "K000001";
+    const auto addUser = [&](std::string id, std::string name, std::string password) {
+        UserAccount user;
+        user.id = std::move(id);
+        user.name = std::move(name);
+        user.password = std::move(password);
+        company.users.push_back(std::move(user));
+    };
+    addUser("alice", "Alice Adams", "alice123");
+    addUser("bob", "Bob Brown", "bob123");
+    addUser("carol", "Carol Clark", "carol123");
+    company.shareFolders.push_back({"Team", "alice", {"alice", "bob", "carol"}, {"alice", "bob"}, false, 1, 72});
+    company.shareFolders.push_back({"Board", "alice", {"alice", "bob"}, {"alice"}, true, -1, -1});
+    config.companies.push_back(std::move(company));
+    fillDerivedKeys(config);
+    return config;
+}
+
+const Company* ServerConfig::companyByCode(const std::string& code) const {
+    for (const auto& company : companies) {
+        if (company.code == code) return &company;
+    }
+    return nullptr;
+}
+
+const Company* ServerConfig::companyById(const std::string& id) const {
+    for (const auto& company : companies) {
+        if (company.id == id) return &company;
+    }
+    return nullptr;
+}
+
+}  // namespace qvserver

@@ -1,0 +1,18 @@
+#pragma once
+// What the request handlers of both servers share.
+
+#include "server/AccountDirectory.h"
+#include "server/ObjectStore.h"
+#include "server/PolicyHeaders.h"
+#include "server/ServerConfig.h"
+
+namespace qvserver {
+
+struct ServiceContext {
+    const ServerConfig& config;
+    AccountDirectory& accounts;
+    ObjectStore& store;
+    PolicyHeaders& policy;
+};
+
+}  // namespace qvserver

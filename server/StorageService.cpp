@@ -1,0 +1,238 @@
+#include "server/StorageService.h"
+
+#include <fstream>
+
+#include "server/ErrorAnswers.h"
+#include "server/WireText.h"
+#include "server/XmlAnswers.h"
+
+namespace qvserver {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kXml = "application/xml; charset=UTF-8";
+
+bool hasRoot(const std::string& path, std::string_view word) {
+    return wire::startsWith(path, word) && (path.size() == word.size() || path[word.size()] == '/');
+}
+
+std::string replacePrefix(const std::string& path, std::string_view from, std::string_view to) {
+    return std::string(to) + path.substr(from.size());
+}
+
+std::optional<std::string> readRange(const fs::path& file, int64_t first, int64_t count) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return std::nullopt;
+    in.seekg(first);
+    std::string data(static_cast<std::size_t>(count), '\0');
+    in.read(data.data(), count);
+    data.resize(static_cast<std::size_t>(in.gcount()));
+    return data;
+}
+
+bool isImageName(const std::string& name) {
+    const auto dot = name.rfind('.');
+    const std::string extension = dot == std::string::npos ? "" : wire::toLower(name.substr(dot + 1));
+    return extension == "jpg" || extension == "jpeg" || extension == "png" || extension == "gif" ||
+           extension == "heic" || extension == "bmp";
+}
+
+std::string imageTypeOf(const fs::path& file) {
+    const auto head = readRange(file, 0, 4);
+    return head && *head == "\x89PNG" ? "image/png" : "image/jpeg";
+}
+
+// 304 when the object has not changed since the client's copy.
+bool notModified(const HttpRequest& request, const StoredObject& object, HttpResponse& response) {
+    const auto since = wire::parseHttpDate(request.header("If-Modified-Since"));
+    if (!since || object.modifiedMs / 1000 > *since) return false;
+    response.status = 304;
+    return true;
+}
+
+// Serves a file's bytes, honouring a "bytes=" range.
+void serveFile(const HttpRequest& request, const fs::path& file, int64_t size, std::string_view type,
+               HttpResponse& response) {
+    const auto range = wire::parseByteRange(request.header("Range"), size);
+    if (range.present && !range.satisfiable) {
+        response.status = 416;
+        response.setHeader("Content-Range", "bytes */" + std::to_string(size));
+        return;
+    }
+    const int64_t first = range.present ? range.first : 0;
+    const int64_t count = range.present ? range.last - range.first + 1 : size;
+    const auto data = readRange(file, first, count);
+    if (!data) return ErrorAnswers::notFound(response);
+    response.setBody(*data, type);
+    if (range.present) {
+        response.status = 206;
+        response.setHeader("Content-Range", "bytes " + std::to_string(first) + "-" +
+                                                std::to_string(first + count - 1) + "/" + std::to_string(size));
+    }
+}
+
+}  // namespace
+
+StorageService::StorageService(ServiceContext& context)
+    : context_(context), uploads_(context), operations_(context, uploads_) {}
+
+void StorageService::handle(const HttpRequest& request, HttpResponse& response) {
+    if (request.path == "/Version" && request.method == "GET") {
+        response.setBody(XmlAnswers::document("Version", context_.config.xmlNamespace,
+                                              {{"Version", context_.config.versionText}}),
+                         kXml);
+        return;
+    }
+    AccountDirectory::Caller caller;
+    const Refusal refusal =
+        context_.accounts.authorize(request.header("Authorization"), request.header("X-Device-Id"), caller);
+    if (refusal != Refusal::none) return ErrorAnswers::refuse(response, refusal);
+    const WirePaths paths(context_, caller);
+    if (request.method == "GET") return read(request, paths, response);
+    operations_.handle(request, paths, response);
+}
+
+void StorageService::read(const HttpRequest& request, const WirePaths& paths, HttpResponse& response) {
+    const std::string path = request.decodedPath();
+    if (hasRoot(path, "/SEARCH") || hasRoot(path, "/SHARESEARCH")) return search(request, path, paths, response);
+    if (wire::startsWith(path, "/ACL/")) return accessList(path.substr(4), paths, response);
+    if (hasRoot(path, "/OBJECT")) return objectLookup(replacePrefix(path, "/OBJECT", "/FILE"), paths, response);
+    if (hasRoot(path, "/SHAREOBJECT")) {
+        return objectLookup(replacePrefix(path, "/SHAREOBJECT", "/SHAREFILE"), paths, response);
+    }
+    if (hasRoot(path, "/PDF")) return pageImage(request, path.substr(4), paths, response);
+    if (hasRoot(path, "/SHAREPDF")) return pageImage(request, path.substr(9), paths, response);
+    if (hasRoot(path, "/FOLDER") || hasRoot(path, "/SHAREFOLDER")) return listing(path, paths, response);
+    if (hasRoot(path, "/FILE") || hasRoot(path, "/SHAREFILE")) {
+        if (request.hasQueryValue("md5")) return uploads_.statusQuery(request, path, paths, response);
+        return download(request, path, paths, response);
+    }
+    ErrorAnswers::notFound(response);
+}
+
+bool StorageService::answerMissing(const WireTarget& target, HttpResponse& response) {
+    if (target.object) return false;
+    if (target.gone) {
+        ErrorAnswers::refuse(response, 410, "ShareFolderGone", "The shared folder is no longer available");
+    } else {
+        ErrorAnswers::notFound(response);
+    }
+    return true;
+}
+
+void StorageService::listing(const std::string& path, const WirePaths& paths, HttpResponse& response) {
+    std::vector<XmlFields> records;
+    if (path == "/SHAREFOLDER" || path == "/SHAREFOLDER/") {
+        for (const auto& root : paths.shareRoots()) records.push_back(paths.recordOf(root));
+        response.setBody(XmlAnswers::listing(context_.config.xmlNamespace, "SHAREFOLDER", records), kXml);
+        return;
+    }
+    const WireTarget target = paths.resolve(path);
+    if (answerMissing(target, response)) return;
+    if (!target.object->folder) {
+        records.push_back(paths.recordOf(*target.object));
+    } else {
+        for (const auto& child : context_.store.children(target.object->id)) records.push_back(paths.recordOf(child));
+    }
+    response.setBody(XmlAnswers::listing(context_.config.xmlNamespace, target.object->name, records), kXml);
+}
+
+void StorageService::objectLookup(const std::string& path, const WirePaths& paths, HttpResponse& response) {
+    // "/OBJECT/…" stands for both "/FILE/…" and "/FOLDER/…": try the folder form too.
+    WireTarget target = paths.resolve(path);
+    if (!target.object) {
+        const bool share = wire::startsWith(path, "/SHAREFILE");
+        target = paths.resolve(share ? replacePrefix(path, "/SHAREFILE", "/SHAREFOLDER")
+                                     : replacePrefix(path, "/FILE", "/FOLDER"));
+    }
+    if (answerMissing(target, response)) return;
+    response.setBody(XmlAnswers::listing(context_.config.xmlNamespace, target.object->name,
+                                         {paths.recordOf(*target.object)}),
+                     kXml);
+}
+
+void StorageService::accessList(const std::string& path, const WirePaths& paths, HttpResponse& response) {
+    const WireTarget target = paths.resolve(path);
+    if (answerMissing(target, response)) return;
+    const auto folder = paths.shareConfig(target.object->area);
+    if (!folder) return ErrorAnswers::notFound(response);
+    std::vector<std::string> members = folder->members;
+    if (std::find(members.begin(), members.end(), folder->owner) == members.end()) members.insert(members.begin(), folder->owner);
+    std::vector<XmlFields> users;
+    for (const auto& member : members) {
+        const auto account = context_.accounts.user(paths.caller().companyId, member);
+        const bool editor = member == folder->owner ||
+                            std::find(folder->editors.begin(), folder->editors.end(), member) != folder->editors.end();
+        users.push_back({{"id", member}, {"name", account ? account->name : member}, {"flg", editor ? "1" : "0"}});
+    }
+    response.setBody(XmlAnswers::listing(context_.config.xmlNamespace, folder->name, users, "user"), kXml);
+}
+
+void StorageService::search(const HttpRequest& request, const std::string& path, const WirePaths& paths,
+                            HttpResponse& response) {
+    const bool share = wire::startsWith(path, "/SHARESEARCH");
+    const std::string folderPath = share ? replacePrefix(path, "/SHARESEARCH", "/SHAREFOLDER")
+                                         : replacePrefix(path, "/SEARCH", "/FOLDER");
+    const bool byName = request.hasQueryValue("filename");
+    const std::string keyword = wire::toLower(request.queryValue(byName ? "filename" : "authname"));
+    std::vector<StoredObject> scope;
+    if (folderPath == "/SHAREFOLDER") {
+        for (const auto& root : paths.shareRoots()) {
+            auto below = context_.store.descendants(root.id);
+            scope.insert(scope.end(), below.begin(), below.end());
+        }
+    } else {
+        const WireTarget target = paths.resolve(folderPath);
+        if (answerMissing(target, response)) return;
+        scope = context_.store.descendants(target.object->id);
+    }
+    std::string csv;
+    for (const auto& object : scope) {
+        const std::string haystack = wire::toLower(byName ? object.name : object.authorname + "\n" + object.author);
+        if (keyword.empty() || haystack.find(keyword) != std::string::npos) csv += paths.csvLineOf(object);
+    }
+    response.setBody(csv, "text/csv; charset=UTF-8");
+}
+
+void StorageService::download(const HttpRequest& request, const std::string& path, const WirePaths& paths,
+                              HttpResponse& response) {
+    const WireTarget target = paths.resolve(path);
+    if (answerMissing(target, response)) return;
+    const StoredObject& object = *target.object;
+    if (object.folder) return ErrorAnswers::notFound(response);
+    if (request.hasQueryValue("thumbnail")) return thumbnail(object, response);
+    response.setHeader("Last-Modified", wire::rfc1123(object.modifiedMs));
+    response.setHeader("x-xqs-timestamp", std::to_string(object.modifiedMs));
+    if (notModified(request, object, response)) return;
+    serveFile(request, context_.store.contentPath(object.id), object.size, "application/octet-stream", response);
+}
+
+void StorageService::thumbnail(const StoredObject& object, HttpResponse& response) {
+    fs::path source = context_.store.thumbnailPath(object.id);
+    if (!fs::exists(source)) {
+        // Without a stored thumbnail an image is its own thumbnail; the client scales it.
+        if (!isImageName(object.name)) return ErrorAnswers::notFound(response);
+        source = context_.store.contentPath(object.id);
+    }
+    const auto data = readRange(source, 0, static_cast<int64_t>(fs::file_size(source)));
+    if (!data) return ErrorAnswers::notFound(response);
+    response.setHeader("X-Xqs-Thumbnail-Length", std::to_string(data->size()));
+    response.setBody(*data, imageTypeOf(source));
+}
+
+void StorageService::pageImage(const HttpRequest& request, const std::string& path, const WirePaths& paths,
+                               HttpResponse& response) {
+    const WireTarget target = paths.resolve(path);
+    if (answerMissing(target, response)) return;
+    const StoredObject& object = *target.object;
+    const auto page = wire::parseInteger(request.queryValue("pageno"));
+    if (object.folder || !page || *page < 1 || *page > object.pageCount) return ErrorAnswers::notFound(response);
+    response.setHeader("x-xqs-pdf-page-count", std::to_string(object.pageCount));
+    if (notModified(request, object, response)) return;
+    const fs::path file = context_.store.pagePath(object.id, static_cast<int>(*page));
+    serveFile(request, file, static_cast<int64_t>(fs::file_size(file)), imageTypeOf(file), response);
+}
+
+}  // namespace qvserver

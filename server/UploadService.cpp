@@ -1,0 +1,208 @@
+#include "server/UploadService.h"
+
+#include <fstream>
+
+#include "server/ErrorAnswers.h"
+#include "server/ServerCrypto.h"
+#include "server/WireText.h"
+#include "server/XmlAnswers.h"
+
+namespace qvserver {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kXml = "application/xml; charset=UTF-8";
+
+int64_t sizeOrZero(const fs::path& file) {
+    std::error_code error;
+    const auto size = fs::file_size(file, error);
+    return error ? 0 : static_cast<int64_t>(size);
+}
+
+bool appendTo(const fs::path& file, const std::string& data) {
+    std::ofstream out(file, std::ios::binary | std::ios::app);
+    out.write(data.data(), static_cast<std::streamsize>(data.size()));
+    return static_cast<bool>(out);
+}
+
+struct WriteRange {
+    int64_t first = 0;
+    int64_t last = -1;
+};
+
+std::optional<WriteRange> parseWriteRange(const std::string& text) {
+    const auto dash = text.find('-');
+    if (dash == std::string::npos) return std::nullopt;
+    const auto first = wire::parseInteger(text.substr(0, dash));
+    const auto last = wire::parseInteger(text.substr(dash + 1));
+    if (!first || !last) return std::nullopt;
+    return WriteRange{*first, *last};
+}
+
+}  // namespace
+
+fs::path UploadService::stagingFile(const std::string& user, const std::string& path, const std::string& md5) const {
+    const std::string key = user + "\n" + path + "\n" + md5;
+    return context_.store.stagingDir() / (ServerCrypto::md5Hex(key) + ".part");
+}
+
+void UploadService::statusQuery(const HttpRequest& request, const std::string& path, const WirePaths& paths,
+                                HttpResponse& response) {
+    // An upload the server has never seen starts at 0 (the client fails every upload on a 404 here).
+    const std::string md5 = wire::toLower(request.queryValue("md5"));
+    int64_t offset = 0;
+    {
+        std::lock_guard lock(mutex_);
+        offset = sizeOrZero(stagingFile(paths.myArea(), path, md5));
+    }
+    response.setBody(XmlAnswers::document("UploadStatus", context_.config.xmlNamespace,
+                                          {{"offset", std::to_string(offset)}}),
+                     kXml);
+}
+
+void UploadService::piece(const HttpRequest& request, const std::string& path, const WirePaths& paths,
+                          HttpResponse& response) {
+    const std::string md5 = wire::toLower(request.queryValue("md5"));
+    const auto size = wire::parseInteger(request.queryValue("size"));
+    if (md5.size() != 32 || !size || *size < 0) return ErrorAnswers::badRequest(response, "md5 and size are required");
+    if (*size > context_.config.maxUploadBytes) {
+        return ErrorAnswers::refuse(response, 413, "EntityTooLarge", "The file is larger than this server accepts");
+    }
+    const WireTarget target = paths.resolve(path);
+    if (!checkDestination(request, target, paths, response)) return;
+    if (target.area == paths.myArea() && context_.store.usedBytes(target.area) + *size > paths.caller().user.quotaBytes) {
+        return ErrorAnswers::refuse(response, 507, "QuotaExceeded", "The storage is full");
+    }
+    std::lock_guard lock(mutex_);
+    const fs::path staged = stagingFile(paths.myArea(), path, md5);
+    const int64_t held = sizeOrZero(staged);
+    if (held > *size) {   // a staging of another size with the same digest cannot be continued
+        fs::remove(staged);
+        return ErrorAnswers::badRequest(response, "The size does not match the upload begun earlier");
+    }
+    WriteRange range{0, static_cast<int64_t>(request.body.size()) - 1};
+    if (request.hasHeader("x-xqs-file-write-range")) {
+        const auto given = parseWriteRange(request.header("x-xqs-file-write-range"));
+        if (!given) return ErrorAnswers::badRequest(response, "x-xqs-file-write-range is not first-last");
+        range = *given;
+    }
+    if (range.first != held) {
+        response.status = 416;
+        response.setHeader("X-Xqs-Offset-In-Database", std::to_string(held));
+        return;
+    }
+    if (range.last - range.first + 1 != static_cast<int64_t>(request.body.size()) || range.last >= *size) {
+        return ErrorAnswers::badRequest(response, "The piece does not match its write range");
+    }
+    if (!request.body.empty() && !appendTo(staged, request.body)) {
+        return ErrorAnswers::refuse(response, 500, "InternalError", "The piece could not be stored");
+    }
+    if (held + static_cast<int64_t>(request.body.size()) < *size) {
+        response.setBody(XmlAnswers::document("UploadStatus", context_.config.xmlNamespace,
+                                              {{"offset", std::to_string(range.last + 1)}}),
+                         kXml);
+        return;
+    }
+    if (!fs::exists(staged)) std::ofstream(staged, std::ios::binary);
+    if (ServerCrypto::md5HexOfFile(staged).value_or("") != md5) {
+        fs::remove(staged);
+        return ErrorAnswers::refuse(response, 406, "BadDigest", "The MD5 of the upload does not match");
+    }
+    commit(request, target, paths, staged, response);
+}
+
+void UploadService::whole(const HttpRequest& request, const std::string& path, const WirePaths& paths,
+                          HttpResponse& response) {
+    const WireTarget target = paths.resolve(path);
+    if (!checkDestination(request, target, paths, response)) return;
+    const fs::path staged = context_.store.stagingDir() / (ServerCrypto::randomHex(32) + ".whole");
+    std::lock_guard lock(mutex_);
+    std::ofstream(staged, std::ios::binary).write(request.body.data(), static_cast<std::streamsize>(request.body.size()));
+    commit(request, target, paths, staged, response);
+}
+
+bool UploadService::checkDestination(const HttpRequest& request, const WireTarget& target, const WirePaths& paths,
+                                     HttpResponse& response) const {
+    if (target.gone) {
+        ErrorAnswers::refuse(response, 410, "ShareFolderGone", "The shared folder is no longer available");
+        return false;
+    }
+    if (!target.valid || (!target.object && !target.deepestFolder)) {
+        ErrorAnswers::notFound(response);
+        return false;
+    }
+    if (!target.object) {
+        if (request.method == "PUT") {
+            // A replacement of a file that is gone; the client then sends the file anew by POST.
+            ErrorAnswers::refuse(response, 410, "Gone", "The file to replace no longer exists");
+            return false;
+        }
+        return true;
+    }
+    const StoredObject& existing = *target.object;
+    if (existing.folder) {
+        ErrorAnswers::conflict(response, "FolderAlreadyExists", "A folder of that name exists");
+        return false;
+    }
+    if (!existing.lockUserId.empty() && existing.lockUserId != paths.caller().user.id) {
+        response.status = 409;
+        response.setBody(XmlAnswers::document("LockFileResult", "",
+                                              {{"Code", "FileStatusError_locked"},
+                                               {"Message", "The file is locked by another user"},
+                                               {"UserName", existing.lockUserName},
+                                               {"UserId", existing.lockUserId}}),
+                         "application/xml");
+        return false;
+    }
+    if (request.method == "POST" && request.header("x-xqs-uptype") == "1") {
+        ErrorAnswers::conflict(response, "FileAlreadyExists", "A file of that name exists");
+        return false;
+    }
+    return true;
+}
+
+StoredObject UploadService::metadataOf(const HttpRequest& request, const WirePaths& paths) const {
+    const auto& user = paths.caller().user;
+    const auto headerOr = [&](const char* name, const std::string& fallback) {
+        const std::string value = wire::percentDecode(request.header(name));
+        return value.empty() ? fallback : value;
+    };
+    StoredObject meta;
+    meta.owner = headerOr("x-xqs-owner", user.id);
+    meta.ownername = headerOr("x-xqs-ownername", user.name);
+    meta.author = headerOr("x-xqs-author", user.id);
+    meta.authorname = headerOr("x-xqs-authorname", user.name);
+    meta.deviceid = request.header("X-Device-Id");
+    meta.editpermission = request.header("x-xqs-editpermission") == "1" ? 1 : 0;
+    meta.modifiedMs = wire::nowMillis();
+    const auto created = wire::parseHttpDate(request.header("x-xqs-creationdate"));
+    meta.createdMs = created ? *created * 1000 : meta.modifiedMs;
+    return meta;
+}
+
+void UploadService::commit(const HttpRequest& request, const WireTarget& target, const WirePaths& paths,
+                           const fs::path& staged, HttpResponse& response) {
+    const StoredObject meta = metadataOf(request, paths);
+    std::string parentId;
+    std::string name;
+    if (target.object) {
+        parentId = target.object->parentId;
+        name = target.object->name;
+    } else {
+        StoredObject folder = *target.deepestFolder;
+        for (std::size_t i = 0; i + 1 < target.missing.size(); ++i) {
+            folder = context_.store.makeFolder(folder.id, target.missing[i], meta);
+        }
+        parentId = folder.id;
+        name = target.missing.back();
+    }
+    const StoredObject stored = context_.store.putFile(parentId, name, staged, meta);
+    response.setBody(XmlAnswers::document("PutObjectResult", context_.config.xmlNamespace,
+                                          {{"resourcename", paths.keyOf(stored)},
+                                           {"timestamp", std::to_string(stored.modifiedMs)}}),
+                     kXml);
+}
+
+}  // namespace qvserver

@@ -1,0 +1,60 @@
+#pragma once
+// The storage server's name space as one signed-in user sees it: turns wire paths into
+// objects and objects into wire paths and listing records.
+//
+// Roots: "/FOLDER", "/FILE" (My Folder); "/SHAREFOLDER", "/SHAREFILE" (shared folders, the
+// first component naming one). Below a root an address is either a path of names
+// ("/FILE/Docs/a.pdf") or starts with an object id ("/FILE/<id>/a.pdf"): then the id
+// decides and, for a file, the trailing name is only for people.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "server/AccountDirectory.h"
+#include "server/ServiceContext.h"
+#include "server/XmlAnswers.h"
+
+namespace qvserver {
+
+struct WireTarget {
+    bool valid = false;        // the root word was known
+    bool gone = false;         // a shared folder the user does not (or no longer) belong to
+    bool share = false;
+    std::string area;
+    std::optional<StoredObject> object;   // the object addressed, when it exists
+    // When it does not: the deepest existing folder and the names missing below it.
+    std::optional<StoredObject> deepestFolder;
+    std::vector<std::string> missing;
+};
+
+class WirePaths {
+public:
+    WirePaths(ServiceContext& context, const AccountDirectory::Caller& caller);
+
+    // `path` is decoded and begins with the root word ("/FOLDER/…", "/SHAREFILE/…").
+    [[nodiscard]] WireTarget resolve(const std::string& path) const;
+    // The shared folders the user belongs to, as their root objects.
+    [[nodiscard]] std::vector<StoredObject> shareRoots() const;
+    [[nodiscard]] std::optional<ShareFolderConfig> shareConfig(const std::string& area) const;
+
+    [[nodiscard]] std::string keyOf(const StoredObject& object) const;        // "resourcename"
+    [[nodiscard]] std::string fullPathOf(const StoredObject& object) const;   // "fullpath"
+    [[nodiscard]] XmlFields recordOf(const StoredObject& object) const;
+    [[nodiscard]] std::string csvLineOf(const StoredObject& object) const;
+
+    [[nodiscard]] std::string myArea() const;
+    [[nodiscard]] StoredObject myRoot() const;
+    [[nodiscard]] bool canReach(const StoredObject& object) const;
+    [[nodiscard]] const AccountDirectory::Caller& caller() const { return caller_; }
+
+private:
+    [[nodiscard]] std::optional<StoredObject> shareRoot(const std::string& name) const;
+    void walk(WireTarget& target, StoredObject start, const std::vector<std::string>& names) const;
+
+    ServiceContext& context_;
+    const AccountDirectory::Caller& caller_;
+    const Company* company_;
+};
+
+}  // namespace qvserver

@@ -1,0 +1,48 @@
+#pragma once
+// Text helpers of the wire: escapes, dates, case-insensitive comparisons.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qvserver::wire {
+
+[[nodiscard]] bool iequals(std::string_view a, std::string_view b);
+[[nodiscard]] bool startsWith(std::string_view text, std::string_view prefix);
+[[nodiscard]] bool endsWith(std::string_view text, std::string_view suffix);
+[[nodiscard]] std::string toLower(std::string_view text);
+
+// Percent-decoding; a broken escape is kept as it stands. "+" stays "+" (paths, not forms).
+[[nodiscard]] std::string percentDecode(std::string_view text);
+// Percent-encoding of everything but unreserved characters and the given extra ones.
+[[nodiscard]] std::string percentEncode(std::string_view text, std::string_view keep = "");
+
+// Splits at a separator; empty pieces are kept.
+[[nodiscard]] std::vector<std::string> split(std::string_view text, char separator);
+
+// RFC 1123 date in GMT, e.g. "Sun, 13 Dec 2026 09:05:07 GMT", of milliseconds since 1970.
+[[nodiscard]] std::string rfc1123(int64_t millisSince1970);
+// Reads RFC 1123, RFC 850 and asctime dates; seconds since 1970.
+[[nodiscard]] std::optional<int64_t> parseHttpDate(std::string_view text);
+[[nodiscard]] int64_t nowMillis();
+
+[[nodiscard]] std::string xmlEscape(std::string_view text);
+// One CSV field, quoted when it holds a comma, a quote or a line break (RFC 4180).
+[[nodiscard]] std::string csvField(std::string_view text);
+
+// One "bytes=first-last" range (also "first-" and "-suffix") against a body of `size` bytes.
+// Anything else, the unit-less form included, is not a range: the whole body is answered.
+struct ByteRange {
+    bool present = false;
+    bool satisfiable = false;
+    int64_t first = 0;
+    int64_t last = 0;   // inclusive
+};
+[[nodiscard]] ByteRange parseByteRange(std::string_view header, int64_t size);
+
+// A whole decimal number, or nothing.
+[[nodiscard]] std::optional<int64_t> parseInteger(std::string_view text);
+
+}  // namespace qvserver::wire
