@@ -3,8 +3,9 @@
 // archived objects are dictionaries tagged with their class name under "$class".
 // The bytes are a binary property list:
 //   {"$archiver": "QVKeyedArchive", "$version": 1, "$top": <root>}
-// Inside, a null is {"$null": true} and a dictionary key that begins with "$" is stored with
-// one more "$". Decoding refuses (with an error, never a crash) a wrong marker, an unknown
+// Inside, a null is {"$null": true}, a date {"$date": seconds since 1970}, a text holding NUL
+// characters {"$text": bytes}, and a dictionary key that begins with "$" is stored with one
+// more "$". Decoding refuses (with an error, never a crash) a wrong marker, an unknown
 // version, damaged bytes, and any object whose class is not in the caller's allowed set.
 
 #include "platform/foundation/Types.h"
@@ -43,6 +44,7 @@ public:
     // The class of a tagged dictionary; empty for anything else.
     static std::string classNameOf(const Value& value);
 
+    // Empty when the value cannot be archived (a dictionary key with a NUL character).
     static Bytes encode(const Value& root);
     static std::optional<Value> decode(const Bytes& data, const ClassSet& allowedClasses, Error* error = nullptr);
 

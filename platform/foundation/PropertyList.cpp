@@ -1,5 +1,6 @@
 #include "platform/foundation/PropertyList.h"
 
+#include "platform/foundation/BinaryPropertyList.h"
 #include "platform/foundation/FileUtil.h"
 
 #include <plist/plist.h>
@@ -174,9 +175,9 @@ std::optional<Value> fromNode(plist_t node, int depth) {
         return Value(d);
     }
     case PLIST_STRING: {
-        char* text = nullptr;
-        plist_get_string_val(node, &text);
-        return Value(takeString(text));
+        uint64_t length = 0;
+        const char* text = plist_get_string_ptr(node, &length);
+        return Value(text ? std::string(text, static_cast<size_t>(length)) : std::string());
     }
     case PLIST_DATA: {
         char* bytes = nullptr;
@@ -198,11 +199,24 @@ std::optional<Value> fromNode(plist_t node, int depth) {
     }
 }
 
-}  // namespace
+// The XML reader aborts the process on texts with NUL characters (a raw NUL byte or a
+// character reference to 0): such input is refused before it gets there.
+bool mayContainNulCharacter(const Bytes& data) {
+    std::string_view text(reinterpret_cast<const char*>(data.data()), data.size());
+    if (text.find('\0') != std::string_view::npos) return true;
+    for (size_t at = text.find("&#"); at != std::string_view::npos; at = text.find("&#", at + 2)) {
+        size_t digits = at + 2;
+        if (digits < text.size() && (text[digits] == 'x' || text[digits] == 'X')) ++digits;
+        size_t end = digits;
+        while (end < text.size() && text[end] == '0') ++end;
+        if (end > digits && end < text.size() && text[end] == ';') return true;
+    }
+    return false;
+}
 
-std::optional<Value> PropertyList::parse(const Bytes& data, Error* error) {
-    if (data.empty() || data.size() > maxInputBytes) {
-        setError(error, 1, data.empty() ? "empty property list" : "property list too large");
+std::optional<Value> parseXml(const Bytes& data, Error* error) {
+    if (mayContainNulCharacter(data)) {
+        setError(error, 2, "damaged property list");
         return std::nullopt;
     }
     plist_t root = nullptr;
@@ -213,6 +227,19 @@ std::optional<Value> PropertyList::parse(const Bytes& data, Error* error) {
         return std::nullopt;
     }
     auto value = fromNode(root, 0);
+    if (!value) setError(error, 2, "damaged property list");
+    return value;
+}
+
+}  // namespace
+
+std::optional<Value> PropertyList::parse(const Bytes& data, Error* error) {
+    if (data.empty() || data.size() > maxInputBytes) {
+        setError(error, 1, data.empty() ? "empty property list" : "property list too large");
+        return std::nullopt;
+    }
+    if (!BinaryPropertyList::looksBinary(data)) return parseXml(data, error);
+    auto value = BinaryPropertyList::read(data);
     if (!value) setError(error, 2, "damaged property list");
     return value;
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <regex>
 #include <set>
 
@@ -74,4 +75,18 @@ TEST(Pasteboard, HoldsOneItemAndCountsChanges) {
     board.clear();
     EXPECT_FALSE(board.data("public.png"));
     EXPECT_EQ(board.changeCount(), 3);
+}
+
+TEST(PropertyList, ScrambledXmlNeverCrashes) {
+    auto xml = *PropertyList::serialize(everyKind(), PropertyList::Format::Xml);
+    std::mt19937 random(777);
+    for (int round = 0; round < 3000; ++round) {
+        pf::Bytes scrambled(xml.begin(), xml.begin() + static_cast<std::ptrdiff_t>(random() % xml.size()));
+        for (int flips = 0; flips < round % 5 && !scrambled.empty(); ++flips) {
+            scrambled[random() % scrambled.size()] = "<>/&#;x0 a\"\0"[random() % 12];
+        }
+        (void)PropertyList::parse(scrambled);  // any answer but a crash
+    }
+    const std::string nulReference = "<plist><dict><key>a&#0;b</key><string>x</string></dict></plist>";
+    EXPECT_FALSE(PropertyList::parse(pf::Bytes(nulReference.begin(), nulReference.end())));
 }

@@ -1,0 +1,173 @@
+#include "platform/foundation/KeyedArchive.h"
+
+#include "platform/foundation/FileUtil.h"
+#include "platform/foundation/PropertyList.h"
+
+namespace pf {
+namespace {
+
+constexpr const char* archiverKey = "$archiver";
+constexpr const char* versionKey = "$version";
+constexpr const char* topKey = "$top";
+constexpr const char* nullKey = "$null";
+constexpr const char* dateKey = "$date";
+constexpr const char* textKey = "$text";
+
+bool setError(Error* error, KeyedArchive::ErrorCode code, std::string message) {
+    if (error) *error = Error{KeyedArchive::errorDomain, code, std::move(message), nullptr};
+    return false;
+}
+
+bool isReserved(const std::string& key) { return !key.empty() && key.front() == '$'; }
+
+// Value tree → the archive's own tree: nulls, dates and texts holding NUL characters become
+// marker dictionaries (property lists have no null, keep dates only to the second in some
+// forms and end strings at NUL); user keys that begin with "$" get one more "$".
+Value toArchiveForm(const Value& value) {
+    if (value.isNull()) return Value::dictionary({{nullKey, true}});
+    if (const Date* date = value.asDate()) return Value::dictionary({{dateKey, date->secondsSince1970}});
+    if (const std::string* text = value.asString(); text && text->find('\0') != std::string::npos) {
+        return Value::dictionary({{textKey, Bytes(text->begin(), text->end())}});
+    }
+    if (const Value::Array* items = value.asArray()) {
+        Value::Array stored;
+        stored.reserve(items->size());
+        for (const Value& item : *items) stored.push_back(toArchiveForm(item));
+        return Value(std::move(stored));
+    }
+    if (const Value::Dictionary* dict = value.asDictionary()) {
+        Value::Dictionary stored;
+        for (const auto& [key, item] : *dict) {
+            bool escape = isReserved(key) && key != KeyedArchive::classKey;
+            stored.emplace(escape ? "$" + key : key, toArchiveForm(item));
+        }
+        return Value(std::move(stored));
+    }
+    return value;
+}
+
+class Decoder {
+public:
+    Decoder(const KeyedArchive::ClassSet& allowed, Error* error) : allowed_(allowed), error_(error) {}
+
+    std::optional<Value> decode(const Value& stored, int depth) {
+        if (depth > KeyedArchive::maxDepth) return fail(KeyedArchive::Damaged, "archive nested too deeply");
+        if (stored.isArray()) return decodeArray(*stored.asArray(), depth);
+        if (stored.isDictionary()) return decodeDictionary(*stored.asDictionary(), depth);
+        return stored;
+    }
+
+private:
+    std::nullopt_t fail(KeyedArchive::ErrorCode code, std::string message) {
+        setError(error_, code, std::move(message));
+        return std::nullopt;
+    }
+
+    std::optional<Value> decodeArray(const Value::Array& stored, int depth) {
+        Value::Array items;
+        items.reserve(stored.size());
+        for (const Value& item : stored) {
+            auto decoded = decode(item, depth + 1);
+            if (!decoded) return std::nullopt;
+            items.push_back(std::move(*decoded));
+        }
+        return Value(std::move(items));
+    }
+
+    std::optional<Value> decodeMarker(const Value::Dictionary& stored) {
+        const auto& [key, item] = *stored.begin();
+        if (key == nullKey && item == Value(true)) return Value();
+        if (key == dateKey && item.isReal()) return Value(Date(item.toReal()));
+        if (const Bytes* bytes = item.asBytes(); key == textKey && bytes) {
+            return Value(std::string(bytes->begin(), bytes->end()));
+        }
+        return fail(KeyedArchive::Damaged, "unknown archive marker " + key);
+    }
+
+    std::optional<Value> decodeDictionary(const Value::Dictionary& stored, int depth) {
+        if (stored.size() == 1 && (stored.count(nullKey) || stored.count(dateKey) || stored.count(textKey))) {
+            return decodeMarker(stored);
+        }
+        if (auto it = stored.find(std::string(KeyedArchive::classKey)); it != stored.end()) {
+            const std::string* className = it->second.asString();
+            if (!className) return fail(KeyedArchive::Damaged, "class name is not text");
+            if (!allowed_.count(*className)) return fail(KeyedArchive::ClassNotAllowed, "class not allowed: " + *className);
+        }
+        Value::Dictionary dict;
+        for (const auto& [key, item] : stored) {
+            std::string name = key;
+            if (isReserved(key) && key != KeyedArchive::classKey) {
+                if (key.size() < 2 || key[1] != '$') return fail(KeyedArchive::Damaged, "unknown archive key " + key);
+                name = key.substr(1);
+            }
+            auto decoded = decode(item, depth + 1);
+            if (!decoded) return std::nullopt;
+            dict.emplace(std::move(name), std::move(*decoded));
+        }
+        return Value(std::move(dict));
+    }
+
+    const KeyedArchive::ClassSet& allowed_;
+    Error* error_;
+};
+
+}  // namespace
+
+Value Archivable::archived() const {
+    Value::Dictionary fields;
+    encodeFields(fields);
+    return KeyedArchive::object(archiveClassName(), std::move(fields));
+}
+
+Value KeyedArchive::object(std::string_view className, Value::Dictionary fields) {
+    fields[std::string(classKey)] = Value(className);
+    return Value(std::move(fields));
+}
+
+std::string KeyedArchive::classNameOf(const Value& value) {
+    const Value& name = value.get(std::string(classKey));
+    return name.isString() ? *name.asString() : std::string();
+}
+
+Bytes KeyedArchive::encode(const Value& root) {
+    Value archive = Value::dictionary({
+        {archiverKey, Value(archiverName)},
+        {versionKey, Value(currentVersion)},
+        {topKey, toArchiveForm(root)},
+    });
+    // The archive form has no nulls or NUL texts: only a key with a NUL character can fail.
+    auto bytes = PropertyList::serialize(archive, PropertyList::Format::Binary);
+    return bytes ? *bytes : Bytes{};
+}
+
+std::optional<Value> KeyedArchive::decode(const Bytes& data, const ClassSet& allowedClasses, Error* error) {
+    auto archive = PropertyList::parse(data);
+    if (!archive) {
+        setError(error, Damaged, "damaged archive");
+        return std::nullopt;
+    }
+    if (!archive->isDictionary() || archive->get(archiverKey) != Value(archiverName) || !archive->contains(topKey)) {
+        setError(error, WrongFormat, "not a keyed archive");
+        return std::nullopt;
+    }
+    const Value& version = archive->get(versionKey);
+    if (!version.isInteger() || version.toInteger() != currentVersion) {
+        setError(error, UnsupportedVersion, "unsupported archive version " + version.toString("?"));
+        return std::nullopt;
+    }
+    return Decoder(allowedClasses, error).decode(archive->get(topKey), 0);
+}
+
+bool KeyedArchive::writeFile(const std::string& path, const Value& root, Error* error) {
+    Bytes bytes = encode(root);
+    if (bytes.empty()) return setError(error, Unreadable, "value cannot be archived");
+    return FileUtil::writeAtomically(path, bytes, error);
+}
+
+std::optional<Value> KeyedArchive::readFile(const std::string& path, const ClassSet& allowedClasses, Error* error) {
+    auto bytes = FileUtil::read(path, error);
+    if (!bytes) return std::nullopt;
+    return decode(*bytes, allowedClasses, error);
+}
+
+}  // namespace pf

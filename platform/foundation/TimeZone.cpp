@@ -1,0 +1,79 @@
+#include "platform/foundation/TimeZone.h"
+
+#include "platform/foundation/IcuText.h"
+#include "platform/foundation/IcuTime.h"
+
+#include <unicode/gregocal.h>
+
+#include <mutex>
+#include <optional>
+
+namespace pf {
+namespace {
+
+std::mutex zoneLock;
+std::optional<std::string> chosenZone;
+
+std::string systemZone() {
+    std::unique_ptr<icu::TimeZone> host(icu::TimeZone::detectHostTimeZone());
+    icu::UnicodeString id;
+    if (host) host->getID(id);
+    std::string name = icutext::toUtf8(id);
+    return name.empty() || name == "Etc/Unknown" ? "GMT" : name;
+}
+
+std::unique_ptr<icu::TimeZone> knownZone(const std::string& identifier) {
+    std::unique_ptr<icu::TimeZone> found(icu::TimeZone::createTimeZone(icutext::toUnicode(identifier)));
+    if (!found || *found == icu::TimeZone::getUnknown()) return nullptr;
+    return found;
+}
+
+}  // namespace
+
+namespace icutime {
+
+std::unique_ptr<icu::TimeZone> zone(const std::string& identifier) {
+    auto found = knownZone(identifier.empty() ? TimeZone::defaultIdentifier() : identifier);
+    if (found) return found;
+    return std::unique_ptr<icu::TimeZone>(icu::TimeZone::getGMT()->clone());
+}
+
+std::unique_ptr<icu::Calendar> calendar(const std::string& identifier) {
+    UErrorCode status = U_ZERO_ERROR;
+    auto result = std::make_unique<icu::GregorianCalendar>(zone(identifier).release(), status);
+    if (U_FAILURE(status)) return nullptr;
+    return result;
+}
+
+}  // namespace icutime
+
+std::string TimeZone::defaultIdentifier() {
+    std::lock_guard guard(zoneLock);
+    if (!chosenZone) chosenZone = systemZone();
+    return *chosenZone;
+}
+
+bool TimeZone::setDefault(const std::string& identifier) {
+    if (!isKnown(identifier)) return false;
+    std::lock_guard guard(zoneLock);
+    chosenZone = identifier;
+    return true;
+}
+
+void TimeZone::resetDefault() {
+    std::lock_guard guard(zoneLock);
+    chosenZone.reset();
+}
+
+bool TimeZone::isKnown(const std::string& identifier) { return knownZone(identifier) != nullptr; }
+
+int TimeZone::secondsFromGMT(const std::string& identifier, double secondsSince1970) {
+    auto found = icutime::zone(identifier);
+    int32_t raw = 0;
+    int32_t daylight = 0;
+    UErrorCode status = U_ZERO_ERROR;
+    found->getOffset(icutime::toUDate(secondsSince1970), false, raw, daylight, status);
+    return U_SUCCESS(status) ? (raw + daylight) / 1000 : 0;
+}
+
+}  // namespace pf

@@ -1,0 +1,121 @@
+#include "platform/foundation/FileUtil.h"
+#include "platform/foundation/KeyedArchive.h"
+#include "platform/foundation/PropertyList.h"
+#include "platform/foundation/Sandbox.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+using namespace pf;
+
+namespace {
+
+struct Task : Archivable {
+    std::string name;
+    int64_t offset = 0;
+    std::string archiveClassName() const override { return "TaskInfo"; }
+    void encodeFields(Value::Dictionary& fields) const override {
+        fields["name"] = name;
+        fields["offset"] = offset;
+    }
+};
+
+Value sampleTree() {
+    Task task;
+    task.name = "upload";
+    task.offset = 1048576;
+    return Value::dictionary({
+        {"tasks", Value::array({task.archived(), nullptr})},
+        {"when", Date(1700000000.25)},
+        {"$price", 1.5},  // user key beginning with "$"
+        {"nul", std::string("a\0b", 3)},
+        {"bytes", Bytes{0, 255}},
+        {"nothing", nullptr},
+    });
+}
+
+const KeyedArchive::ClassSet allowed{"TaskInfo"};
+
+}  // namespace
+
+TEST(KeyedArchive, RoundTripsValuesAndAllowedObjects) {
+    Bytes bytes = KeyedArchive::encode(sampleTree());
+    ASSERT_FALSE(bytes.empty());
+    auto back = KeyedArchive::decode(bytes, allowed);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(*back, sampleTree());
+    EXPECT_EQ(KeyedArchive::classNameOf(back->get("tasks").at(0)), "TaskInfo");
+    EXPECT_EQ(back->get("tasks").at(0).get("offset").toInteger(), 1048576);
+
+    // The stored form is a self-describing binary property list.
+    auto raw = PropertyList::parse(bytes);
+    ASSERT_TRUE(raw);
+    EXPECT_EQ(raw->get("$archiver").toString(), "QVKeyedArchive");
+    EXPECT_EQ(raw->get("$version").toInteger(), 1);
+}
+
+TEST(KeyedArchive, RefusesForeignClassesMarkersAndVersions) {
+    struct Case {
+        Bytes bytes;
+        KeyedArchive::ErrorCode code;
+    };
+    auto plist = [](const Value& v) { return *PropertyList::serialize(v, PropertyList::Format::Binary); };
+    Value good = Value::dictionary({{"$archiver", "QVKeyedArchive"}, {"$version", 1}, {"$top", 1}});
+    Value wrongMarker = good;
+    wrongMarker.set("$archiver", "NSKeyedArchiver");
+    Value newer = good;
+    newer.set("$version", 2);
+    Value unknownKey = good;
+    unknownKey.set("$top", Value::dictionary({{"$weird", 1}}));
+    const Case cases[] = {
+        {KeyedArchive::encode(KeyedArchive::object("Evil")), KeyedArchive::ClassNotAllowed},
+        {KeyedArchive::encode(Value::array({KeyedArchive::object("TaskInfo", {{"x", KeyedArchive::object("Evil")}})})),
+         KeyedArchive::ClassNotAllowed},
+        {plist(wrongMarker), KeyedArchive::WrongFormat},
+        {plist(Value::array({1})), KeyedArchive::WrongFormat},
+        {plist(newer), KeyedArchive::UnsupportedVersion},
+        {plist(unknownKey), KeyedArchive::Damaged},
+        {Bytes{'b', 'p', 'l', 'i', 's', 't'}, KeyedArchive::Damaged},
+        {Bytes{}, KeyedArchive::Damaged},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        Error error;
+        EXPECT_FALSE(KeyedArchive::decode(cases[i].bytes, allowed, &error)) << i;
+        EXPECT_EQ(error.domain, KeyedArchive::errorDomain) << i;
+        EXPECT_EQ(error.code, cases[i].code) << i;
+    }
+    EXPECT_TRUE(KeyedArchive::decode(plist(good), allowed));
+}
+
+TEST(KeyedArchive, TruncatedAndScrambledBytesNeverCrash) {
+    Bytes bytes = KeyedArchive::encode(sampleTree());
+    for (size_t length = 0; length < bytes.size(); ++length) {
+        Bytes truncated(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(length));
+        auto decoded = KeyedArchive::decode(truncated, allowed);
+        EXPECT_FALSE(decoded) << length;
+    }
+    std::mt19937 random(12345);
+    for (int round = 0; round < 2000; ++round) {
+        Bytes scrambled = bytes;
+        for (int flips = 0; flips < 1 + round % 4; ++flips) {
+            scrambled[random() % scrambled.size()] = static_cast<uint8_t>(random());
+        }
+        (void)KeyedArchive::decode(scrambled, allowed);  // any answer but a crash
+        Bytes noise(random() % 200);
+        for (auto& b : noise) b = static_cast<uint8_t>(random());
+        if (round % 2 == 0 && noise.size() >= 8) std::copy_n("bplist00", 8, noise.begin());
+        (void)KeyedArchive::decode(noise, allowed);
+    }
+}
+
+TEST(KeyedArchive, FilesAreWrittenAtomically) {
+    TemporarySandbox sandbox;
+    std::string path = FileUtil::join(Sandbox::library(), "history.archive");
+    ASSERT_TRUE(KeyedArchive::writeFile(path, sampleTree()));
+    EXPECT_EQ(KeyedArchive::readFile(path, allowed), sampleTree());
+    Error error;
+    EXPECT_FALSE(KeyedArchive::readFile(path + ".missing", allowed, &error));
+    EXPECT_FALSE(KeyedArchive::writeFile(path, Value::dictionary({{std::string("a\0b", 3), 1}}), &error));
+    EXPECT_EQ(KeyedArchive::readFile(path, allowed), sampleTree());
+}
