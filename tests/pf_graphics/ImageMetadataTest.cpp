@@ -1,12 +1,12 @@
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/graphics/ImageMetadata.h"
 
-#include <exiv2/exiv2.hpp>
+#include "pf_graphics/ExifFixture.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
-#include <functional>
 
 namespace {
 
@@ -19,29 +19,11 @@ pf::Bytes smallJpeg() {
     return context.image().jpegData(0.9);
 }
 
-// The compressed picture: from the start-of-scan marker to the end.
-pf::Bytes scanData(const pf::Bytes& jpeg) {
-    for (size_t i = 2; i + 1 < jpeg.size(); ++i)
-        if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xDA) return pf::Bytes(jpeg.begin() + static_cast<long>(i), jpeg.end());
-    return {};
-}
-
-// Metadata as another tool writes it, straight through exiv2.
-pf::Bytes withForeignTags(const pf::Bytes& jpeg, const std::function<void(Exiv2::ExifData&)>& edit) {
-    auto image = Exiv2::ImageFactory::open(jpeg.data(), static_cast<long>(jpeg.size()));
-    image->readMetadata();
-    Exiv2::ExifData exif = image->exifData();
-    edit(exif);
-    image->setExifData(exif);
-    image->writeMetadata();
-    Exiv2::BasicIo& io = image->io();
-    io.open();
-    Exiv2::DataBuf buffer = io.read(static_cast<long>(io.size()));
-    return pf::Bytes(buffer.pData_, buffer.pData_ + buffer.size_);
-}
+using fixture::scanData;
+using fixture::withExifEdits;
 
 TEST(ImageMetadata, UserCommentAndGpsAreWrittenWithoutTouchingThePicture) {
-    pf::Bytes original = withForeignTags(smallJpeg(), [](Exiv2::ExifData& exif) {
+    pf::Bytes original = withExifEdits(smallJpeg(), [](Exiv2::ExifData& exif) {
         exif["Exif.Image.Make"] = std::string("TestCam");
         exif["Exif.Photo.DateTimeOriginal"] = std::string("2024:05:06 07:08:09");
     });
@@ -83,7 +65,7 @@ TEST(ImageMetadata, UserCommentAndGpsAreWrittenWithoutTouchingThePicture) {
 }
 
 TEST(ImageMetadata, TagsByNumberAsTextOrNumbers) {
-    pf::Bytes jpeg = withForeignTags(smallJpeg(), [](Exiv2::ExifData& exif) {
+    pf::Bytes jpeg = withExifEdits(smallJpeg(), [](Exiv2::ExifData& exif) {
         exif["Exif.Photo.UserComment"] = std::string("charset=Ascii charset=looks like a prefix");
         exif["Exif.Image.XPComment"] = std::string("104 0 105 0 0 0");  // "hi" in UTF-16LE with its NUL
     });
