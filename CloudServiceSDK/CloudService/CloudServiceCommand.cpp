@@ -1,0 +1,241 @@
+#include "CloudServiceSDK/CloudService/CloudServiceCommand.h"
+
+#include "CloudServiceSDK/CloudService/CloudArchive.h"
+#include "CloudServiceSDK/CloudService/Path.h"
+#include "CloudServiceSDK/CloudService/fileInformation.h"
+#include "platform/foundation/FileUtil.h"
+
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+namespace qv {
+
+namespace {
+
+// The integer fields and their archive keys, in the order written.
+const std::pair<const char*, int64_t CloudServiceCommand::*> kIntegerFields[] = {
+    {"commandType", &CloudServiceCommand::commandType}, {"retryCnt", &CloudServiceCommand::retryCnt},
+    {"commandRes", &CloudServiceCommand::commandRes},   {"userInfo", &CloudServiceCommand::userInfo},
+    {"postOrPut", &CloudServiceCommand::postOrPut},     {"executeMode", &CloudServiceCommand::executeMode},
+    {"uploadedSize", &CloudServiceCommand::uploadedSize},
+};
+
+const std::pair<const char*, std::string CloudServiceCommand::*> kTextFields[] = {
+    {"applicationType", &CloudServiceCommand::applicationType},
+    {"localpath", &CloudServiceCommand::localpath},
+    {"commandRestringWhenErr", &CloudServiceCommand::commandRestringWhenErr},
+};
+
+pf::Value archivedError(const pf::Error& error) {
+    pf::Value::Dictionary fields = {{"domain", error.domain}, {"code", error.code}, {"message", error.message}};
+    if (error.userInfo) fields["userInfo"] = *error.userInfo;
+    return pf::KeyedArchive::object(CloudArchive::kError, std::move(fields));
+}
+
+std::optional<pf::Error> decodedError(const pf::Value& archived) {
+    const auto* fields = CloudArchive::fieldsOf(archived, CloudArchive::kError);
+    if (!fields) return std::nullopt;
+    pf::Error error;
+    error.domain = CloudArchive::text(*fields, "domain").value_or("");
+    error.code = CloudArchive::integer(*fields, "code");
+    error.message = CloudArchive::text(*fields, "message").value_or("");
+    if (const auto& info = CloudArchive::value(*fields, "userInfo"); !info.isNull()) {
+        error.userInfo = std::make_shared<const pf::Value>(info);
+    }
+    return error;
+}
+
+std::shared_ptr<CommandParameter> decodedParameter(const pf::Value::Dictionary& fields, const char* key) {
+    return CommandParameter::initWithCoder(CloudArchive::value(fields, key));
+}
+
+// Reads the next piece of an offline copy's content; nothing on a read error.
+using PieceReader = std::function<std::optional<pf::Bytes>()>;
+
+// Appends the pieces to the destination (the first one replaces it) until a piece is empty.
+int64_t copyPieces(const PieceReader& readPiece, const std::string& destination, uint64_t* position,
+                   const std::atomic<bool>* stop) {
+    bool first = true;
+    while (true) {
+        const auto piece = readPiece();
+        if (!piece) return 0;
+        if (piece->empty()) return 1;
+        if (position) *position += piece->size();
+        const bool written = first ? pf::FileUtil::writeAtomically(destination, *piece)
+                                   : pf::FileUtil::append(destination, *piece);
+        if (!written) return 0;
+        first = false;
+        if (stop && stop->load()) return 0;
+    }
+}
+
+bool hasHead(const std::string& copyPath) {
+    const auto head = pf::FileUtil::readRange(copyPath, 0, CloudServiceCommand::kOfflineHeadBytes);
+    return head && !head->empty();
+}
+
+}  // namespace
+
+CommandParameter& CloudServiceCommand::inputForOptions() {
+    if (!inputParameter) inputParameter = std::make_shared<CommandParameter>();
+    if (!inputParameter->cmdOption) inputParameter->cmdOption = std::make_shared<pf::Value::Dictionary>();
+    return *inputParameter;
+}
+
+void CloudServiceCommand::setInputOptionValue(const std::string& value, const std::string& key) {
+    if (value.empty() || key.empty()) return;
+    (*inputForOptions().cmdOption)[key] = value;
+}
+
+void CloudServiceCommand::setInputOptionObject(const pf::Value& value, const std::string& key) {
+    if (value.isNull() || key.empty()) return;
+    (*inputForOptions().cmdOption)[key] = value;
+}
+
+std::optional<std::string> CloudServiceCommand::write2File(bool batch) const {
+    const std::string category = batch ? Path::keepCategory("command") + "/cmd" : "cmd";
+    const std::string path = Path::fullPathOfTempFile(Path::randomName() + ".cmd", category);
+    if (path.empty() || !CloudArchive::writeFile(path, archived())) return std::nullopt;
+    return path;
+}
+
+bool CloudServiceCommand::write2FileLocalPath() const {
+    if (localpath.empty()) return false;
+    return CloudArchive::writeFile(localpath, archived());
+}
+
+std::optional<std::string> CloudServiceCommand::write2FileFromOffLine(const std::string& serverPath) {
+    if (outputParameter && outputParameter->fileInfo) {
+        for (const auto& record : *outputParameter->fileInfo) {
+            if (record) record->isOffLineMode = true;
+        }
+    }
+    const auto path = Path::getOffLineLocalPath(serverPath, "cmd");
+    if (!path) return std::nullopt;
+    const std::string folder = path->substr(0, path->rfind('/'));
+    if (!Path::fileExistsAtPath(folder) && !pf::FileUtil::createDirectories(folder)) return std::nullopt;
+    if (!CloudArchive::writeFile(*path, archived())) return std::nullopt;
+    return path;
+}
+
+std::shared_ptr<CloudServiceCommand> CloudServiceCommand::read2Cmd(const std::string& path) {
+    const auto root = CloudArchive::readFile(path);
+    return root ? initWithCoder(*root) : nullptr;
+}
+
+std::shared_ptr<CloudServiceCommand> CloudServiceCommand::read2CmdFromOffLine(const std::string& serverPath) {
+    const auto path = Path::getOffLineLocalPath(serverPath, "cmd");
+    return path ? read2Cmd(*path) : nullptr;
+}
+
+void CloudServiceCommand::deleteFileForOffLine(const std::string& serverPath) {
+    for (const auto& path : {Path::getOffLineLocalPath(serverPath), Path::getOffLineLocalPath(serverPath, "cmd")}) {
+        if (path && Path::fileExistsAtPath(*path)) Path::deleteFile(*path);
+    }
+}
+
+std::optional<std::string> CloudServiceCommand::offlineCopyPath(const std::string& serverPath, bool isBriefCaseFile) {
+    if (isBriefCaseFile) {
+        for (const std::string_view root : {"/FILE/", "/SHAREFILE/"}) {
+            if (serverPath.starts_with(root)) {
+                return Path::getOffLineLocalPath("/BRIEFCASE/" + serverPath.substr(root.size()));
+            }
+        }
+    }
+    return Path::getOffLineLocalPath(serverPath);
+}
+
+std::optional<pf::Bytes> CloudServiceCommand::read2CmdFromOffLineFile(const std::string& serverPath,
+                                                                      bool isBriefCaseFile) {
+    const auto path = offlineCopyPath(serverPath, isBriefCaseFile);
+    if (!path) return std::nullopt;
+    auto content = pf::FileUtil::read(*path);
+    if (!content || content->size() < kOfflineHeadBytes) return std::nullopt;
+    content->erase(content->begin(), content->begin() + kOfflineHeadBytes);
+    return content;
+}
+
+int64_t CloudServiceCommand::read2CmdFromOffLineFile(const std::string& serverPath, const std::string& localFilePath,
+                                                     uint64_t* readingIndex, const std::atomic<bool>* isFinish,
+                                                     bool isBriefCaseFile) {
+    const auto path = offlineCopyPath(serverPath, isBriefCaseFile);
+    if (!path || !Path::fileExistsAtPath(*path)) return 0;
+    std::ifstream stream(*path, std::ios::binary);
+    pf::Bytes head(kOfflineHeadBytes);
+    stream.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size()));
+    if (stream.bad() || stream.gcount() == 0) return 0;
+    if (readingIndex) *readingIndex = kOfflineHeadBytes;
+    const PieceReader readPiece = [&stream]() -> std::optional<pf::Bytes> {
+        pf::Bytes piece(kOfflineCopyPieceBytes);
+        stream.read(reinterpret_cast<char*>(piece.data()), static_cast<std::streamsize>(piece.size()));
+        if (stream.bad()) return std::nullopt;
+        piece.resize(static_cast<size_t>(stream.gcount()));
+        return piece;
+    };
+    return copyPieces(readPiece, localFilePath, readingIndex, isFinish);
+}
+
+int64_t CloudServiceCommand::read2CmdFromOffLineFile2(const std::string& serverPath,
+                                                      const std::string& localFilePath) {
+    const auto path = offlineCopyPath(serverPath, false);
+    if (!path || !Path::fileExistsAtPath(*path) || !hasHead(*path)) return 0;
+    uint64_t offset = kOfflineHeadBytes;
+    // Each piece opens the copy afresh: a copy that disappears meanwhile ends the copy with 0.
+    const PieceReader readPiece = [&]() { return pf::FileUtil::readRange(*path, offset, kOfflineCopyPieceBytes); };
+    return copyPieces(readPiece, localFilePath, &offset, nullptr);
+}
+
+std::shared_ptr<CloudServiceCommand> CloudServiceCommand::copy() const {
+    auto command = std::make_shared<CloudServiceCommand>();
+    command->commandId = commandId;
+    for (const auto& [key, member] : kIntegerFields) (*command).*member = this->*member;
+    for (const auto& [key, member] : kTextFields) (*command).*member = this->*member;
+    command->inputParameter = inputParameter;
+    command->outputParameter = outputParameter;
+    command->commandErr = commandErr;
+    command->userInfoObj = userInfoObj;
+    return command;
+}
+
+std::string CloudServiceCommand::description() const {
+    std::ostringstream out;
+    out << "<CloudServiceCommand commandId=" << commandId;
+    for (const auto& [key, member] : kIntegerFields) out << ' ' << key << '=' << this->*member;
+    for (const auto& [key, member] : kTextFields) out << ' ' << key << "=\"" << this->*member << '"';
+    out << " commandErr=" << (commandErr ? commandErr->domain + " " + std::to_string(commandErr->code) : "nil");
+    out << " input=" << (inputParameter ? inputParameter->description() : "nil");
+    out << " output=" << (outputParameter ? outputParameter->description() : "nil") << '>';
+    return out.str();
+}
+
+std::string CloudServiceCommand::archiveClassName() const { return std::string(CloudArchive::kCloudServiceCommand); }
+
+void CloudServiceCommand::encodeFields(pf::Value::Dictionary& fields) const {
+    fields["commandId"] = commandId;
+    for (const auto& [key, member] : kIntegerFields) fields[key] = this->*member;
+    for (const auto& [key, member] : kTextFields) {
+        if (!(this->*member).empty()) fields[key] = this->*member;
+    }
+    if (inputParameter) fields["inputParameter"] = inputParameter->archived();
+    if (outputParameter) fields["outputParameter"] = outputParameter->archived();
+    if (commandErr) fields["commandErr"] = archivedError(*commandErr);
+    if (!userInfoObj.isNull()) fields["userInfoObj"] = userInfoObj;
+}
+
+std::shared_ptr<CloudServiceCommand> CloudServiceCommand::initWithCoder(const pf::Value& archived) {
+    const auto* fields = CloudArchive::fieldsOf(archived, CloudArchive::kCloudServiceCommand);
+    if (!fields) return nullptr;
+    auto command = std::make_shared<CloudServiceCommand>();
+    command->isCanUseCache = false;
+    command->commandId = static_cast<uint64_t>(CloudArchive::integer(*fields, "commandId"));
+    for (const auto& [key, member] : kIntegerFields) (*command).*member = CloudArchive::integer(*fields, key);
+    for (const auto& [key, member] : kTextFields) (*command).*member = CloudArchive::text(*fields, key).value_or("");
+    command->inputParameter = decodedParameter(*fields, "inputParameter");
+    command->outputParameter = decodedParameter(*fields, "outputParameter");
+    command->commandErr = decodedError(CloudArchive::value(*fields, "commandErr"));
+    command->userInfoObj = CloudArchive::value(*fields, "userInfoObj");
+    return command;
+}
+
+}  // namespace qv

@@ -1,0 +1,731 @@
+#include "CloudServiceSDK/CloudService/Path.h"
+
+#include "CloudServiceSDK/CloudService/CloudAppHooks.h"
+#include "CloudServiceSDK/CloudService/LocalPath.h"
+#include "CloudServiceSDK/CloudService/fileInformation.h"
+#include "common/LanguageHelpers.h"
+#include "common/MD5Digest.h"
+#include "common/QVCommon.h"
+#include "platform/foundation/CharacterSet.h"
+#include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/FileUtil.h"
+#include "platform/foundation/Format.h"
+#include "platform/foundation/Localization.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/time/Clock.h"
+
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <random>
+#include <utility>
+
+namespace qv {
+
+namespace {
+
+const std::string& textOf(const std::optional<std::string>& text) {
+    static const std::string empty;
+    return text ? *text : empty;
+}
+
+bool startsWith(std::string_view text, std::string_view prefix) { return text.starts_with(prefix); }
+
+std::string lowered(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
+
+bool equalsIgnoringCase(const std::string& a, const std::string& b) { return lowered(a) == lowered(b); }
+
+// Extension of the last component, without the dot; "" when there is none.
+std::string pathExtension(const std::string& path) {
+    const auto slash = path.rfind('/');
+    const auto name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const auto dot = name.rfind('.');
+    if (dot == std::string::npos || dot == 0) return {};
+    return name.substr(dot + 1);
+}
+
+std::string deletingPathExtension(const std::string& name) {
+    const auto ext = pathExtension(name);
+    return ext.empty() ? name : name.substr(0, name.size() - ext.size() - 1);
+}
+
+std::string lastPathComponent(const std::string& path) {
+    const auto parts = Path::pathComponents(path);
+    return parts.empty() ? std::string() : parts.back();
+}
+
+std::string joinComponents(const std::vector<std::string>& parts) {
+    std::string joined;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        if (i == 0 && parts[i] == "/") {
+            joined = "/";
+            continue;
+        }
+        if (!joined.empty() && joined.back() != '/') joined += '/';
+        joined += parts[i];
+    }
+    return joined;
+}
+
+// The keys of the virtual roots and the server paths behind them.
+const std::map<std::string, std::string>& virtualRoots() {
+    static const std::map<std::string, std::string> roots = {
+        {"UK_MYFOLDER", "/FOLDER"},
+        {"UK_SHAREFOLDER", "/SHAREFOLDER"},
+        {"UK_MYALBUM", "/FOLDER/Photos"},
+        {"UK_TODAYALBUM", "/FOLDER/Photos"},
+        {"UK_MYMEMO", "/FOLDER/Memo"},
+        {"UK_TODAYMEMO", "/FOLDER/Memo"},
+        {"UK_MYRECORDER", "/FOLDER/Recorder"},
+        {"UK_TODAYRECORDER", "/FOLDER/Recorder"},
+        {"UK_FVRTFOLDER", "/FOLDER/.Favorite."},
+        {"UK_SLIDEFOLDER", "/FOLDER/.MySlide."},
+        {"UK_OFFLINEFOLDER", "/OFFLINEFOLDER"},
+        {"UK_OFFLINE_MYFOLDER", "/OFFLINEFOLDER/FOLDER"},
+        {"UK_OFFLINE_SHAREFOLDER", "/OFFLINEFOLDER/SHAREFOLDER"},
+        {"UK_OFFLINE_FVRTFOLDER", "/OFFLINEFOLDER/.Favorite."},
+        {"UK_OFFLINE_BRIEFCASEFOLDER", "/OFFLINEFOLDER/BRIEFCASEFOLDER"},
+    };
+    return roots;
+}
+
+// Both keys of each map are never a prefix of one another, so order does not matter.
+std::string replaceEitherPrefix(const std::string& path, const std::string& prefixA, const std::string& byA,
+                                const std::string& prefixB, const std::string& byB) {
+    return Path::stringReplacePrifixUsingDict(path, {{prefixA, byA}, {prefixB, byB}});
+}
+
+// Components c0.. of a path; `trashAt` names the component that must be ".Trash.".
+bool hasTrashComponent(const std::vector<std::string>& parts, size_t minimum, const char* root, size_t trashAt) {
+    if (parts.size() < minimum || parts[0] != "/") return false;
+    if (root && parts[1] != root) return false;
+    return parts[trashAt] == ".Trash.";
+}
+
+const std::array<const char*, 6>& deviceNames() {
+    static const std::array<const char*, 6> names = {"AUX", "CLOCK$", "CON", "CONFIG$", "NUL", "PRN"};
+    return names;
+}
+
+// Every reserved device name, the numbered ones included, each followed by `suffix`.
+std::vector<std::string> reservedNames(const std::string& suffix) {
+    std::vector<std::string> names;
+    for (const char* name : deviceNames()) names.push_back(name + suffix);
+    for (int number = 1; number <= 10; ++number) {
+        names.push_back("COM" + std::to_string(number) + suffix);
+        names.push_back("LPT" + std::to_string(number) + suffix);
+    }
+    return names;
+}
+
+// Shown-name tables of the special folders: uk → text (already localised where needed).
+using NameTable = std::vector<std::pair<const char*, std::string>>;
+
+std::string nameFromTable(const fileInformation& record, const NameTable& table) {
+    for (const auto& [uk, text] : table) {
+        if (record.uk == uk) return text;
+    }
+    return textOf(record.displayName);
+}
+
+NameTable movrintNames(bool localised, bool withFavourite) {
+    auto pick = [localised](const char* key, const char* plain) { return localised ? pf::localized(key) : plain; };
+    NameTable table = {{"/FOLDER/Memo", pick("button_memo", "Memo")},
+                       {"/FOLDER/Photos", pick("button_album", "Photos")},
+                       {"/FOLDER/Recorder", pick("button_recorder", "Recorder")}};
+    if (withFavourite) table.emplace_back("/FOLDER/.Favorite.", pick("folder_name_favoritefolder2", ".Favorite."));
+    return table;
+}
+
+std::string titlePair(const char* first, const char* second) { return localizedTitlePath(first, second); }
+
+std::map<std::string, std::string> titleNames(const std::string& tabID,
+                                              const std::map<std::string, std::string>* prefixDict2) {
+    const std::string share = pf::localized("folder_name_sharefolder2");
+    const std::string mine = pf::localized("folder_name_myfolder2");
+    const std::string offline = pf::localized("folder_name_offlinefolder2");
+    std::map<std::string, std::string> names = {
+        {"/SHAREFOLDER", share},
+        {"UK_SHAREFOLDER", share},
+        {"/FOLDER", mine},
+        {"UK_MYFOLDER", mine},
+        {"/OFFLINEFOLDER", offline},
+        {"UK_OFFLINEFOLDER", offline},
+        {"UK_UPLOADFOLDER", pf::localized("folder_name_uploading2")},
+        {"/OFFLINEFOLDER/FOLDER", titlePair("folder_name_offlinefolder2", "folder_name_myfolder2")},
+        {"UK_OFFLINE_MYFOLDER", titlePair("folder_name_offlinefolder2", "folder_name_myfolder2")},
+        {"/OFFLINEFOLDER/SHAREFOLDER", titlePair("folder_name_offlinefolder2", "folder_name_sharefolder2")},
+        {"UK_OFFLINE_SHAREFOLDER", titlePair("folder_name_offlinefolder2", "folder_name_sharefolder2")},
+        {"/FOLDER/.Favorite.", titlePair("folder_name_myfolder2", "folder_name_favoritefolder2")},
+        {"UK_FVRTFOLDER", titlePair("folder_name_myfolder2", "folder_name_favoritefolder2")},
+        {"/OFFLINEFOLDER/.Favorite.", titlePair("folder_name_offlinefolder2", "folder_name_favoritefolder2")},
+        {"UK_OFFLINE_FVRTFOLDER", titlePair("folder_name_offlinefolder2", "folder_name_favoritefolder2")},
+        {"UK_OFFLINE_BRIEFCASEFOLDER", pf::localized("folder_name_briefcase")},
+    };
+    if (tabID == "TABID_FOLDER") {
+        if (prefixDict2) {
+            for (const auto& [key, value] : *prefixDict2) names[key] = value;
+        }
+        return names;
+    }
+    for (const auto& [keys, text] : std::vector<std::pair<std::array<const char*, 3>, const char*>>{
+             {{"/FOLDER/Photos", "UK_MYALBUM", "UK_TODAYALBUM"}, "folder_name_myalbum2"},
+             {{"/FOLDER/Memo", "UK_MYMEMO", "UK_TODAYMEMO"}, "folder_name_mymemo2"},
+             {{"/FOLDER/Recorder", "UK_MYRECORDER", "UK_TODAYRECORDER"}, "folder_name_myrecorder2"}}) {
+        for (const char* key : keys) names[key] = pf::localized(text);
+    }
+    return names;
+}
+
+std::string nonEmptyValue(const std::map<std::string, std::string>& names, const std::optional<std::string>& key) {
+    if (!key) return {};
+    const auto found = names.find(*key);
+    return found == names.end() ? std::string() : found->second;
+}
+
+std::string childText(xmlNode* root, const char* name) {
+    std::string text;
+    for (xmlNode* child = root->children; child; child = child->next) {
+        if (child->type != XML_ELEMENT_NODE || xmlStrcmp(child->name, reinterpret_cast<const xmlChar*>(name)) != 0)
+            continue;
+        xmlChar* content = xmlNodeGetContent(child);
+        text = content ? reinterpret_cast<const char*>(content) : "";
+        xmlFree(content);
+    }
+    return text;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- server name space
+
+std::string Path::pathFromUk(const std::string& uk) {
+    const auto found = virtualRoots().find(uk);
+    return found == virtualRoots().end() ? uk : found->second;
+}
+
+std::optional<std::string> Path::pathFromUk(const std::string& uk, uint64_t layer) {
+    return pathFromPath(pathFromUk(uk), layer);
+}
+
+std::vector<std::string> Path::pathComponents(const std::string& path) {
+    std::vector<std::string> parts;
+    if (startsWith(path, "/")) parts.emplace_back("/");
+    size_t start = 0;
+    while (start <= path.size()) {
+        const auto slash = path.find('/', start);
+        const auto end = slash == std::string::npos ? path.size() : slash;
+        if (end > start) parts.push_back(path.substr(start, end - start));
+        if (slash == std::string::npos) break;
+        start = slash + 1;
+    }
+    return parts;
+}
+
+bool Path::isSameOrBelow(const std::string& path, const std::string& base) {
+    if (base.empty()) return false;
+    if (path == base) return true;
+    const std::string folder = base.ends_with('/') ? base : base + '/';
+    return startsWith(path, folder);
+}
+
+std::optional<std::string> Path::pathFromPath(const std::string& path, uint64_t layer) {
+    const auto parts = pathComponents(path);
+    const uint64_t keep = layer + (!parts.empty() && parts[0] == "/" ? 2 : 1);
+    if (parts.size() < keep) return std::nullopt;
+    return joinComponents({parts.begin(), parts.begin() + static_cast<std::ptrdiff_t>(keep)});
+}
+
+std::string Path::parentPathFromPath(const std::string& path) {
+    auto parts = pathComponents(path);
+    if (parts.empty()) return {};
+    if (parts.size() == 1) return parts[0] == "/" ? "/" : "";
+    parts.pop_back();
+    return joinComponents(parts);
+}
+
+bool Path::isValid(const std::string& text) { return startsWith(text, "/SHAREFOLDER") || startsWith(text, "/FOLDER"); }
+
+std::string Path::filePathFromPath(const std::string& path) {
+    return replaceEitherPrefix(path, "/FOLDER", "/FILE", "/SHAREFOLDER", "/SHAREFILE");
+}
+
+std::string Path::folderPathFromPath(const std::string& path) {
+    return replaceEitherPrefix(path, "/FILE", "/FOLDER", "/SHAREFILE", "/SHAREFOLDER");
+}
+
+std::string Path::pdfPathFromFilePath(const std::string& path) {
+    return replaceEitherPrefix(path, "/FILE", "/PDF/FILE", "/SHAREFILE", "/SHAREPDF/SHAREFILE");
+}
+
+std::string Path::stringReplacePrifix(const std::string& text, const std::string& prefix,
+                                      const std::string& replacement) {
+    if (!startsWith(text, prefix)) return text;
+    return replacement + text.substr(prefix.size());
+}
+
+std::string Path::stringReplacePrifixUsingDict(const std::string& text,
+                                               const std::map<std::string, std::string>& prefixes) {
+    for (const auto& [prefix, replacement] : prefixes) {
+        if (startsWith(text, prefix)) return stringReplacePrifix(text, prefix, replacement);
+    }
+    return text;
+}
+
+bool Path::isPdfPath(const std::string& path) { return startsWith(path, "/PDF/") || startsWith(path, "/SHAREPDF/"); }
+
+bool Path::isSharedFile(const std::string& path) { return startsWith(path, "/SHAREFILE/"); }
+
+// ---------------------------------------------------------------- paths of records
+
+std::string Path::fullPathOfFileInfo(const fileInformation& record) {
+    if (record.isFolder()) return pathFromUk(textOf(record.uk));
+    std::string path = textOf(record.fullPath);
+    if (path.empty()) return {};
+    if (!startsWith(path, "/")) path = "/" + path;
+    const std::string& uk = textOf(record.uk);
+    if (startsWith(uk, "/FILE")) return "/FILE" + path;
+    if (startsWith(uk, "/SHAREFILE")) return "/SHAREFILE" + path;
+    return path;
+}
+
+std::string Path::uniformPathOfFileInfo(const fileInformation& record) {
+    return folderPathFromPath(fullPathOfFileInfo(record));
+}
+
+std::string Path::fileNameOfFileInfo(const fileInformation& record) {
+    return lastPathComponent(fullPathOfFileInfo(record));
+}
+
+std::string Path::shortDirectoryOfFileInfo(const fileInformation& record, const std::string& folder,
+                                           bool hasShortCut) {
+    const std::string uniform = uniformPathOfFileInfo(record);
+    const std::string rel = uniform.size() > folder.size() ? uniform.substr(folder.size() + 1) : std::string();
+    const std::string& name = textOf(record.displayName);
+    if (rel == name) return "./";
+    if (hasShortCut && rel == ".Favorite." && record.uk == "UK_FVRTFOLDER") return "./";
+    std::string dir = rel.size() >= name.size() ? rel.substr(0, rel.size() - name.size()) : std::string();
+    if (hasShortCut && startsWith(dir, ".Favorite./")) {
+        return pf::format(pf::localized("custom_favority"), dir.substr(11));
+    }
+    const std::string trash = pf::localized("folder_name_trash");
+    if (startsWith(dir, ".Trash./")) return trash + dir.substr(7);
+    const auto inner = dir.find("/.Trash./");
+    if (inner != std::string::npos) dir.replace(inner + 1, 7, trash);
+    return dir;
+}
+
+bool Path::isBackupFolder(const fileInformation& record) {
+    return startsWith(textOf(record.fullPath), "/BackupFolder/") && startsWith(textOf(record.uk), "/FILE/");
+}
+
+bool Path::isFavoriteFolder(const std::string& text) {
+    return text == "/FOLDER/.Favorite." || startsWith(text, "/FOLDER/.Favorite./") || text == "UK_FVRTFOLDER";
+}
+
+bool Path::isTrashFolder(const fileInformation& record) {
+    if (record.isFile()) return false;
+    const auto parts = pathComponents(textOf(record.uk));
+    if (record.isShareFileOrFolder()) return hasTrashComponent(parts, 4, "SHAREFOLDER", 3);
+    return hasTrashComponent(parts, 3, "FOLDER", 2);
+}
+
+bool Path::isTrashFolder2(const fileInformation& record) {
+    if (record.isFile()) return false;
+    const auto parts = pathComponents(textOf(record.uk));
+    return hasTrashComponent(parts, 5, "FOLDER", 2) || hasTrashComponent(parts, 6, "SHAREFOLDER", 3);
+}
+
+bool Path::isTrashFolderOrUnder(const fileInformation& record) {
+    const std::string& uk = textOf(record.uk);
+    if (uk == "/FOLDER/.Trash." || startsWith(uk, "/FOLDER/.Trash./")) return true;
+    return hasTrashComponent(pathComponents(uk), 4, "SHAREFOLDER", 3);
+}
+
+bool Path::isTrashFile(const fileInformation& record) {
+    if (record.isFolder()) return false;
+    const auto parts = pathComponents(textOf(record.fullPath));
+    if (record.isShareFileOrFolder()) return hasTrashComponent(parts, 3, nullptr, 2);
+    return hasTrashComponent(parts, 2, nullptr, 1);
+}
+
+bool Path::isTrashFile2(const fileInformation& record) {
+    if (record.isFolder()) return false;
+    const auto parts = pathComponents(textOf(record.fullPath));
+    if (record.isShareFileOrFolder()) return hasTrashComponent(parts, 5, nullptr, 2);
+    return hasTrashComponent(parts, 4, nullptr, 1);
+}
+
+// ---------------------------------------------------------------- escaping
+
+std::string Path::urlPathFromPath(const std::string& path, const std::optional<std::string>& characters) {
+    if (!characters) return QVCommon::stringEncoded(path);
+    return QVCommon::stringEncoded(path, std::string_view(*characters));
+}
+
+std::string Path::urlPathFromPath(const std::string& path) { return urlPathFromPath(path, std::nullopt); }
+
+std::string Path::pathFromUrlPath(const std::string& text) { return pf::percentDecode(text).value_or(text); }
+
+std::string Path::escapedPathSegment(const std::string& name) {
+    static const auto segment = pf::CharacterSet::alphanumerics().adding("-._~!$&'()*+,;=:@");
+    // A bare "." or ".." would be read as a step up or nowhere by URL normalisation.
+    if (name == "." || name == "..") return pf::percentEncode(name, pf::CharacterSet());
+    return pf::percentEncode(name, segment);
+}
+
+std::string Path::appendingPathSegment(const std::string& escapedFolder, const std::string& name) {
+    const bool hasSlash = escapedFolder.ends_with('/');
+    return escapedFolder + (hasSlash ? "" : "/") + escapedPathSegment(name);
+}
+
+// ---------------------------------------------------------------- names typed by the user
+
+bool Path::hasIllegalCharacter(const std::string& name) {
+    return name.find_first_of("\\/:|*?<>\"") != std::string::npos;
+}
+
+bool Path::hasIllegalSuffix(const std::string& name) { return name.ends_with('.') || name.ends_with(' '); }
+
+bool Path::isSpecialFileName(const std::string& name) {
+    const auto names = reservedNames("");
+    return std::any_of(names.begin(), names.end(), [&](const std::string& reserved) {
+        return equalsIgnoringCase(name, reserved);
+    });
+}
+
+bool Path::hasSpecialPrefix(const std::string& name) {
+    const auto names = reservedNames(".");
+    return std::any_of(names.begin(), names.end(),
+                       [&](const std::string& prefix) { return stringHasPrefix(name, prefix); });
+}
+
+bool Path::stringHasPrefix(const std::string& text, const std::string& prefix) {
+    if (prefix.empty() || text.size() < prefix.size()) return false;
+    return equalsIgnoringCase(text.substr(0, prefix.size()), prefix);
+}
+
+std::optional<std::string> Path::fileNameProblem(const std::string& name, bool isFile, const pf::StringMap* option) {
+    auto optionIsOn = [option](const char* key) {
+        if (!option) return false;
+        const auto found = option->find(key);
+        return found != option->end() && found->second == "1";
+    };
+    if (name.empty()) {
+        if (optionIsOn("isBinderRename")) return "binder_rename_binder_enter_new_name";
+        if (optionIsOn("isBinderNew")) return "binder_new_binder_enter_name";
+        return isFile ? "message_please_input_file_name" : "message_please_input_folder_name";
+    }
+    if (hasIllegalCharacter(name)) return "message_word_can_not_use_for_file_folder_name";
+    if (hasIllegalSuffix(name)) return "message_point_space_can_not_use_for_name_end";
+    if (isSpecialFileName(name) || hasSpecialPrefix(name)) return "message_can_not_use_for_plan_name";
+    return std::nullopt;
+}
+
+bool Path::checkFileName(const std::string& name, bool isFile, const pf::StringMap* option) {
+    const auto problem = fileNameProblem(name, isFile, option);
+    if (!problem) return true;
+    CloudAppHooks::showAlert(pf::localized("alert"), pf::localized(*problem));
+    return false;
+}
+
+bool Path::checkFileName(const std::string& name) { return checkFileName(name, true, nullptr); }
+
+std::string Path::sameTypeFileName(const std::string& name, const std::string& other) {
+    if (name.empty() || other.empty()) return name;
+    const std::string otherExtension = pathExtension(other);
+    if (otherExtension.empty() || equalsIgnoringCase(otherExtension, pathExtension(name))) return name;
+    return name + "." + otherExtension;
+}
+
+std::string Path::makeSureFileNameDisplayName(const std::string& name, const std::string& extension) {
+    if (extension.empty() || equalsIgnoringCase(extension, pathExtension(name))) return name;
+    return name + "." + extension;
+}
+
+std::string Path::makeSureFileNameInfo(const fileInformation* record, const std::string& name) {
+    if (!record || name.empty()) return name;
+    const std::string& current = textOf(record->displayName);
+    if (record->fileExt == fileInformation::kFileExtShortCut) {
+        const std::string target = pathExtension(deletingPathExtension(current));
+        return name + "." + target + ".fvrt";
+    }
+    return makeSureFileNameDisplayName(name, pathExtension(current));
+}
+
+// ---------------------------------------------------------------- shown names and titles
+
+std::string Path::displayNameByFilterCommon(const fileInformation& record) {
+    return nameFromTable(record, {{"/FOLDER/.Favorite.", pf::localized("folder_name_favoritefolder2")}});
+}
+
+std::string Path::displayNameByFilterMovrintHasPS(const fileInformation& record) {
+    return nameFromTable(record, movrintNames(true, true));
+}
+
+std::string Path::displayNameByFilterMovrintNoPS(const fileInformation& record) {
+    return nameFromTable(record, movrintNames(true, false));
+}
+
+std::string Path::displayNameByFilterCommonRevert(const fileInformation& record) {
+    return nameFromTable(record, {{"/FOLDER/.Favorite.", ".Favorite."}});
+}
+
+std::string Path::displayNameByFilterMovrintHasPSRevert(const fileInformation& record) {
+    return nameFromTable(record, movrintNames(false, true));
+}
+
+std::string Path::displayNameByFilterMovrintNoPSRevert(const fileInformation& record) {
+    return nameFromTable(record, movrintNames(false, false));
+}
+
+std::string Path::txtForLanguageFromPath(const std::string& path) {
+    const std::string mine = pf::localized("folder_name_myfolder2");
+    const std::string share = pf::localized("folder_name_sharefolder2");
+    if (startsWith(path, "/FOLDER/")) return mine + path.substr(7);
+    if (startsWith(path, "/SHAREFOLDER/")) return share + path.substr(12);
+    if (startsWith(path, "FOLDER/")) return mine + path.substr(6);
+    if (startsWith(path, "SHAREFOLDER/")) return share + path.substr(11);
+    if (path == "/FOLDER" || path == "FOLDER") return mine;
+    return path;
+}
+
+std::optional<std::string> Path::titlePathFromPath(const std::string& path, const std::string& tabID,
+                                                   const std::map<std::string, std::string>* prefixDict2) {
+    if (path.empty()) return std::nullopt;
+    const auto names = titleNames(tabID, prefixDict2);
+    std::string title = path;
+    const auto levelOne = pathFromPath(path, 1);
+    if (const auto text = nonEmptyValue(names, levelOne); !text.empty()) {
+        title = stringReplacePrifix(path, *levelOne, text);
+    }
+    const auto levelZero = pathFromPath(title, 0);
+    if (const auto text = nonEmptyValue(names, levelZero); !text.empty()) {
+        title = stringReplacePrifix(path, *levelZero, text);
+    }
+    if (tabID == "TABID_FOLDER") {
+        if (prefixDict2) title = stringReplacePrifixUsingDict(title, *prefixDict2);
+    } else if (path == "/FOLDER") {
+        return std::nullopt;
+    }
+    if (title.ends_with('/')) title.pop_back();
+    return title;
+}
+
+std::optional<std::array<std::string, 4>> Path::parseeChatTextXMLString(const std::string& xml) {
+    if (xml.empty()) return std::nullopt;
+    std::array<std::string, 4> fields;
+    // No network, no DTD loading and no entity expansion for text that came from a peer.
+    xmlDoc* doc = xmlReadMemory(xml.data(), static_cast<int>(xml.size()), nullptr, "UTF-8",
+                                XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    if (!doc) return fields;
+    if (xmlNode* root = xmlDocGetRootElement(doc)) {
+        const char* names[] = {"content", "name", "path", "key"};
+        for (size_t i = 0; i < fields.size(); ++i) fields[i] = childText(root, names[i]);
+    }
+    xmlFreeDoc(doc);
+    return fields;
+}
+
+// ---------------------------------------------------------------- local file store
+
+namespace {
+
+std::string categoryOf(const std::string& name, const std::string& category) {
+    if (!category.empty()) return category;
+    const std::string extension = pathExtension(name);
+    return extension.empty() ? "other" : extension;
+}
+
+std::string pathOfUrl(const std::string& fileUrl) {
+    constexpr std::string_view scheme = "file://";
+    return startsWith(fileUrl, scheme) ? Path::pathFromUrlPath(fileUrl.substr(scheme.size())) : fileUrl;
+}
+
+std::string withExtension(const std::string& name, const std::string& extension) {
+    return extension.empty() ? name : name + "." + extension;
+}
+
+int32_t randomInt32() {
+    static thread_local std::mt19937 engine{std::random_device{}()};
+    return static_cast<int32_t>(engine());
+}
+
+}  // namespace
+
+std::string Path::documentDirectory() { return pf::Sandbox::documents(); }
+
+std::string Path::fullPathOfFile(const std::string& name) { return pf::FileUtil::join(documentDirectory(), name); }
+
+void Path::createIfNotExistDir(const std::string& path) {
+    if (!path.empty() && !pf::FileUtil::exists(path)) (void)pf::FileUtil::createDirectories(path);
+}
+
+std::string Path::temporaryDirectory() { return pf::FileUtil::join(documentDirectory(), "tmp"); }
+
+std::string Path::fullPathOfTempFile(const std::string& name, const std::string& category, bool needCreate) {
+    const auto folder = LocalPath::resolve(temporaryDirectory(), categoryOf(name, category));
+    if (!folder) return {};
+    const auto file = LocalPath::resolve(*folder, name);
+    if (!file) return {};
+    if (needCreate) createIfNotExistDir(*folder);
+    return *file;
+}
+
+std::string Path::fullPathOfTempFile(const std::string& name, const std::string& category) {
+    return fullPathOfTempFile(name, category, true);
+}
+
+std::string Path::rebasedOnTemporaryDirectory(const std::string& storedPath) {
+    constexpr std::string_view marker = "/Documents/tmp/";
+    const auto found = storedPath.find(marker);
+    if (found == std::string::npos) return storedPath;
+    return LocalPath::resolve(temporaryDirectory(), storedPath.substr(found + marker.size())).value_or(std::string());
+}
+
+std::string Path::pathOfConfigEntity(const std::string& entity, bool forSave) {
+    const std::string fileName = entity + ".xml";
+    const std::string saved = fullPathOfTempFile(fileName, keepCategory("config"));
+    if (saved.empty()) return {};
+    if (forSave || fileExistsAtPath(saved)) return saved;
+    return fullPathOfFile(fileName);
+}
+
+std::optional<std::string> Path::getOffLineLocalPath(const std::string& serverPath, const std::string& extension) {
+    if (serverPath.empty()) return std::nullopt;
+    return LocalPath::resolve(documentDirectory(), withExtension("OffLineData" + serverPath, extension));
+}
+
+std::optional<std::string> Path::getOffLineLocalPath(const std::string& serverPath) {
+    return getOffLineLocalPath(serverPath, {});
+}
+
+void Path::deleteFile(const std::string& path) {
+    if (!path.empty()) (void)pf::FileUtil::remove(path);
+}
+
+bool Path::removeItemAtURL(const std::string& fileUrl) {
+    const std::string path = pathOfUrl(fileUrl);
+    return pf::FileUtil::exists(path) && pf::FileUtil::remove(path);
+}
+
+void Path::deleteAllTempFiles(bool includeImages) {
+    const std::string folder = temporaryDirectory();
+    const auto names = contentsOfDirectoryAtPath(folder);
+    if (!names) return;
+    for (const auto& name : *names) {
+        if (startsWith(name, kKeepPrefix)) continue;
+        if (!includeImages && name == "image") continue;
+        deleteFile(pf::format("%@/%@", folder, name));
+    }
+}
+
+void Path::deleteMovedTempFiles() { deleteFile(pf::FileUtil::join(temporaryDirectory(), keepCategory("moved"))); }
+
+void Path::deleteBinTempFiles() { deleteFile(pf::FileUtil::join(temporaryDirectory(), keepCategory("bin"))); }
+
+void Path::deleteCommandTempFiles() {
+    deleteFile(pf::FileUtil::join(temporaryDirectory(), keepCategory("command")));
+}
+
+void Path::deletePDFXmlInfoFile() { deleteFile(pathOfConfigEntity("PDFEditorInfo", true)); }
+
+std::string Path::randomName() {
+    const std::string seed = pf::format("%f%d", pf::Clock::currentTime(), randomInt32());
+    return MD5DigestString(std::string_view(seed)).value_or(std::string());
+}
+
+std::string Path::randomFileNameBasedOn(const std::string& path) {
+    return fullPathOfTempFile(withExtension(randomName(), pathExtension(path)), keepCategory("moved"));
+}
+
+std::string Path::randomFileNameBasedOnInCacheFolder(const std::string& path) {
+    return fullPathOfTempFile(randomName() + "/" + lastPathComponent(path), "CacheFile");
+}
+
+std::string Path::pdf2JPGFileNameBasedOnInCacheFolder(const std::string& name, const std::string& extension) {
+    return fullPathOfTempFile(name + "." + extension, "CacheFile");
+}
+
+std::string Path::moveFileToRandomFileName(const std::string& path) {
+    const std::string target = randomFileNameBasedOn(path);
+    (void)move(path, target);
+    return target;
+}
+
+std::string Path::pathCopyFileToRandomFileName(const std::string& fileUrl) {
+    return moveFileToRandomFileName(pathOfUrl(fileUrl));
+}
+
+std::string Path::fileNameFromTime() {
+    const double now = pf::Clock::currentTime();
+    const auto milliseconds = static_cast<int64_t>((now - std::floor(now)) * 1000);
+    return pf::format("%@_%03ld", dateStringWithFormat("yyyyMMddHHmmss", pf::Date(now)), milliseconds);
+}
+
+int64_t Path::currentMillisecond() {
+    const double now = pf::Clock::currentTime();
+    return static_cast<int64_t>((now - std::floor(now)) * 1000);
+}
+
+bool Path::fileExistsAtPath(const std::string& path) { return pf::FileUtil::exists(path); }
+
+bool Path::isDirectory(const std::string& path) { return pf::FileUtil::isDirectory(path); }
+
+bool Path::move(const std::string& source, const std::string& destination) {
+    if (destination.empty()) return false;
+    createIfNotExistDir(pf::FileUtil::parentFolder(destination));
+    return pf::FileUtil::move(source, destination);
+}
+
+bool Path::copy(const std::string& source, const std::string& destination) {
+    return pf::FileUtil::copy(source, destination);
+}
+
+uint64_t Path::sizeOfFile(const std::string& path, pf::Error* error) {
+    return pf::FileUtil::size(path, error).value_or(0);
+}
+
+uint64_t Path::sizeOfFile(const std::string& path) { return sizeOfFile(path, nullptr); }
+
+std::optional<std::vector<std::string>> Path::contentsOfDirectoryAtPath(const std::string& path) {
+    return pf::FileUtil::list(path);
+}
+
+std::optional<pf::Value> Path::attributesOfItemAtPath(const std::string& path) {
+    if (!pf::FileUtil::exists(path)) return std::nullopt;
+    pf::Value attributes = pf::Value::dictionary();
+    const bool folder = pf::FileUtil::isDirectory(path);
+    attributes.set("NSFileType", folder ? "NSFileTypeDirectory" : "NSFileTypeRegular");
+    attributes.set("NSFileSize", pf::FileUtil::size(path).value_or(0));
+    if (const auto date = pf::FileUtil::modificationDate(path)) attributes.set("NSFileModificationDate", *date);
+    return attributes;
+}
+
+std::string Path::dateStringWithFormat(const std::string& pattern) {
+    return dateStringWithFormat(pattern, pf::Date(pf::Clock::currentTime()));
+}
+
+std::string Path::dateStringWithFormat(const std::string& pattern, pf::Date date) {
+    // The neutral POSIX locale keeps digits and month numbers away from the user's language.
+    pf::DateFormatter formatter(pattern);
+    return formatter.stringFromDate(date);
+}
+
+std::string Path::partialCurrentMouthPathFromDate() { return dateStringWithFormat("yyyy/MM"); }
+
+std::string Path::partialTodayPathFromDate() { return dateStringWithFormat("yyyy/MM/dd"); }
+
+std::string Path::partialPathFromDate() { return dateStringWithFormat("yyyy/MM/dd/yyyyMMddHHmmss"); }
+
+std::string Path::partialDateStringPathFromDate(pf::Date date) { return dateStringWithFormat("yyyy年MM月dd日", date); }
+
+std::optional<std::string> Path::CalendarIdentifierGregorianNSGC() { return std::string("gregorian"); }
+
+}  // namespace qv
