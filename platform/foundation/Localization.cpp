@@ -114,7 +114,8 @@ private:
             return false;
         }
         int32_t codePoint = *unit;
-        if (codePoint >= 0xD800 && codePoint <= 0xDBFF && text_.substr(index_, 2) == "\\u") {
+        if (codePoint >= 0xD800 && codePoint <= 0xDBFF &&
+            (text_.substr(index_, 2) == "\\u" || text_.substr(index_, 2) == "\\U")) {
             size_t saved = index_;
             index_ += 2;
             auto low = hexDigits(4);
