@@ -276,6 +276,7 @@ int HttpListener::start(const std::string& host, int port) {
 void HttpListener::stop() {
     if (impl_->listenFd < 0) return;
     impl_->stopping = true;
+    ::shutdown(impl_->listenFd, SHUT_RDWR);   // wakes the accept loop's poll at once
     impl_->acceptThread.join();
     ::close(impl_->listenFd);
     impl_->listenFd = -1;

@@ -1,0 +1,48 @@
+#include "EmulatorFixture.h"
+
+#include <nlohmann/json.hpp>
+
+namespace qvserver::testing {
+
+TEST_F(EmulatorTest, InjectedStatusAppliesToTheNextRequestsThatMatch) {
+    const auto headers = signIn();
+    const auto rule = nlohmann::json{{"method", "GET"}, {"path", "/FOLDER*"}, {"status", 500},
+                                     {"body", "<Error><Code>InternalError</Code></Error>"}, {"count", 2}};
+    ASSERT_EQ(client().Post("/__control/faults", rule.dump(), "application/json")->status, 200);
+    EXPECT_EQ(client().Get("/FILE/x", headers)->status, 404);   // another path: untouched
+    for (int i = 0; i < 2; ++i) {
+        const auto failed = client().Get("/FOLDER", headers);
+        EXPECT_EQ(failed->status, 500);
+        EXPECT_NE(failed->body.find("InternalError"), std::string::npos);
+        EXPECT_EQ(failed->get_header_value("x-xqs-disableOfflineLog"), "0");
+    }
+    EXPECT_EQ(client().Get("/FOLDER", headers)->status, 200);
+}
+
+TEST_F(EmulatorTest, InjectedCutEndsTheAnswerMidBody) {
+    const auto headers = signIn();
+    FaultRule cutRule;
+    cutRule.method = "GET";
+    cutRule.pathPattern = "/FOLDER";
+    cutRule.cutAfterBytes = 40;
+    server->faults().add(cutRule);
+    const auto cut = client().Get("/FOLDER", headers);
+    EXPECT_FALSE(cut && cut->status == 200 && cut->body.size() > 40);
+    server->faults().clear();
+    EXPECT_EQ(client().Get("/FOLDER", headers)->status, 200);
+}
+
+TEST_F(EmulatorTest, ControlApiChangesPolicyHeaders) {
+    ASSERT_EQ(client().Put("/__control/policy", R"({"x-xqs-disableChat": "1", "x-xqs-disableCalendar": null})",
+                           "application/json")
+                  ->status,
+              200);
+    const auto answer = client().Get("/Version");
+    EXPECT_EQ(answer->get_header_value("x-xqs-disableChat"), "1");
+    EXPECT_FALSE(answer->has_header("x-xqs-disableCalendar"));
+    ASSERT_EQ(client().Delete("/__control/policy")->status, 200);
+    EXPECT_EQ(client().Get("/Version")->get_header_value("x-xqs-disableCalendar"), "1");
+    EXPECT_EQ(client().Post("/__control/faults", "not json", "application/json")->status, 400);
+}
+
+}  // namespace qvserver::testing

@@ -1,0 +1,138 @@
+#include "EmulatorFixture.h"
+
+#include "server/ServerCrypto.h"
+
+namespace qvserver::testing {
+
+namespace {
+
+void upload(httplib::Client client, const httplib::Headers& headers, const std::string& path, const std::string& text) {
+    httplib::Headers pieceHeaders = headers;
+    pieceHeaders.emplace("x-xqs-file-write-range", "0-" + std::to_string(text.size() - 1));
+    const auto result = client.Post(path + "?md5=" + ServerCrypto::md5Hex(text) + "&size=" + std::to_string(text.size()),
+                                    pieceHeaders, text, "application/octet-stream");
+    ASSERT_TRUE(result && result->status == 200) << path;
+}
+
+std::string keyOf(const std::string& listing, const std::string& name) {
+    std::smatch match;
+    const std::regex pattern("<resourcename>([^<]*/" + name + ")</resourcename>");
+    return std::regex_search(listing, match, pattern) ? match[1].str() : "";
+}
+
+// One CSV line split by RFC 4180 rules.
+std::vector<std::string> csvFields(const std::string& line) {
+    std::vector<std::string> fields(1);
+    bool quoted = false;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (quoted && c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
+            fields.back().push_back('"');
+            ++i;
+        } else if (c == '"') {
+            quoted = !quoted;
+        } else if (c == ',' && !quoted) {
+            fields.emplace_back();
+        } else {
+            fields.back().push_back(c);
+        }
+    }
+    return fields;
+}
+
+}  // namespace
+
+TEST_F(EmulatorTest, LockByAnotherUserIsRefusedWithALockFileResult) {
+    const auto ann = signIn();
+    const auto ben = signIn("ben", "secret2");
+    upload(client(), ann, "/SHAREFILE/Team/plan.doc", "plan");
+    const std::string key = keyOf(client().Get("/SHAREFOLDER/Team", ann)->body, "plan.doc");
+    const std::string lockPath = std::regex_replace(key, std::regex("^/SHAREFILE/"), "/LOCKSHAREFILE/");
+    const auto lock = [&](const httplib::Headers& who, const char* flag) {
+        return client().Put(lockPath + "?md5=" + ServerCrypto::md5Hex("") + "&size=0",
+                            with(who, {{"x-xqs-lock-flg", flag}}), "", "application/octet-stream");
+    };
+    ASSERT_EQ(lock(ann, "1")->status, 200);
+    const auto refused = lock(ben, "1");
+    EXPECT_EQ(refused->status, 409);
+    EXPECT_NE(refused->body.find("</LockFileResult>"), std::string::npos);
+    EXPECT_NE(refused->body.find("<Code>FileStatusError_locked</Code>"), std::string::npos);
+    EXPECT_NE(refused->body.find("<UserId>ann</UserId>"), std::string::npos);
+    EXPECT_EQ(lock(ben, "0")->status, 409);
+    EXPECT_NE(client().Get("/SHAREFOLDER/Team", ben)->body.find("<lockUserId>ann</lockUserId>"), std::string::npos);
+    ASSERT_EQ(lock(ann, "0")->status, 200);
+    EXPECT_EQ(lock(ben, "1")->status, 200);
+}
+
+TEST_F(EmulatorTest, CopyMoveTrashAndDeleteKeepKeysAndRefuseTakenNames) {
+    const auto headers = signIn();
+    upload(client(), headers, "/FILE/Docs/a.txt", "alpha");
+    const std::string key = keyOf(client().Get("/FOLDER/Docs", headers)->body, "a.txt");
+
+    EXPECT_EQ(client().Put("/FILE/Docs/b.txt", with(headers, {{"x-xqs-copy-src", key}}), "", "")->status, 200);
+    EXPECT_EQ(client().Put("/FILE/Docs/b.txt", with(headers, {{"x-xqs-copy-src", key}}), "", "")->status, 409);
+    EXPECT_EQ(client().Get("/FILE/Docs/b.txt", headers)->body, "alpha");
+
+    // Rename keeps the object id, so the old key still reaches the file.
+    EXPECT_EQ(client().Put("/FILE/Docs/c.txt", with(headers, {{"x-xqs-move-src", key}}), "", "")->status, 200);
+    EXPECT_EQ(client().Get(key, headers)->body, "alpha");
+    EXPECT_EQ(client().Get("/FILE/Docs/a.txt", headers)->status, 404);
+
+    // Into the trash (made on the way) and back.
+    EXPECT_EQ(client().Put("/FILE/.Trash./c.txt", with(headers, {{"x-xqs-move-src", "/FILE/Docs/c.txt"}}), "", "")->status,
+              200);
+    const std::string trash = client().Get("/FOLDER/.Trash.", headers)->body;
+    EXPECT_NE(trash.find("<OriginalPath>/Docs/c.txt</OriginalPath>"), std::string::npos);
+    EXPECT_EQ(client().Put("/FILE/Docs/c.txt", with(headers, {{"x-xqs-move-src", "/FILE/.Trash./c.txt"}}), "", "")->status,
+              200);
+
+    // A folder cannot go inside itself.
+    EXPECT_EQ(client().Put("/FOLDER/Docs/Inner", with(headers, {{"x-xqs-folder-rename-src", "/FOLDER/Docs"}}), "", "")
+                  ->status,
+              400);
+    EXPECT_EQ(client().Delete("/FILE/Docs/c.txt", headers)->status, 200);
+    EXPECT_EQ(client().Get(key, headers)->status, 404);
+    EXPECT_EQ(client().Delete("/FILE/Docs/c.txt", headers)->status, 404);
+}
+
+TEST_F(EmulatorTest, SearchAnswersCsvRecordsOfTwentyThreeFields) {
+    const auto headers = signIn();
+    upload(client(), headers, "/FILE/Projects/report, final.pdf", "r");
+    upload(client(), headers, "/FILE/Projects/notes.txt", "n");
+    const auto result = client().Get("/SEARCH/Projects?filename=REPORT", headers);
+    ASSERT_EQ(result->status, 200);
+    ASSERT_EQ(std::count(result->body.begin(), result->body.end(), '\n'), 1);
+    const auto fields = csvFields(result->body.substr(0, result->body.size() - 1));
+    ASSERT_EQ(fields.size(), 23u);
+    EXPECT_EQ(fields[2], "report, final.pdf");
+    EXPECT_EQ(fields[4], "file");
+    EXPECT_EQ(fields[8], "/Projects/report, final.pdf");
+    EXPECT_TRUE(std::regex_match(fields[12], std::regex("/FILE/[0-9a-f]{23}/report, final\\.pdf")));
+    const std::string byAuthor = client().Get("/SEARCH/Projects?authname=Ann", headers)->body;
+    EXPECT_EQ(std::count(byAuthor.begin(), byAuthor.end(), '\n'), 2);
+}
+
+TEST_F(EmulatorTest, PublishingNetPrintAndPushTokens) {
+    const auto headers = signIn();
+    upload(client(), headers, "/FILE/p.pdf", "pdf");
+    const auto link = client().Post("/MAKEURL",
+                                    with(headers, {{"x-xqs-makeurl-valid-day", "3"},
+                                                   {"x-xqs-makeurl-download-limit", "5"},
+                                                   {"x-xqs-makeurl-needpass", "1"},
+                                                   {"x-xqs-makeurl-folder", ""},
+                                                   {"x-xqs-makeurl-file", "/FILE/p.pdf"}}),
+                                    "", "");
+    EXPECT_EQ(link->status, 200);
+    EXPECT_EQ(element(link->body, "valid-day"), "3");
+    EXPECT_EQ(element(link->body, "download-password").size(), 8u);
+    const auto print = client().Post("/NETPRINT", with(headers, {{"x-xqs-netprint-file", "/FILE/p.pdf"},
+                                                                 {"x-xqs-netprint-password", "1234"},
+                                                                 {"x-xqs-netprint-keepday", "7"}}),
+                                     "", "");
+    EXPECT_EQ(element(print->body, "detail"), "0");
+    EXPECT_EQ(client().Post("/TOKENREGIST/iPhone/abc123", headers, "", "")->status, 200);
+    EXPECT_EQ(client().Delete("/UNTOKENREGIST/iPhone/abc123", headers)->status, 200);
+    EXPECT_EQ(client().Delete("/UNTOKENREGIST/iPhone/abc123", headers)->status, 404);
+}
+
+}  // namespace qvserver::testing
