@@ -16,18 +16,12 @@ namespace {
 
 using qv::PhotoCommentTexts;
 
-pf::Bytes plainJpeg() {
-    pf::BitmapContext context({16, 12}, 1, true);
-    context.setFillColor(pf::Color(0.1, 0.6, 0.3));
-    context.fillRect({2, 2, 8, 6});
-    return context.image().jpegData(0.9);
-}
 
 using fixture::scanData;
 
 // A photo whose metadata another tool wrote, through exiv2's own API.
 pf::Bytes writtenByAnotherTool(const std::function<void(Exiv2::ExifData&)>& edit) {
-    return fixture::withExifEdits(plainJpeg(), edit);
+    return fixture::withExifEdits(fixture::plainJpeg(), edit);
 }
 
 TEST(PhotoComment, XmlTextOfTheFormat) {
@@ -121,7 +115,7 @@ TEST(PhotoComment, ReadingPhotosWrittenByOtherTools) {
         [](Exiv2::ExifData& exif) { exif["Exif.Photo.UserComment"] = std::string("charset=Ascii holiday"); });
     EXPECT_EQ(qv::readPhotoComment(notXml), (PhotoCommentTexts{"", ""}));
 
-    EXPECT_FALSE(qv::readPhotoComment(plainJpeg()));
+    EXPECT_FALSE(qv::readPhotoComment(fixture::plainJpeg()));
     EXPECT_FALSE(qv::readPhotoComment(pf::Bytes{'x'}));
 }
 

@@ -12,18 +12,12 @@ namespace {
 
 using pf::ImageMetadata;
 
-pf::Bytes smallJpeg() {
-    pf::BitmapContext context({24, 16}, 1, true);
-    context.setFillColor(pf::Color(0.2, 0.4, 0.9));
-    context.fillRect({4, 4, 10, 8});
-    return context.image().jpegData(0.9);
-}
 
 using fixture::scanData;
 using fixture::withExifEdits;
 
 TEST(ImageMetadata, UserCommentAndGpsAreWrittenWithoutTouchingThePicture) {
-    pf::Bytes original = withExifEdits(smallJpeg(), [](Exiv2::ExifData& exif) {
+    pf::Bytes original = withExifEdits(fixture::plainJpeg(), [](Exiv2::ExifData& exif) {
         exif["Exif.Image.Make"] = std::string("TestCam");
         exif["Exif.Photo.DateTimeOriginal"] = std::string("2024:05:06 07:08:09");
     });
@@ -65,7 +59,7 @@ TEST(ImageMetadata, UserCommentAndGpsAreWrittenWithoutTouchingThePicture) {
 }
 
 TEST(ImageMetadata, TagsByNumberAsTextOrNumbers) {
-    pf::Bytes jpeg = withExifEdits(smallJpeg(), [](Exiv2::ExifData& exif) {
+    pf::Bytes jpeg = withExifEdits(fixture::plainJpeg(), [](Exiv2::ExifData& exif) {
         exif["Exif.Photo.UserComment"] = std::string("charset=Ascii charset=looks like a prefix");
         exif["Exif.Image.XPComment"] = std::string("104 0 105 0 0 0");  // "hi" in UTF-16LE with its NUL
     });
@@ -77,7 +71,7 @@ TEST(ImageMetadata, TagsByNumberAsTextOrNumbers) {
     EXPECT_EQ(xp.size(), 6u);
     EXPECT_EQ(xp.at(0).toInteger(), 104);
     EXPECT_TRUE(metadata->tag(270).isNull());  // no image description
-    EXPECT_FALSE(ImageMetadata::read(smallJpeg())->userComment());
+    EXPECT_FALSE(ImageMetadata::read(fixture::plainJpeg())->userComment());
 }
 
 TEST(ImageMetadata, BadDataIsRefusedAndAFailedFileWriteKeepsTheFile) {
@@ -86,7 +80,7 @@ TEST(ImageMetadata, BadDataIsRefusedAndAFailedFileWriteKeepsTheFile) {
     EXPECT_EQ(error.domain, ImageMetadata::kErrorDomain);
 
     auto path = std::filesystem::temp_directory_path() / ("qv-meta-" + std::to_string(::getpid()) + ".jpg");
-    pf::Bytes truncated = smallJpeg();
+    pf::Bytes truncated = fixture::plainJpeg();
     truncated.resize(40);
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(truncated.data()), 40);
     ImageMetadata::Changes changes;
@@ -94,7 +88,7 @@ TEST(ImageMetadata, BadDataIsRefusedAndAFailedFileWriteKeepsTheFile) {
     EXPECT_FALSE(ImageMetadata::writeFile(path.string(), changes, &error));
     EXPECT_EQ(std::filesystem::file_size(path), 40u);
 
-    pf::Bytes good = smallJpeg();
+    pf::Bytes good = fixture::plainJpeg();
     std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(good.data()), static_cast<long>(good.size()));
     ASSERT_TRUE(ImageMetadata::writeFile(path.string(), changes, &error)) << error.message;
     EXPECT_EQ(ImageMetadata::readFile(path.string())->userComment(), "x");
