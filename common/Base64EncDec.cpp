@@ -1,5 +1,7 @@
 #include "common/Base64EncDec.h"
 
+#include "common/TextHelpers.h"
+
 #include <algorithm>
 #include <cstddef>
 
@@ -88,12 +90,8 @@ pf::Bytes decode(std::string_view alphabet, const char* text, int64_t length) {
     return out;
 }
 
-bool isAscii(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
 std::optional<pf::Bytes> decodeText(std::string_view alphabet, std::string_view text) {
-    if (!isAscii(text)) {
+    if (!isAsciiText(text)) {
         return std::nullopt;
     }
     return decode(alphabet, text.data(), static_cast<int64_t>(text.size()));

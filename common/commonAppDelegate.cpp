@@ -1,0 +1,56 @@
+#include "common/commonAppDelegate.h"
+
+#include <mutex>
+
+namespace qv {
+
+namespace {
+
+// Set once by the shell and read from any thread.
+struct ShellObjects {
+    std::mutex lock;
+    std::shared_ptr<QuorvaneCloudService> cloudSrv;
+    std::shared_ptr<Settings> settings;
+    std::shared_ptr<ConfigInfo> configDefine;
+};
+
+ShellObjects& shellObjects() {
+    static ShellObjects objects;
+    return objects;
+}
+
+template <typename T>
+std::shared_ptr<T> read(std::shared_ptr<T> ShellObjects::*member) {
+    ShellObjects& objects = shellObjects();
+    std::lock_guard guard(objects.lock);
+    return objects.*member;
+}
+
+template <typename T>
+void write(std::shared_ptr<T> ShellObjects::*member, std::shared_ptr<T> value) {
+    ShellObjects& objects = shellObjects();
+    std::lock_guard guard(objects.lock);
+    objects.*member = std::move(value);
+}
+
+}  // namespace
+
+std::shared_ptr<QuorvaneCloudService> commonAppDelegate::cloudSrv() { return read(&ShellObjects::cloudSrv); }
+
+void commonAppDelegate::setCloudSrv(std::shared_ptr<QuorvaneCloudService> service) {
+    write(&ShellObjects::cloudSrv, std::move(service));
+}
+
+std::shared_ptr<Settings> commonAppDelegate::settings() { return read(&ShellObjects::settings); }
+
+void commonAppDelegate::setSettings(std::shared_ptr<Settings> settings) {
+    write(&ShellObjects::settings, std::move(settings));
+}
+
+std::shared_ptr<ConfigInfo> commonAppDelegate::configDefine() { return read(&ShellObjects::configDefine); }
+
+void commonAppDelegate::setConfigDefine(std::shared_ptr<ConfigInfo> record) {
+    write(&ShellObjects::configDefine, std::move(record));
+}
+
+}  // namespace qv

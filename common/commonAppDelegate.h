@@ -1,0 +1,31 @@
+#pragma once
+// What the shared helpers reach of the application shell: the one command service, the
+// run-time settings and the per-user record held by the data hub, and the device kind.
+// The shell sets the objects at start-up; until then the accessors answer none.
+
+#include <memory>
+
+namespace qv {
+
+class QuorvaneCloudService;
+class Settings;
+class ConfigInfo;
+
+class commonAppDelegate {
+public:
+    commonAppDelegate() = delete;
+
+    // The phone edition is never a tablet.
+    static bool isIPad() { return false; }
+
+    static std::shared_ptr<QuorvaneCloudService> cloudSrv();
+    static void setCloudSrv(std::shared_ptr<QuorvaneCloudService> service);
+
+    static std::shared_ptr<Settings> settings();
+    static void setSettings(std::shared_ptr<Settings> settings);
+
+    static std::shared_ptr<ConfigInfo> configDefine();
+    static void setConfigDefine(std::shared_ptr<ConfigInfo> record);
+};
+
+}  // namespace qv
