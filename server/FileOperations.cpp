@@ -1,5 +1,7 @@
 #include "server/FileOperations.h"
 
+#include <fstream>
+
 #include "server/ErrorAnswers.h"
 #include "server/WireText.h"
 #include "server/XmlAnswers.h"
@@ -37,6 +39,10 @@ void FileOperations::handle(const HttpRequest& request, const WirePaths& paths, 
     if (extras_.handle(request, paths, response)) return;
     const std::string path = request.decodedPath();
     if (hasRoot(path, "/LOCKFILE") || hasRoot(path, "/LOCKSHAREFILE")) return lock(request, path, paths, response);
+    if ((hasRoot(path, "/PDF") || hasRoot(path, "/SHAREPDF")) && request.method == "POST" &&
+        request.hasQueryValue("srcid")) {
+        return pageNotes(request, path, paths, response);
+    }
     const bool known = hasRoot(path, "/FILE") || hasRoot(path, "/SHAREFILE") || hasRoot(path, "/FOLDER") ||
                        hasRoot(path, "/SHAREFOLDER");
     if (!known) return ErrorAnswers::notFound(response);
@@ -225,6 +231,29 @@ void FileOperations::lock(const HttpRequest& request, const std::string& path, c
     }
     context_.store.update(object);
     response.setBody(lockFileResult("Success", flag == "1" ? "Locked" : "Unlocked", object), "application/xml");
+}
+
+// "POST /PDF/<folder path>/<new name>?srcid=<id>/<name>" with the notes as body: a new
+// document beside the source, made from it and the notes. Notes are kept, not drawn.
+void FileOperations::pageNotes(const HttpRequest& request, const std::string& path, const WirePaths& paths,
+                               HttpResponse& response) {
+    const bool share = hasRoot(path, "/SHAREPDF");
+    const std::string root = share ? "/SHAREFILE" : "/FILE";
+    const WireTarget source = paths.resolve(root + "/" + request.queryValue("srcid"));
+    if (!source.object || source.object->folder) return ErrorAnswers::notFound(response);
+    const auto placement = placeFor(request, root + path.substr(share ? 9 : 4), *source.object, paths, response);
+    if (!placement) return;
+    if (placement->existing) context_.store.remove(placement->existing->id);
+    const StoredObject meta = uploads_.metadataOf(request, paths);
+    const StoredObject made = context_.store.copy(source.object->id, placement->parentId, placement->name,
+                                                  [&](StoredObject& object) {
+                                                      object.author = meta.author;
+                                                      object.authorname = meta.authorname;
+                                                      object.createdMs = object.modifiedMs = meta.modifiedMs;
+                                                  });
+    std::ofstream(context_.store.notesPath(made.id), std::ios::binary)
+        .write(request.body.data(), static_cast<std::streamsize>(request.body.size()));
+    answerDone(made, paths, response);
 }
 
 void FileOperations::changePermission(const HttpRequest& request, const StoredObject& object, HttpResponse& response) {

@@ -1,7 +1,7 @@
 #pragma once
 // The storage server's writes: uploads (through UploadService), new folders, copy, move and
 // rename (also into and out of ".Trash."), delete, lock and unlock, edit permission, date
-// update, and the services of ExtraServices (publishing, net print, push tokens).
+// update, documents made from page notes, and the services of ExtraServices (publishing, net print, push tokens).
 
 #include <string>
 
@@ -29,6 +29,7 @@ private:
     void lock(const HttpRequest& request, const std::string& path, const WirePaths& paths, HttpResponse& response);
     void changePermission(const HttpRequest& request, const StoredObject& object, HttpResponse& response);
     void updateDate(const HttpRequest& request, const StoredObject& object, HttpResponse& response);
+    void pageNotes(const HttpRequest& request, const std::string& path, const WirePaths& paths, HttpResponse& response);
 
     struct Placement {
         std::string parentId;

@@ -308,6 +308,7 @@ void ObjectStore::removeLocked(const std::string& id) {
     fs::remove(objectsDir_ / (id + ".json"), ignored);
     fs::remove(contentPath(id), ignored);
     fs::remove(thumbnailPath(id), ignored);
+    fs::remove(notesPath(id), ignored);
     fs::remove_all(pagePath(id, 1).parent_path(), ignored);
     objects_.erase(id);
 }
@@ -324,6 +325,8 @@ fs::path ObjectStore::pagePath(const std::string& id, int page) const {
 }
 
 fs::path ObjectStore::thumbnailPath(const std::string& id) const { return objectsDir_ / (id + ".thumb"); }
+
+fs::path ObjectStore::notesPath(const std::string& id) const { return objectsDir_ / (id + ".notes"); }
 
 fs::path ObjectStore::stagingDir() const { return dataDir_ / "staging"; }
 

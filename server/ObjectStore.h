@@ -1,7 +1,7 @@
 #pragma once
 // The emulator's files and folders, kept in a data folder: "objects/<id>.json" holds the
 // metadata of one object, "objects/<id>.bin" a file's content, "objects/<id>.pages/" its
-// page images and "objects/<id>.thumb" its thumbnail. Thread-safe.
+// page images, "objects/<id>.thumb" its thumbnail and "objects/<id>.notes" its page notes. Thread-safe.
 //
 // Every object has a fixed-length id of 23 lower-case hexadecimal digits: 17 of a serial
 // number that is never reused, then 6 random ones. Ids survive renames and moves; file
@@ -76,6 +76,8 @@ public:
     [[nodiscard]] std::filesystem::path contentPath(const std::string& id) const;
     [[nodiscard]] std::filesystem::path pagePath(const std::string& id, int page) const;
     [[nodiscard]] std::filesystem::path thumbnailPath(const std::string& id) const;
+    // The page notes a document was made with (kept beside it, not rendered).
+    [[nodiscard]] std::filesystem::path notesPath(const std::string& id) const;
     [[nodiscard]] std::filesystem::path stagingDir() const;
 
 private:

@@ -95,6 +95,25 @@ TEST_F(EmulatorTest, CopyMoveTrashAndDeleteKeepKeysAndRefuseTakenNames) {
     EXPECT_EQ(client().Delete("/FILE/Docs/c.txt", headers)->status, 404);
 }
 
+TEST_F(EmulatorTest, PageNotesMakeANewDocumentBesideTheSource) {
+    const auto headers = signIn();
+    upload(client(), headers, "/FILE/Docs/a.pdf", "%PDF-1.4");
+    const std::string key = keyOf(client().Get("/FOLDER/Docs", headers)->body, "a.pdf");
+    const std::string srcid = key.substr(6);   // the key without "/FILE/"
+    const auto post = [&](const char* uptype) {
+        return client().Post("/PDF/Docs/a%20noted.pdf?srcid=" + srcid, with(headers, {{"x-xqs-uptype", uptype}}),
+                             "<notes/>", "application/octet-stream");
+    };
+    ASSERT_EQ(post("1")->status, 200);
+    EXPECT_EQ(client().Get("/FILE/Docs/a noted.pdf", headers)->body, "%PDF-1.4");
+    EXPECT_EQ(post("1")->status, 409);   // the name exists and replacing was not asked for
+    EXPECT_EQ(post("0")->status, 200);
+    EXPECT_EQ(client().Post("/PDF/Docs/b.pdf?srcid=0000000000000000000000f/x.pdf", headers, "<notes/>",
+                            "application/octet-stream")
+                  ->status,
+              404);
+}
+
 TEST_F(EmulatorTest, SearchAnswersCsvRecordsOfTwentyThreeFields) {
     const auto headers = signIn();
     upload(client(), headers, "/FILE/Projects/report, final.pdf", "r");

@@ -1,0 +1,65 @@
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <regex>
+
+#include "server/DemoData.h"
+#include "server/Server.h"
+
+namespace qvserver {
+
+namespace {
+
+std::string keyOf(const std::string& listing, const std::string& name) {
+    std::smatch match;
+    return std::regex_search(listing, match, std::regex("<resourcename>([^<]*/" + name + ")</resourcename>"))
+               ? match[1].str()
+               : "";
+}
+
+}  // namespace
+
+TEST(DemoData, DemoUserSignsInAndSeesDocumentsWithPagesAndThumbnails) {
+    Server server(ServerConfig::demo(), {});
+    DemoData::populate(server.store(), server.config());
+    ASSERT_NE(server.start(), 0);
+    httplib::Client client("127.0.0.1", server.port());
+    const auto& config = server.config();
+    const auto account = client.Get("/Storage9/TEVPrivateStorage/account/alice",
+                                    {{"Authorization", "XQS " + config.applicationCredential},
+                                     {"KigyoCode", "demo"},
+                                     {"UserPassWord", "alice123"},
+                                     {"X-Device-Id", "dc03DEMO"}});
+    ASSERT_EQ(account->status, 200);
+    std::smatch parts;
+    ASSERT_TRUE(std::regex_search(account->body, parts,
+                                  std::regex("<TevID>(.*)</TevID><VarID>(.*)</VarID><KigyoID>(.*)</KigyoID>"
+                                             "<UserKey>(.*)</UserKey>")));
+    const httplib::Headers headers = {{"Authorization", parts[1].str() + ":" + parts[2].str() + ":" + parts[3].str() +
+                                                            ":" + parts[4].str()},
+                                      {"X-Device-Id", "dc03DEMO"}};
+
+    const auto docs = client.Get("/FOLDER/Docs", headers);
+    ASSERT_EQ(docs->status, 200);
+    const std::string report = keyOf(docs->body, "Quarterly report.pdf");
+    ASSERT_FALSE(report.empty());
+    const std::string pages = "/PDF" + std::regex_replace(report, std::regex(" "), "%20");
+    const auto first = client.Get(pages + "?pageno=1", headers);
+    ASSERT_EQ(first->status, 200);
+    EXPECT_EQ(first->get_header_value("x-xqs-pdf-page-count"), "3");
+    EXPECT_EQ(first->body.substr(0, 4), "\x89PNG");
+    EXPECT_EQ(client.Get(pages + "?pageno=4", headers)->status, 404);
+
+    const auto thumbnail = client.Get(std::regex_replace(report, std::regex(" "), "%20") + "?thumbnail=50x50", headers);
+    ASSERT_EQ(thumbnail->status, 200);
+    EXPECT_EQ(thumbnail->get_header_value("X-Xqs-Thumbnail-Length"), std::to_string(thumbnail->body.size()));
+    EXPECT_EQ(client.Get("/FILE/Docs/Welcome.txt?thumbnail=50x50", headers)->status, 404);
+
+    const auto team = client.Get("/SHAREFOLDER/Team", headers);
+    EXPECT_FALSE(keyOf(team->body, "Handbook.pdf").empty());
+    // A second start on the same data adds nothing twice.
+    DemoData::populate(server.store(), server.config());
+    EXPECT_EQ(client.Get("/FOLDER/Docs", headers)->body.size(), docs->body.size());
+}
+
+}  // namespace qvserver
