@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <limits>
 #include <optional>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -28,6 +30,8 @@ namespace {
 struct Waiters {
     std::mutex mutex;
     std::vector<std::shared_ptr<ClockCondition::State>> states;
+    std::vector<std::thread::id> sleepers;  // threads inside a wait with a finite deadline
+    std::condition_variable sleepersChanged;
 };
 
 Waiters& waiters() {
@@ -99,8 +103,35 @@ void ClockCondition::notifyOne() {
 
 namespace {
 
+// Marks the calling thread as asleep on the clock for the length of a wait with a deadline.
+class SleeperMark {
+public:
+    explicit SleeperMark(double deadline) : marked_(std::isfinite(deadline)) {
+        if (marked_) {
+            std::lock_guard lock(waiters().mutex);
+            waiters().sleepers.push_back(std::this_thread::get_id());
+            waiters().sleepersChanged.notify_all();
+        }
+    }
+    ~SleeperMark() {
+        if (marked_) {
+            std::lock_guard lock(waiters().mutex);
+            auto& sleepers = waiters().sleepers;
+            sleepers.erase(std::find(sleepers.begin(), sleepers.end(), std::this_thread::get_id()));
+        }
+    }
+    SleeperMark(const SleeperMark&) = delete;
+    SleeperMark& operator=(const SleeperMark&) = delete;
+
+private:
+    bool marked_;
+};
+
 bool waitLoop(ClockCondition::State& state, std::unique_lock<std::mutex>& lock, double deadline,
               std::optional<SteadyTime> realEnd, const std::function<bool()>& ready, std::stop_token stop) {
+    // Marked before the first look at the clock: whoever sees the mark and then moves the
+    // clock is sure to be seen by this wait.
+    SleeperMark mark(deadline);
     for (;;) {
         if (ready()) {
             return true;
@@ -148,6 +179,27 @@ bool ClockCondition::waitFor(std::unique_lock<std::mutex>& lock, double seconds,
 bool ClockCondition::wait(std::unique_lock<std::mutex>& lock, const std::function<bool()>& ready,
                           std::stop_token stop) {
     return waitUntil(lock, std::numeric_limits<double>::infinity(), ready, std::move(stop));
+}
+
+namespace {
+
+std::size_t otherSleepers(const std::vector<std::thread::id>& sleepers) {
+    auto self = std::this_thread::get_id();
+    return static_cast<std::size_t>(
+        std::count_if(sleepers.begin(), sleepers.end(), [self](std::thread::id id) { return id != self; }));
+}
+
+}  // namespace
+
+std::size_t ClockCondition::sleepingThreadCount() {
+    std::lock_guard lock(waiters().mutex);
+    return otherSleepers(waiters().sleepers);
+}
+
+bool ClockCondition::waitForSleepingThreads(std::size_t count, double realTimeoutSeconds) {
+    std::unique_lock lock(waiters().mutex);
+    return waiters().sleepersChanged.wait_until(lock, steadyAfter(realTimeoutSeconds),
+                                                [&] { return otherSleepers(waiters().sleepers) >= count; });
 }
 
 }  // namespace pf

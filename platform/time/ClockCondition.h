@@ -7,6 +7,7 @@
 // notifiers change the guarded state under it and then call notifyAll/notifyOne.
 // Destroy the condition while not holding its mutex (after every waiter has left).
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -39,6 +40,13 @@ public:
     // the clock says (run-loop slices on a virtual clock use it to stay prompt).
     bool waitUntil(std::unique_lock<std::mutex>& lock, double deadline, double realSecondsLimit,
                    const std::function<bool()>& ready, std::stop_token stop = {});
+
+    // Other threads blocked right now in a clock wait with a finite deadline (Clock::sleepFor,
+    // these waits, run loops waiting for a timer). Tests use it to know that a background
+    // loop has gone to sleep before they move a VirtualClock.
+    static std::size_t sleepingThreadCount();
+    // Blocks until sleepingThreadCount() >= count or `realTimeoutSeconds` of real time pass.
+    static bool waitForSleepingThreads(std::size_t count, double realTimeoutSeconds);
 
     struct State;  // shared with the clock's wake-up list
 

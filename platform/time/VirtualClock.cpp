@@ -1,5 +1,7 @@
 #include "platform/time/VirtualClock.h"
 
+#include "platform/time/ClockCondition.h"
+
 #include <cmath>
 
 namespace pf {
@@ -30,6 +32,10 @@ void VirtualClock::set(double secondsSince1970) {
     }
     now_.store(secondsSince1970);
     notifyTimeChanged();
+}
+
+bool VirtualClock::waitForSleepers(std::size_t count, double realTimeoutSeconds) const {
+    return ClockCondition::waitForSleepingThreads(count, realTimeoutSeconds);
 }
 
 }  // namespace pf

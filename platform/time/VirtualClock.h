@@ -9,6 +9,7 @@
 #include "platform/time/Clock.h"
 
 #include <atomic>
+#include <cstddef>
 
 namespace pf {
 
@@ -26,6 +27,12 @@ public:
     void advance(double seconds);
     // Sets the time (it may go backwards, as a device clock can); non-finite values are ignored.
     void set(double secondsSince1970);
+
+    // Blocks the caller until at least `count` other threads are asleep on the clock with a
+    // deadline (see ClockCondition::sleepingThreadCount), or `realTimeoutSeconds` of real time
+    // pass. Returns whether they are. A test calls it before advance() so that a background
+    // loop's sleep is measured from the time before the jump.
+    bool waitForSleepers(std::size_t count, double realTimeoutSeconds = 10) const;
 
 private:
     std::atomic<double> now_;
