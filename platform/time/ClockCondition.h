@@ -42,7 +42,7 @@ public:
                    const std::function<bool()>& ready, std::stop_token stop = {});
 
     // Other threads blocked right now in a clock wait with a finite deadline (Clock::sleepFor,
-    // these waits, run loops waiting for a timer). Tests use it to know that a background
+    // these waits, run loops waiting for a timer, pending dispatchAfter work). Tests use it to know that a background
     // loop has gone to sleep before they move a VirtualClock.
     static std::size_t sleepingThreadCount();
     // Blocks until sleepingThreadCount() >= count or `realTimeoutSeconds` of real time pass.

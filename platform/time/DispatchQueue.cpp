@@ -6,6 +6,7 @@
 #include "platform/time/ThreadPool.h"
 
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <deque>
 #include <map>
@@ -218,6 +219,9 @@ void DispatchQueue::sync(const Task& task) {
 void DispatchQueue::after(double delaySeconds, Task task) {
     if (!task) {
         return;
+    }
+    if (std::isnan(delaySeconds) || delaySeconds < 0) {
+        delaySeconds = 0;
     }
     if (dynamic_cast<MainQueue*>(this) != nullptr) {
         RunLoop::main()->postAfter(delaySeconds, std::move(task));

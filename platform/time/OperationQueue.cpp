@@ -123,10 +123,11 @@ std::shared_ptr<Operation> OperationQueue::addOperation(Operation::Body body) {
 }
 
 void OperationQueue::startWorkersIfNeeded() {
-    if (idleWorkers_ >= waiting_.size() || workers_.size() >= effectiveMax()) {
-        return;
+    // Threads stay until the queue dies, so enough of them for what may run at once is enough.
+    std::size_t wanted = std::min(effectiveMax(), running_ + waiting_.size());
+    while (workers_.size() < wanted) {
+        workers_.emplace_back([this] { workerLoop(); });
     }
-    workers_.emplace_back([this] { workerLoop(); });
 }
 
 void OperationQueue::cancelAllOperations() {

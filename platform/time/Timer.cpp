@@ -34,8 +34,8 @@ std::shared_ptr<Timer> Timer::scheduled(double intervalSeconds, bool repeats, Ca
 
 std::shared_ptr<Timer> Timer::scheduled(double intervalSeconds, bool repeats, Callback callback,
                                         const std::shared_ptr<RunLoop>& loop) {
-    if (!std::isfinite(intervalSeconds)) {
-        intervalSeconds = 0;
+    if (std::isnan(intervalSeconds)) {
+        intervalSeconds = 0;  // an infinite interval stays: such a timer never fires
     }
     double fireDate = Clock::currentTime() + std::max(intervalSeconds, 0.0);
     auto timer = std::make_shared<Timer>(intervalSeconds, repeats, std::move(callback), fireDate);

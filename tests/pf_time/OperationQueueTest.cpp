@@ -55,6 +55,31 @@ TEST(OperationQueue, NeverRunsMoreThanItsMaximumAtOnce) {
     }
 }
 
+TEST(OperationQueue, RaisingTheMaximumStartsWaitingOperations) {
+    pf::OperationQueue queue;
+    queue.setMaxConcurrentOperationCount(1);
+    Gate gate;
+    std::mutex mutex;
+    std::condition_variable changed;
+    int running = 0;
+    for (int i = 0; i < 4; ++i) {
+        queue.addOperation([&] {
+            {
+                std::lock_guard lock(mutex);
+                ++running;
+                changed.notify_all();
+            }
+            gate.pass();
+        });
+    }
+    queue.setMaxConcurrentOperationCount(4);
+    std::unique_lock lock(mutex);
+    EXPECT_TRUE(changed.wait_for(lock, std::chrono::seconds(10), [&] { return running == 4; }));
+    lock.unlock();
+    gate.open();
+    queue.waitUntilAllOperationsAreFinished();
+}
+
 TEST(OperationQueue, CancelledOperationsNeverRunAndRunningOnesSeeTheFlag) {
     pf::OperationQueue queue;
     queue.setMaxConcurrentOperationCount(1);
