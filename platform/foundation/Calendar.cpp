@@ -2,7 +2,6 @@
 
 #include "platform/foundation/IcuTime.h"
 
-#include <cmath>
 
 namespace pf {
 namespace {
@@ -21,6 +20,15 @@ bool setTime(icu::Calendar& calendar, Date date) {
 }
 
 }  // namespace
+
+Date Calendar::adding(int field, int amount, Date date) const {
+    auto calendar = icutime::calendar(timeZone_);
+    if (!calendar || !setTime(*calendar, date)) return date;
+    UErrorCode status = U_ZERO_ERROR;
+    calendar->add(static_cast<UCalendarDateFields>(field), amount, status);
+    if (U_FAILURE(status)) return date;
+    return timeOf(*calendar).value_or(date);
+}
 
 Calendar::Calendar(std::string timeZone) : timeZone_(std::move(timeZone)) {}
 
@@ -54,23 +62,9 @@ std::optional<Date> Calendar::date(const DateComponents& parts) const {
     return timeOf(*calendar);
 }
 
-Date Calendar::addingMonths(Date date, int months) const {
-    auto calendar = icutime::calendar(timeZone_);
-    if (!calendar || !setTime(*calendar, date)) return date;
-    UErrorCode status = U_ZERO_ERROR;
-    calendar->add(UCAL_MONTH, months, status);
-    if (U_FAILURE(status)) return date;
-    return timeOf(*calendar).value_or(date);
-}
+Date Calendar::addingMonths(Date date, int months) const { return adding(UCAL_MONTH, months, date); }
 
-Date Calendar::addingDays(Date date, int days) const {
-    auto calendar = icutime::calendar(timeZone_);
-    if (!calendar || !setTime(*calendar, date)) return date;
-    UErrorCode status = U_ZERO_ERROR;
-    calendar->add(UCAL_DATE, days, status);
-    if (U_FAILURE(status)) return date;
-    return timeOf(*calendar).value_or(date);
-}
+Date Calendar::addingDays(Date date, int days) const { return adding(UCAL_DATE, days, date); }
 
 Date Calendar::startOfDay(Date date) const {
     auto calendar = icutime::calendar(timeZone_);

@@ -33,6 +33,9 @@ public:
     bool isSameDay(Date a, Date b) const;
 
 private:
+    // `field` is an ICU calendar field, kept as int so that ICU stays out of this header.
+    Date adding(int field, int amount, Date date) const;
+
     std::string timeZone_;
 };
 

@@ -35,20 +35,15 @@ CharacterSet CharacterSet::unionWith(const CharacterSet& other) const {
     return result;
 }
 
-CharacterSet CharacterSet::removing(std::string_view characters) const {
-    CharacterSet result = *this;
-    for (char c : characters) {
-        auto code = static_cast<unsigned char>(c);
-        if (code < 128) result.bits_.reset(code);
-    }
-    return result;
-}
+CharacterSet CharacterSet::removing(std::string_view characters) const { return with(characters, false); }
 
-CharacterSet CharacterSet::adding(std::string_view characters) const {
+CharacterSet CharacterSet::adding(std::string_view characters) const { return with(characters, true); }
+
+CharacterSet CharacterSet::with(std::string_view characters, bool present) const {
     CharacterSet result = *this;
     for (char c : characters) {
         auto code = static_cast<unsigned char>(c);
-        if (code < 128) result.bits_.set(code);
+        if (code < 128) result.bits_.set(code, present);
     }
     return result;
 }

@@ -29,6 +29,8 @@ public:
     CharacterSet inverted() const;  // within ASCII
 
 private:
+    CharacterSet with(std::string_view characters, bool present) const;
+
     std::bitset<128> bits_;
 };
 
