@@ -6,7 +6,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <openssl/err.h>
+#include <openssl/pem.h>
+#include <openssl/ssl.h>
+
 #include <atomic>
+#include <csignal>
 #include <list>
 #include <mutex>
 #include <set>
@@ -20,19 +25,35 @@ namespace {
 
 constexpr int kReadTimeoutSeconds = 30;
 
-bool sendAll(int fd, std::string_view data) {
-    while (!data.empty()) {
-        const ssize_t sent = ::send(fd, data.data(), data.size(), MSG_NOSIGNAL);
-        if (sent <= 0) return false;
-        data.remove_prefix(static_cast<std::size_t>(sent));
-    }
-    return true;
-}
+// One connection's bytes, in the clear or through TLS.
+class Channel {
+public:
+    Channel(int fd, SSL* tls) : fd_(fd), tls_(tls) {}
 
-// Buffered reading from one socket.
+    [[nodiscard]] long receive(char* buffer, std::size_t size) const {
+        if (tls_) return SSL_read(tls_, buffer, static_cast<int>(size));
+        return ::recv(fd_, buffer, size, 0);
+    }
+
+    bool sendAll(std::string_view data) const {
+        while (!data.empty()) {
+            const long sent = tls_ ? SSL_write(tls_, data.data(), static_cast<int>(data.size()))
+                                   : ::send(fd_, data.data(), data.size(), MSG_NOSIGNAL);
+            if (sent <= 0) return false;
+            data.remove_prefix(static_cast<std::size_t>(sent));
+        }
+        return true;
+    }
+
+private:
+    int fd_;
+    SSL* tls_;
+};
+
+// Buffered reading from one connection.
 class SocketReader {
 public:
-    explicit SocketReader(int fd) : fd_(fd) {}
+    explicit SocketReader(const Channel& channel) : channel_(channel) {}
 
     // Reads up to and including "\r\n\r\n"; false on a closed socket or when over the limit.
     bool readHead(std::size_t limit, std::string& head) {
@@ -71,13 +92,13 @@ public:
 private:
     bool fill() {
         char chunk[16384];
-        const ssize_t got = ::recv(fd_, chunk, sizeof chunk, 0);
+        const long got = channel_.receive(chunk, sizeof chunk);
         if (got <= 0) return false;
         buffer_.append(chunk, static_cast<std::size_t>(got));
         return true;
     }
 
-    int fd_;
+    const Channel& channel_;
     std::string buffer_;
 };
 
@@ -124,11 +145,12 @@ ReadOutcome readChunkedBody(SocketReader& reader, std::size_t limit, std::string
     }
 }
 
-ReadOutcome readRequest(int fd, SocketReader& reader, const HttpListener::Limits& limits, HttpRequest& request) {
+ReadOutcome readRequest(const Channel& channel, SocketReader& reader, const HttpListener::Limits& limits,
+                        HttpRequest& request) {
     std::string head;
     if (!reader.readHead(limits.maxHeaderBytes, head)) return ReadOutcome::closed;
     if (!parseHead(head, request)) return ReadOutcome::malformed;
-    if (wire::iequals(request.header("Expect"), "100-continue")) sendAll(fd, "HTTP/1.1 100 Continue\r\n\r\n");
+    if (wire::iequals(request.header("Expect"), "100-continue")) channel.sendAll("HTTP/1.1 100 Continue\r\n\r\n");
     if (wire::iequals(request.header("Transfer-Encoding"), "chunked")) {
         return readChunkedBody(reader, limits.maxBodyBytes, request.body);
     }
@@ -142,7 +164,7 @@ ReadOutcome readRequest(int fd, SocketReader& reader, const HttpListener::Limits
 
 bool statusHasBody(int status) { return status >= 200 && status != 204 && status != 304; }
 
-void writeResponse(int fd, const HttpResponse& response) {
+void writeResponse(const Channel& channel, const HttpResponse& response) {
     std::string head = "HTTP/1.1 " + std::to_string(response.status) + " ";
     head += HttpResponse::reasonPhrase(response.status);
     head += "\r\n";
@@ -152,10 +174,10 @@ void writeResponse(int fd, const HttpResponse& response) {
     }
     if (statusHasBody(response.status)) head += "Content-Length: " + std::to_string(response.body.size()) + "\r\n";
     head += "Connection: close\r\n\r\n";
-    if (!sendAll(fd, head) || !statusHasBody(response.status)) return;
+    if (!channel.sendAll(head) || !statusHasBody(response.status)) return;
     std::string_view body = response.body;
     if (response.cutAfterBytes) body = body.substr(0, std::min(*response.cutAfterBytes, body.size()));
-    sendAll(fd, body);
+    channel.sendAll(body);
 }
 
 // Makes close() reset the connection, so the peer sees an error rather than a clean end.
@@ -164,11 +186,36 @@ void resetOnClose(int fd) {
     ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &option, sizeof option);
 }
 
+using TlsContext = std::unique_ptr<SSL_CTX, decltype(&SSL_CTX_free)>;
+
+TlsContext makeTlsContext(const TlsCertificate& certificate) {
+    TlsContext context(SSL_CTX_new(TLS_server_method()), SSL_CTX_free);
+    if (!context) return context;
+    SSL_CTX_set_min_proto_version(context.get(), TLS1_2_VERSION);
+    std::unique_ptr<BIO, decltype(&BIO_free_all)> certificateBio(
+        BIO_new_mem_buf(certificate.certificatePem.data(), static_cast<int>(certificate.certificatePem.size())),
+        BIO_free_all);
+    std::unique_ptr<BIO, decltype(&BIO_free_all)> keyBio(
+        BIO_new_mem_buf(certificate.privateKeyPem.data(), static_cast<int>(certificate.privateKeyPem.size())),
+        BIO_free_all);
+    std::unique_ptr<X509, decltype(&X509_free)> x509(PEM_read_bio_X509(certificateBio.get(), nullptr, nullptr, nullptr),
+                                                     X509_free);
+    std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key(
+        PEM_read_bio_PrivateKey(keyBio.get(), nullptr, nullptr, nullptr), EVP_PKEY_free);
+    if (!x509 || !key || SSL_CTX_use_certificate(context.get(), x509.get()) != 1 ||
+        SSL_CTX_use_PrivateKey(context.get(), key.get()) != 1 || SSL_CTX_check_private_key(context.get()) != 1) {
+        context.reset();
+    }
+    return context;
+}
+
 }  // namespace
 
 struct HttpListener::Impl {
     Handler handler;
     Limits limits;
+    std::optional<TlsCertificate> tls;
+    TlsContext tlsContext{nullptr, SSL_CTX_free};
     int listenFd = -1;
     std::atomic<bool> stopping{false};
     std::thread acceptThread;
@@ -218,10 +265,14 @@ void HttpListener::Impl::acceptLoop() {
 }
 
 void HttpListener::Impl::serve(int fd, std::atomic<bool>& done) {
-    SocketReader reader(fd);
+    std::unique_ptr<SSL, decltype(&SSL_free)> session(tlsContext ? SSL_new(tlsContext.get()) : nullptr, SSL_free);
+    if (session) SSL_set_fd(session.get(), fd);
+    const Channel channel(fd, session.get());
+    SocketReader reader(channel);
     HttpRequest request;
     HttpResponse response;
-    switch (readRequest(fd, reader, limits, request)) {
+    const bool handshaken = !session || SSL_accept(session.get()) == 1;
+    switch (handshaken ? readRequest(channel, reader, limits, request) : ReadOutcome::closed) {
         case ReadOutcome::ok:
             handler(request, response);
             break;
@@ -236,7 +287,8 @@ void HttpListener::Impl::serve(int fd, std::atomic<bool>& done) {
             break;
     }
     if (response.dropWithoutAnswer || response.cutAfterBytes) resetOnClose(fd);
-    if (!response.dropWithoutAnswer) writeResponse(fd, response);
+    if (!response.dropWithoutAnswer) writeResponse(channel, response);
+    if (session && handshaken && !response.dropWithoutAnswer && !response.cutAfterBytes) SSL_shutdown(session.get());
     {
         std::lock_guard lock(mutex);
         openFds.erase(fd);
@@ -245,14 +297,22 @@ void HttpListener::Impl::serve(int fd, std::atomic<bool>& done) {
     done = true;
 }
 
-HttpListener::HttpListener(Handler handler, Limits limits) : impl_(std::make_unique<Impl>()) {
+HttpListener::HttpListener(Handler handler, Limits limits, std::optional<TlsCertificate> tls)
+    : impl_(std::make_unique<Impl>()) {
     impl_->handler = std::move(handler);
     impl_->limits = limits;
+    impl_->tls = std::move(tls);
 }
 
 HttpListener::~HttpListener() { stop(); }
 
 int HttpListener::start(const std::string& host, int port) {
+    if (impl_->tls) {
+        impl_->tlsContext = makeTlsContext(*impl_->tls);
+        if (!impl_->tlsContext) return 0;
+        // TLS writes go through write(2), which would end the process on a closed peer.
+        std::signal(SIGPIPE, SIG_IGN);
+    }
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(static_cast<uint16_t>(port));

@@ -1,6 +1,6 @@
 #pragma once
 // A small HTTP/1.1 server on one loopback address: one thread per connection, one request
-// per connection ("Connection: close"), bodies by Content-Length or chunked.
+// per connection ("Connection: close"), bodies by Content-Length or chunked, HTTP or HTTPS.
 //
 // Written for the emulator rather than taken from a library because the peer it stands in
 // for must accept what the client really sends (the probe's unit-less "range" header) and
@@ -10,10 +10,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "server/HttpRequest.h"
 #include "server/HttpResponse.h"
+#include "server/TlsCertificate.h"
 
 namespace qvserver {
 
@@ -26,14 +28,15 @@ public:
         std::size_t maxBodyBytes = 64 * 1024 * 1024;
     };
 
-    explicit HttpListener(Handler handler, Limits limits);
+    // With a certificate the listener speaks HTTPS only (TLS 1.2 at least).
+    HttpListener(Handler handler, Limits limits, std::optional<TlsCertificate> tls = std::nullopt);
     HttpListener() = delete;
     HttpListener(const HttpListener&) = delete;
     HttpListener& operator=(const HttpListener&) = delete;
     ~HttpListener();
 
     // Binds host:port (port 0 picks a free one) and starts accepting. Returns the port, or
-    // 0 when the address cannot be bound.
+    // 0 when the address cannot be bound or the certificate cannot be used.
     int start(const std::string& host, int port);
     // Stops accepting, cuts open connections and waits for their threads.
     void stop();

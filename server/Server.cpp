@@ -58,7 +58,8 @@ struct Server::Impl {
     AuthService auth;
     StorageService storage;
     ControlApi control;
-    HttpListener listener;
+    std::optional<TlsCertificate> certificate;
+    std::unique_ptr<HttpListener> listener;
     int port = 0;
 
     Impl(ServerConfig configIn, ServerOptions optionsIn, bool ownsDir)
@@ -71,9 +72,7 @@ struct Server::Impl {
           context{config, accounts, store, policy},
           auth(context),
           storage(context),
-          control(faults, policy),
-          listener([this](const HttpRequest& request, HttpResponse& response) { dispatch(request, response); },
-                   HttpListener::Limits{64 * 1024, config.maxPieceBytes + 1024 * 1024}) {}
+          control(faults, policy) {}
 
     void dispatch(const HttpRequest& request, HttpResponse& response);
     void route(const HttpRequest& request, HttpResponse& response);
@@ -142,15 +141,32 @@ Server::~Server() {
     if (owns && !dir.empty()) fs::remove_all(dir, ignored);
 }
 
+static std::optional<TlsCertificate> certificateFor(const ServerOptions& options) {
+    if (options.certificateFile.empty()) return TlsCertificate::selfSigned();
+    std::string error;
+    return TlsCertificate::fromFiles(options.certificateFile, options.keyFile, error);
+}
+
 int Server::start() {
-    impl_->port = impl_->listener.start(impl_->options.host, impl_->options.port);
+    if (impl_->listener) return impl_->port;
+    if (impl_->options.tls) {
+        impl_->certificate = certificateFor(impl_->options);
+        if (!impl_->certificate) return 0;
+    }
+    impl_->listener = std::make_unique<HttpListener>(
+        [impl = impl_.get()](const HttpRequest& request, HttpResponse& response) { impl->dispatch(request, response); },
+        HttpListener::Limits{64 * 1024, impl_->config.maxPieceBytes + 1024 * 1024}, impl_->certificate);
+    impl_->port = impl_->listener->start(impl_->options.host, impl_->options.port);
+    if (impl_->port == 0) impl_->listener.reset();
     return impl_->port;
 }
 
 void Server::stop() {
     impl_->faults.interrupt();
-    impl_->listener.stop();
+    if (impl_->listener) impl_->listener->stop();
 }
+
+std::string Server::certificatePem() const { return impl_->certificate ? impl_->certificate->certificatePem : ""; }
 
 int Server::port() const { return impl_->port; }
 const ServerConfig& Server::config() const { return impl_->config; }

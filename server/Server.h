@@ -21,6 +21,9 @@ struct ServerOptions {
     int port = 0;                          // 0 picks a free port
     std::filesystem::path dataDir;         // empty: a temporary folder, removed by the destructor
     bool enableControl = false;            // the "/__control/" API for test harnesses
+    bool tls = false;                      // HTTPS, with the files below or a certificate made at start
+    std::string certificateFile;
+    std::string keyFile;
     // One line per request (method, path, status, bytes, milliseconds); never a secret.
     std::function<void(const std::string&)> log;
 };
@@ -34,7 +37,8 @@ public:
     Server& operator=(const Server&) = delete;
     ~Server();
 
-    // Starts listening; returns the port, or 0 when the address cannot be bound.
+    // Starts listening; returns the port, or 0 when the address cannot be bound or the
+    // certificate cannot be made or read.
     int start();
     void stop();
     [[nodiscard]] int port() const;
@@ -45,6 +49,8 @@ public:
     [[nodiscard]] ObjectStore& store();
     [[nodiscard]] AccountDirectory& accounts();
     [[nodiscard]] const std::filesystem::path& dataDir() const;
+    // The PEM certificate served over HTTPS; empty without TLS.
+    [[nodiscard]] std::string certificatePem() const;
 
 private:
     struct Impl;

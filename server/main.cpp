@@ -1,6 +1,7 @@
 // quorvane-server: loopback emulator of the storage and authentication servers.
 //
-//   quorvane-server [--demo] [--config file.json] [--data dir] [--port N] [--host 127.0.0.1] [--control] [--quiet]
+//   quorvane-server [--demo] [--config file.json] [--data dir] [--port N] [--host 127.0.0.1]
+//                   [--tls [--cert file.pem --key file.pem]] [--control] [--quiet]
 //
 // Prints the port it listens on and runs until SIGINT or SIGTERM.
 
@@ -28,7 +29,7 @@ struct Arguments {
 int usage(const char* message) {
     std::cerr << "quorvane-server: " << message << "\n"
               << "usage: quorvane-server [--demo] [--config file.json] [--data dir] [--port N] [--host 127.0.0.1]"
-                 " [--control] [--quiet]\n";
+                 " [--tls [--cert file.pem --key file.pem]] [--control] [--quiet]\n";
     return 2;
 }
 
@@ -40,6 +41,12 @@ bool parse(int argc, char** argv, Arguments& arguments, std::string& error) {
             arguments.demo = true;
         } else if (word == "--control") {
             arguments.control = true;
+        } else if (word == "--tls") {
+            arguments.options.tls = true;
+        } else if (word == "--cert" && hasValue) {
+            arguments.options.certificateFile = argv[++i];
+        } else if (word == "--key" && hasValue) {
+            arguments.options.keyFile = argv[++i];
         } else if (word == "--quiet") {
             arguments.quiet = true;
         } else if (word == "--config" && hasValue) {
@@ -60,6 +67,10 @@ bool parse(int argc, char** argv, Arguments& arguments, std::string& error) {
             error = "unknown or incomplete argument " + word;
             return false;
         }
+    }
+    if (arguments.options.certificateFile.empty() != arguments.options.keyFile.empty()) {
+        error = "--cert and --key go together";
+        return false;
     }
     if (!arguments.demo && arguments.configFile.empty()) {
         error = "give --demo or --config";
@@ -100,7 +111,8 @@ int main(int argc, char** argv) {
         std::cerr << "quorvane-server: cannot listen on " << arguments.options.host << "\n";
         return 1;
     }
-    std::cout << "quorvane-server listening on http://" << arguments.options.host << ":" << port << std::endl;
+    std::cout << "quorvane-server listening on " << (arguments.options.tls ? "https://" : "http://")
+              << arguments.options.host << ":" << port << std::endl;
     int received = 0;
     sigwait(&signals, &received);
     server.stop();
