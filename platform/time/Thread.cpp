@@ -25,18 +25,18 @@ Thread::~Thread() {
 }
 
 bool Thread::start(Body body) {
-    if (running_.load() || !body) {
+    if (running_->load() || !body) {
         return false;
     }
     if (thread_.joinable()) {
         thread_.join();
     }
-    running_.store(true);
-    thread_ = std::jthread([this, body = std::move(body)](std::stop_token stop) {
-        threadName = name_;
-        pthread_setname_np(pthread_self(), name_.substr(0, kKernelNameLength).c_str());
+    running_->store(true);
+    thread_ = std::jthread([name = name_, running = running_, body = std::move(body)](std::stop_token stop) {
+        threadName = name;
+        pthread_setname_np(pthread_self(), name.substr(0, kKernelNameLength).c_str());
         body(std::move(stop));
-        running_.store(false);
+        running->store(false);
     });
     return true;
 }
@@ -65,7 +65,7 @@ void Thread::stop() {
 }
 
 bool Thread::isRunning() const {
-    return running_.load();
+    return running_->load();
 }
 
 std::string Thread::currentName() {

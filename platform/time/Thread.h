@@ -4,11 +4,13 @@
 // Guarantees:
 //  - The body gets a stop token; requestStop() sets it and wakes Clock::sleepFor,
 //    ClockCondition waits and RunLoop::run that were given the token.
-//  - The destructor requests stop and joins: a Thread never outlives its owner.
+//  - The destructor requests stop and joins: a Thread never outlives its owner (except when
+//    the body destroys its own Thread: then the thread is left to finish on its own).
 //  - The name is visible to the OS (first 15 bytes) and to Thread::currentName().
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <stop_token>
 #include <string>
 #include <thread>
@@ -43,7 +45,8 @@ public:
 
 private:
     std::string name_;
-    std::atomic<bool> running_{false};
+    // Shared with the body's thread, which may outlive this object when it destroys it itself.
+    std::shared_ptr<std::atomic<bool>> running_ = std::make_shared<std::atomic<bool>>(false);
     std::jthread thread_;
 };
 

@@ -7,8 +7,10 @@
 //    (next fire date = the first date on its original schedule after now): no bursts.
 //  - The loop keeps the timer alive until it is invalidated; a one-shot timer invalidates
 //    itself before its callback runs.
-//  - invalidate() is thread-safe; once it returns the callback will not start again
-//    (a call that is already running on the loop's thread finishes).
+//  - invalidate() is thread-safe. Called on the loop's thread (the usual case, including
+//    from the callback itself) the callback never runs again; from another thread, a call
+//    the loop has already begun may still run once.
+//  - invalidate() releases the callback, and with it whatever the callback captured.
 
 #include <functional>
 #include <memory>

@@ -5,6 +5,13 @@
 // Thread-safe: any thread may read or move it. Moving it wakes every sleeper and run loop
 // (see Clock::notifyTimeChanged), so a background loop's next iteration can be observed
 // without real waiting. Do not move it while holding a lock that a ClockCondition uses.
+//
+// A test of a background loop that sleeps 5 s per turn:
+//     auto clock = std::make_shared<pf::VirtualClock>();
+//     pf::ScopedClockOverride use(clock);
+//     ... start the loop ...
+//     ASSERT_TRUE(clock->waitForSleepers(1));  // the loop is asleep, measuring from now
+//     clock->advance(5);                       // it wakes at once and runs one turn
 
 #include "platform/time/Clock.h"
 
