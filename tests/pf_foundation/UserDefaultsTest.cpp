@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 using pf::UserDefaults;
 using pf::Value;
 
@@ -71,4 +73,20 @@ TEST(UserDefaults, StandardFollowsTheSandbox) {
     }
     pf::TemporarySandbox second;
     EXPECT_FALSE(UserDefaults::standard().stringForKey("who").has_value());
+}
+
+TEST(UserDefaults, ConcurrentWritersLoseNothing) {
+    pf::TemporarySandbox sandbox;
+    std::string path = pf::FileUtil::join(sandbox.path(), "concurrent.plist");
+    {
+        UserDefaults defaults(path);
+        std::vector<std::thread> writers;
+        for (int t = 0; t < 4; ++t) {
+            writers.emplace_back([&defaults, t] {
+                for (int i = 0; i < 25; ++i) defaults.setInteger(i, "k" + std::to_string(t) + "_" + std::to_string(i));
+            });
+        }
+        for (auto& writer : writers) writer.join();
+    }
+    EXPECT_EQ(UserDefaults(path).dictionaryRepresentation().size(), 100u);
 }

@@ -1,5 +1,6 @@
 #include "platform/foundation/NumberText.h"
 #include "platform/foundation/Value.h"
+#include "platform/time/VirtualClock.h"
 
 #include <gtest/gtest.h>
 
@@ -76,4 +77,12 @@ TEST(Value, DictionaryAndArrayAccess) {
 
     pf::StringMap map{{"x", "1"}, {"y", "z"}};
     EXPECT_EQ(Value(map).toStringMap(), map);
+}
+
+TEST(Date, NowReadsTheInjectableClock) {
+    auto clock = std::make_shared<pf::VirtualClock>(1000.0);
+    pf::ScopedClockOverride override(clock);
+    EXPECT_EQ(pf::Date::now(), pf::Date(1000.0));
+    clock->advance(30);
+    EXPECT_EQ(pf::Date::now().secondsSince(pf::Date(1000.0)), 30);
 }
