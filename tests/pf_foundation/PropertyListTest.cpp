@@ -19,7 +19,7 @@ Value everyKind() {
         {"negative", int64_t{-5}},
         {"large", int64_t{1} << 62},
         {"real", 0.25},
-        {"text", "日本語 and emoji 😀"},
+        {"text", "日本語 & <tags> \"q\" and emoji 😀"},
         {"data", pf::Bytes{0, 1, 255}},
         {"date", pf::Date(1700000000)},  // XML keeps whole seconds only
         {"list", Value::array({1, "two", Value::dictionary()})},
