@@ -1,0 +1,311 @@
+#include "platform/ui/Driver.h"
+
+#include "platform/time/RunLoop.h"
+#include "platform/ui/AlertController.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TextEditing.h"
+#include "platform/ui/TextInput.h"
+#include "platform/ui/Toolbar.h"
+#include "platform/ui/ViewTreeDump.h"
+#include "platform/ui/Window.h"
+
+#include <cmath>
+
+namespace pf {
+
+namespace {
+
+constexpr int kMaxSettleRounds = 100;
+constexpr double kSwipeDistance = 120;
+constexpr double kPinchSpan = 100;
+
+void collect(const std::shared_ptr<View>& view, const std::function<bool(const View&)>& predicate,
+             std::vector<std::shared_ptr<View>>& found) {
+    if (view->isHidden() || view->alpha() < 0.01) return;
+    if (predicate(*view)) found.push_back(view);
+    for (const auto& subview : view->subviews()) collect(subview, predicate, found);
+}
+
+bool hasAncestorOfType(const View& view, bool (*matches)(const View&)) {
+    for (const View* v = view.superviewPointer(); v; v = v->superviewPointer()) {
+        if (matches(*v)) return true;
+    }
+    return false;
+}
+
+bool isBar(const View& view) {
+    return dynamic_cast<const NavigationBar*>(&view) != nullptr || dynamic_cast<const Toolbar*>(&view) != nullptr;
+}
+
+}  // namespace
+
+Driver::Driver(std::shared_ptr<Window> window) : window_(std::move(window)) {}
+
+std::shared_ptr<Window> Driver::window() const { return window_ ? window_ : Application::shared().keyWindow(); }
+
+bool Driver::fail(std::string message) const {
+    lastError_ = std::move(message);
+    return false;
+}
+
+// ---- finding
+
+bool Driver::isVisible(const View& view) {
+    for (const View* v = &view; v; v = v->superviewPointer()) {
+        if (v->isHidden() || v->alpha() < 0.01) return false;
+    }
+    return view.window() != nullptr;
+}
+
+std::vector<std::shared_ptr<View>> Driver::findAll(const std::function<bool(const View&)>& predicate) const {
+    std::vector<std::shared_ptr<View>> found;
+    if (auto w = window()) {
+        w->layoutIfNeeded();
+        collect(w, predicate, found);
+    }
+    return found;
+}
+
+std::shared_ptr<View> Driver::findByLabel(const std::string& label) const {
+    auto found = findAll([&label](const View& v) { return v.accessibilityLabel() == label; });
+    return found.empty() ? nullptr : found.back();
+}
+
+std::shared_ptr<View> Driver::findByText(const std::string& text) const {
+    auto found = findAll([&text](const View& v) { return v.visibleText() == text; });
+    return found.empty() ? nullptr : found.back();
+}
+
+std::shared_ptr<View> Driver::findByTag(int64_t tag) const {
+    auto found = findAll([tag](const View& v) { return v.tag() == tag; });
+    return found.empty() ? nullptr : found.back();
+}
+
+std::shared_ptr<View> Driver::find(const std::string& labelOrText) const {
+    if (auto byLabel = findByLabel(labelOrText)) return byLabel;
+    return findByText(labelOrText);
+}
+
+std::shared_ptr<ViewController> Driver::topViewController() const {
+    auto w = window();
+    return w ? ViewController::topmost(w->rootViewController()) : nullptr;
+}
+
+std::shared_ptr<AlertController> Driver::visibleAlert() const {
+    return std::dynamic_pointer_cast<AlertController>(topViewController());
+}
+
+// ---- touches
+
+bool Driver::touchPoint(const std::shared_ptr<View>& view, Point& point) const {
+    auto w = window();
+    if (!w) return fail("no window");
+    if (!view) return fail(lastError_.empty() ? "no view to touch" : lastError_);
+    if (view->window() != w.get() || !isVisible(*view)) return fail("the view is not on the screen: " + ViewTreeDump::describe(*view));
+    w->layoutIfNeeded();
+    const Rect b = view->bounds();
+    point = view->convertPointToView({b.midX(), b.midY()}, nullptr);
+    if (!w->bounds().contains(point)) return fail("the view's centre is off the screen: " + ViewTreeDump::describe(*view));
+    auto hit = w->hitTest(point);
+    if (!hit) return fail("nothing takes touches at the view: " + ViewTreeDump::describe(*view));
+    if (hit != view && !hit->isDescendantOfView(view.get()) && !view->isDescendantOfView(hit.get())) {
+        return fail("the view is covered by " + ViewTreeDump::describe(*hit));
+    }
+    return true;
+}
+
+bool Driver::tap(const std::string& labelOrText) {
+    lastError_.clear();
+    auto view = find(labelOrText);
+    if (!view) return fail("nothing on the screen is labelled or reads \"" + labelOrText + "\"");
+    return tap(view);
+}
+
+bool Driver::tap(const std::shared_ptr<View>& view) {
+    Point point;
+    if (!touchPoint(view, point)) return false;
+    return tapAt(point);
+}
+
+bool Driver::tapAt(Point windowPoint) {
+    auto w = window();
+    if (!w) return fail("no window");
+    w->sendTouchesBegan({windowPoint});
+    w->sendTouchesEnded();
+    settle();
+    return true;
+}
+
+bool Driver::doubleTap(const std::shared_ptr<View>& view) {
+    Point point;
+    if (!touchPoint(view, point)) return false;
+    auto w = window();
+    w->sendTouchesBegan({point}, 1);
+    w->sendTouchesEnded();
+    w->sendTouchesBegan({point}, 2);
+    w->sendTouchesEnded();
+    settle();
+    return true;
+}
+
+bool Driver::longPress(const std::shared_ptr<View>& view, double seconds) {
+    Point point;
+    if (!touchPoint(view, point)) return false;
+    auto w = window();
+    w->sendTouchesBegan({point});
+    wait(seconds);
+    w->sendTouchesEnded();
+    settle();
+    return true;
+}
+
+void Driver::dragFinger(const std::vector<Point>& from, const std::vector<Point>& to, int steps) {
+    auto w = window();
+    steps = std::max(1, steps);
+    w->sendTouchesBegan(from);
+    for (int i = 1; i <= steps; ++i) {
+        const double t = static_cast<double>(i) / steps;
+        std::vector<Point> now;
+        for (size_t f = 0; f < from.size(); ++f) {
+            now.push_back({from[f].x + (to[f].x - from[f].x) * t, from[f].y + (to[f].y - from[f].y) * t});
+        }
+        w->sendTouchesMoved(now);
+    }
+    w->sendTouchesEnded();
+    settle();
+}
+
+bool Driver::pan(const std::shared_ptr<View>& view, Point translation, int steps) {
+    Point point;
+    if (!touchPoint(view, point)) return false;
+    dragFinger({point}, {{point.x + translation.x, point.y + translation.y}}, steps);
+    return true;
+}
+
+bool Driver::swipe(const std::shared_ptr<View>& view, SwipeDirection direction) {
+    Point delta;
+    switch (direction) {
+        case SwipeDirectionRight: delta = {kSwipeDistance, 0}; break;
+        case SwipeDirectionLeft: delta = {-kSwipeDistance, 0}; break;
+        case SwipeDirectionUp: delta = {0, -kSwipeDistance}; break;
+        case SwipeDirectionDown: delta = {0, kSwipeDistance}; break;
+    }
+    return pan(view, delta, 4);
+}
+
+bool Driver::pinch(const std::shared_ptr<View>& view, double scale, int steps) {
+    Point point;
+    if (!touchPoint(view, point)) return false;
+    if (scale <= 0) return fail("a pinch needs a positive scale");
+    const double half = kPinchSpan / 2, end = half * scale;
+    dragFinger({{point.x - half, point.y}, {point.x + half, point.y}}, {{point.x - end, point.y}, {point.x + end, point.y}},
+               steps);
+    return true;
+}
+
+bool Driver::tapRow(const std::shared_ptr<TableView>& table, IndexPath row) {
+    if (!table) return fail("no table");
+    if (row.section >= table->numberOfSections() || row.row >= table->numberOfRowsInSection(row.section)) {
+        return fail("the table has no such row");
+    }
+    table->scrollToRowAtIndexPath(row, TableViewScrollPosition::None, false);
+    table->layoutIfNeeded();
+    auto cell = table->cellForRowAtIndexPath(row);
+    if (!cell) return fail("the row has no cell on the screen");
+    return tap(cell);
+}
+
+// ---- keyboard
+
+bool Driver::typeText(const std::string& text) {
+    auto responder = View::currentFirstResponder();
+    auto* input = dynamic_cast<TextInput*>(responder.get());
+    if (!input) return fail("no text input has the keyboard");
+    for (const auto& character : TextEditing::characters(text)) input->insertText(character);
+    settle();
+    return true;
+}
+
+bool Driver::pressReturn() {
+    auto responder = View::currentFirstResponder();
+    auto* input = dynamic_cast<TextInput*>(responder.get());
+    if (!input) return fail("no text input has the keyboard");
+    input->pressReturn();
+    settle();
+    return true;
+}
+
+bool Driver::deleteBackward(int count) {
+    auto responder = View::currentFirstResponder();
+    auto* input = dynamic_cast<TextInput*>(responder.get());
+    if (!input) return fail("no text input has the keyboard");
+    for (int i = 0; i < count; ++i) input->deleteBackward();
+    settle();
+    return true;
+}
+
+// ---- bars and alerts
+
+bool Driver::tapAlertAction(const std::string& title) {
+    auto alert = visibleAlert();
+    if (!alert) return fail("no alert is showing");
+    for (const auto& action : alert->actions()) {
+        if (action->title() != title) continue;
+        if (!action->isEnabled()) return fail("the alert's action \"" + title + "\" is disabled");
+        return tap(alert->buttonForAction(*action));
+    }
+    return fail("the alert has no action \"" + title + "\"");
+}
+
+bool Driver::tapBarButton(const std::string& titleOrLabel) {
+    auto found = findAll([&titleOrLabel](const View& v) {
+        return (v.accessibilityLabel() == titleOrLabel || v.visibleText() == titleOrLabel) && hasAncestorOfType(v, isBar);
+    });
+    if (found.empty()) return fail("no bar button \"" + titleOrLabel + "\"");
+    auto* button = dynamic_cast<Button*>(found.back().get());
+    if (button && !button->isEnabled()) return fail("the bar button \"" + titleOrLabel + "\" is disabled");
+    return tap(found.back());
+}
+
+bool Driver::goBack() {
+    auto top = topViewController();
+    auto nav = top ? top->navigationController() : nullptr;
+    if (!nav) return fail("the screen is not in a navigation controller");
+    auto back = nav->navigationBar().backButton();
+    if (!back || nav->isNavigationBarHidden()) return fail("there is no back button");
+    return tap(back);
+}
+
+// ---- time
+
+bool Driver::runUntil(const std::function<bool()>& condition, double timeoutSeconds) {
+    const bool met = RunLoop::main()->runUntil(condition, timeoutSeconds);
+    settle();
+    if (!met) return fail("the condition did not hold in time");
+    return true;
+}
+
+void Driver::wait(double seconds) {
+    auto done = std::make_shared<bool>(false);  // the task may outlive this call on a time-out
+    RunLoop::main()->postAfter(seconds, [done] { *done = true; });
+    RunLoop::main()->runUntil([done] { return *done; }, seconds + 5);
+}
+
+void Driver::settle() {
+    for (int round = 0; round < kMaxSettleRounds && RunLoop::main()->runPending(); ++round) {
+    }
+    if (auto w = window()) w->layoutIfNeeded();
+}
+
+std::string Driver::dump() const {
+    auto w = window();
+    if (!w) return {};
+    w->layoutIfNeeded();
+    return ViewTreeDump::dump(*w);
+}
+
+}  // namespace pf

@@ -1,0 +1,91 @@
+#include "platform/ui/NavigationBar.h"
+
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationItem.h"
+
+#include <algorithm>
+
+namespace pf {
+
+namespace {
+constexpr double kMargin = 8;
+
+std::shared_ptr<View> viewForItem(const std::shared_ptr<BarButtonItem>& item) {
+    if (item->customView()) return item->customView();
+    return Button::forBarItem(item);
+}
+}  // namespace
+
+NavigationBar::NavigationBar(Rect frame) : View(frame) {
+    setBackgroundColor(Color(Rgba{0.97, 0.97, 0.97, 1}, Rgba{0.11, 0.11, 0.12, 1}));
+}
+
+void NavigationBar::clear() {
+    for (auto& view : std::vector<std::shared_ptr<View>>(subviews())) view->removeFromSuperview();
+    backButton_.reset();
+    titleLabel_.reset();
+    titleView_.reset();
+    leftViews_.clear();
+    rightViews_.clear();
+}
+
+void NavigationBar::showItem(NavigationItem& item, const std::string& backTitle, std::function<void()> onBack) {
+    clear();
+    const bool showBack = !backTitle.empty() && !item.hidesBackButton() &&
+                          (item.leftBarButtonItems().empty() || item.leftItemsSupplementBackButton());
+    if (showBack) {
+        backButton_ = std::make_shared<Button>(ButtonType::System);
+        backButton_->setTitle("‹ " + backTitle);
+        backButton_->setAccessibilityLabel(backTitle);
+        backButton_->setContentEdgeInsets({0, kMargin, 0, kMargin});
+        backButton_->addTarget(ControlEventTouchUpInside, [onBack = std::move(onBack)](Control&) {
+            if (onBack) onBack();
+        });
+        backButton_->sizeToFit();
+        leftViews_.push_back(backButton_);
+    }
+    for (const auto& barItem : item.leftBarButtonItems()) leftViews_.push_back(viewForItem(barItem));
+    for (const auto& barItem : item.rightBarButtonItems()) rightViews_.push_back(viewForItem(barItem));
+    if (item.titleView()) {
+        titleView_ = item.titleView();
+    } else if (!item.title().empty()) {
+        titleLabel_ = std::make_shared<Label>();
+        titleLabel_->setText(item.title());
+        titleLabel_->setFont(Font::systemFont(17, FontWeight::Semibold));
+        titleLabel_->setTextAlignment(TextAlignment::Center);
+        titleView_ = titleLabel_;
+    }
+    for (auto& view : leftViews_) addSubview(view);
+    for (auto& view : rightViews_) addSubview(view);
+    if (titleView_) addSubview(titleView_);
+    setNeedsLayout();
+    layoutIfNeeded();
+}
+
+void NavigationBar::layoutSubviews() {
+    const double height = bounds().height();
+    double left = kMargin;
+    for (auto& view : leftViews_) {
+        const Size size = view->bounds().size;
+        view->setFrame(Rect(left, (height - size.height) / 2, size.width, size.height));
+        left += size.width + kMargin;
+    }
+    double right = bounds().width() - kMargin;
+    for (auto& view : rightViews_) {
+        const Size size = view->bounds().size;
+        right -= size.width;
+        view->setFrame(Rect(right, (height - size.height) / 2, size.width, size.height));
+        right -= kMargin;
+    }
+    if (!titleView_) return;
+    // Centred on the bar, narrowed so it clears the items on both sides.
+    const double side = std::max(left, bounds().width() - right);
+    const double available = std::max(0.0, bounds().width() - 2 * side);
+    Size size = titleView_->bounds().size;
+    if (titleLabel_) size = {available, height};
+    size.width = std::min(size.width, available);
+    titleView_->setFrame(Rect((bounds().width() - size.width) / 2, (height - size.height) / 2, size.width, size.height));
+}
+
+}  // namespace pf

@@ -1,0 +1,248 @@
+#include "platform/ui/ViewController.h"
+
+#include "platform/time/RunLoop.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TabBarController.h"
+#include "platform/ui/Window.h"
+
+#include <cstdio>
+
+namespace pf {
+
+namespace {
+void runOnNextTurn(ViewController::Completion completion) {
+    if (completion) RunLoop::main()->post(std::move(completion));
+}
+}  // namespace
+
+ViewController::ViewController() = default;
+
+ViewController::~ViewController() = default;
+
+// ---- the view
+
+std::shared_ptr<View> ViewController::view() {
+    if (!view_) {
+        loadView();
+        if (!view_) view_ = std::make_shared<View>(Screen::main().bounds());
+        viewDidLoad();
+    }
+    return view_;
+}
+
+void ViewController::setView(std::shared_ptr<View> view) { view_ = std::move(view); }
+
+void ViewController::loadView() {
+    view_ = std::make_shared<View>(Screen::main().bounds());
+    view_->setBackgroundColor(Color(Rgba{1, 1, 1, 1}, Rgba{0, 0, 0, 1}));
+}
+
+void ViewController::layoutView() {
+    if (!view_) return;
+    viewWillLayoutSubviews();
+    view_->setNeedsLayout();
+    view_->layoutIfNeeded();
+    viewDidLayoutSubviews();
+}
+
+// ---- appearance
+
+void ViewController::beginAppearanceTransition(bool appearing, bool animated) {
+    if (appearing) {
+        if (appearState_ == AppearState::Appeared || appearState_ == AppearState::WillAppear) return;
+        view();
+        appearState_ = AppearState::WillAppear;
+        transitionAnimated_ = animated;
+        viewWillAppear(animated);
+    } else {
+        if (appearState_ == AppearState::Disappeared || appearState_ == AppearState::WillDisappear) return;
+        appearState_ = AppearState::WillDisappear;
+        transitionAnimated_ = animated;
+        viewWillDisappear(animated);
+    }
+    for (auto& child : appearanceChildren()) child->beginAppearanceTransition(appearing, animated);
+}
+
+void ViewController::endAppearanceTransition() {
+    if (appearState_ == AppearState::WillAppear) {
+        appearState_ = AppearState::Appeared;
+        layoutView();
+        viewDidAppear(transitionAnimated_);
+    } else if (appearState_ == AppearState::WillDisappear) {
+        appearState_ = AppearState::Disappeared;
+        viewDidDisappear(transitionAnimated_);
+    } else {
+        return;
+    }
+    for (auto& child : appearanceChildren()) child->endAppearanceTransition();
+}
+
+std::vector<std::shared_ptr<ViewController>> ViewController::appearanceChildren() const {
+    std::vector<std::shared_ptr<ViewController>> shown;
+    for (const auto& child : children_) {
+        if (view_ && child->isViewLoaded() && child->view()->isDescendantOfView(view_.get())) shown.push_back(child);
+    }
+    return shown;
+}
+
+// ---- identity
+
+void ViewController::setTitle(std::string title) {
+    title_ = title;
+    navigationItem_.setTitle(title);
+    tabBarItem_.title = std::move(title);
+}
+
+void ViewController::setEditing(bool editing, bool) { editing_ = editing; }
+
+// ---- containment
+
+void ViewController::addChildViewController(const std::shared_ptr<ViewController>& child) {
+    if (!child || child.get() == this) return;
+    if (child->parentViewController().get() == this) return;
+    child->removeFromParentViewController();
+    child->willMoveToParentViewController(this);
+    children_.push_back(child);
+    child->parent_ = weak_from_this();
+}
+
+void ViewController::removeFromParentViewController() {
+    auto parent = parent_.lock();
+    if (!parent) return;
+    auto keepAlive = shared_from_this();
+    std::erase_if(parent->children_, [this](const auto& c) { return c.get() == this; });
+    parent_.reset();
+    didMoveToParentViewController(nullptr);
+}
+
+std::shared_ptr<NavigationController> ViewController::navigationController() const {
+    for (auto parent = parentViewController(); parent; parent = parent->parentViewController()) {
+        if (auto nav = std::dynamic_pointer_cast<NavigationController>(parent)) return nav;
+    }
+    return nullptr;
+}
+
+std::shared_ptr<TabBarController> ViewController::tabBarController() const {
+    for (auto parent = parentViewController(); parent; parent = parent->parentViewController()) {
+        if (auto tabs = std::dynamic_pointer_cast<TabBarController>(parent)) return tabs;
+    }
+    return nullptr;
+}
+
+// ---- presentation
+
+std::shared_ptr<ViewController> ViewController::presentationContext() {
+    auto context = shared_from_this();
+    while (auto parent = context->parentViewController()) context = parent;
+    return context;
+}
+
+Window* ViewController::hostWindow() {
+    if (view_ && view_->window()) return view_->window();
+    auto key = Application::shared().keyWindow();
+    return key ? key.get() : nullptr;
+}
+
+bool ViewController::coversPresenter() const {
+    switch (presentationStyle_) {
+        case ModalPresentationStyle::OverFullScreen:
+        case ModalPresentationStyle::OverCurrentContext:
+        case ModalPresentationStyle::Custom:
+        case ModalPresentationStyle::Popover: return false;
+        default: return true;
+    }
+}
+
+std::shared_ptr<ViewController> ViewController::presentedViewController() const {
+    if (presented_) return presented_;
+    auto parent = parentViewController();
+    return parent ? parent->presentedViewController() : nullptr;
+}
+
+std::shared_ptr<ViewController> ViewController::presentingViewController() const {
+    if (auto presenting = presenting_.lock()) return presenting;
+    auto parent = parentViewController();
+    return parent ? parent->presentingViewController() : nullptr;
+}
+
+void ViewController::presentViewController(const std::shared_ptr<ViewController>& controller, bool animated,
+                                           Completion completion) {
+    auto context = presentationContext();
+    Window* window = hostWindow();
+    if (!controller || controller == context || controller->presenting_.lock()) return;
+    if (context->presented_ || !window) {
+        std::fprintf(stderr, "pf: cannot present %s: %s\n", controller->view()->className().c_str(),
+                     window ? "already presenting" : "not in a window");
+        return;
+    }
+    // The controller whose full-screen view this presentation hides.
+    auto covered = Application::topFullScreenController(*window);
+    context->presented_ = controller;
+    controller->presenting_ = context;
+    controller->beingPresented_ = true;
+    auto view = controller->view();
+    view->setFrame(window->bounds());
+    controller->beginAppearanceTransition(true, animated);
+    const bool hides = controller->coversPresenter() && covered;
+    if (hides) covered->beginAppearanceTransition(false, animated);
+    window->addSubview(view);
+    if (hides) {
+        controller->covered_ = covered;
+        covered->view()->removeFromSuperview();
+        covered->endAppearanceTransition();
+    }
+    controller->endAppearanceTransition();
+    controller->beingPresented_ = false;
+    runOnNextTurn(std::move(completion));
+}
+
+void ViewController::dismissViewControllerAnimated(bool animated, Completion completion) {
+    auto context = presentationContext();
+    if (context->presented_) {
+        context->dismissPresented(animated, std::move(completion));
+    } else if (auto presenter = presenting_.lock()) {
+        presenter->dismissPresented(animated, std::move(completion));
+    }
+}
+
+void ViewController::dismissPresented(bool animated, Completion completion) {
+    auto controller = presented_;
+    if (!controller) return;
+    if (controller->presented_) controller->dismissPresented(false, {});
+    controller->beingDismissed_ = true;
+    auto covered = controller->covered_.lock();
+    auto view = controller->view();
+    controller->beginAppearanceTransition(false, animated);
+    if (covered) {
+        covered->beginAppearanceTransition(true, animated);
+        if (auto host = view->superview()) {
+            host->insertSubviewBelow(covered->view(), view.get());
+            covered->view()->setFrame(host->bounds());
+        }
+    }
+    view->removeFromSuperview();
+    presented_.reset();
+    controller->presenting_.reset();
+    controller->covered_.reset();
+    controller->endAppearanceTransition();
+    if (covered) covered->endAppearanceTransition();
+    controller->beingDismissed_ = false;
+    runOnNextTurn(std::move(completion));
+}
+
+std::shared_ptr<ViewController> ViewController::topmost(const std::shared_ptr<ViewController>& root) {
+    auto current = root;
+    while (current) {
+        if (auto presented = current->presented_) {
+            current = presented;
+        } else if (auto child = current->visibleChild()) {
+            current = child;
+        } else {
+            break;
+        }
+    }
+    return current;
+}
+
+}  // namespace pf

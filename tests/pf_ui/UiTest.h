@@ -1,0 +1,41 @@
+#pragma once
+// A test fixture for screens: a virtual clock, and the shared screen state (application,
+// screen, keyboard, animations, main loop) reset before and after each test.
+
+#include "platform/time/Clock.h"
+#include "platform/time/RunLoop.h"
+#include "platform/time/VirtualClock.h"
+#include "platform/ui/Animation.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Device.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/View.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace pf_test {
+
+inline void resetScreenState() {
+    if (auto responder = pf::View::currentFirstResponder()) responder->endEditing(true);
+    pf::Application::shared().reset();
+    pf::Screen::main().reset();
+    pf::Device::current().reset();
+    pf::Keyboard::reset();
+    pf::Animation::clearRecords();
+    pf::RunLoop::main()->resetForTesting();
+}
+
+class UiTest : public ::testing::Test {
+protected:
+    UiTest() : clock_(std::make_shared<pf::VirtualClock>()), clockOverride_(clock_) {}
+    void SetUp() override { resetScreenState(); }
+    void TearDown() override { resetScreenState(); }
+
+    std::shared_ptr<pf::VirtualClock> clock_;
+    pf::ScopedClockOverride clockOverride_;
+};
+
+}  // namespace pf_test
