@@ -9,6 +9,7 @@
 #include <cmath>
 #include <condition_variable>
 #include <deque>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -123,6 +124,11 @@ public:
             }
         }
         condition_.notifyAll();
+    }
+
+    double nextDueDate() {
+        std::lock_guard lock(mutex_);
+        return entries_.empty() ? std::numeric_limits<double>::infinity() : entries_.begin()->first.first;
     }
 
     void clear() {
@@ -248,6 +254,10 @@ void dispatchSync(const std::shared_ptr<DispatchQueue>& queue, const DispatchQue
 
 void dispatchAfter(double delaySeconds, const std::shared_ptr<DispatchQueue>& queue, DispatchQueue::Task task) {
     queue->after(delaySeconds, std::move(task));
+}
+
+double nextDelayedDispatchDate() {
+    return DelayedDispatcher::shared().nextDueDate();
 }
 
 void resetDispatchForTesting() {

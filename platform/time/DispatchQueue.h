@@ -54,6 +54,10 @@ void dispatchAsync(const std::shared_ptr<DispatchQueue>& queue, DispatchQueue::T
 void dispatchSync(const std::shared_ptr<DispatchQueue>& queue, const DispatchQueue::Task& task);
 void dispatchAfter(double delaySeconds, const std::shared_ptr<DispatchQueue>& queue, DispatchQueue::Task task);
 
+// The earliest due date of dispatchAfter work still waiting for a queue other than the main
+// one (+inf when none). RunLoop::runUntil moves an idle virtual clock there too.
+double nextDelayedDispatchDate();
+
 // For tests, between cases: drops the main loop's pending tasks and timers, cancels delayed
 // dispatches not yet due, and waits until the thread pool is idle.
 void resetDispatchForTesting();

@@ -1,6 +1,7 @@
 #include "platform/time/RunLoop.h"
 
 #include "platform/time/Clock.h"
+#include "platform/time/DispatchQueue.h"
 #include "platform/time/Timer.h"
 #include "platform/time/VirtualClock.h"
 
@@ -284,15 +285,14 @@ bool RunLoop::runUntil(const std::function<bool()>& done, double timeoutSeconds,
         }
         auto clock = std::dynamic_pointer_cast<VirtualClock>(Clock::current());
         if (clock && virtualTime == VirtualTime::advance) {
-            double next;
+            double next = nextDelayedDispatchDate();
             {
                 std::lock_guard lock(mutex_);
-                next = nextTimerDate();
+                next = std::min(next, nextTimerDate());
             }
-            if (std::isfinite(next)) {
-                if (next > clock->now()) {
-                    clock->set(next);
-                }
+            // Something already due is another thread's to run: wait for it below.
+            if (std::isfinite(next) && next > clock->now()) {
+                clock->set(next);
                 continue;
             }
         }

@@ -37,7 +37,8 @@ public:
 
     // What runUntil does on a VirtualClock when nothing is ready.
     enum class VirtualTime {
-        advance,  // jump the clock to this loop's next due timer or delayed task
+        advance,  // jump the clock to the next due timer or delayed task of this loop, or
+                  // to the next dispatchAfter for another queue
         hold,     // leave the clock alone: only real work and explicit advances move on
     };
 

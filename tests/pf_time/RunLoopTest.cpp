@@ -76,13 +76,18 @@ TEST_F(RunLoopTest, DelayedTaskNeverRunsEarlyAndSameDelaysKeepTheirOrder) {
     EXPECT_EQ(order, (std::vector<char>{'c', 'a', 'b'}));
 }
 
-TEST_F(RunLoopTest, RunUntilJumpsAnIdleVirtualClockToTheNextTimer) {
+TEST_F(RunLoopTest, RunUntilJumpsAnIdleVirtualClockToTheNextDelayedWork) {
     bool fired = false;
     RunLoop::main()->postAfter(3600, [&] { fired = true; });
     auto start = std::chrono::steady_clock::now();
     EXPECT_TRUE(RunLoop::main()->runUntil([&] { return fired; }, kTimeoutSeconds));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
     EXPECT_EQ(clock->now(), pf::VirtualClock::kDefaultStart + 3600);
+
+    std::atomic<bool> backgroundRan{false};
+    pf::dispatchAfter(30, pf::globalQueue(), [&] { backgroundRan = true; });
+    EXPECT_TRUE(RunLoop::main()->runUntil([&] { return backgroundRan.load(); }, kTimeoutSeconds));
+    EXPECT_EQ(clock->now(), pf::VirtualClock::kDefaultStart + 3630);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
 }
 
 TEST_F(RunLoopTest, RunUntilGivesUpAfterItsRealTimeout) {
