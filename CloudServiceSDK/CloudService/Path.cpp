@@ -561,7 +561,9 @@ int32_t randomInt32() {
 
 std::string Path::documentDirectory() { return pf::Sandbox::documents(); }
 
-std::string Path::fullPathOfFile(const std::string& name) { return pf::FileUtil::join(documentDirectory(), name); }
+std::string Path::fullPathOfFile(const std::string& name) {
+    return LocalPath::resolve(documentDirectory(), name).value_or(std::string());
+}
 
 void Path::createIfNotExistDir(const std::string& path) {
     if (!path.empty() && !pf::FileUtil::exists(path)) (void)pf::FileUtil::createDirectories(path);

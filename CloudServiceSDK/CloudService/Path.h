@@ -109,6 +109,7 @@ public:
 
     // ---- local file store (everything below Documents)
     static std::string documentDirectory();
+    // Documents/<name>; "" when the name would leave Documents.
     static std::string fullPathOfFile(const std::string& name);
     static void createIfNotExistDir(const std::string& path);
     static std::string temporaryDirectory();

@@ -40,6 +40,8 @@ TEST_F(LocalStoreTest, NamesThatWouldLeaveTheirFolderAreRefused) {
         EXPECT_EQ(Path::fullPathOfTempFile(name, "export"), "") << name;
     }
     EXPECT_EQ(Path::fullPathOfTempFile("x.txt", "../.."), "");
+    EXPECT_EQ(Path::fullPathOfFile("../outside.xml"), "");
+    EXPECT_EQ(Path::fullPathOfFile("inside.xml"), documents() + "/inside.xml");
     EXPECT_EQ(Path::getOffLineLocalPath("/FOLDER/../../../outside"), std::nullopt);
     EXPECT_EQ(Path::getOffLineLocalPath("/FOLDER/a/.."), std::nullopt);
     EXPECT_EQ(Path::rebasedOnTemporaryDirectory("/old/Documents/tmp/../../../etc/passwd"), "");
