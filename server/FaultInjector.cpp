@@ -20,6 +20,11 @@ void FaultInjector::interrupt() {
     wakeUp_.notify_all();
 }
 
+void FaultInjector::resume() {
+    std::lock_guard lock(mutex_);
+    interrupted_ = false;
+}
+
 std::optional<FaultRule> FaultInjector::take(const HttpRequest& request) {
     const std::string path = request.decodedPath();
     std::lock_guard lock(mutex_);
@@ -34,7 +39,15 @@ std::optional<FaultRule> FaultInjector::take(const HttpRequest& request) {
 
 bool FaultInjector::wait(std::chrono::milliseconds delay) {
     std::unique_lock lock(mutex_);
-    return !wakeUp_.wait_for(lock, delay, [this] { return interrupted_; });
+    ++waiting_;
+    const bool interrupted = wakeUp_.wait_for(lock, delay, [this] { return interrupted_; });
+    --waiting_;
+    return !interrupted;
+}
+
+bool FaultInjector::waiting() {
+    std::lock_guard lock(mutex_);
+    return waiting_ > 0;
 }
 
 bool FaultInjector::globMatch(std::string_view pattern, std::string_view text) {

@@ -31,21 +31,25 @@ class FaultInjector {
 public:
     void add(FaultRule rule);
     void clear();
-    // Ends every delay that is waiting (the emulator is stopping).
+    // Ends every delay that is waiting, and those to come until `resume` (the emulator is stopping).
     void interrupt();
+    void resume();
 
     // Finds the rule for a request and uses one of its turns; nothing when none matches.
     [[nodiscard]] std::optional<FaultRule> take(const HttpRequest& request);
     // Waits the rule's delay; false when interrupted.
     bool wait(std::chrono::milliseconds delay);
+    // Whether a request is waiting in a delay now.
+    [[nodiscard]] bool waiting();
 
     [[nodiscard]] static bool globMatch(std::string_view pattern, std::string_view text);
 
 private:
-    std::mutex mutex_;   // guards rules_ and interrupted_
+    std::mutex mutex_;   // guards rules_, interrupted_ and waiting_
     std::condition_variable wakeUp_;
     std::vector<FaultRule> rules_;
     bool interrupted_ = false;
+    int waiting_ = 0;
 };
 
 }  // namespace qvserver

@@ -149,6 +149,7 @@ static std::optional<TlsCertificate> certificateFor(const ServerOptions& options
 
 int Server::start() {
     if (impl_->listener) return impl_->port;
+    impl_->faults.resume();
     if (impl_->options.tls) {
         impl_->certificate = certificateFor(impl_->options);
         if (!impl_->certificate) return 0;
@@ -164,6 +165,7 @@ int Server::start() {
 void Server::stop() {
     impl_->faults.interrupt();
     if (impl_->listener) impl_->listener->stop();
+    impl_->listener.reset();
 }
 
 std::string Server::certificatePem() const { return impl_->certificate ? impl_->certificate->certificatePem : ""; }

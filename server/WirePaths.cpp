@@ -101,9 +101,14 @@ WireTarget WirePaths::resolve(const std::string& path) const {
         if (!wire::startsWith(path, word)) continue;
         const std::string_view rest = std::string_view(path).substr(std::string_view(word).size());
         if (!rest.empty() && rest[0] != '/') continue;
+        names = componentsOf(rest);
+        // "." and ".." would make names that no path can reach again; NUL cuts texts short.
+        const bool badName = std::any_of(names.begin(), names.end(), [](const std::string& name) {
+            return name == "." || name == ".." || name.find('\0') != std::string::npos;
+        });
+        if (badName) return target;
         target.valid = true;
         target.share = share;
-        names = componentsOf(rest);
         break;
     }
     if (!target.valid) return target;

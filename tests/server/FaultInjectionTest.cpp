@@ -2,6 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <future>
+#include <thread>
+
 namespace qvserver::testing {
 
 TEST_F(EmulatorTest, InjectedStatusAppliesToTheNextRequestsThatMatch) {
@@ -30,6 +33,24 @@ TEST_F(EmulatorTest, InjectedCutEndsTheAnswerMidBody) {
     EXPECT_FALSE(cut && cut->status == 200 && cut->body.size() > 40);
     server->faults().clear();
     EXPECT_EQ(client().Get("/FOLDER", headers)->status, 200);
+}
+
+TEST_F(EmulatorTest, StoppingEndsAnInjectedDelayAtOnce) {
+    FaultRule slow;
+    slow.pathPattern = "/Version";
+    slow.delay = std::chrono::minutes(10);
+    server->faults().add(slow);
+    std::promise<bool> answered;
+    std::thread request([&] { answered.set_value(static_cast<bool>(client().Get("/Version"))); });
+    // The request is in the server once it shows in the delay; stop must not wait ten minutes.
+    const auto started = std::chrono::steady_clock::now();
+    while (!server->faults().waiting() && std::chrono::steady_clock::now() - started < std::chrono::seconds(10)) {
+        std::this_thread::yield();
+    }
+    ASSERT_TRUE(server->faults().waiting());
+    server->stop();
+    request.join();
+    EXPECT_FALSE(answered.get_future().get());
 }
 
 TEST_F(EmulatorTest, ControlApiChangesPolicyHeaders) {

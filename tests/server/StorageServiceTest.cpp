@@ -90,6 +90,10 @@ TEST_F(EmulatorTest, ListingGivesFoldersFirstThenFilesByNameAndHonoursRanges) {
     }
     EXPECT_EQ(pieces, whole->body);
     EXPECT_EQ(client().Get("/FOLDER/Nowhere", headers)->status, 404);
+    // Names that no path could reach again are never made.
+    for (const char* bad : {"/FILE/Docs/..", "/FILE/Docs/%2E%2E/x.txt", "/FILE/./y.txt", "/FILE/a%00b.txt"}) {
+        EXPECT_EQ(putPiece(client(), headers, bad, "x", 0, 1)->status, 404) << bad;
+    }
 }
 
 TEST_F(EmulatorTest, SharedFoldersAreListedForTheirMembersOnly) {
