@@ -98,6 +98,8 @@ struct HttpTransfer::Impl {
     // The answer being received. `finalAnswer` is set once the headers of the answer that
     // ends the exchange are in (not a redirect being followed, not an interim 1xx).
     bool finalAnswer = false;
+    // A header field is kept back until the next line shows whether it continues.
+    std::optional<HttpHeaders::Field> pendingField;
     int fileFd = -1;
     std::string filePartPath;
 
@@ -193,21 +195,25 @@ struct HttpTransfer::Impl {
         HttpHeaders& headers = request.responseHeaders_;
         if (line.starts_with("HTTP/")) {
             headers.clear();
+            pendingField.reset();
             return;
+        }
+        bool continuation = line.front() == ' ' || line.front() == '\t';
+        if (continuation && pendingField) {
+            pendingField->value += " " + trimmed(line);  // an obsolete folded line
+            return;
+        }
+        if (pendingField) {
+            headers.add(std::move(pendingField->name), std::move(pendingField->value));
+            pendingField.reset();
         }
         if (line == "\r\n" || line == "\n") {
             headersEnded();
             return;
         }
-        if ((line.front() == ' ' || line.front() == '\t') && !headers.empty()) {
-            HttpHeaders::Field last = headers.fields().back();  // an obsolete folded line
-            headers.remove(last.name);
-            headers.add(last.name, last.value + " " + trimmed(line));
-            return;
-        }
         size_t colon = line.find(':');
         if (colon != std::string_view::npos) {
-            headers.add(trimmed(line.substr(0, colon)), trimmed(line.substr(colon + 1)));
+            pendingField = HttpHeaders::Field{trimmed(line.substr(0, colon)), trimmed(line.substr(colon + 1))};
         }
     }
 

@@ -13,7 +13,7 @@ namespace pftest {
 class TempFolder {
 public:
     TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "pf-security-XXXXXX").string();
+        std::string pattern = (std::filesystem::temp_directory_path() / "pf-test-XXXXXX").string();
         path_ = ::mkdtemp(pattern.data());
     }
     ~TempFolder() {

@@ -1,0 +1,480 @@
+#include "platform/foundation/FileUtil.h"
+#include "platform/net/HttpCookieJar.h"
+#include "platform/net/HttpRequest.h"
+#include "platform/time/OperationQueue.h"
+#include "platform/time/RunLoop.h"
+#include "platform/time/VirtualClock.h"
+#include "pf_net/LoopbackServer.h"
+#include "pf_net/RawCaptureServer.h"
+#include "pf_net/SelfSignedCertificate.h"
+#include "pf_security/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+
+using pf::Bytes;
+using pf::HttpRequest;
+using pftest::LoopbackServer;
+
+namespace {
+
+Bytes bytesOf(const std::string& text) { return Bytes(text.begin(), text.end()); }
+
+std::string errorText(const HttpRequest& request) {
+    return request.error() ? request.error()->message : std::string("no error");
+}
+
+int64_t errorCode(const HttpRequest& request) { return request.error() ? request.error()->code : 0; }
+
+// What a handler saw, copied out under a lock for the test thread.
+class Seen {
+public:
+    void take(const httplib::Request& request) {
+        std::lock_guard lock(mutex_);
+        request_ = request;
+        ++count_;
+    }
+    httplib::Request last() {
+        std::lock_guard lock(mutex_);
+        return request_;
+    }
+    int count() {
+        std::lock_guard lock(mutex_);
+        return count_;
+    }
+
+private:
+    std::mutex mutex_;
+    httplib::Request request_;
+    int count_ = 0;
+};
+
+// Runs the calling thread's loop until the request ends; false when it did not within 10 s.
+bool finishes(const HttpRequest& request) {
+    return pf::RunLoop::current()->runUntil([&] { return request.isFinished(); }, 10,
+                                            pf::RunLoop::VirtualTime::hold);
+}
+
+}  // namespace
+
+TEST(HttpRequest, HeadersAreSentExactlyAsGiven) {
+    LoopbackServer server;
+    Seen seen;
+    server.http().Post("/echo", [&](const httplib::Request& req, httplib::Response& res) {
+        seen.take(req);
+        res.set_content("ok", "text/plain");
+    });
+    server.start();
+
+    auto request = HttpRequest::create(server.url("/echo"));
+    request->setMethod("POST");
+    EXPECT_TRUE(request->setHeader("x_xqs_under_score", "a"));
+    EXPECT_TRUE(request->setHeader("X-Title", "日本語 ファイル.pdf"));
+    EXPECT_TRUE(request->setHeader("x-xqs-app-type", ""));
+    EXPECT_TRUE(request->setHeader("X-Replaced", "first"));
+    EXPECT_TRUE(request->setHeader("x-replaced", "second"));
+    const std::string payload = "payload";
+    request->setBody(bytesOf(payload));
+    ASSERT_TRUE(request->runSync()) << errorText(*request);
+
+    httplib::Request got = seen.last();
+    EXPECT_EQ(request->responseStatusCode(), 200);
+    EXPECT_EQ(got.get_header_value("x_xqs_under_score"), "a");
+    EXPECT_EQ(got.get_header_value("X-Title"), "日本語 ファイル.pdf");
+    EXPECT_EQ(got.get_header_value_count("X-Replaced"), 1u);
+    EXPECT_EQ(got.get_header_value("X-Replaced"), "second");
+    // The library's own additions would change what the server sees.
+    EXPECT_FALSE(got.has_header("Content-Type"));
+    EXPECT_FALSE(got.has_header("Expect"));
+    EXPECT_EQ(got.body, payload);
+    EXPECT_EQ(request->requestHeaders().value("X-REPLACED"), "second");
+}
+
+TEST(HttpRequest, UnsafeHeadersAreRefusedBeforeSending) {
+    LoopbackServer server;
+    Seen seen;
+    server.http().Get("/", [&](const httplib::Request& req, httplib::Response&) { seen.take(req); });
+    server.start();
+
+    struct Case {
+        std::string name;
+        std::string value;
+    };
+    const Case cases[] = {
+        {"X-A", "v\r\nX-Injected: 1"}, {"X-A", "v\nX-Injected: 1"}, {"X-A", std::string("v\0w", 3)},
+        {"Bad Name", "v"},            {"", "v"},                   {"X-A:B", "v"},
+    };
+    for (const Case& c : cases) {
+        auto request = HttpRequest::create(server.url("/"));
+        EXPECT_FALSE(request->setHeader(c.name, c.value)) << c.name;
+        EXPECT_FALSE(request->runSync());
+        EXPECT_EQ(errorCode(*request), HttpRequest::InvalidHeader);
+        EXPECT_EQ(request->error()->message.find("Injected"), std::string::npos) << "values stay out of messages";
+    }
+    EXPECT_EQ(seen.count(), 0);
+}
+
+TEST(HttpRequest, CustomMethodsAndProxiesReachTheWireAsAsked) {
+    {
+        pftest::RawCaptureServer raw;
+        auto request = HttpRequest::create("http://127.0.0.1:" + std::to_string(raw.port()) + "/a/b");
+        request->setMethod("COPY");
+        request->setHeader("x-xqs-source", "/c/d");
+        request->setHeader("X-Device-Id", "");
+        request->setBody(Bytes(1100000, 'b'));  // long enough for the library to want "Expect: 100-continue"
+        ASSERT_TRUE(request->runSync()) << errorText(*request);
+        std::string head = raw.requestHead();
+        EXPECT_EQ(head.rfind("COPY /a/b HTTP/1.1\r\n", 0), 0u) << head;
+        EXPECT_NE(head.find("\r\nx-xqs-source: /c/d\r\n"), std::string::npos) << head;
+        EXPECT_NE(head.find("\r\nX-Device-Id:\r\n"), std::string::npos) << "an empty value is still sent\n" << head;
+        EXPECT_NE(head.find("\r\nContent-Length: 1100000\r\n"), std::string::npos) << head;
+        // Nothing the caller did not ask for.
+        EXPECT_EQ(head.find("Expect:"), std::string::npos) << head;
+        EXPECT_EQ(head.find("Content-Type:"), std::string::npos) << head;
+    }
+    {
+        // The proxy is the capture server, so nothing leaves the machine.
+        pftest::RawCaptureServer proxy;
+        auto request = HttpRequest::create("http://storage.example.invalid/FILE/a.txt");
+        request->setProxy(pf::HttpProxy{"127.0.0.1", proxy.port(), "user", "pa ss"});
+        ASSERT_TRUE(request->runSync()) << errorText(*request);
+        std::string head = proxy.requestHead();
+        EXPECT_EQ(head.rfind("GET http://storage.example.invalid/FILE/a.txt HTTP/1.1\r\n", 0), 0u) << head;
+        EXPECT_NE(head.find("Proxy-Authorization: Basic dXNlcjpwYSBzcw==\r\n"), std::string::npos) << head;
+        EXPECT_EQ(request->responseString(), "ok");
+    }
+}
+
+TEST(HttpRequest, BodyFromAFileRangeIsSentAndProgressReported) {
+    pftest::TempFolder folder;
+    Bytes content(200000);
+    for (size_t i = 0; i < content.size(); ++i) {
+        content[i] = static_cast<uint8_t>(i % 251);
+    }
+    std::string path = folder.write("upload.bin", content);
+
+    LoopbackServer server;
+    Seen seen;
+    server.http().Put("/piece", [&](const httplib::Request& req, httplib::Response& res) {
+        seen.take(req);
+        res.status = 201;
+    });
+    server.start();
+
+    const uint64_t offset = 1000;
+    const uint64_t length = 3 * HttpRequest::kFileBodyPieceBytes + 17;
+    auto request = HttpRequest::create(server.url("/piece"));
+    request->setMethod("PUT");
+    request->setBodyFromFile(path, offset, length);
+    std::vector<std::pair<int64_t, int64_t>> progress;
+    request->setUploadProgressHandler([&](int64_t done, int64_t total) { progress.emplace_back(done, total); });
+    ASSERT_TRUE(request->runSync()) << errorText(*request);
+
+    EXPECT_EQ(request->responseStatusCode(), 201);
+    std::string expected(content.begin() + offset, content.begin() + offset + length);
+    EXPECT_TRUE(seen.last().body == expected) << "the server received " << seen.last().body.size() << " bytes";
+    ASSERT_FALSE(progress.empty());
+    EXPECT_EQ(progress.back(), std::make_pair(static_cast<int64_t>(length), static_cast<int64_t>(length)));
+    EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+
+    for (auto [file, start] : {std::make_pair(folder.path("missing.bin"), uint64_t{0}),
+                               std::make_pair(path, content.size() - 10)}) {
+        auto failing = HttpRequest::create(server.url("/piece"));
+        failing->setMethod("PUT");
+        failing->setBodyFromFile(file, start, 100);
+        EXPECT_FALSE(failing->runSync());
+        EXPECT_EQ(errorCode(*failing), HttpRequest::BodyFileUnreadable);
+    }
+    EXPECT_EQ(seen.count(), 1) << "a body that cannot be read is never half sent";
+}
+
+TEST(HttpRequest, FormsAreEncoded) {
+    pftest::TempFolder folder;
+    std::string photo = folder.write("photo.jpg", bytesOf("\xff\xd8 jpeg bytes"));
+    LoopbackServer server;
+    Seen seen;
+    server.http().Post("/form", [&](const httplib::Request& req, httplib::Response&) { seen.take(req); });
+    server.start();
+
+    auto encoded = HttpRequest::create(server.url("/form"));
+    encoded->setMethod("POST");
+    encoded->setFormFields({{"name", "a b&c=d+e"}, {"title", "日本"}, {"empty", ""}});
+    ASSERT_TRUE(encoded->runSync()) << errorText(*encoded);
+    httplib::Request got = seen.last();
+    EXPECT_EQ(got.get_header_value("Content-Type"), "application/x-www-form-urlencoded");
+    EXPECT_EQ(got.get_param_value("name"), "a b&c=d+e");
+    EXPECT_EQ(got.get_param_value("title"), "日本");
+    EXPECT_TRUE(got.has_param("empty"));
+
+    auto multipart = HttpRequest::create(server.url("/form"));
+    multipart->setMethod("POST");
+    multipart->addMultipartField("comment", "hello");
+    multipart->addMultipartData("data", bytesOf("raw\0bytes"), "a.bin", "application/octet-stream");
+    multipart->addMultipartFile("photo", photo, "写真.jpg", "image/jpeg");
+    ASSERT_TRUE(multipart->runSync()) << errorText(*multipart);
+    got = seen.last();
+    EXPECT_EQ(got.get_header_value("Content-Type").rfind("multipart/form-data; boundary=", 0), 0u);
+    ASSERT_TRUE(got.has_file("comment") && got.has_file("data") && got.has_file("photo"));
+    EXPECT_EQ(got.get_file_value("comment").content, "hello");
+    EXPECT_EQ(got.get_file_value("data").filename, "a.bin");
+    EXPECT_EQ(got.get_file_value("data").content, "raw");
+    EXPECT_EQ(got.get_file_value("photo").filename, "写真.jpg");
+    EXPECT_EQ(got.get_file_value("photo").content_type, "image/jpeg");
+    EXPECT_EQ(got.get_file_value("photo").content, "\xff\xd8 jpeg bytes");
+}
+
+TEST(HttpRequest, SilentServerTimesOutOnTheClock) {
+    auto clock = std::make_shared<pf::VirtualClock>();
+    pf::ScopedClockOverride useVirtualTime(clock);
+    LoopbackServer server;
+    server.http().Get("/slow", [&](const httplib::Request&, httplib::Response&) { server.gate.wait(); });
+    server.start();
+
+    auto request = HttpRequest::create(server.url("/slow"));
+    request->setTimeoutSeconds(5);
+    request->startAsync();
+    server.gate.waitUntilEntered();
+    clock->advance(4);
+    EXPECT_FALSE(pf::RunLoop::current()->runUntil([&] { return request->isFinished(); }, 0.3,
+                                                  pf::RunLoop::VirtualTime::hold))
+        << "no time-out before the time is up";
+    clock->advance(2);
+    ASSERT_TRUE(finishes(*request));
+    EXPECT_EQ(errorCode(*request), HttpRequest::TimedOut);
+    EXPECT_EQ(request->error()->message, "The request timed out");
+    EXPECT_EQ(request->responseStatusCode(), 0);
+}
+
+TEST(HttpRequest, CancelFromAnotherThreadEndsTheRequest) {
+    LoopbackServer server;
+    Seen seen;
+    server.http().Get("/slow", [&](const httplib::Request& req, httplib::Response&) {
+        seen.take(req);
+        server.gate.wait();
+    });
+    server.start();
+
+    pf::OperationQueue queue("requests");
+    auto request = HttpRequest::create(server.url("/slow"));
+    std::atomic<bool> completed{false};
+    request->start(queue, [&](HttpRequest& done) { completed = done.isFinished(); });
+    server.gate.waitUntilEntered();
+    std::thread([&] { request->cancel(); }).join();
+    ASSERT_TRUE(finishes(*request)) << "the cancel must not wait for the answer or the time-out";
+    queue.waitUntilAllOperationsAreFinished();
+    EXPECT_TRUE(completed);
+    EXPECT_TRUE(request->isCancelled());
+    EXPECT_EQ(errorCode(*request), HttpRequest::Cancelled);
+    EXPECT_EQ(request->responseStatusCode(), 0);
+
+    auto early = HttpRequest::create(server.url("/slow"));
+    early->cancel();
+    EXPECT_FALSE(early->runSync());
+    EXPECT_EQ(errorCode(*early), HttpRequest::Cancelled);
+    EXPECT_EQ(seen.count(), 1) << "a request cancelled before it starts sends nothing";
+}
+
+TEST(HttpRequest, RedirectsKeepCredentialsWithinTheirOrigin) {
+    LoopbackServer home;
+    LoopbackServer other;
+    Seen landedHome;
+    Seen landedOther;
+    other.http().Get("/landing", [&](const httplib::Request& req, httplib::Response&) { landedOther.take(req); });
+    other.start();
+    home.http().Get("/landing", [&](const httplib::Request& req, httplib::Response&) { landedHome.take(req); });
+    home.http().Get("/same", [&](const httplib::Request&, httplib::Response& res) { res.set_redirect("/landing"); });
+    home.http().Get("/away", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_redirect(other.url("/landing"));
+    });
+    home.start();
+
+    auto credentialed = [](const std::string& url) {
+        auto request = HttpRequest::create(url);
+        request->setCookieJar(nullptr);
+        request->setHeader("Authorization", "tev:var:kigyo:key");
+        request->setHeader("Cookie", "session=1");
+        request->setHeader("X-Other", "kept");
+        return request;
+    };
+
+    auto same = credentialed(home.url("/same"));
+    ASSERT_TRUE(same->runSync()) << errorText(*same);
+    EXPECT_EQ(landedHome.last().get_header_value("Authorization"), "tev:var:kigyo:key");
+    EXPECT_EQ(same->effectiveURL(), home.url("/landing"));
+
+    auto away = credentialed(home.url("/away"));
+    ASSERT_TRUE(away->runSync()) << errorText(*away);
+    EXPECT_EQ(away->responseStatusCode(), 200);
+    httplib::Request got = landedOther.last();
+    EXPECT_EQ(got.get_header_value("X-Other"), "kept");
+    EXPECT_FALSE(got.has_header("Authorization")) << "another port is another origin";
+    EXPECT_FALSE(got.has_header("Cookie"));
+
+    auto unfollowed = credentialed(home.url("/away"));
+    unfollowed->setFollowsRedirects(false);
+    ASSERT_TRUE(unfollowed->runSync());
+    EXPECT_EQ(unfollowed->responseStatusCode(), 302);
+    EXPECT_EQ(unfollowed->responseHeaders().value("location"), other.url("/landing"));
+    EXPECT_EQ(landedOther.count(), 1);
+}
+
+TEST(HttpRequest, DownloadProgressAndResponseHeaders) {
+    const std::string body(300000, 'x');
+    LoopbackServer server;
+    server.http().Get("/big", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_header("X-Xqs-Informationseq", "7");
+        res.set_header("X-Multi", "a");
+        res.set_header("X-Multi", "b");
+        res.set_content(body, "application/octet-stream");
+    });
+    server.start();
+
+    auto request = HttpRequest::create(server.url("/big"));
+    std::vector<std::pair<int64_t, int64_t>> progress;
+    int headerCalls = 0;
+    request->setDownloadProgressHandler([&](int64_t done, int64_t total) { progress.emplace_back(done, total); });
+    request->setResponseHeadersHandler([&](HttpRequest& r) {
+        ++headerCalls;
+        EXPECT_EQ(r.responseStatusCode(), 200);
+    });
+    ASSERT_TRUE(request->runSync()) << errorText(*request);
+
+    const auto size = static_cast<int64_t>(body.size());
+    EXPECT_EQ(request->responseData().size(), body.size());
+    EXPECT_EQ(request->expectedContentLength(), size);
+    EXPECT_EQ(headerCalls, 1);
+    ASSERT_GE(progress.size(), 2u);
+    EXPECT_EQ(progress.front(), std::make_pair(int64_t{0}, size));
+    EXPECT_EQ(progress.back(), std::make_pair(size, size));
+    EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+
+    const pf::HttpHeaders& headers = request->responseHeaders();
+    EXPECT_EQ(headers.value("x-xqs-informationseq"), "7");
+    EXPECT_EQ(headers.values("X-MULTI"), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(headers.toStringMap().at("X-Multi"), "a, b");
+    EXPECT_FALSE(headers.contains("X-Absent"));
+}
+
+TEST(HttpRequest, TlsCertificateIsVerifiedUnlessTrustedOrSwitchedOff) {
+    pftest::TempFolder folder;
+    auto certificate = pftest::SelfSignedCertificate::create(folder.path("server-"));
+    ASSERT_FALSE(certificate.certificatePath.empty());
+    LoopbackServer server(
+        std::make_unique<httplib::SSLServer>(certificate.certificatePath.c_str(), certificate.keyPath.c_str()),
+        "https");
+    server.http().Get("/", [](const httplib::Request&, httplib::Response& res) { res.set_content("secure", "text/plain"); });
+    server.start();
+
+    auto refused = HttpRequest::create(server.url("/"));
+    EXPECT_FALSE(refused->runSync());
+    EXPECT_EQ(errorCode(*refused), HttpRequest::TlsFailure) << errorText(*refused);
+    EXPECT_EQ(refused->responseStatusCode(), 0);
+
+    auto trusted = HttpRequest::create(server.url("/"));
+    trusted->setCaFile(certificate.certificatePath);
+    ASSERT_TRUE(trusted->runSync()) << errorText(*trusted);
+    EXPECT_EQ(trusted->responseString(), "secure");
+
+    auto unchecked = HttpRequest::create(server.url("/"));
+    unchecked->setValidatesSecureCertificate(false);
+    ASSERT_TRUE(unchecked->runSync()) << errorText(*unchecked);
+    EXPECT_EQ(unchecked->responseStatusCode(), 200);
+}
+
+TEST(HttpRequest, CookiesStayInTheirJar) {
+    LoopbackServer server;
+    server.http().Get("/set", [](const httplib::Request&, httplib::Response& res) {
+        res.set_header("Set-Cookie", "sid=abc; Path=/");
+    });
+    server.http().Get("/check", [](const httplib::Request& req, httplib::Response& res) {
+        res.set_content(req.get_header_value("Cookie"), "text/plain");
+    });
+    server.start();
+
+    auto send = [&](const std::string& path, std::shared_ptr<pf::HttpCookieJar> jar) {
+        auto request = HttpRequest::create(server.url(path));
+        request->setCookieJar(std::move(jar));
+        EXPECT_TRUE(request->runSync()) << errorText(*request);
+        return request->responseString();
+    };
+    auto jar = std::make_shared<pf::HttpCookieJar>();
+    send("/set", jar);
+    EXPECT_EQ(send("/check", jar), "sid=abc");
+    EXPECT_EQ(send("/check", std::make_shared<pf::HttpCookieJar>()), "");
+    ASSERT_EQ(jar->cookies().size(), 1u);
+    EXPECT_NE(jar->cookies()[0].find("sid\tabc"), std::string::npos);
+    jar->clear();
+    EXPECT_EQ(send("/check", jar), "");
+}
+
+TEST(HttpRequest, DownloadIntoAFileReplacesItOnlyOnSuccess) {
+    pftest::TempFolder folder;
+    std::string destination = folder.write("doc.pdf", bytesOf("old"));
+    LoopbackServer server;
+    server.http().Get("/file", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("new content", "application/octet-stream");
+    });
+    server.http().Get("/missing", [](const httplib::Request&, httplib::Response& res) {
+        res.status = 404;
+        res.set_content("<Error><Code>NoSuchKey</Code></Error>", "application/xml");
+    });
+    server.start();
+    auto readFile = [](const std::string& path) { return pf::FileUtil::readText(path).value_or("<unreadable>"); };
+
+    auto refused = HttpRequest::create(server.url("/missing"));
+    refused->setDownloadDestination(destination);
+    ASSERT_TRUE(refused->runSync()) << errorText(*refused);
+    EXPECT_EQ(refused->responseStatusCode(), 404);
+    EXPECT_EQ(refused->responseString(), "<Error><Code>NoSuchKey</Code></Error>");
+    EXPECT_EQ(readFile(destination), "old");
+
+    auto stopped = HttpRequest::create(server.url("/file"));
+    stopped->setDownloadDestination(destination);
+    stopped->setDataHandler([](const uint8_t*, size_t) { return false; });
+    EXPECT_FALSE(stopped->runSync());
+    EXPECT_EQ(errorCode(*stopped), HttpRequest::AbortedByHandler);
+    EXPECT_EQ(readFile(destination), "old");
+
+    auto fetched = HttpRequest::create(server.url("/file"));
+    fetched->setDownloadDestination(destination);
+    ASSERT_TRUE(fetched->runSync()) << errorText(*fetched);
+    EXPECT_EQ(readFile(destination), "new content");
+    EXPECT_TRUE(fetched->responseData().empty());
+
+    size_t files = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.path(""))) {
+        ++files;
+    }
+    EXPECT_EQ(files, 1u) << "no partial files are left behind";
+}
+
+TEST(HttpRequest, TransportFailuresHaveClearCodes) {
+    int closedPort = 0;
+    {
+        LoopbackServer probe;
+        probe.start();
+        closedPort = probe.port();
+    }
+    struct Case {
+        std::string url;
+        HttpRequest::ErrorCode code;
+    };
+    const Case cases[] = {
+        {"http://127.0.0.1:" + std::to_string(closedPort) + "/", HttpRequest::CannotConnect},
+        {"file:///etc/passwd", HttpRequest::BadURL},
+        {"ftp://127.0.0.1/", HttpRequest::BadURL},
+        {"not a url", HttpRequest::BadURL},
+    };
+    for (const Case& c : cases) {
+        auto request = HttpRequest::create(c.url);
+        EXPECT_FALSE(request->runSync()) << c.url;
+        EXPECT_EQ(errorCode(*request), c.code) << c.url << ": " << errorText(*request);
+        EXPECT_EQ(request->error()->domain, pf::kHttpRequestErrorDomain);
+        EXPECT_EQ(request->responseStatusCode(), 0);
+        EXPECT_TRUE(request->isFinished());
+        EXPECT_FALSE(request->runSync());
+        EXPECT_EQ(errorCode(*request), HttpRequest::AlreadyStarted);
+    }
+}
