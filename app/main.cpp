@@ -1,7 +1,63 @@
-// The application's entry point. The application shell grows here; for now it reports what it is.
-#include <cstdio>
+// The application's entry point. Until the application shell exists it runs the road the
+// client has so far against a storage server: the sandbox, the server's path roots, and
+// the connection probe over HTTP.
+#include "CloudServiceSDK/CloudService/Path.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/net/HttpRequest.h"
 
-int main() {
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+int usage() {
+    std::fprintf(stderr, "usage: quorvane --server http://127.0.0.1:PORT\n");
+    return 2;
+}
+
+void showSandbox() {
+    pf::Sandbox::createFolders();
+    std::printf("sandbox      %s\n", pf::Sandbox::home().c_str());
+    std::printf("documents    %s\n", pf::Sandbox::documents().c_str());
+}
+
+void showServerRoots() {
+    for (const char* uk : {"UK_MYFOLDER", "UK_SHAREFOLDER"}) {
+        std::printf("root         %-15s -> %s\n", uk, qv::Path::pathFromUk(uk).c_str());
+    }
+}
+
+// The connection probe: GET "/Version" on the storage server.
+bool probe(const std::string& server) {
+    auto request = pf::HttpRequest::create(server + "/Version");
+    request->setTimeoutSeconds(10);
+    const bool answered = request->runSync();
+    if (!answered || request->error()) {
+        std::printf("probe        %s/Version failed: %s\n", server.c_str(),
+                    request->error() ? request->error()->message.c_str() : "no answer");
+        return false;
+    }
+    std::printf("probe        GET %s/Version -> %d %s\n", server.c_str(), request->responseStatusCode(),
+                request->responseString().c_str());
+    return request->responseStatusCode() == 200;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string server;
+    for (int i = 1; i < argc; ++i) {
+        const std::string word = argv[i];
+        if (word == "--server" && i + 1 < argc) {
+            server = argv[++i];
+        } else {
+            return usage();
+        }
+    }
     std::printf("quorvane (%s edition)\n", QUORVANE_EDITION_NAME);
-    return 0;
+    showSandbox();
+    showServerRoots();
+    if (server.empty()) return 0;
+    return probe(server) ? 0 : 1;
 }
