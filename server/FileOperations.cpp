@@ -162,6 +162,7 @@ void FileOperations::move(const HttpRequest& request, const std::string& path, c
                                                                                 : request.header("x-xqs-move-src");
     const WireTarget source = paths.resolve(wire::percentDecode(sourcePath));
     if (!source.object || source.object->parentId.empty()) return ErrorAnswers::notFound(response);
+    if (UploadService::refuseIfChanged(request, source, response)) return;
     if (refuseIfLockedByOther(*source.object, paths, response)) return;
     const auto placement = placeFor(request, path, *source.object, paths, response);
     if (!placement) return;

@@ -142,6 +142,7 @@ bool UploadService::checkDestination(const HttpRequest& request, const WireTarge
         return true;
     }
     const StoredObject& existing = *target.object;
+    if (refuseIfChanged(request, target, response)) return false;
     if (existing.folder) {
         ErrorAnswers::conflict(response, "FolderAlreadyExists", "A folder of that name exists");
         return false;
@@ -160,6 +161,15 @@ bool UploadService::checkDestination(const HttpRequest& request, const WireTarge
         ErrorAnswers::conflict(response, "FileAlreadyExists", "A file of that name exists");
         return false;
     }
+    return true;
+}
+
+bool UploadService::refuseIfChanged(const HttpRequest& request, const WireTarget& target, HttpResponse& response) {
+    if (!target.object) return false;
+    const auto stamp = wire::parseInteger(request.header("x-xqs-timestamp"));
+    const bool renamed = !target.nameInKey.empty() && target.nameInKey != target.object->name;
+    if (!renamed && (!stamp || *stamp == target.object->modifiedMs)) return false;
+    ErrorAnswers::conflict(response, "ResourceChanged", "The file was renamed or changed meanwhile");
     return true;
 }
 

@@ -33,6 +33,9 @@ public:
     // Where a new or replaced file goes; answers and returns false when it cannot go there.
     bool checkDestination(const HttpRequest& request, const WireTarget& target, const WirePaths& paths,
                           HttpResponse& response) const;
+    // A write by a key whose name or version stamp is no longer the object's: answers 409
+    // "ResourceChanged" and returns true.
+    static bool refuseIfChanged(const HttpRequest& request, const WireTarget& target, HttpResponse& response);
     // The metadata the request's "x-xqs-" headers give a new object.
     [[nodiscard]] StoredObject metadataOf(const HttpRequest& request, const WirePaths& paths) const;
 

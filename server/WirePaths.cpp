@@ -116,6 +116,7 @@ WireTarget WirePaths::resolve(const std::string& path) const {
         const auto byId = context_.store.get(names[0]);
         if (byId && canReach(*byId)) {
             target.area = byId->area;
+            if (!byId->folder && names.size() == 2) target.nameInKey = names[1];
             walk(target, *byId, std::vector<std::string>(names.begin() + 1, names.end()));
             return target;
         }

@@ -26,6 +26,8 @@ struct WireTarget {
     // When it does not: the deepest existing folder and the names missing below it.
     std::optional<StoredObject> deepestFolder;
     std::vector<std::string> missing;
+    // For a file addressed by id: the name written after the id, which may be stale.
+    std::string nameInKey;
 };
 
 class WirePaths {

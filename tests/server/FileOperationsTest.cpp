@@ -77,6 +77,10 @@ TEST_F(EmulatorTest, CopyMoveTrashAndDeleteKeepKeysAndRefuseTakenNames) {
     EXPECT_EQ(client().Put("/FILE/Docs/c.txt", with(headers, {{"x-xqs-move-src", key}}), "", "")->status, 200);
     EXPECT_EQ(client().Get(key, headers)->body, "alpha");
     EXPECT_EQ(client().Get("/FILE/Docs/a.txt", headers)->status, 404);
+    // A write through the key with the old name: the file changed meanwhile.
+    const auto stale = client().Put("/FILE/Docs/d.txt", with(headers, {{"x-xqs-move-src", key}}), "", "");
+    EXPECT_EQ(stale->status, 409);
+    EXPECT_NE(stale->body.find("<Code>ResourceChanged</Code>"), std::string::npos);
 
     // Into the trash (made on the way) and back.
     EXPECT_EQ(client().Put("/FILE/.Trash./c.txt", with(headers, {{"x-xqs-move-src", "/FILE/Docs/c.txt"}}), "", "")->status,

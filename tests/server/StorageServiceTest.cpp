@@ -200,6 +200,12 @@ TEST_F(EmulatorTest, UploadReplacementRulesForPutAndPost) {
     EXPECT_EQ(std::regex_replace(before, std::regex("[\\s\\S]*(/FILE/[0-9a-f]{23}/n\\.txt)[\\s\\S]*"), "$1"),
               std::regex_replace(client().Get("/FOLDER", headers)->body,
                                  std::regex("[\\s\\S]*(/FILE/[0-9a-f]{23}/n\\.txt)[\\s\\S]*"), "$1"));
+    // A replacement based on an older version stamp is refused.
+    const auto changed = client().Put("/FILE/n.txt?md5=" + ServerCrypto::md5Hex("x") + "&size=1",
+                                      with(headers, {{"x-xqs-timestamp", "1"}, {"x-xqs-file-write-range", "0-0"}}), "x",
+                                      "application/octet-stream");
+    EXPECT_EQ(changed->status, 409);
+    EXPECT_NE(changed->body.find("<Code>ResourceChanged</Code>"), std::string::npos);
     const auto refused = client().Post("/FILE/n.txt?md5=" + ServerCrypto::md5Hex("x") + "&size=1",
                                        with(headers, {{"x-xqs-uptype", "1"}, {"x-xqs-file-write-range", "0-0"}}), "x",
                                        "application/octet-stream");
