@@ -99,8 +99,10 @@ PangoText::PangoText(cairo_t* cr, const std::string& text, const Font& font, con
 
     bool wraps = layout.usesLineFragmentOrigin;
     PangoEllipsizeMode ellipsize = ellipsizeFor(layout.lineBreakMode);
-    if (box.width > 0 && (wraps || ellipsize != PANGO_ELLIPSIZE_NONE || layout.alignment != TextAlignment::Left))
-        pango_layout_set_width(layout_, static_cast<int>(box.width * PANGO_SCALE));
+    // One clipped line runs past the width and is cut there, mid-word, rather than wrapped.
+    bool clipsOneLine = layout.lineBreakMode == LineBreakMode::Clip && (!wraps || layout.numberOfLines == 1);
+    bool limitedWidth = box.width > 0 && !clipsOneLine && (wraps || ellipsize != PANGO_ELLIPSIZE_NONE);
+    if (limitedWidth) pango_layout_set_width(layout_, static_cast<int>(box.width * PANGO_SCALE));
     pango_layout_set_wrap(layout_, layout.lineBreakMode == LineBreakMode::CharWrap ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);
     pango_layout_set_alignment(layout_, alignmentFor(layout.alignment));
     pango_layout_set_justify(layout_, layout.alignment == TextAlignment::Justified);
@@ -112,6 +114,12 @@ PangoText::PangoText(cairo_t* cr, const std::string& text, const Font& font, con
         else if (box.height > 0) pango_layout_set_height(layout_, static_cast<int>(box.height * PANGO_SCALE));
     }
     maxLines_ = std::max(lines, 0);
+    if (!limitedWidth && box.width > 0) {
+        // Pango aligns only within a set width; an unwrapped line is placed here instead.
+        double spare = box.width - size().width;
+        if (layout.alignment == TextAlignment::Center) alignOffset_ = spare / 2;
+        else if (layout.alignment == TextAlignment::Right) alignOffset_ = spare;
+    }
     if (maxLines_ == 0 && box.height > 0) {
         // Only whole lines that fit the height, and at least one.
         int count = pango_layout_get_line_count(layout_);
@@ -165,7 +173,7 @@ void PangoText::draw(cairo_t* cr, Point origin) const {
         int baseline = pango_layout_iter_get_baseline(iter);
         PangoRectangle logical;
         pango_layout_iter_get_line_extents(iter, nullptr, &logical);
-        cairo_move_to(cr, origin.x + toPoints(logical.x), origin.y + toPoints(baseline));
+        cairo_move_to(cr, origin.x + alignOffset_ + toPoints(logical.x), origin.y + toPoints(baseline));
         pango_cairo_show_layout_line(cr, pango_layout_iter_get_line_readonly(iter));
         if (!pango_layout_iter_next_line(iter)) break;
     }

@@ -36,6 +36,7 @@ private:
     PangoContext* context_ = nullptr;
     PangoLayout* layout_ = nullptr;
     int maxLines_ = 0;  // 0: all
+    double alignOffset_ = 0;
     bool empty_ = false;
 };
 

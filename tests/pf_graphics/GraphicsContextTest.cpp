@@ -165,6 +165,16 @@ TEST(GraphicsContext, TextIsDrawnInsideItsRectangleOnly) {
     EXPECT_GT(inside, 50);
     EXPECT_EQ(outside, 0);
 
+    // One clipped line is cut at the edge, mid-word, not wrapped before the word.
+    pf::TextLayout clipped;
+    clipped.numberOfLines = 1;
+    clipped.lineBreakMode = pf::LineBreakMode::Clip;
+    BitmapContext cut({60, 30}, 1);
+    cut.drawText("WWW WWWWWWWWWWWW", {0, 0, 60, 30}, font, Color(0, 0, 0), clipped);
+    int inkNearEdge = 0;
+    for (int y = 0; y < 30; ++y) inkNearEdge += cut.image().pixelAt(58, y).a > 0 ? 1 : 0;
+    EXPECT_GT(inkNearEdge, 0);
+
     BitmapContext centred({100, 30}, 1);
     pf::TextLayout layout;
     layout.alignment = pf::TextAlignment::Center;
