@@ -187,6 +187,7 @@ void ViewController::presentViewController(const std::shared_ptr<ViewController>
     const bool hides = controller->coversPresenter() && covered;
     if (hides) covered->beginAppearanceTransition(false, animated);
     window->addSubview(view);
+    controller->host_ = window->weak_from_this();
     if (hides) {
         controller->covered_ = covered;
         covered->view()->removeFromSuperview();
@@ -209,14 +210,17 @@ void ViewController::dismissViewControllerAnimated(bool animated, Completion com
 void ViewController::dismissPresented(bool animated, Completion completion) {
     auto controller = presented_;
     if (!controller) return;
-    if (controller->presented_) controller->dismissPresented(false, {});
     controller->beingDismissed_ = true;
+    if (controller->presented_) controller->dismissPresented(false, {});
     auto covered = controller->covered_.lock();
+    // A controller on its way out is not shown again while what it presents goes.
+    const bool reveal = covered && !(covered.get() == this && beingDismissed_);
     auto view = controller->view();
+    auto host = controller->host_.lock();
     controller->beginAppearanceTransition(false, animated);
-    if (covered) {
+    if (reveal) {
         covered->beginAppearanceTransition(true, animated);
-        if (auto host = view->superview()) {
+        if (host) {
             host->insertSubviewBelow(covered->view(), view.get());
             covered->view()->setFrame(host->bounds());
         }
@@ -225,8 +229,9 @@ void ViewController::dismissPresented(bool animated, Completion completion) {
     presented_.reset();
     controller->presenting_.reset();
     controller->covered_.reset();
+    controller->host_.reset();
     controller->endAppearanceTransition();
-    if (covered) covered->endAppearanceTransition();
+    if (reveal) covered->endAppearanceTransition();
     controller->beingDismissed_ = false;
     runOnNextTurn(std::move(completion));
 }

@@ -151,6 +151,7 @@ private:
     std::shared_ptr<ViewController> presented_;
     std::weak_ptr<ViewController> presenting_;
     std::weak_ptr<ViewController> covered_;  // the full-screen controller this presentation hid
+    std::weak_ptr<View> host_;               // the window showing this presentation
     bool beingPresented_ = false;
     bool beingDismissed_ = false;
 };

@@ -1,0 +1,40 @@
+#include "platform/ui/Switch.h"
+
+#include "platform/graphics/GraphicsContext.h"
+#include "platform/ui/Animation.h"
+
+namespace pf {
+
+namespace {
+const Color kOnGreen = Color::fromRgb255(52, 199, 89);
+const Color kOffGray(0.9, 0.9, 0.92);
+}  // namespace
+
+Switch::Switch(Rect frame) : Control(Rect(frame.origin, kSize)) { setOpaque(false); }
+
+void Switch::setFrame(Rect frame) { Control::setFrame(Rect(frame.origin, kSize)); }
+
+void Switch::setOn(bool on, bool animated) {
+    if (animated) Animation::animateWithDuration(0.2, [this, on] { on_ = on; });
+    on_ = on;
+    setNeedsDisplay();
+}
+
+void Switch::tappedAt(Point) {
+    setOn(!on_, true);
+    sendActionsForControlEvents(ControlEventValueChanged);
+}
+
+void Switch::draw(GraphicsContext& context, Rect bounds) const {
+    const double radius = bounds.height() / 2;
+    context.setFillColor(on_ ? onTintColor_.value_or(kOnGreen) : kOffGray);
+    context.beginPath();
+    context.addRoundedRect(bounds, radius);
+    context.fillPath();
+    const double knob = bounds.height() - 4;
+    const double x = on_ ? bounds.maxX() - knob - 2 : bounds.minX() + 2;
+    context.setFillColor(Color::white());
+    context.fillEllipse(Rect(x, bounds.minY() + 2, knob, knob));
+}
+
+}  // namespace pf

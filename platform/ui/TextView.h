@@ -1,0 +1,93 @@
+#pragma once
+// A scrolling, optionally editable, multi-line text. Typing goes through the delegate's
+// shouldChangeTextInRange; the return key types a line feed.
+
+#include "platform/graphics/Font.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/TextInput.h"
+#include "platform/ui/TextViewDelegate.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace pf {
+
+inline constexpr std::string_view kTextViewTextDidBeginEditingNotification = "UITextViewTextDidBeginEditingNotification";
+inline constexpr std::string_view kTextViewTextDidChangeNotification = "UITextViewTextDidChangeNotification";
+inline constexpr std::string_view kTextViewTextDidEndEditingNotification = "UITextViewTextDidEndEditingNotification";
+
+enum DataDetectorTypes : unsigned {
+    DataDetectorTypeNone = 0, DataDetectorTypePhoneNumber = 1, DataDetectorTypeLink = 2, DataDetectorTypeAddress = 4,
+    DataDetectorTypeCalendarEvent = 8, DataDetectorTypeAll = 0xFFFFFFFFu
+};
+
+class TextView : public ScrollView, public TextInput {
+public:
+    explicit TextView(Rect frame = {});
+
+    void setDelegate(std::weak_ptr<TextViewDelegate> delegate);
+    std::shared_ptr<TextViewDelegate> delegate() const { return delegate_.lock(); }
+
+    const std::string& text() const { return text_; }
+    // Set by code: no delegate call; the caret moves to the end.
+    void setText(std::string text);
+    const Font& font() const { return font_; }
+    void setFont(Font font) { font_ = std::move(font); }
+    const Color& textColor() const { return textColor_; }
+    void setTextColor(Color color) { textColor_ = color; }
+    TextAlignment textAlignment() const { return alignment_; }
+    void setTextAlignment(TextAlignment alignment) { alignment_ = alignment; }
+    bool isEditable() const { return editable_; }
+    void setEditable(bool editable);
+    bool isSelectable() const { return selectable_; }
+    void setSelectable(bool selectable) { selectable_ = selectable; }
+    unsigned dataDetectorTypes() const { return dataDetectorTypes_; }
+    void setDataDetectorTypes(unsigned types) { dataDetectorTypes_ = types; }
+    EdgeInsets textContainerInset() const { return textContainerInset_; }
+    void setTextContainerInset(EdgeInsets insets) { textContainerInset_ = insets; }
+    TextRange selectedRange() const { return selection_; }
+    void setSelectedRange(TextRange range);
+    bool isEditing() const { return editing_; }
+    TextInputTraits& textInputTraits() override { return traits_; }
+
+    // Typing.
+    bool insertText(const std::string& text) override;
+    bool deleteBackward() override;
+    void pressReturn() override { insertText("\n"); }
+    bool hasText() const override { return !text_.empty(); }
+
+    bool canBecomeFirstResponder() const override { return editable_; }
+    bool becomeFirstResponder() override;
+    bool resignFirstResponder() override;
+
+    Size sizeThatFits(Size size) const override;
+    void draw(GraphicsContext& context, Rect bounds) const override;
+    std::string visibleText() const override { return text_; }
+    std::string dumpState() const override;
+
+    void touchesEnded(const Touches& touches) override;
+
+protected:
+    void didBecomeFirstResponder() override;
+    void didResignFirstResponder() override;
+
+private:
+    bool replace(TextRange range, const std::string& replacement);
+    void updateContentSize();
+
+    std::weak_ptr<TextViewDelegate> delegate_;
+    std::string text_;
+    Font font_ = Font::systemFont(12);
+    Color textColor_{Rgba{0, 0, 0, 1}, Rgba{1, 1, 1, 1}};
+    TextAlignment alignment_ = TextAlignment::Natural;
+    bool editable_ = true;
+    bool selectable_ = true;
+    unsigned dataDetectorTypes_ = DataDetectorTypeNone;
+    EdgeInsets textContainerInset_{8, 0, 8, 0};
+    TextRange selection_;
+    bool editing_ = false;
+    TextInputTraits traits_;
+};
+
+}  // namespace pf

@@ -1,0 +1,163 @@
+#include "UiTest.h"
+
+#include "platform/ui/Button.h"
+#include "platform/ui/Driver.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TabBarController.h"
+#include "platform/ui/Window.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using pf::InterfaceOrientation;
+using pf::ViewController;
+
+// Writes each life-cycle call as "name event" into a shared log.
+class Recorder : public ViewController {
+public:
+    Recorder(std::string name, std::vector<std::string>& log) : name_(std::move(name)), log_(log) { setTitle(name_); }
+    void loadView() override {
+        log_.push_back(name_ + " loadView");
+        ViewController::loadView();
+    }
+    void viewDidLoad() override { log_.push_back(name_ + " viewDidLoad"); }
+    void viewWillAppear(bool) override { log_.push_back(name_ + " willAppear"); }
+    void viewDidAppear(bool) override { log_.push_back(name_ + " didAppear"); }
+    void viewWillDisappear(bool) override { log_.push_back(name_ + " willDisappear"); }
+    void viewDidDisappear(bool) override { log_.push_back(name_ + " didDisappear"); }
+    unsigned supportedInterfaceOrientations() const override { return orientations; }
+    void viewWillTransitionToSize(pf::Size size) override {
+        log_.push_back(name_ + " toSize " + std::to_string(int(size.width)) + "x" + std::to_string(int(size.height)));
+    }
+    unsigned orientations = pf::InterfaceOrientationMaskPortrait;
+
+private:
+    std::string name_;
+    std::vector<std::string>& log_;
+};
+
+class ControllerTest : public pf_test::UiTest {
+protected:
+    std::shared_ptr<Recorder> make(const std::string& name) { return std::make_shared<Recorder>(name, log); }
+    std::vector<std::string> take() { return std::exchange(log, {}); }
+    std::shared_ptr<pf::Window> show(const std::shared_ptr<ViewController>& root) {
+        auto window = std::make_shared<pf::Window>();
+        window->setRootViewController(root);
+        window->makeKeyAndVisible();
+        return window;
+    }
+    std::vector<std::string> log;
+};
+
+using Log = std::vector<std::string>;
+
+TEST_F(ControllerTest, NavigationPushPopOrder) {
+    auto a = make("A"), b = make("B"), c = make("C");
+    auto nav = pf::NavigationController::create(a);
+    auto window = show(nav);
+    EXPECT_EQ(take(), (Log{"A loadView", "A viewDidLoad", "A willAppear", "A didAppear"}));
+
+    nav->pushViewController(b, true);
+    EXPECT_EQ(take(), (Log{"A willDisappear", "B loadView", "B viewDidLoad", "B willAppear", "A didDisappear", "B didAppear"}));
+    EXPECT_EQ(b->navigationController(), nav);
+    nav->pushViewController(b, false);  // already in the stack
+    EXPECT_TRUE(take().empty());
+
+    nav->pushViewController(c, false);
+    take();
+    auto popped = nav->popToRootViewControllerAnimated(false);
+    EXPECT_EQ(popped, (pf::NavigationController::Controllers{b, c}));
+    EXPECT_EQ(take(), (Log{"C willDisappear", "A willAppear", "C didDisappear", "A didAppear"}));
+    EXPECT_EQ(c->parentViewController(), nullptr);
+    EXPECT_EQ(nav->popViewControllerAnimated(true), nullptr);  // the root stays
+
+    // The back button shows the previous title and pops.
+    nav->pushViewController(b, false);
+    EXPECT_EQ(nav->navigationBar().backButton()->accessibilityLabel(), "A");
+    pf::Driver driver;
+    ASSERT_TRUE(driver.goBack()) << driver.lastError();
+    EXPECT_EQ(nav->topViewController(), a);
+}
+
+TEST_F(ControllerTest, PresentAndDismissOrderAndChain) {
+    auto root = make("Root");
+    auto nav = pf::NavigationController::create(root);
+    auto window = show(nav);
+    auto modal = make("Modal"), second = make("Second");
+    take();
+
+    int completions = 0;
+    root->presentViewController(modal, true, [&] { ++completions; });
+    EXPECT_EQ(take(), (Log{"Modal loadView", "Modal viewDidLoad", "Modal willAppear", "Root willDisappear",
+                           "Root didDisappear", "Modal didAppear"}));
+    // Presentation lives on the navigation controller, the context of its children.
+    EXPECT_EQ(nav->presentedViewController(), modal);
+    EXPECT_EQ(root->presentedViewController(), modal);
+    EXPECT_EQ(modal->presentingViewController(), nav);
+    EXPECT_EQ(pf::Application::shared().topViewController(), modal);
+    EXPECT_EQ(completions, 0);  // on the next turn
+    pf::RunLoop::main()->runPending();
+    EXPECT_EQ(completions, 1);
+
+    root->presentViewController(second, false);  // refused: already presenting
+    EXPECT_EQ(second->presentingViewController(), nullptr);
+    modal->presentViewController(second, false);
+    take();
+
+    // Dismissing from the bottom of the chain takes everything above it away; the hidden
+    // middle controller is not shown again on the way.
+    nav->dismissViewControllerAnimated(false, [&] { ++completions; });
+    EXPECT_EQ(take(), (Log{"Second willDisappear", "Second didDisappear", "Root willAppear", "Root didAppear"}));
+    EXPECT_EQ(modal->presentingViewController(), nullptr);
+    EXPECT_EQ(nav->presentedViewController(), nullptr);
+    EXPECT_EQ(nav->view()->window(), window.get());
+    pf::RunLoop::main()->runPending();
+    EXPECT_EQ(completions, 2);
+}
+
+TEST_F(ControllerTest, OverFullScreenKeepsThePresenterVisible) {
+    auto root = make("Root");
+    auto window = show(root);
+    auto overlay = make("Overlay");
+    overlay->setModalPresentationStyle(pf::ModalPresentationStyle::OverFullScreen);
+    take();
+    root->presentViewController(overlay, false);
+    EXPECT_EQ(take(), (Log{"Overlay loadView", "Overlay viewDidLoad", "Overlay willAppear", "Overlay didAppear"}));
+    EXPECT_TRUE(root->isVisible());
+    overlay->dismissViewControllerAnimated(false);
+    EXPECT_EQ(take(), (Log{"Overlay willDisappear", "Overlay didDisappear"}));
+}
+
+TEST_F(ControllerTest, TabsSwitchAppearance) {
+    auto one = make("One"), two = make("Two");
+    auto tabs = std::make_shared<pf::TabBarController>();
+    tabs->setViewControllers({one, two});
+    auto window = show(tabs);
+    take();
+    pf::Driver driver;
+    ASSERT_TRUE(driver.tap("Two")) << driver.lastError();
+    EXPECT_EQ(tabs->selectedIndex(), 1u);
+    EXPECT_EQ(take(), (Log{"One willDisappear", "Two loadView", "Two viewDidLoad", "Two willAppear", "One didDisappear",
+                           "Two didAppear"}));
+    tabs->setSelectedIndex(5);  // out of range
+    EXPECT_EQ(tabs->selectedIndex(), 1u);
+}
+
+TEST_F(ControllerTest, RotationOnlyToSupportedOrientations) {
+    auto root = make("Root");
+    auto window = show(root);
+    take();
+    auto& app = pf::Application::shared();
+    EXPECT_FALSE(app.setStatusBarOrientation(InterfaceOrientation::LandscapeLeft));
+    EXPECT_EQ(app.statusBarOrientation(), InterfaceOrientation::Portrait);
+    EXPECT_TRUE(take().empty());
+
+    root->orientations = pf::InterfaceOrientationMaskAll;
+    EXPECT_TRUE(app.setStatusBarOrientation(InterfaceOrientation::LandscapeLeft));
+    EXPECT_EQ(take(), (Log{"Root toSize 667x375"}));
+    EXPECT_EQ(window->bounds(), pf::Rect(0, 0, 667, 375));
+    EXPECT_EQ(root->view()->frame(), pf::Rect(0, 0, 667, 375));
+}
+
+}  // namespace
