@@ -36,6 +36,7 @@ bool isInside(const ObjectStore& store, const std::string& id, const std::string
 }  // namespace
 
 void FileOperations::handle(const HttpRequest& request, const WirePaths& paths, HttpResponse& response) {
+    std::lock_guard oneWrite(writes_);
     if (extras_.handle(request, paths, response)) return;
     const std::string path = request.decodedPath();
     if (hasRoot(path, "/LOCKFILE") || hasRoot(path, "/LOCKSHAREFILE")) return lock(request, path, paths, response);

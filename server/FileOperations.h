@@ -3,6 +3,7 @@
 // rename (also into and out of ".Trash."), delete, lock and unlock, edit permission, date
 // update, documents made from page notes, and the services of ExtraServices (publishing, net print, push tokens).
 
+#include <mutex>
 #include <string>
 
 #include "server/ExtraServices.h"
@@ -45,6 +46,9 @@ private:
     ServiceContext& context_;
     UploadService& uploads_;
     ExtraServices extras_;
+    // One write at a time: each operation reads an object, checks it (lock holder, name
+    // taken) and writes it back, which must not interleave with another write.
+    std::mutex writes_;
 };
 
 }  // namespace qvserver

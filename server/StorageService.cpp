@@ -90,7 +90,7 @@ void StorageService::handle(const HttpRequest& request, HttpResponse& response) 
         context_.accounts.authorize(request.header("Authorization"), request.header("X-Device-Id"), caller);
     if (refusal != Refusal::none) return ErrorAnswers::refuse(response, refusal);
     const WirePaths paths(context_, caller);
-    if (request.method == "GET") return read(request, paths, response);
+    if (request.method == "GET" && request.path != "/NETPRINT") return read(request, paths, response);
     operations_.handle(request, paths, response);
 }
 

@@ -153,6 +153,7 @@ TEST_F(EmulatorTest, PublishingNetPrintAndPushTokens) {
                                                                  {"x-xqs-netprint-keepday", "7"}}),
                                      "", "");
     EXPECT_EQ(element(print->body, "detail"), "0");
+    EXPECT_EQ(element(client().Get("/NETPRINT", headers)->body, "fileName"), "p.pdf");
     EXPECT_EQ(client().Post("/TOKENREGIST/iPhone/abc123", headers, "", "")->status, 200);
     EXPECT_EQ(client().Delete("/UNTOKENREGIST/iPhone/abc123", headers)->status, 200);
     EXPECT_EQ(client().Delete("/UNTOKENREGIST/iPhone/abc123", headers)->status, 404);
