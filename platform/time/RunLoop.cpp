@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 #include <unistd.h>
@@ -222,7 +223,18 @@ void RunLoop::waitForWork(double deadline, RealTime realEnd, const std::stop_tok
     wakeup_.waitUntil(lock, until, std::max(realSeconds, 0.0), ready, stop);
 }
 
+bool RunLoop::refusedOnThisThread() const {
+    if (isCurrent()) {
+        return false;
+    }
+    std::fputs("pf::RunLoop: refused to run a loop from a thread that does not own it\n", stderr);
+    return true;
+}
+
 bool RunLoop::runLoop(Mode mode, double deadline, RealTime realEnd, std::stop_token stop) {
+    if (refusedOnThisThread()) {
+        return false;
+    }
     bool ranAny = false;
     bool ranTask = false;
     for (bool first = true;; first = false) {
@@ -261,6 +273,9 @@ void RunLoop::run(std::stop_token stop) {
 }
 
 bool RunLoop::runPending() {
+    if (refusedOnThisThread()) {
+        return false;
+    }
     bool ran = runDueTimers();
     std::size_t ready = pendingTaskCount();
     // Only the tasks already queued: one that re-posts itself cannot keep this call going.
@@ -271,6 +286,9 @@ bool RunLoop::runPending() {
 }
 
 bool RunLoop::runUntil(const std::function<bool()>& done, double timeoutSeconds, VirtualTime virtualTime) {
+    if (refusedOnThisThread()) {
+        return false;
+    }
     RealTime realEnd = realTimeAfter(timeoutSeconds);
     for (;;) {
         bool ran = runPending();

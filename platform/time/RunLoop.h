@@ -9,7 +9,8 @@
 //    main thread do), and later tasks and due timers then run inside that nested run.
 //  - No lock is held while a task or timer runs, so tasks may post, run nested loops or
 //    block on other threads that post back here without deadlocking.
-//  - Only the owning thread runs a loop (run*, resetForTesting); other calls are thread-safe.
+//  - Only the owning thread runs a loop: run*, called from another thread, refuse (return
+//    false at once, with a note on stderr). Every other call is thread-safe.
 //
 // The main loop belongs to the main thread: the process's initial thread unless another
 // thread was made main with makeCurrentThreadMain(). The main queue (DispatchQueue::main)
@@ -70,14 +71,17 @@ public:
     bool runSlice(double maxSeconds);
     // For tests: runs until `done()` holds (true) or `timeoutSeconds` of REAL time pass
     // (false). On a VirtualClock with VirtualTime::advance, an idle loop jumps the clock to its
-    // next due timer, so a 30-second timer fires at once.
+    // next due timer, so a 30-second timer fires at once. A test whose condition waits on real
+    // work (a request to a loopback server) passes VirtualTime::hold, so that time-outs
+    // measured on the clock do not fire before the work is done.
     bool runUntil(const std::function<bool()>& done, double timeoutSeconds,
                   VirtualTime virtualTime = VirtualTime::advance);
     // Runs until stop() is called or `stop` is requested (a background thread's loop).
     void run(std::stop_token stop = {});
     // Runs everything that is ready now without waiting; returns whether anything ran.
     bool runPending();
-    // Makes the innermost active run of this loop return; thread-safe.
+    // Makes the innermost active run of this loop return; thread-safe. Asked while no run is
+    // active, it ends the next one at once.
     void stop();
 
     bool isCurrent() const;  // whether the calling thread owns this loop
@@ -98,6 +102,7 @@ private:
     bool runDueTimers();
     bool runOneTask();
     bool takeStopRequest();
+    bool refusedOnThisThread() const;
     void waitForWork(double deadline, RealTime realEnd, const std::stop_token& stop);
     std::vector<std::shared_ptr<Timer>> dueTimers(double now);
     double nextTimerDate() const;  // +inf when none; caller holds mutex_

@@ -199,6 +199,16 @@ TEST(MainThread, IsTheInitialThreadAndOnlyIt) {
     }).join();
     EXPECT_FALSE(workerIsMain);
     EXPECT_TRUE(workerHasOwnLoop);
+
+    // Only the main thread may turn the main loop: a worker's attempt runs nothing.
+    bool ran = false;
+    bool workerRan = true;
+    RunLoop::main()->post([&] { ran = true; });
+    std::thread([&] { workerRan = RunLoop::main()->runFor(0.01) || RunLoop::main()->runPending(); }).join();
+    EXPECT_FALSE(workerRan);
+    EXPECT_FALSE(ran);
+    RunLoop::main()->runPending();
+    EXPECT_TRUE(ran);
 }
 
 }  // namespace
