@@ -1,5 +1,6 @@
 #include "platform/net/HttpRequest.h"
 
+#include "platform/foundation/TextUtil.h"
 #include "platform/net/CurlGlobal.h"
 #include "platform/net/HttpCookieJar.h"
 #include "platform/net/HttpTransfer.h"
@@ -218,6 +219,23 @@ void HttpRequest::cancel() {
     if (waiter_->transfer != nullptr) {
         waiter_->transfer->wake();
     }
+}
+
+std::string HttpRequest::responseCharset() const {
+    std::string type = toLowerAscii(responseHeaders_.value("Content-Type").value_or(""));
+    size_t at = type.find("charset=");
+    if (at == std::string::npos) {
+        return {};
+    }
+    std::string charset = type.substr(at + 8);
+    charset = charset.substr(0, charset.find(';'));
+    std::erase(charset, '"');
+    return trimWhitespace(charset);
+}
+
+std::optional<std::string> HttpRequest::responseText(const std::string& fallbackCharset) const {
+    std::string charset = responseCharset();
+    return decodeText(responseData_, charset.empty() ? fallbackCharset : charset);
 }
 
 void HttpRequest::waitUntilFinished() const {

@@ -154,7 +154,13 @@ public:
     int responseStatusCode() const { return statusCode_; }  // 0 when no answer arrived
     const HttpHeaders& responseHeaders() const { return responseHeaders_; }
     const Bytes& responseData() const { return responseData_; }
+    // The body bytes as they came, without decoding.
     std::string responseString() const { return std::string(responseData_.begin(), responseData_.end()); }
+    // The charset named in the answer's Content-Type ("" when none).
+    std::string responseCharset() const;
+    // The body decoded from the declared charset, else from `fallbackCharset`, as UTF-8;
+    // nullopt when the bytes are not valid in it or the charset is unknown.
+    std::optional<std::string> responseText(const std::string& fallbackCharset = "ISO-8859-1") const;
     const std::optional<Error>& error() const { return error_; }
     const std::string& effectiveURL() const { return effectiveURL_; }
     // From the final answer's Content-Length; -1 when it gave none.

@@ -350,6 +350,7 @@ TEST(HttpRequest, DownloadProgressAndResponseHeaders) {
     EXPECT_EQ(progress.back(), std::make_pair(size, size));
     EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
 
+    EXPECT_EQ(request->responseCharset(), "");
     const pf::HttpHeaders& headers = request->responseHeaders();
     EXPECT_EQ(headers.value("x-xqs-informationseq"), "7");
     EXPECT_EQ(headers.values("X-MULTI"), (std::vector<std::string>{"a", "b"}));
@@ -477,4 +478,40 @@ TEST(HttpRequest, TransportFailuresHaveClearCodes) {
         EXPECT_FALSE(request->runSync());
         EXPECT_EQ(errorCode(*request), HttpRequest::AlreadyStarted);
     }
+}
+
+TEST(HttpRequest, AnswerTextFollowsItsDeclaredCharset) {
+    const std::string latin1 = "caf\xe9";  // "café" in ISO 8859-1
+    LoopbackServer server;
+    server.http().Get("/declared", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_content("\x93\xfa\x96\x7b", "text/plain; charset=\"Shift_JIS\"");  // 日本
+    });
+    server.http().Get("/undeclared", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_content(latin1, "application/octet-stream");
+    });
+    server.start();
+
+    auto declared = HttpRequest::create(server.url("/declared"));
+    declared->setAcceptsCompressedResponse(false);
+    ASSERT_TRUE(declared->runSync()) << errorText(*declared);
+    EXPECT_EQ(declared->responseCharset(), "shift_jis");
+    EXPECT_EQ(declared->responseText(), "日本");
+
+    auto undeclared = HttpRequest::create(server.url("/undeclared"));
+    ASSERT_TRUE(undeclared->runSync()) << errorText(*undeclared);
+    EXPECT_EQ(undeclared->responseText(), "café") << "ISO 8859-1 unless told otherwise";
+    EXPECT_EQ(undeclared->responseText("UTF-8"), std::nullopt) << "not valid UTF-8";
+    EXPECT_EQ(undeclared->responseString(), latin1);
+}
+
+TEST(HttpRequest, CompressedAnswersAreInflated) {
+    const std::string text(20000, 'a');
+    LoopbackServer server;
+    server.http().Get("/text", [&](const httplib::Request&, httplib::Response& res) { res.set_content(text, "text/plain"); });
+    server.start();
+
+    auto request = HttpRequest::create(server.url("/text"));
+    ASSERT_TRUE(request->runSync()) << errorText(*request);
+    EXPECT_EQ(request->responseHeaders().value("Content-Encoding"), "gzip");
+    EXPECT_TRUE(request->responseString() == text);
 }
