@@ -1,5 +1,7 @@
 #include "common/QVCommon.h"
 
+#include "common/commonAppDelegate.h"
+
 #include "platform/foundation/CharacterSet.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/NumberText.h"
@@ -7,8 +9,11 @@
 #include "platform/security/Digest.h"
 #include "platform/time/DispatchQueue.h"
 #include "platform/time/RunLoop.h"
+#include "platform/ui/AlertController.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
 
 #include <libxml/tree.h>
 
@@ -141,6 +146,30 @@ void QVCommon::runConfirmInMainThread(Block block) {
         return;
     }
     runInMainThread(std::move(block));
+}
+
+// ---- presenting on the top screen
+
+std::shared_ptr<pf::ViewController> QVCommon::getAppCurrentTopViewController() {
+    const std::shared_ptr<pf::Window> window = commonAppDelegate::window();
+    std::shared_ptr<pf::ViewController> top = window ? window->rootViewController() : nullptr;
+    while (top && top->presentedViewController()) {
+        top = top->presentedViewController();
+    }
+    return top;
+}
+
+void QVCommon::showAlertController(std::shared_ptr<pf::AlertController> alert) {
+    auto present = [alert] {
+        if (const std::shared_ptr<pf::ViewController> top = getAppCurrentTopViewController()) {
+            top->presentViewController(alert, true);
+        }
+    };
+    if (pf::RunLoop::isMainThread()) {
+        present();
+        return;
+    }
+    runInMainThread(std::move(present));
 }
 
 // ---- typed XML child elements

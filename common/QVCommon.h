@@ -12,9 +12,15 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+
+namespace pf {
+class AlertController;
+class ViewController;
+}  // namespace pf
 
 namespace qv {
 
@@ -32,6 +38,14 @@ public:
     static void runInMainThread(Block block);
     // Runs the block before returning on the main thread; elsewhere as runInMainThread.
     static void runConfirmInMainThread(Block block);
+
+    // ---- presenting on the top screen
+    // The application window's root view controller followed along its presented
+    // controllers to the last one; nil without a window or root.
+    static std::shared_ptr<pf::ViewController> getAppCurrentTopViewController();
+    // Presents the alert, animated, on the top view controller as it is on the main thread
+    // (at once there, on the next main-loop turn from other threads).
+    static void showAlertController(std::shared_ptr<pf::AlertController> alert);
 
     // ---- typed XML child elements: <name type="string">text</name>
     // A nil value gives the element without text.

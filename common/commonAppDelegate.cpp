@@ -1,5 +1,9 @@
 #include "common/commonAppDelegate.h"
 
+#include "platform/ui/Application.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
+
 #include <mutex>
 
 namespace qv {
@@ -34,6 +38,17 @@ void write(std::shared_ptr<T> ShellObjects::*member, std::shared_ptr<T> value) {
 }
 
 }  // namespace
+
+std::shared_ptr<pf::Window> commonAppDelegate::window() {
+    const std::shared_ptr<pf::ApplicationDelegate>& delegate = pf::Application::shared().delegate();
+    return delegate ? delegate->window : nullptr;
+}
+
+std::shared_ptr<pf::View> commonAppDelegate::rootViewWindow() {
+    const std::shared_ptr<pf::Window> appWindow = window();
+    const std::shared_ptr<pf::ViewController> root = appWindow ? appWindow->rootViewController() : nullptr;
+    return root ? root->view() : nullptr;
+}
 
 std::shared_ptr<QuorvaneCloudService> commonAppDelegate::cloudSrv() { return read(&ShellObjects::cloudSrv); }
 

@@ -5,6 +5,11 @@
 
 #include <memory>
 
+namespace pf {
+class View;
+class Window;
+}  // namespace pf
+
 namespace qv {
 
 class QuorvaneCloudService;
@@ -14,6 +19,11 @@ class ConfigInfo;
 class commonAppDelegate {
 public:
     commonAppDelegate() = delete;
+
+    // The application delegate's main window; nil before start-up has made it.
+    static std::shared_ptr<pf::Window> window();
+    // The view of the window's root view controller; nil without window or root.
+    static std::shared_ptr<pf::View> rootViewWindow();
 
     // The phone edition is never a tablet.
     static bool isIPad() { return false; }
