@@ -171,6 +171,8 @@ bool HttpRequest::runSync() {
     }
     if (headerError_) {
         error_ = headerError_;
+    } else if (!HttpHeaders::isValidName(method_)) {
+        error_ = Error{std::string(kHttpRequestErrorDomain), InvalidMethod, "the method is not an HTTP token", nullptr};
     } else {
         HttpTransfer transfer(*this);
         {

@@ -63,6 +63,7 @@ public:
         AlreadyStarted = 13,
         ProxyFailure = 14,
         AbortedByHandler = 15,   // the data handler asked to stop
+        InvalidMethod = 16,      // the method is not an HTTP token
     };
 
     static constexpr double kDefaultTimeoutSeconds = 60;
@@ -142,7 +143,9 @@ public:
     bool runSync();
     // Runs on a global queue; `completion` runs there once finished.
     void startAsync(Completion completion = {});
-    // Runs as an operation of `queue`; `completion` runs there once finished.
+    // Runs as an operation of `queue`; `completion` runs there once finished. To stop it,
+    // cancel() the request: an operation the queue drops before it starts never runs, so
+    // the request would never finish.
     void start(OperationQueue& queue, Completion completion = {});
     void cancel();
     bool isFinished() const { return finished_.load(); }

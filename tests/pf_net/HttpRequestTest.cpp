@@ -92,7 +92,7 @@ TEST(HttpRequest, HeadersAreSentExactlyAsGiven) {
     EXPECT_EQ(request->requestHeaders().value("X-REPLACED"), "second");
 }
 
-TEST(HttpRequest, UnsafeHeadersAreRefusedBeforeSending) {
+TEST(HttpRequest, UnsafeHeadersAndMethodsAreRefusedBeforeSending) {
     LoopbackServer server;
     Seen seen;
     server.http().Get("/", [&](const httplib::Request& req, httplib::Response&) { seen.take(req); });
@@ -112,6 +112,12 @@ TEST(HttpRequest, UnsafeHeadersAreRefusedBeforeSending) {
         EXPECT_FALSE(request->runSync());
         EXPECT_EQ(errorCode(*request), HttpRequest::InvalidHeader);
         EXPECT_EQ(request->error()->message.find("Injected"), std::string::npos) << "values stay out of messages";
+    }
+    for (const char* method : {"GET /other HTTP/1.1\r\nX-Injected: 1\r\n", "", "GET X"}) {
+        auto request = HttpRequest::create(server.url("/"));
+        request->setMethod(method);
+        EXPECT_FALSE(request->runSync());
+        EXPECT_EQ(errorCode(*request), HttpRequest::InvalidMethod);
     }
     EXPECT_EQ(seen.count(), 0);
 }
@@ -467,6 +473,7 @@ TEST(HttpRequest, TransportFailuresHaveClearCodes) {
         {"file:///etc/passwd", HttpRequest::BadURL},
         {"ftp://127.0.0.1/", HttpRequest::BadURL},
         {"not a url", HttpRequest::BadURL},
+        {"http://127.0.0.1:" + std::to_string(closedPort) + "/a\r\nX-Injected: 1", HttpRequest::BadURL},
     };
     for (const Case& c : cases) {
         auto request = HttpRequest::create(c.url);
