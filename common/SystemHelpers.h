@@ -1,5 +1,6 @@
 #pragma once
-// System version, build and screen tests, and the background hop of the free functions.
+// System version, build and screen tests, the background hop of the free functions and the
+// network-error alert.
 
 #include <functional>
 
@@ -15,5 +16,8 @@ bool isShortScreen();
 bool isReleaseCandidateBuild();
 // Queued on the default-priority global queue; returns at once.
 void runInBackgroundQueue(std::function<void()> block);
+// True when the network is reachable; otherwise shows the network-error alert on the top
+// screen and answers false. Callers run their network action only on true.
+bool showNetworkErrorAlert();
 
 }  // namespace qv

@@ -1,5 +1,6 @@
 #include "common/commonAppDelegate.h"
 
+#include "platform/net/Reachability.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
@@ -16,6 +17,7 @@ struct ShellObjects {
     std::shared_ptr<QuorvaneCloudService> cloudSrv;
     std::shared_ptr<Settings> settings;
     std::shared_ptr<ConfigInfo> configDefine;
+    std::function<bool()> reachability;
 };
 
 ShellObjects& shellObjects() {
@@ -48,6 +50,22 @@ std::shared_ptr<pf::View> commonAppDelegate::rootViewWindow() {
     const std::shared_ptr<pf::Window> appWindow = window();
     const std::shared_ptr<pf::ViewController> root = appWindow ? appWindow->rootViewController() : nullptr;
     return root ? root->view() : nullptr;
+}
+
+bool commonAppDelegate::networkReachable() {
+    std::function<bool()> probe;
+    {
+        ShellObjects& objects = shellObjects();
+        std::lock_guard guard(objects.lock);
+        probe = objects.reachability;
+    }
+    return probe ? probe() : pf::Reachability::forInternetConnection()->isReachable();
+}
+
+void commonAppDelegate::setNetworkReachability(std::function<bool()> probe) {
+    ShellObjects& objects = shellObjects();
+    std::lock_guard guard(objects.lock);
+    objects.reachability = std::move(probe);
 }
 
 std::shared_ptr<QuorvaneCloudService> commonAppDelegate::cloudSrv() { return read(&ShellObjects::cloudSrv); }

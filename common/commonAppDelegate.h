@@ -3,6 +3,7 @@
 // run-time settings and the per-user record held by the data hub, and the device kind.
 // The shell sets the objects at start-up; until then the accessors answer none.
 
+#include <functional>
 #include <memory>
 
 namespace pf {
@@ -27,6 +28,11 @@ public:
 
     // The phone edition is never a tablet.
     static bool isIPad() { return false; }
+
+    // Whether the network can be reached, as the storage client's network status tells it;
+    // until the shell installs that answer, the platform's internet reachability.
+    static bool networkReachable();
+    static void setNetworkReachability(std::function<bool()> probe);
 
     static std::shared_ptr<QuorvaneCloudService> cloudSrv();
     static void setCloudSrv(std::shared_ptr<QuorvaneCloudService> service);

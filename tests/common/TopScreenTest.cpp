@@ -1,6 +1,9 @@
 #include "common/QVCommon.h"
+#include "common/SystemHelpers.h"
 #include "common/commonAppDelegate.h"
 
+#include "platform/foundation/Localization.h"
+#include "platform/net/Reachability.h"
 #include "platform/time/DispatchQueue.h"
 #include "platform/time/RunLoop.h"
 #include "platform/ui/AlertController.h"
@@ -23,6 +26,9 @@ class TopScreen : public ::testing::Test {
 protected:
     void SetUp() override { pf::Application::shared().reset(); }
     void TearDown() override {
+        commonAppDelegate::setNetworkReachability(nullptr);
+        pf::Reachability::clearForcedStatus();
+        pf::Localization::clearTable();
         pf::resetDispatchForTesting();
         pf::Application::shared().reset();
     }
@@ -84,6 +90,31 @@ TEST_F(TopScreen, FromAnotherThreadPresentsOnTheMainLoop) {
     ASSERT_EQ(handedOver.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
     EXPECT_EQ(navigation_->presentedViewController(), nullptr);
     EXPECT_TRUE(pf::RunLoop::main()->runUntil([&] { return navigation_->presentedViewController() == alert; }, 10));
+}
+
+TEST_F(TopScreen, NetworkErrorAlertOnlyWithoutNetwork) {
+    makeWindow();
+    pf::Localization::setTable({{"Network Error", "Netzwerkfehler"}, {"alert_ok", "OK"}});
+
+    pf::Reachability::forceStatus(pf::Reachability::Status::reachableViaWiFi);
+    EXPECT_TRUE(qv::showNetworkErrorAlert());
+    EXPECT_EQ(navigation_->presentedViewController(), nullptr);
+
+    pf::Reachability::forceStatus(pf::Reachability::Status::notReachable);
+    EXPECT_FALSE(qv::showNetworkErrorAlert());
+    const auto alert = std::dynamic_pointer_cast<pf::AlertController>(navigation_->presentedViewController());
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->title(), "Netzwerkfehler");
+    EXPECT_EQ(alert->message(), "Can't connect to network.");  // no entry: the key is its own text
+    ASSERT_EQ(alert->actions().size(), 1u);
+    EXPECT_EQ(alert->actions()[0]->title(), "OK");
+    EXPECT_EQ(alert->actions()[0]->style(), pf::AlertActionStyle::Cancel);
+    EXPECT_TRUE(alert->tapAction("OK"));
+    EXPECT_TRUE(pf::RunLoop::main()->runUntil([&] { return navigation_->presentedViewController() == nullptr; }, 10));
+
+    // The shell's answer (the storage client's network status) takes over from the platform's.
+    commonAppDelegate::setNetworkReachability([] { return true; });
+    EXPECT_TRUE(qv::showNetworkErrorAlert());
 }
 
 }  // namespace
