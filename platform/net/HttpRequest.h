@@ -108,6 +108,8 @@ public:
     int64_t bodyLength() const;  // -1 for multipart bodies
 
     // ---- settings
+    // Seconds without any byte moving before the request fails; 0, negative or not finite
+    // stand for the default.
     void setTimeoutSeconds(double seconds) { timeoutSeconds_ = seconds; }
     double timeoutSeconds() const { return timeoutSeconds_; }
     void setProxy(std::optional<HttpProxy> proxy) { proxy_ = std::move(proxy); }

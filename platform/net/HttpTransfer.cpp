@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -355,6 +356,11 @@ struct HttpTransfer::Impl {
 
     // ---- the exchange
 
+    double timeoutSeconds() const {
+        double seconds = request.timeoutSeconds_;
+        return std::isfinite(seconds) && seconds > 0 ? seconds : HttpRequest::kDefaultTimeoutSeconds;
+    }
+
     std::optional<CURLcode> drive();
     void finish(std::optional<CURLcode> result);
 };
@@ -548,7 +554,7 @@ std::optional<CURLcode> HttpTransfer::Impl::drive() {
         if (CURLMsg* message = curl_multi_info_read(multi, &pending); message && message->msg == CURLMSG_DONE) {
             return message->data.result;
         }
-        if (Clock::currentTime() - lastActivity > request.timeoutSeconds_) {
+        if (Clock::currentTime() - lastActivity > timeoutSeconds()) {
             stopWith(makeError(HttpRequest::TimedOut, std::string(HttpRequest::kTimedOutDescription)));
             return std::nullopt;
         }

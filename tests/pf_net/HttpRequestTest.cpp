@@ -241,7 +241,7 @@ TEST(HttpRequest, SilentServerTimesOutOnTheClock) {
     auto request = HttpRequest::create(server.url("/slow"));
     request->setTimeoutSeconds(5);
     request->startAsync();
-    server.gate.waitUntilEntered();
+    ASSERT_TRUE(server.gate.waitUntilEntered());
     clock->advance(4);
     EXPECT_FALSE(pf::RunLoop::current()->runUntil([&] { return request->isFinished(); }, 0.3,
                                                   pf::RunLoop::VirtualTime::hold))
@@ -266,7 +266,7 @@ TEST(HttpRequest, CancelFromAnotherThreadEndsTheRequest) {
     auto request = HttpRequest::create(server.url("/slow"));
     std::atomic<bool> completed{false};
     request->start(queue, [&](HttpRequest& done) { completed = done.isFinished(); });
-    server.gate.waitUntilEntered();
+    ASSERT_TRUE(server.gate.waitUntilEntered());
     std::thread([&] { request->cancel(); }).join();
     ASSERT_TRUE(finishes(*request)) << "the cancel must not wait for the answer or the time-out";
     queue.waitUntilAllOperationsAreFinished();

@@ -22,9 +22,10 @@ public:
         changed_.notify_all();
         changed_.wait(lock, [this] { return open_; });
     }
-    void waitUntilEntered() {
+    // False when no handler came in within 10 s (the test then fails instead of hanging).
+    bool waitUntilEntered() {
         std::unique_lock lock(mutex_);
-        changed_.wait(lock, [this] { return entered_ > 0; });
+        return changed_.wait_for(lock, std::chrono::seconds(10), [this] { return entered_ > 0; });
     }
     void open() {
         std::lock_guard lock(mutex_);
