@@ -1,7 +1,9 @@
+#include "CloudServiceSDK/CloudService/CurrentNetworkStatus.h"
 #include "CloudServiceSDK/CloudService/StorageServiceAdaptor.h"
 #include "CloudServiceSDK/CloudService/StorageServiceConfig.h"
 #include "CloudTestSupport.h"
 #include "platform/foundation/Locale.h"
+#include "platform/net/Reachability.h"
 #include "platform/time/VirtualClock.h"
 
 #include <gtest/gtest.h>
@@ -107,6 +109,20 @@ TEST_F(StorageServiceConfigTest, TheBaseAdaptorAnswersOneWithoutRequests) {
     adaptor.setErrResponseString("<Error/>");
     EXPECT_EQ(adaptor.storageDetailErr()->code, 1);
     EXPECT_EQ(adaptor.errResponseString(), "<Error/>");
+}
+
+TEST_F(StorageServiceConfigTest, NetworkStatusFollowsThePlatformUnlessDebugging) {
+    pf::Reachability::forceStatus(pf::Reachability::Status::reachableViaWWAN);
+    EXPECT_TRUE(CurrentNetworkStatus::reachable());
+    CurrentNetworkStatus::setDebug(true);
+    EXPECT_FALSE(CurrentNetworkStatus::reachable());
+    CurrentNetworkStatus::setDebug(false);
+    pf::Reachability::forceStatus(pf::Reachability::Status::notReachable);
+    EXPECT_FALSE(CurrentNetworkStatus::reachable());
+    EXPECT_FALSE(CurrentNetworkStatus::isEnableWIFI());
+    pf::Reachability::forceStatus(pf::Reachability::Status::reachableViaWiFi);
+    EXPECT_TRUE(CurrentNetworkStatus::isEnableWIFI());
+    pf::Reachability::clearForcedStatus();
 }
 
 }  // namespace
