@@ -153,6 +153,8 @@ TEST(QVCommonText, PercentEscaping) {
         {"plain", "", "plain"},
         {"a b/?&=日%#", std::nullopt, "a%20b/?&=%E6%97%A5%25%23"},
         {"", std::nullopt, ""},
+        {"Az09!$&'()*+,-./:;=?@_~", std::nullopt, "Az09!$&'()*+,-./:;=?@_~"},
+        {"[]{}\"<>^`|\\", std::nullopt, "%5B%5D%7B%7D%22%3C%3E%5E%60%7C%5C"},
     };
     for (const Case& c : cases) {
         std::optional<std::string_view> characters;
