@@ -1,0 +1,96 @@
+#include "UiTest.h"
+
+#include "platform/ui/AlertController.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Driver.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/Window.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using pf::AlertAction;
+using pf::AlertActionStyle;
+using pf::AlertController;
+using pf::AlertControllerStyle;
+
+class AlertTest : public pf_test::UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        root = std::make_shared<pf::ViewController>();
+        window = std::make_shared<pf::Window>();
+        window->setRootViewController(root);
+        window->makeKeyAndVisible();
+    }
+    std::shared_ptr<pf::ViewController> root;
+    std::shared_ptr<pf::Window> window;
+    pf::Driver driver;
+};
+
+TEST_F(AlertTest, TappedActionDismissesThenRunsItsHandler) {
+    auto alert = AlertController::alertControllerWithTitle("Delete file?", "It cannot be undone.", AlertControllerStyle::Alert);
+    std::vector<std::string> ran;
+    bool dismissedFirst = false;
+    alert->addAction(AlertAction::actionWithTitle("Cancel", AlertActionStyle::Cancel, [&](AlertAction&) { ran.push_back("Cancel"); }));
+    alert->addAction(AlertAction::actionWithTitle("Delete", AlertActionStyle::Destructive, [&](AlertAction& a) {
+        ran.push_back(a.title());
+        dismissedFirst = root->presentedViewController() == nullptr;
+    }));
+    alert->addAction(AlertAction::actionWithTitle("Never", AlertActionStyle::Cancel));  // a second cancel is refused
+    ASSERT_EQ(alert->actions().size(), 2u);
+    root->presentViewController(alert, true);
+
+    EXPECT_EQ(driver.visibleAlert(), alert);
+    EXPECT_TRUE(driver.isShowing("It cannot be undone."));
+    EXPECT_TRUE(root->isVisible());  // the alert leaves the screen beneath it showing
+    EXPECT_FALSE(driver.tapAlertAction("Nope"));
+    ASSERT_TRUE(driver.tapAlertAction("Delete")) << driver.lastError();
+    EXPECT_EQ(ran, (std::vector<std::string>{"Delete"}));
+    EXPECT_TRUE(dismissedFirst);
+    EXPECT_EQ(driver.visibleAlert(), nullptr);
+}
+
+TEST_F(AlertTest, DisabledActionsCannotBeTapped) {
+    auto alert = AlertController::alertControllerWithTitle("Rename", "", AlertControllerStyle::Alert);
+    auto ok = AlertAction::actionWithTitle("OK", AlertActionStyle::Default);
+    alert->addAction(ok);
+    alert->addAction(AlertAction::actionWithTitle("Cancel", AlertActionStyle::Cancel));
+    alert->addTextFieldWithConfigurationHandler([&](pf::TextField& field) {
+        field.setPlaceholder("New name");
+        field.setTag(1000);
+        field.addTarget(pf::ControlEventEditingChanged, [&](pf::Control& sender) {
+            ok->setEnabled(!static_cast<pf::TextField&>(sender).text().empty());
+        });
+    });
+    ok->setEnabled(false);
+    root->presentViewController(alert, false);
+
+    EXPECT_FALSE(driver.tapAlertAction("OK"));
+    EXPECT_FALSE(alert->buttonForAction(*ok)->isEnabled());
+    // The first text field has the keyboard as soon as the alert shows.
+    ASSERT_TRUE(driver.typeText("Report")) << driver.lastError();
+    EXPECT_TRUE(alert->buttonForAction(*ok)->isEnabled());
+    EXPECT_EQ(std::static_pointer_cast<pf::TextField>(driver.findByTag(1000))->text(), "Report");
+    ASSERT_TRUE(driver.tapAlertAction("OK")) << driver.lastError();
+    EXPECT_EQ(alert->textFields().front()->text(), "Report");
+    EXPECT_FALSE(alert->textFields().front()->isFirstResponder());
+}
+
+TEST_F(AlertTest, SheetsTakeNoTextFieldsAndPutCancelLast) {
+    auto sheet = AlertController::alertControllerWithTitle("", "", AlertControllerStyle::ActionSheet);
+    sheet->addAction(AlertAction::actionWithTitle("Cancel", AlertActionStyle::Cancel));
+    sheet->addAction(AlertAction::actionWithTitle("Copy", AlertActionStyle::Default));
+    sheet->addAction(AlertAction::actionWithTitle("Move", AlertActionStyle::Default));
+    sheet->addTextFieldWithConfigurationHandler({});
+    EXPECT_TRUE(sheet->textFields().empty());
+    root->presentViewController(sheet, false);
+    auto buttons = driver.findAllOfType<pf::Button>();
+    ASSERT_EQ(buttons.size(), 3u);
+    EXPECT_EQ(buttons[0]->currentTitle(), "Copy");
+    EXPECT_EQ(buttons[2]->currentTitle(), "Cancel");
+    EXPECT_GT(buttons[2]->frame().minY(), buttons[1]->frame().minY());
+}
+
+}  // namespace
