@@ -37,6 +37,11 @@ void ControlApi::handle(const HttpRequest& request, HttpResponse& response) {
             }
         } else if (what == "policy" && request.method == "DELETE") {
             policy_.reset();
+        } else if (what == "requests" && request.method == "GET") {
+            response.setBody(recorder_.maskedJson(), "application/json");
+            return;
+        } else if (what == "requests" && request.method == "DELETE") {
+            recorder_.clear();
         } else {
             response.status = 404;
             response.setBody("{\"error\":\"unknown control request\"}", "application/json");

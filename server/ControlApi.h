@@ -4,24 +4,29 @@
 //   DELETE /__control/faults   clears every fault
 //   PUT    /__control/policy   {"header name": "value" or null to remove}
 //   DELETE /__control/policy   back to the configured policy headers
+//   GET    /__control/requests the recorded requests as JSON (secret header values masked)
+//   DELETE /__control/requests forgets them
 // Off unless the emulator is started with it.
 
 #include "server/FaultInjector.h"
 #include "server/HttpRequest.h"
 #include "server/HttpResponse.h"
 #include "server/PolicyHeaders.h"
+#include "server/RequestRecorder.h"
 
 namespace qvserver {
 
 class ControlApi {
 public:
-    ControlApi(FaultInjector& faults, PolicyHeaders& policy) : faults_(faults), policy_(policy) {}
+    ControlApi(FaultInjector& faults, PolicyHeaders& policy, RequestRecorder& recorder)
+        : faults_(faults), policy_(policy), recorder_(recorder) {}
 
     void handle(const HttpRequest& request, HttpResponse& response);
 
 private:
     FaultInjector& faults_;
     PolicyHeaders& policy_;
+    RequestRecorder& recorder_;
 };
 
 }  // namespace qvserver

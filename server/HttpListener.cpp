@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <cstdio>
 #include <list>
 #include <mutex>
 #include <set>
@@ -172,12 +173,21 @@ void writeResponse(const Channel& channel, const HttpResponse& response) {
         if (wire::iequals(name, "Content-Length") || wire::iequals(name, "Connection")) continue;
         head += name + ": " + value + "\r\n";
     }
-    if (statusHasBody(response.status)) head += "Content-Length: " + std::to_string(response.body.size()) + "\r\n";
+    const bool hasBody = statusHasBody(response.status);
+    if (hasBody && response.chunked) head += "Transfer-Encoding: chunked\r\n";
+    if (hasBody && !response.chunked) head += "Content-Length: " + std::to_string(response.body.size()) + "\r\n";
     head += "Connection: close\r\n\r\n";
-    if (!channel.sendAll(head) || !statusHasBody(response.status)) return;
-    std::string_view body = response.body;
-    if (response.cutAfterBytes) body = body.substr(0, std::min(*response.cutAfterBytes, body.size()));
-    channel.sendAll(body);
+    std::string wireBody;
+    if (hasBody && response.chunked) {
+        char size[24];
+        std::snprintf(size, sizeof size, "%zx\r\n", response.body.size());
+        if (!response.body.empty()) wireBody = size + response.body + "\r\n";
+        wireBody += "0\r\n\r\n";
+    } else if (hasBody) {
+        wireBody = response.body;
+    }
+    if (response.cutAfterBytes) wireBody.resize(std::min(*response.cutAfterBytes, wireBody.size()));
+    channel.sendAll(head + wireBody);
 }
 
 // Makes close() reset the connection, so the peer sees an error rather than a clean end.

@@ -20,6 +20,8 @@ public:
     std::optional<std::size_t> cutAfterBytes;
     // Close the connection without any answer.
     bool dropWithoutAnswer = false;
+    // Send the body chunked, without Content-Length (as thumbnails come).
+    bool chunked = false;
 
     // Sets a header, replacing an earlier one of the same name (letter case ignored).
     void setHeader(std::string_view name, std::string value);

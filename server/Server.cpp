@@ -10,6 +10,7 @@
 #include "server/HttpListener.h"
 #include "server/ObjectStore.h"
 #include "server/PolicyHeaders.h"
+#include "server/RequestRecorder.h"
 #include "server/StorageService.h"
 #include "server/WireText.h"
 
@@ -54,6 +55,7 @@ struct Server::Impl {
     ObjectStore store;
     PolicyHeaders policy;
     FaultInjector faults;
+    RequestRecorder recorder;
     ServiceContext context;
     AuthService auth;
     StorageService storage;
@@ -72,7 +74,7 @@ struct Server::Impl {
           context{config, accounts, store, policy},
           auth(context),
           storage(context),
-          control(faults, policy) {}
+          control(faults, policy, recorder) {}
 
     void dispatch(const HttpRequest& request, HttpResponse& response);
     void route(const HttpRequest& request, HttpResponse& response);
@@ -94,6 +96,12 @@ void Server::Impl::dispatch(const HttpRequest& request, HttpResponse& response) 
         return log(request, response, started);
     }
     const auto fault = faults.take(request);
+    struct RecordWhenDone {
+        RequestRecorder& recorder;
+        const HttpRequest& request;
+        const HttpResponse& response;
+        ~RecordWhenDone() { recorder.record(request, response.dropWithoutAnswer ? 0 : response.status); }
+    } recordWhenDone{recorder, request, response};
     if (fault && fault->delay.count() > 0 && !faults.wait(fault->delay)) {
         response.dropWithoutAnswer = true;
         return;
@@ -176,6 +184,7 @@ FaultInjector& Server::faults() { return impl_->faults; }
 PolicyHeaders& Server::policy() { return impl_->policy; }
 ObjectStore& Server::store() { return impl_->store; }
 AccountDirectory& Server::accounts() { return impl_->accounts; }
+RequestRecorder& Server::recorder() { return impl_->recorder; }
 const fs::path& Server::dataDir() const { return impl_->options.dataDir; }
 
 }  // namespace qvserver

@@ -15,6 +15,7 @@ class AccountDirectory;
 class FaultInjector;
 class ObjectStore;
 class PolicyHeaders;
+class RequestRecorder;
 
 struct ServerOptions {
     std::string host = "127.0.0.1";
@@ -48,6 +49,8 @@ public:
     [[nodiscard]] PolicyHeaders& policy();
     [[nodiscard]] ObjectStore& store();
     [[nodiscard]] AccountDirectory& accounts();
+    // What clients sent, for tests (the last RequestRecorder::kMaxRequests requests).
+    [[nodiscard]] RequestRecorder& recorder();
     [[nodiscard]] const std::filesystem::path& dataDir() const;
     // The PEM certificate served over HTTPS; empty without TLS.
     [[nodiscard]] std::string certificatePem() const;

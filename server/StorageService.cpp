@@ -218,8 +218,10 @@ void StorageService::thumbnail(const StoredObject& object, HttpResponse& respons
     }
     const auto data = readRange(source, 0, static_cast<int64_t>(fs::file_size(source)));
     if (!data) return ErrorAnswers::notFound(response);
+    // Thumbnails come chunked: the client takes their length from this header instead.
     response.setHeader("X-Xqs-Thumbnail-Length", std::to_string(data->size()));
     response.setBody(*data, imageTypeOf(source));
+    response.chunked = true;
 }
 
 void StorageService::pageImage(const HttpRequest& request, const std::string& path, const WirePaths& paths,

@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "server/RequestRecorder.h"
+
 #include <future>
 #include <thread>
 
@@ -51,6 +53,28 @@ TEST_F(EmulatorTest, StoppingEndsAnInjectedDelayAtOnce) {
     server->stop();
     request.join();
     EXPECT_FALSE(answered.get_future().get());
+}
+
+TEST_F(EmulatorTest, RequestsAreRecordedForTestsWithSecretsMaskedOverHttp) {
+    const auto headers = signIn();
+    client().Get("/FOLDER/Nowhere", with(headers, {{"x-xqs-app-type", "folder"}}));
+    const auto recorded = server->recorder().requests();
+    ASSERT_EQ(recorded.size(), 2u);
+    EXPECT_EQ(recorded[1].target, "/FOLDER/Nowhere");
+    EXPECT_EQ(recorded[1].status, 404);
+    const auto has = [](const RecordedRequest& request, const char* name, const std::string& value) {
+        return std::find(request.headers.begin(), request.headers.end(), std::pair<std::string, std::string>(name, value)) !=
+               request.headers.end();
+    };
+    EXPECT_TRUE(has(recorded[0], "UserPassWord", "secret1"));
+    EXPECT_TRUE(has(recorded[1], "x-xqs-app-type", "folder"));
+
+    const std::string listed = client().Get("/__control/requests")->body;
+    EXPECT_EQ(listed.find("secret1"), std::string::npos);
+    EXPECT_EQ(listed.find(headers.find("Authorization")->second), std::string::npos);
+    EXPECT_NE(listed.find("/FOLDER/Nowhere"), std::string::npos);
+    ASSERT_EQ(client().Delete("/__control/requests")->status, 200);
+    EXPECT_TRUE(server->recorder().requests().empty());
 }
 
 TEST_F(EmulatorTest, ControlApiChangesPolicyHeaders) {
