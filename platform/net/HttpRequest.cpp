@@ -166,7 +166,7 @@ int64_t HttpRequest::bodyLength() const {
 
 bool HttpRequest::runSync() {
     if (started_.exchange(true)) {
-        error_ = Error{std::string(kHttpRequestErrorDomain), AlreadyStarted, "a request runs only once", nullptr};
+        // The first run owns the results; they are not touched (it may still be running).
         return false;
     }
     if (headerError_) {

@@ -60,7 +60,6 @@ public:
         ConnectionLost = 10,     // the answer broke off or never came
         BodyFileUnreadable = 11, // the body file is missing, short or unreadable
         ResponseFileUnwritable = 12,
-        AlreadyStarted = 13,
         ProxyFailure = 14,
         AbortedByHandler = 15,   // the data handler asked to stop
         InvalidMethod = 16,      // the method is not an HTTP token
@@ -140,7 +139,7 @@ public:
     // Hands every body byte to `handler` instead of keeping it.
     void setDataHandler(DataHandler handler) { dataHandler_ = std::move(handler); }
 
-    // ---- running (each request runs once)
+    // ---- running (each request runs once; a second run returns false and changes nothing)
     // Blocks the calling thread; true when an answer arrived (whatever its status).
     bool runSync();
     // Runs on a global queue; `completion` runs there once finished.

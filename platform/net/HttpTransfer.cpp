@@ -193,6 +193,9 @@ struct HttpTransfer::Impl {
 
     void header(std::string_view line) {
         touch();
+        if (line.empty()) {
+            return;
+        }
         HttpHeaders& headers = request.responseHeaders_;
         if (line.starts_with("HTTP/")) {
             headers.clear();
@@ -332,16 +335,17 @@ struct HttpTransfer::Impl {
 
     // ---- progress
 
-    static int progress(void* self, curl_off_t, curl_off_t downloaded, curl_off_t, curl_off_t uploaded) {
-        return static_cast<Impl*>(self)->reportProgress(downloaded, uploaded);
+    static int progress(void* self, curl_off_t, curl_off_t downloaded, curl_off_t uploadTotal, curl_off_t uploaded) {
+        return static_cast<Impl*>(self)->reportProgress(downloaded, uploadTotal, uploaded);
     }
 
-    int reportProgress(curl_off_t downloaded, curl_off_t uploaded) {
+    int reportProgress(curl_off_t downloaded, curl_off_t uploadTotal, curl_off_t uploaded) {
         if (uploaded != lastUp) {
             lastUp = uploaded;
             touch();
-            if (request.uploadProgress_ && request.body_) {
-                request.uploadProgress_(uploaded, request.bodyLength());
+            int64_t total = request.multipart_.empty() ? request.bodyLength() : uploadTotal;
+            if (request.uploadProgress_ && uploaded > 0) {
+                request.uploadProgress_(uploaded, total > 0 ? total : -1);
             }
         }
         if (downloaded != lastDown) {

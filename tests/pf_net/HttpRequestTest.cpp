@@ -219,7 +219,15 @@ TEST(HttpRequest, FormsAreEncoded) {
     multipart->addMultipartField("comment", "hello");
     multipart->addMultipartData("data", bytesOf("raw\0bytes"), "a.bin", "application/octet-stream");
     multipart->addMultipartFile("photo", photo, "写真.jpg", "image/jpeg");
+    int64_t sent = 0;
+    int64_t total = 0;
+    multipart->setUploadProgressHandler([&](int64_t done, int64_t expected) {
+        sent = done;
+        total = expected;
+    });
     ASSERT_TRUE(multipart->runSync()) << errorText(*multipart);
+    EXPECT_GT(sent, 0);
+    EXPECT_EQ(sent, total) << "progress of a multipart body ends at its full size";
     got = seen.last();
     EXPECT_EQ(got.get_header_value("Content-Type").rfind("multipart/form-data; boundary=", 0), 0u);
     ASSERT_TRUE(got.has_file("comment") && got.has_file("data") && got.has_file("photo"));
@@ -482,8 +490,8 @@ TEST(HttpRequest, TransportFailuresHaveClearCodes) {
         EXPECT_EQ(request->error()->domain, pf::kHttpRequestErrorDomain);
         EXPECT_EQ(request->responseStatusCode(), 0);
         EXPECT_TRUE(request->isFinished());
-        EXPECT_FALSE(request->runSync());
-        EXPECT_EQ(errorCode(*request), HttpRequest::AlreadyStarted);
+        EXPECT_FALSE(request->runSync()) << "a request runs once";
+        EXPECT_EQ(errorCode(*request), c.code) << "and keeps its first result";
     }
 }
 
