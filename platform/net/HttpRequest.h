@@ -136,7 +136,7 @@ public:
     // renamed over it at the end, so a failed or refused download leaves `path` untouched.
     // Other answers' bodies stay in responseData().
     void setDownloadDestination(std::string path) { downloadDestination_ = std::move(path); }
-    // Hands every body byte to `handler` instead of keeping it.
+    // Hands every body byte to `handler` instead of keeping it (or writing it to a file).
     void setDataHandler(DataHandler handler) { dataHandler_ = std::move(handler); }
 
     // ---- running (each request runs once; a second run returns false and changes nothing)

@@ -232,7 +232,8 @@ struct HttpTransfer::Impl {
         finalAnswer = true;
         request.statusCode_ = static_cast<int>(status);
         request.expectedContentLength_ = contentLength();
-        if (!request.downloadDestination_.empty() && status >= 200 && status < 300) {
+        // A data handler takes the body instead, so the destination is left alone then.
+        if (!request.downloadDestination_.empty() && !request.dataHandler_ && status >= 200 && status < 300) {
             openFilePart();
         }
         if (request.responseHeadersHandler_) {

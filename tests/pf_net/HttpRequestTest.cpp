@@ -452,6 +452,17 @@ TEST(HttpRequest, DownloadIntoAFileReplacesItOnlyOnSuccess) {
     EXPECT_EQ(errorCode(*stopped), HttpRequest::AbortedByHandler);
     EXPECT_EQ(readFile(destination), "old");
 
+    std::string handled;
+    auto handedOver = HttpRequest::create(server.url("/file"));
+    handedOver->setDownloadDestination(destination);
+    handedOver->setDataHandler([&](const uint8_t* data, size_t length) {
+        handled.append(reinterpret_cast<const char*>(data), length);
+        return true;
+    });
+    ASSERT_TRUE(handedOver->runSync()) << errorText(*handedOver);
+    EXPECT_EQ(handled, "new content");
+    EXPECT_EQ(readFile(destination), "old") << "the handler took the body, not the file";
+
     auto fetched = HttpRequest::create(server.url("/file"));
     fetched->setDownloadDestination(destination);
     ASSERT_TRUE(fetched->runSync()) << errorText(*fetched);
