@@ -10,8 +10,8 @@
 //    it runs the task inline instead of deadlocking. sync() to the main queue from another
 //    thread needs the main thread to turn its run loop.
 //  - after() never runs the task before the delay has passed on pf::Clock.
-//  - The thread pool grows when its threads are busy, so tasks that block (synchronous
-//    requests) do not starve others.
+//  - The thread pool grows when its threads are busy (up to 64 threads), so tasks that
+//    block (synchronous requests) do not starve others.
 
 #include <functional>
 #include <memory>

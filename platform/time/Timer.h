@@ -44,6 +44,7 @@ public:
     // Order of timers due at the same date: creation order.
     unsigned long long sequence() const { return sequence_; }
 
+    // Public for make_shared only: a timer made this way is on no loop; use scheduled().
     Timer(double intervalSeconds, bool repeats, Callback callback, double fireDate);
 
 private:
