@@ -11,6 +11,7 @@
 #include <cstring>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include <jpeglib.h>
 #include <jerror.h>
@@ -52,6 +53,23 @@ void installJpegErrors(jpeg_error_mgr& err) {
     err.error_exit = jpegErrorExit;
     err.emit_message = jpegEmitMessage;
     err.output_message = jpegQuiet;
+}
+
+// Print-ready JPEGs are CMYK, Adobe's with inverted values; shown as RGB the simple way.
+void readCmykRows(jpeg_decompress_struct& cinfo, Image::Bitmap& bitmap) {
+    std::vector<uint8_t> row(static_cast<size_t>(cinfo.output_width) * 4);
+    bool inverted = cinfo.saw_Adobe_marker;
+    while (cinfo.output_scanline < cinfo.output_height) {
+        int y = static_cast<int>(cinfo.output_scanline);
+        JSAMPROW rowPointer = row.data();
+        jpeg_read_scanlines(&cinfo, &rowPointer, 1);
+        for (int x = 0; x < bitmap.width; ++x) {
+            const uint8_t* p = row.data() + static_cast<size_t>(x) * 4;
+            auto ink = [&](int i) { return inverted ? uint32_t{p[i]} : 255u - p[i]; };
+            auto channel = [&](int i) { return static_cast<uint8_t>(ink(i) * ink(3) / 255u); };
+            bitmap.setRgba(x, y, channel(0), channel(1), channel(2), 255);
+        }
+    }
 }
 
 uint32_t readBigEndian32(const uint8_t* p) {
@@ -163,9 +181,11 @@ Image ImageCodec::decodeJpeg(const Bytes& data, double scale, Error* error, cons
             setError(error, Image::ErrorTooLarge, "JPEG dimensions exceed the limit");
             return {};
         }
-        cinfo.out_color_space = kJpegArgbSpace;
+        bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
+        cinfo.out_color_space = cmyk ? JCS_CMYK : kJpegArgbSpace;
         jpeg_start_decompress(&cinfo);
         bitmap = Image::Bitmap::allocate(static_cast<int>(cinfo.output_width), static_cast<int>(cinfo.output_height));
+        if (cmyk) readCmykRows(cinfo, *bitmap);
         while (cinfo.output_scanline < cinfo.output_height) {
             JSAMPROW row = bitmap->pixels.data() + size_t{cinfo.output_scanline} * static_cast<size_t>(bitmap->stride);
             jpeg_read_scanlines(&cinfo, &row, 1);

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 #include <libheif/heif.h>
 
+#include <cstdio>
+#include <jpeglib.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -60,6 +63,40 @@ TEST(Image, JpegRoundTripIsCloseAndQualityChangesSize) {
     EXPECT_EQ(decoded.pixelWidth(), 32);
     EXPECT_EQ(decoded.pixelHeight(), 24);
     EXPECT_TRUE(near(decoded.pixelAt(10, 10), 204, 51, 26));
+}
+
+TEST(Image, CmykJpegDecodesToRgb) {
+    // A 4 × 4 CMYK JPEG of pure cyan with the Adobe marker, so values are stored inverted
+    // (C = 255 → 0; M = Y = K = 0 → 255), as print software writes them.
+    jpeg_compress_struct cinfo{};
+    jpeg_error_mgr err{};
+    cinfo.err = jpeg_std_error(&err);
+    jpeg_create_compress(&cinfo);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&cinfo, &buffer, &size);
+    cinfo.image_width = 4;
+    cinfo.image_height = 4;
+    cinfo.input_components = 4;
+    cinfo.in_color_space = JCS_CMYK;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, 95, TRUE);
+    jpeg_start_compress(&cinfo, TRUE);
+    uint8_t row[16];
+    for (int x = 0; x < 4; ++x) row[x * 4] = 0, row[x * 4 + 1] = 255, row[x * 4 + 2] = 255, row[x * 4 + 3] = 255;
+    while (cinfo.next_scanline < 4) {
+        JSAMPROW pointer = row;
+        jpeg_write_scanlines(&cinfo, &pointer, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    pf::Bytes jpeg(buffer, buffer + size);
+    jpeg_destroy_compress(&cinfo);
+    std::free(buffer);
+
+    pf::Error error;
+    Image decoded = Image::decode(jpeg, 1, &error);
+    ASSERT_FALSE(decoded.isNull()) << error.message;
+    EXPECT_TRUE(near(decoded.pixelAt(1, 1), 0, 255, 255, 12));
 }
 
 TEST(Image, HeifDecodesWhatLibheifEncodes) {
