@@ -636,6 +636,14 @@ void Path::deleteCommandTempFiles() {
     deleteFile(pf::FileUtil::join(temporaryDirectory(), keepCategory("command")));
 }
 
+void Path::deleteMovedFilesNotIn(const std::set<std::string>& keptPaths) {
+    const std::string folder = pf::FileUtil::join(temporaryDirectory(), keepCategory("moved"));
+    for (const auto& name : contentsOfDirectoryAtPath(folder).value_or(std::vector<std::string>())) {
+        const std::string path = pf::FileUtil::join(folder, name);
+        if (!keptPaths.contains(path)) deleteFile(path);
+    }
+}
+
 void Path::deletePDFXmlInfoFile() { deleteFile(pathOfConfigEntity("PDFEditorInfo", true)); }
 
 std::string Path::randomName() {

@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -132,6 +133,9 @@ public:
     static void deleteMovedTempFiles();
     static void deleteBinTempFiles();
     static void deleteCommandTempFiles();
+    // Deletes every file of do_not_delete_moved whose full path is not kept: the upload
+    // copies that no readable queued command refers to any more.
+    static void deleteMovedFilesNotIn(const std::set<std::string>& keptPaths);
     static void deletePDFXmlInfoFile();
 
     static std::string randomName();

@@ -86,6 +86,18 @@ TEST_F(LocalStoreTest, CleanUpsSpareTheKeptCategories) {
     EXPECT_EQ(*Path::contentsOfDirectoryAtPath(tmp()), (std::vector<std::string>{"do_not_delete_config"}));
 }
 
+TEST_F(LocalStoreTest, OrphanedUploadCopiesAreDeleted) {
+    touch(documents() + "/a.jpg");
+    touch(documents() + "/b.jpg");
+    const std::string queued = Path::moveFileToRandomFileName(documents() + "/a.jpg");
+    const std::string orphan = Path::moveFileToRandomFileName(documents() + "/b.jpg");
+    touch(tmp() + "/do_not_delete_bin/keep.bin");
+    Path::deleteMovedFilesNotIn({queued});
+    EXPECT_TRUE(Path::fileExistsAtPath(queued));
+    EXPECT_FALSE(Path::fileExistsAtPath(orphan));
+    EXPECT_TRUE(Path::fileExistsAtPath(tmp() + "/do_not_delete_bin/keep.bin"));
+}
+
 TEST_F(LocalStoreTest, RandomNamesAndMoves) {
     const std::string first = Path::randomName();
     EXPECT_TRUE(std::regex_match(first, std::regex("[0-9a-f]{32}")));
