@@ -6,7 +6,7 @@ namespace qvserver {
 
 void ErrorAnswers::refuse(HttpResponse& response, int status, const std::string& code, const std::string& message) {
     response.status = status;
-    response.setBody(XmlAnswers::errorBody(code, message), "application/xml");
+    response.setBody(XmlAnswers::errorBody(code, message), XmlAnswers::kContentType);
 }
 
 void ErrorAnswers::refuse(HttpResponse& response, Refusal refusal) {
@@ -32,6 +32,22 @@ void ErrorAnswers::refuse(HttpResponse& response, Refusal refusal) {
             refuse(response, 403, "PE007", "The password has expired and must be changed");
             return;
     }
+}
+
+
+std::string ErrorAnswers::lockFileResult(const std::string& code, const std::string& message,
+                                         const StoredObject& object) {
+    return XmlAnswers::document("LockFileResult", "",
+                                {{"Code", code},
+                                 {"Message", message},
+                                 {"UserName", object.lockUserName},
+                                 {"UserId", object.lockUserId}});
+}
+
+void ErrorAnswers::lockedByOther(HttpResponse& response, const StoredObject& object) {
+    response.status = 409;
+    response.setBody(lockFileResult("FileStatusError_locked", "The file is locked by another user", object),
+                     XmlAnswers::kContentType);
 }
 
 }  // namespace qvserver

@@ -6,6 +6,7 @@
 
 #include "server/AccountDirectory.h"
 #include "server/HttpResponse.h"
+#include "server/ObjectStore.h"
 
 namespace qvserver {
 
@@ -17,6 +18,14 @@ public:
     static void badRequest(HttpResponse& response, const std::string& message) {
         refuse(response, 400, "InvalidArgument", message);
     }
+    // 410: a shared folder the user does not (or no longer) belong to.
+    static void shareFolderGone(HttpResponse& response) {
+        refuse(response, 410, "ShareFolderGone", "The shared folder is no longer available");
+    }
+    // 409 with the LockFileResult body the client reads after a refused lock or write.
+    static void lockedByOther(HttpResponse& response, const StoredObject& object);
+    [[nodiscard]] static std::string lockFileResult(const std::string& code, const std::string& message,
+                                                    const StoredObject& object);
     // 409 with a conflict code ("FileAlreadyExists", "ResourceChanged", …).
     static void conflict(HttpResponse& response, const std::string& code, const std::string& message) {
         refuse(response, 409, code, message);

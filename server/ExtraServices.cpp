@@ -9,7 +9,6 @@ namespace qvserver {
 
 namespace {
 
-constexpr const char* kXml = "application/xml; charset=UTF-8";
 
 // "/TOKENREGIST/iPhone/<token>" → "iPhone/<token>"; empty when the kind is unknown.
 std::string tokenKey(const std::string& path, std::string_view prefix) {
@@ -69,7 +68,7 @@ void ExtraServices::publish(const HttpRequest& request, const WirePaths& paths, 
                                           {{"valid-day", std::to_string(*days)},
                                            {"download-key", "http://" + host + "/PUBLIC/" + key},
                                            {"download-password", password}}),
-                     kXml);
+                     XmlAnswers::kContentType);
 }
 
 void ExtraServices::netPrint(const HttpRequest& request, const WirePaths& paths, HttpResponse& response) {
@@ -93,7 +92,7 @@ void ExtraServices::netPrint(const HttpRequest& request, const WirePaths& paths,
                          "<NetPrintResult><ResultInfo>" +
                          XmlAnswers::elements({{"detail", detail}, {"faultdetail", fault}}) +
                          "</ResultInfo></NetPrintResult>\n",
-                     kXml);
+                     XmlAnswers::kContentType);
 }
 
 void ExtraServices::netPrintList(const WirePaths& paths, HttpResponse& response) {
@@ -114,7 +113,7 @@ void ExtraServices::netPrintList(const WirePaths& paths, HttpResponse& response)
                                {"printFinishCount", "0"}});
         }
     }
-    response.setBody(XmlAnswers::listing(context_.config.xmlNamespace, "NETPRINT", records, "FileInfo"), kXml);
+    response.setBody(XmlAnswers::listing(context_.config.xmlNamespace, "NETPRINT", records, "FileInfo"), XmlAnswers::kContentType);
 }
 
 }  // namespace qvserver

@@ -10,20 +10,8 @@ namespace qvserver {
 
 namespace {
 
-constexpr const char* kXml = "application/xml; charset=UTF-8";
 constexpr const char* kTrash = ".Trash.";
 
-bool hasRoot(const std::string& path, std::string_view word) {
-    return wire::startsWith(path, word) && (path.size() == word.size() || path[word.size()] == '/');
-}
-
-std::string lockFileResult(const std::string& code, const std::string& message, const StoredObject& object) {
-    return XmlAnswers::document("LockFileResult", "",
-                                {{"Code", code},
-                                 {"Message", message},
-                                 {"UserName", object.lockUserName},
-                                 {"UserId", object.lockUserId}});
-}
 
 bool isInside(const ObjectStore& store, const std::string& id, const std::string& ancestorId) {
     for (auto current = store.get(id); current; current = store.get(current->parentId)) {
@@ -39,13 +27,13 @@ void FileOperations::handle(const HttpRequest& request, const WirePaths& paths, 
     std::lock_guard oneWrite(writes_);
     if (extras_.handle(request, paths, response)) return;
     const std::string path = request.decodedPath();
-    if (hasRoot(path, "/LOCKFILE") || hasRoot(path, "/LOCKSHAREFILE")) return lock(request, path, paths, response);
-    if ((hasRoot(path, "/PDF") || hasRoot(path, "/SHAREPDF")) && request.method == "POST" &&
+    if (wire::hasRoot(path, "/LOCKFILE") || wire::hasRoot(path, "/LOCKSHAREFILE")) return lock(request, path, paths, response);
+    if ((wire::hasRoot(path, "/PDF") || wire::hasRoot(path, "/SHAREPDF")) && request.method == "POST" &&
         request.hasQueryValue("srcid")) {
         return pageNotes(request, path, paths, response);
     }
-    const bool known = hasRoot(path, "/FILE") || hasRoot(path, "/SHAREFILE") || hasRoot(path, "/FOLDER") ||
-                       hasRoot(path, "/SHAREFOLDER");
+    const bool known = wire::hasRoot(path, "/FILE") || wire::hasRoot(path, "/SHAREFILE") || wire::hasRoot(path, "/FOLDER") ||
+                       wire::hasRoot(path, "/SHAREFOLDER");
     if (!known) return ErrorAnswers::notFound(response);
     if (request.method == "DELETE") return remove(path, paths, response);
     if (request.method != "PUT" && request.method != "POST") {
@@ -75,21 +63,19 @@ void FileOperations::answerDone(const StoredObject& object, const WirePaths& pat
     response.setBody(XmlAnswers::document("Result", context_.config.xmlNamespace,
                                           {{"resourcename", paths.keyOf(object)},
                                            {"timestamp", std::to_string(object.modifiedMs)}}),
-                     kXml);
+                     XmlAnswers::kContentType);
 }
 
 bool FileOperations::refuseIfLockedByOther(const StoredObject& object, const WirePaths& paths, HttpResponse& response) {
     if (object.lockUserId.empty() || object.lockUserId == paths.caller().user.id) return false;
-    response.status = 409;
-    response.setBody(lockFileResult("FileStatusError_locked", "The file is locked by another user", object),
-                     "application/xml");
+    ErrorAnswers::lockedByOther(response, object);
     return true;
 }
 
 void FileOperations::makeFolder(const HttpRequest& request, const std::string& path, const WirePaths& paths,
                                 HttpResponse& response) {
     const WireTarget target = paths.resolve(path);
-    if (target.gone) return ErrorAnswers::refuse(response, 410, "ShareFolderGone", "The shared folder is gone");
+    if (target.gone) return ErrorAnswers::shareFolderGone(response);
     if (target.object) return ErrorAnswers::conflict(response, "FileAlreadyExists", "The name is in use");
     if (!target.deepestFolder) return ErrorAnswers::notFound(response);
     const StoredObject meta = uploads_.metadataOf(request, paths);
@@ -103,7 +89,7 @@ std::optional<FileOperations::Placement> FileOperations::placeFor(const HttpRequ
                                                                   HttpResponse& response) {
     const WireTarget target = paths.resolve(path);
     if (target.gone) {
-        ErrorAnswers::refuse(response, 410, "ShareFolderGone", "The shared folder is gone");
+        ErrorAnswers::shareFolderGone(response);
         return std::nullopt;
     }
     Placement placement;
@@ -195,7 +181,7 @@ void FileOperations::move(const HttpRequest& request, const std::string& path, c
 
 void FileOperations::remove(const std::string& path, const WirePaths& paths, HttpResponse& response) {
     const WireTarget target = paths.resolve(path);
-    if (target.gone) return ErrorAnswers::refuse(response, 410, "ShareFolderGone", "The shared folder is gone");
+    if (target.gone) return ErrorAnswers::shareFolderGone(response);
     if (!target.object) return ErrorAnswers::notFound(response);
     if (target.object->parentId.empty()) return ErrorAnswers::badRequest(response, "A root folder cannot be deleted");
     if (refuseIfLockedByOther(*target.object, paths, response)) return;
@@ -205,22 +191,17 @@ void FileOperations::remove(const std::string& path, const WirePaths& paths, Htt
 
 void FileOperations::lock(const HttpRequest& request, const std::string& path, const WirePaths& paths,
                           HttpResponse& response) {
-    const bool share = hasRoot(path, "/LOCKSHAREFILE");
+    const bool share = wire::hasRoot(path, "/LOCKSHAREFILE");
     const std::string filePath = (share ? "/SHAREFILE" : "/FILE") + path.substr(share ? 14 : 9);
     const WireTarget target = paths.resolve(filePath);
-    if (target.gone) return ErrorAnswers::refuse(response, 410, "ShareFolderGone", "The shared folder is gone");
+    if (target.gone) return ErrorAnswers::shareFolderGone(response);
     if (!target.object || target.object->folder) return ErrorAnswers::notFound(response);
     StoredObject object = *target.object;
     const std::string flag = request.header("x-xqs-lock-flg");
     if (flag != "0" && flag != "1") return ErrorAnswers::badRequest(response, "x-xqs-lock-flg must be 0 or 1");
     std::string userId = request.header("x-xqs-lock-userid");
     if (userId.empty()) userId = paths.caller().user.id;
-    if (!object.lockUserId.empty() && object.lockUserId != userId) {
-        response.status = 409;
-        response.setBody(lockFileResult("FileStatusError_locked", "The file is locked by another user", object),
-                         "application/xml");
-        return;
-    }
+    if (!object.lockUserId.empty() && object.lockUserId != userId) return ErrorAnswers::lockedByOther(response, object);
     if (flag == "1") {
         const std::string name = wire::percentDecode(request.header("x-xqs-lock-username"));
         object.lockUserId = userId;
@@ -232,14 +213,15 @@ void FileOperations::lock(const HttpRequest& request, const std::string& path, c
         object.lockStartTime.clear();
     }
     context_.store.update(object);
-    response.setBody(lockFileResult("Success", flag == "1" ? "Locked" : "Unlocked", object), "application/xml");
+    response.setBody(ErrorAnswers::lockFileResult("Success", flag == "1" ? "Locked" : "Unlocked", object),
+                     XmlAnswers::kContentType);
 }
 
 // "POST /PDF/<folder path>/<new name>?srcid=<id>/<name>" with the notes as body: a new
 // document beside the source, made from it and the notes. Notes are kept, not drawn.
 void FileOperations::pageNotes(const HttpRequest& request, const std::string& path, const WirePaths& paths,
                                HttpResponse& response) {
-    const bool share = hasRoot(path, "/SHAREPDF");
+    const bool share = wire::hasRoot(path, "/SHAREPDF");
     const std::string root = share ? "/SHAREFILE" : "/FILE";
     const WireTarget source = paths.resolve(root + "/" + request.queryValue("srcid"));
     if (!source.object || source.object->folder) return ErrorAnswers::notFound(response);

@@ -12,11 +12,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kXml = "application/xml; charset=UTF-8";
 
-bool hasRoot(const std::string& path, std::string_view word) {
-    return wire::startsWith(path, word) && (path.size() == word.size() || path[word.size()] == '/');
-}
 
 std::string replacePrefix(const std::string& path, std::string_view from, std::string_view to) {
     return std::string(to) + path.substr(from.size());
@@ -82,7 +78,7 @@ void StorageService::handle(const HttpRequest& request, HttpResponse& response) 
     if (request.path == "/Version" && request.method == "GET") {
         response.setBody(XmlAnswers::document("Version", context_.config.xmlNamespace,
                                               {{"Version", context_.config.versionText}}),
-                         kXml);
+                         XmlAnswers::kContentType);
         return;
     }
     AccountDirectory::Caller caller;
@@ -96,16 +92,16 @@ void StorageService::handle(const HttpRequest& request, HttpResponse& response) 
 
 void StorageService::read(const HttpRequest& request, const WirePaths& paths, HttpResponse& response) {
     const std::string path = request.decodedPath();
-    if (hasRoot(path, "/SEARCH") || hasRoot(path, "/SHARESEARCH")) return search(request, path, paths, response);
+    if (wire::hasRoot(path, "/SEARCH") || wire::hasRoot(path, "/SHARESEARCH")) return search(request, path, paths, response);
     if (wire::startsWith(path, "/ACL/")) return accessList(path.substr(4), paths, response);
-    if (hasRoot(path, "/OBJECT")) return objectLookup(replacePrefix(path, "/OBJECT", "/FILE"), paths, response);
-    if (hasRoot(path, "/SHAREOBJECT")) {
+    if (wire::hasRoot(path, "/OBJECT")) return objectLookup(replacePrefix(path, "/OBJECT", "/FILE"), paths, response);
+    if (wire::hasRoot(path, "/SHAREOBJECT")) {
         return objectLookup(replacePrefix(path, "/SHAREOBJECT", "/SHAREFILE"), paths, response);
     }
-    if (hasRoot(path, "/PDF")) return pageImage(request, path.substr(4), paths, response);
-    if (hasRoot(path, "/SHAREPDF")) return pageImage(request, path.substr(9), paths, response);
-    if (hasRoot(path, "/FOLDER") || hasRoot(path, "/SHAREFOLDER")) return listing(path, paths, response);
-    if (hasRoot(path, "/FILE") || hasRoot(path, "/SHAREFILE")) {
+    if (wire::hasRoot(path, "/PDF")) return pageImage(request, path.substr(4), paths, response);
+    if (wire::hasRoot(path, "/SHAREPDF")) return pageImage(request, path.substr(9), paths, response);
+    if (wire::hasRoot(path, "/FOLDER") || wire::hasRoot(path, "/SHAREFOLDER")) return listing(path, paths, response);
+    if (wire::hasRoot(path, "/FILE") || wire::hasRoot(path, "/SHAREFILE")) {
         if (request.hasQueryValue("md5")) return uploads_.statusQuery(request, path, paths, response);
         return download(request, path, paths, response);
     }
@@ -115,7 +111,7 @@ void StorageService::read(const HttpRequest& request, const WirePaths& paths, Ht
 bool StorageService::answerMissing(const WireTarget& target, HttpResponse& response) {
     if (target.object) return false;
     if (target.gone) {
-        ErrorAnswers::refuse(response, 410, "ShareFolderGone", "The shared folder is no longer available");
+        ErrorAnswers::shareFolderGone(response);
     } else {
         ErrorAnswers::notFound(response);
     }
@@ -126,7 +122,7 @@ void StorageService::listing(const std::string& path, const WirePaths& paths, Ht
     std::vector<XmlFields> records;
     if (path == "/SHAREFOLDER" || path == "/SHAREFOLDER/") {
         for (const auto& root : paths.shareRoots()) records.push_back(paths.recordOf(root));
-        response.setBody(XmlAnswers::listing(context_.config.xmlNamespace, "SHAREFOLDER", records), kXml);
+        response.setBody(XmlAnswers::listing(context_.config.xmlNamespace, "SHAREFOLDER", records), XmlAnswers::kContentType);
         return;
     }
     const WireTarget target = paths.resolve(path);
@@ -136,7 +132,7 @@ void StorageService::listing(const std::string& path, const WirePaths& paths, Ht
     } else {
         for (const auto& child : context_.store.children(target.object->id)) records.push_back(paths.recordOf(child));
     }
-    response.setBody(XmlAnswers::listing(context_.config.xmlNamespace, target.object->name, records), kXml);
+    response.setBody(XmlAnswers::listing(context_.config.xmlNamespace, target.object->name, records), XmlAnswers::kContentType);
 }
 
 void StorageService::objectLookup(const std::string& path, const WirePaths& paths, HttpResponse& response) {
@@ -150,7 +146,7 @@ void StorageService::objectLookup(const std::string& path, const WirePaths& path
     if (answerMissing(target, response)) return;
     response.setBody(XmlAnswers::listing(context_.config.xmlNamespace, target.object->name,
                                          {paths.recordOf(*target.object)}),
-                     kXml);
+                     XmlAnswers::kContentType);
 }
 
 void StorageService::accessList(const std::string& path, const WirePaths& paths, HttpResponse& response) {
@@ -167,7 +163,7 @@ void StorageService::accessList(const std::string& path, const WirePaths& paths,
                             std::find(folder->editors.begin(), folder->editors.end(), member) != folder->editors.end();
         users.push_back({{"id", member}, {"name", account ? account->name : member}, {"flg", editor ? "1" : "0"}});
     }
-    response.setBody(XmlAnswers::listing(context_.config.xmlNamespace, folder->name, users, "user"), kXml);
+    response.setBody(XmlAnswers::listing(context_.config.xmlNamespace, folder->name, users, "user"), XmlAnswers::kContentType);
 }
 
 void StorageService::search(const HttpRequest& request, const std::string& path, const WirePaths& paths,

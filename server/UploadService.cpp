@@ -13,7 +13,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kXml = "application/xml; charset=UTF-8";
 
 int64_t sizeOrZero(const fs::path& file) {
     std::error_code error;
@@ -59,7 +58,7 @@ void UploadService::statusQuery(const HttpRequest& request, const std::string& p
     }
     response.setBody(XmlAnswers::document("UploadStatus", context_.config.xmlNamespace,
                                           {{"offset", std::to_string(offset)}}),
-                     kXml);
+                     XmlAnswers::kContentType);
 }
 
 void UploadService::piece(const HttpRequest& request, const std::string& path, const WirePaths& paths,
@@ -102,7 +101,7 @@ void UploadService::piece(const HttpRequest& request, const std::string& path, c
     if (held + static_cast<int64_t>(request.body.size()) < *size) {
         response.setBody(XmlAnswers::document("UploadStatus", context_.config.xmlNamespace,
                                               {{"offset", std::to_string(range.last + 1)}}),
-                         kXml);
+                         XmlAnswers::kContentType);
         return;
     }
     if (!fs::exists(staged)) std::ofstream(staged, std::ios::binary);
@@ -126,7 +125,7 @@ void UploadService::whole(const HttpRequest& request, const std::string& path, c
 bool UploadService::checkDestination(const HttpRequest& request, const WireTarget& target, const WirePaths& paths,
                                      HttpResponse& response) const {
     if (target.gone) {
-        ErrorAnswers::refuse(response, 410, "ShareFolderGone", "The shared folder is no longer available");
+        ErrorAnswers::shareFolderGone(response);
         return false;
     }
     if (!target.valid || (!target.object && !target.deepestFolder)) {
@@ -148,13 +147,7 @@ bool UploadService::checkDestination(const HttpRequest& request, const WireTarge
         return false;
     }
     if (!existing.lockUserId.empty() && existing.lockUserId != paths.caller().user.id) {
-        response.status = 409;
-        response.setBody(XmlAnswers::document("LockFileResult", "",
-                                              {{"Code", "FileStatusError_locked"},
-                                               {"Message", "The file is locked by another user"},
-                                               {"UserName", existing.lockUserName},
-                                               {"UserId", existing.lockUserId}}),
-                         "application/xml");
+        ErrorAnswers::lockedByOther(response, existing);
         return false;
     }
     if (request.method == "POST" && request.header("x-xqs-uptype") == "1") {
@@ -212,7 +205,7 @@ void UploadService::commit(const HttpRequest& request, const WireTarget& target,
     response.setBody(XmlAnswers::document("PutObjectResult", context_.config.xmlNamespace,
                                           {{"resourcename", paths.keyOf(stored)},
                                            {"timestamp", std::to_string(stored.modifiedMs)}}),
-                     kXml);
+                     XmlAnswers::kContentType);
 }
 
 }  // namespace qvserver

@@ -21,6 +21,10 @@ bool iequals(std::string_view a, std::string_view b) {
 
 bool startsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
+bool hasRoot(std::string_view path, std::string_view word) {
+    return startsWith(path, word) && (path.size() == word.size() || path[word.size()] == '/');
+}
+
 bool endsWith(std::string_view text, std::string_view suffix) {
     return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
 }

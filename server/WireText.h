@@ -11,6 +11,8 @@ namespace qvserver::wire {
 
 [[nodiscard]] bool iequals(std::string_view a, std::string_view b);
 [[nodiscard]] bool startsWith(std::string_view text, std::string_view prefix);
+// The path begins with the root word as a whole component: "/FILE" or "/FILE/…", not "/FILEX".
+[[nodiscard]] bool hasRoot(std::string_view path, std::string_view word);
 [[nodiscard]] bool endsWith(std::string_view text, std::string_view suffix);
 [[nodiscard]] std::string toLower(std::string_view text);
 

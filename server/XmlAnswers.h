@@ -12,6 +12,7 @@ using XmlFields = std::vector<std::pair<std::string, std::string>>;
 
 class XmlAnswers {
 public:
+    static constexpr const char* kContentType = "application/xml; charset=UTF-8";
     static constexpr const char* kDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
 
     // <Error><Code/><Message/><RequestId/></Error>, the refusal body of both servers.
