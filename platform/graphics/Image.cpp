@@ -213,6 +213,14 @@ Image Image::resized(Size points) const {
     return context.image();
 }
 
+Image Image::overlaid(const Image& top, Rect rect) const {
+    if (!bitmap_) return {};
+    BitmapContext context(size(), scale_);
+    context.drawImage(*this, Rect({0, 0}, size()));
+    context.drawImage(top, rect);
+    return context.image();
+}
+
 Image Image::cropped(Rect pixels) const {
     if (!bitmap_) return {};
     Rect inside = Rect(0, 0, bitmap_->width, bitmap_->height).intersection(pixels);

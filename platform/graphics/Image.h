@@ -80,6 +80,8 @@ public:
     Image normalized() const;
     // Stretched to `points` at this image's scale (at least one pixel each way).
     Image resized(Size points) const;
+    // This image upright with `top` drawn over it into `rect` (points), at this image's scale.
+    Image overlaid(const Image& top, Rect rect) const;
     // The part inside `pixels`, counted in the stored bitmap (orientation ignored); scale 1, Up.
     // Null when the rectangle does not overlap the bitmap.
     Image cropped(Rect pixels) const;

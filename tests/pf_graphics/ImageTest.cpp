@@ -222,12 +222,18 @@ TEST(Image, EachOrientationTurnsTheStoredPixelsUpright) {
     }
 }
 
-TEST(Image, ResizeStretchesAndCropCountsStoredPixels) {
+TEST(Image, ResizeOverlayAndCrop) {
     Image image = solidImage(40, 20, pf::Color(1, 0, 0)).withScale(2);
     Image resized = image.resized({10, 30});
     EXPECT_EQ(resized.size(), (pf::Size{10, 30}));
     EXPECT_EQ(resized.pixelWidth(), 20);
     EXPECT_TRUE(near(resized.pixelAt(19, 59), 255, 0, 0, 2));
+
+    Image badged = image.overlaid(solidImage(2, 2, pf::Color(0, 0, 1)), {15, 5, 5, 5});
+    EXPECT_EQ(badged.pixelWidth(), 40);  // keeps the base's pixels
+    EXPECT_TRUE(near(badged.pixelAt(29, 9), 255, 0, 0, 2));
+    EXPECT_TRUE(near(badged.pixelAt(30, 10), 0, 0, 255, 2));
+    EXPECT_TRUE(Image().overlaid(image, {0, 0, 1, 1}).isNull());
 
     Image crop = cornerImage().withOrientation(ImageOrientation::Right).withScale(3).cropped({1, 0, 5, 5});
     EXPECT_EQ(crop.scale(), 1);
