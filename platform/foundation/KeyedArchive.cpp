@@ -2,6 +2,7 @@
 
 #include "platform/foundation/FileUtil.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/foundation/Utf8.h"
 
 namespace pf {
 namespace {
@@ -20,13 +21,23 @@ bool setError(Error* error, KeyedArchive::ErrorCode code, std::string message) {
 
 bool isReserved(const std::string& key) { return !key.empty() && key.front() == '$'; }
 
+// Property-list strings end at NUL in some readers and hold only Unicode: other bytes would
+// be lost, so such texts are kept as data.
+bool storesAsText(std::string_view text) {
+    if (text.find('\0') != std::string_view::npos) return false;
+    for (size_t at = 0; at < text.size();) {
+        if (utf8::next(text, at) == utf8::invalid) return false;
+    }
+    return true;
+}
+
 // Value tree → the archive's own tree: nulls, dates and texts holding NUL characters become
 // marker dictionaries (property lists have no null, keep dates only to the second in some
-// forms and end strings at NUL); user keys that begin with "$" get one more "$".
+// forms and hold only Unicode text without NUL); user keys that begin with "$" get one more "$".
 Value toArchiveForm(const Value& value) {
     if (value.isNull()) return Value::dictionary({{nullKey, true}});
     if (const Date* date = value.asDate()) return Value::dictionary({{dateKey, date->secondsSince1970}});
-    if (const std::string* text = value.asString(); text && text->find('\0') != std::string::npos) {
+    if (const std::string* text = value.asString(); text && !storesAsText(*text)) {
         return Value::dictionary({{textKey, Bytes(text->begin(), text->end())}});
     }
     if (const Value::Array* items = value.asArray()) {
@@ -130,13 +141,13 @@ std::string KeyedArchive::classNameOf(const Value& value) {
 }
 
 Bytes KeyedArchive::encode(const Value& root) {
-    Value archive = Value::dictionary({
-        {archiverKey, Value(archiverName)},
-        {versionKey, Value(currentVersion)},
-        {topKey, toArchiveForm(root)},
-    });
+    // Built by moving, not from an initializer list, which would copy the whole tree again.
+    Value::Dictionary archive;
+    archive.emplace(archiverKey, Value(archiverName));
+    archive.emplace(versionKey, Value(currentVersion));
+    archive.emplace(topKey, toArchiveForm(root));
     // The archive form has no nulls or NUL texts: only a key with a NUL character can fail.
-    auto bytes = PropertyList::serialize(archive, PropertyList::Format::Binary);
+    auto bytes = PropertyList::serialize(Value(std::move(archive)), PropertyList::Format::Binary);
     return bytes ? *bytes : Bytes{};
 }
 

@@ -4,7 +4,7 @@
 // The bytes are a binary property list:
 //   {"$archiver": "QVKeyedArchive", "$version": 1, "$top": <root>}
 // Inside, a null is {"$null": true}, a date {"$date": seconds since 1970}, a text holding NUL
-// characters {"$text": bytes}, and a dictionary key that begins with "$" is stored with one
+// characters or bytes that are not UTF-8 {"$text": bytes}, and a dictionary key that begins with "$" is stored with one
 // more "$". Decoding refuses (with an error, never a crash) a wrong marker, an unknown
 // version, damaged bytes, and any object whose class is not in the caller's allowed set.
 

@@ -1,6 +1,7 @@
 #include "platform/foundation/PropertyList.h"
 
 #include "platform/foundation/BinaryPropertyList.h"
+#include "platform/foundation/BinaryPropertyListWriter.h"
 #include "platform/foundation/FileUtil.h"
 
 #include <plist/plist.h>
@@ -246,6 +247,11 @@ std::optional<Value> PropertyList::parse(const Bytes& data, Error* error) {
 
 std::optional<Bytes> PropertyList::serialize(const Value& value, Format format, Error* error) {
     std::string problem;
+    if (format == Format::Binary) {
+        auto bytes = BinaryPropertyListWriter::write(value, &problem);
+        if (!bytes) setError(error, 3, "cannot write property list: " + problem);
+        return bytes;
+    }
     PlistPtr root(toNode(value, 0, problem));
     if (!root) {
         setError(error, 3, "cannot write property list: " + problem);
@@ -253,21 +259,13 @@ std::optional<Bytes> PropertyList::serialize(const Value& value, Format format, 
     }
     char* text = nullptr;
     uint32_t length = 0;
-    if (format == Format::Xml) {
-        plist_to_xml(static_cast<plist_t>(root.get()), &text, &length);
-    } else {
-        plist_to_bin(static_cast<plist_t>(root.get()), &text, &length);
-    }
+    plist_to_xml(static_cast<plist_t>(root.get()), &text, &length);
     if (!text) {
         setError(error, 3, "cannot write property list");
         return std::nullopt;
     }
     Bytes bytes(reinterpret_cast<uint8_t*>(text), reinterpret_cast<uint8_t*>(text) + length);
-    if (format == Format::Xml) {
-        plist_to_xml_free(text);
-    } else {
-        plist_to_bin_free(text);
-    }
+    plist_to_xml_free(text);
     return bytes;
 }
 

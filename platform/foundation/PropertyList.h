@@ -1,6 +1,7 @@
 #pragma once
 // Property lists (XML and binary) of pf::Value, as the platform reads and writes them:
-// the settings bundle's Root.plist, the user defaults file, keyed archives.
+// the settings bundle's Root.plist, the user defaults file, keyed archives. Binary goes
+// through our own reader and writer, XML through libplist.
 //
 // Property lists have no null: a null inside a dictionary is left out, a null inside
 // an array is refused (serialize returns an error).

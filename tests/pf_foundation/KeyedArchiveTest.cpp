@@ -30,6 +30,7 @@ Value sampleTree() {
         {"when", Date(1700000000.25)},
         {"$price", 1.5},  // user key beginning with "$"
         {"nul", std::string("a\0b", 3)},
+        {"latin1", std::string("caf\xE9")},  // not UTF-8: kept byte for byte
         {"bytes", Bytes{0, 255}},
         {"nothing", nullptr},
     });
