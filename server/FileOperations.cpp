@@ -122,25 +122,33 @@ std::optional<FileOperations::Placement> FileOperations::placeFor(const HttpRequ
     return placement;
 }
 
+std::optional<StoredObject> FileOperations::copyTo(const HttpRequest& request, const std::string& path,
+                                                  const StoredObject& source, const WirePaths& paths,
+                                                  HttpResponse& response,
+                                                  const std::function<void(StoredObject&, const StoredObject&)>& adjust) {
+    const auto placement = placeFor(request, path, source, paths, response);
+    if (!placement) return std::nullopt;
+    if (placement->existing) context_.store.remove(placement->existing->id);
+    const StoredObject meta = uploads_.metadataOf(request, paths);
+    return context_.store.copy(source.id, placement->parentId, placement->name,
+                               [&](StoredObject& object) { adjust(object, meta); });
+}
+
 void FileOperations::copy(const HttpRequest& request, const std::string& path, const WirePaths& paths,
                           HttpResponse& response) {
     const WireTarget source = paths.resolve(wire::percentDecode(request.header("x-xqs-copy-src")));
     if (!source.object || source.object->parentId.empty()) return ErrorAnswers::notFound(response);
-    const auto placement = placeFor(request, path, *source.object, paths, response);
-    if (!placement) return;
-    if (placement->existing) context_.store.remove(placement->existing->id);
-    const StoredObject meta = uploads_.metadataOf(request, paths);
-    const StoredObject copied = context_.store.copy(source.object->id, placement->parentId, placement->name,
-                                                    [&](StoredObject& object) {
-                                                        object.owner = meta.owner;
-                                                        object.ownername = meta.ownername;
-                                                        object.author = meta.author;
-                                                        object.authorname = meta.authorname;
-                                                        object.editpermission = meta.editpermission;
-                                                        object.createdMs = object.modifiedMs = meta.modifiedMs;
-                                                        object.originalPath.clear();
-                                                    });
-    answerDone(copied, paths, response);
+    const auto copied = copyTo(request, path, *source.object, paths, response,
+                               [](StoredObject& object, const StoredObject& meta) {
+                                   object.owner = meta.owner;
+                                   object.ownername = meta.ownername;
+                                   object.author = meta.author;
+                                   object.authorname = meta.authorname;
+                                   object.editpermission = meta.editpermission;
+                                   object.createdMs = object.modifiedMs = meta.modifiedMs;
+                                   object.originalPath.clear();
+                               });
+    if (copied) answerDone(*copied, paths, response);
 }
 
 void FileOperations::move(const HttpRequest& request, const std::string& path, const WirePaths& paths,
@@ -225,19 +233,16 @@ void FileOperations::pageNotes(const HttpRequest& request, const std::string& pa
     const std::string root = share ? "/SHAREFILE" : "/FILE";
     const WireTarget source = paths.resolve(root + "/" + request.queryValue("srcid"));
     if (!source.object || source.object->folder) return ErrorAnswers::notFound(response);
-    const auto placement = placeFor(request, root + path.substr(share ? 9 : 4), *source.object, paths, response);
-    if (!placement) return;
-    if (placement->existing) context_.store.remove(placement->existing->id);
-    const StoredObject meta = uploads_.metadataOf(request, paths);
-    const StoredObject made = context_.store.copy(source.object->id, placement->parentId, placement->name,
-                                                  [&](StoredObject& object) {
-                                                      object.author = meta.author;
-                                                      object.authorname = meta.authorname;
-                                                      object.createdMs = object.modifiedMs = meta.modifiedMs;
-                                                  });
-    std::ofstream(context_.store.notesPath(made.id), std::ios::binary)
+    const auto made = copyTo(request, root + path.substr(share ? 9 : 4), *source.object, paths, response,
+                             [](StoredObject& object, const StoredObject& meta) {
+                                 object.author = meta.author;
+                                 object.authorname = meta.authorname;
+                                 object.createdMs = object.modifiedMs = meta.modifiedMs;
+                             });
+    if (!made) return;
+    std::ofstream(context_.store.notesPath(made->id), std::ios::binary)
         .write(request.body.data(), static_cast<std::streamsize>(request.body.size()));
-    answerDone(made, paths, response);
+    answerDone(*made, paths, response);
 }
 
 void FileOperations::changePermission(const HttpRequest& request, const StoredObject& object, HttpResponse& response) {

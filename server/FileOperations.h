@@ -3,7 +3,9 @@
 // rename (also into and out of ".Trash."), delete, lock and unlock, edit permission, date
 // update, documents made from page notes, and the services of ExtraServices (publishing, net print, push tokens).
 
+#include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "server/ExtraServices.h"
@@ -40,6 +42,10 @@ private:
     // Where a copy or move lands; answers and returns nothing when it cannot land there.
     std::optional<Placement> placeFor(const HttpRequest& request, const std::string& path, const StoredObject& source,
                                       const WirePaths& paths, HttpResponse& response);
+    // Copies `source` to `path` (placeFor's rules); `adjust` gets the copy and the request's metadata.
+    std::optional<StoredObject> copyTo(const HttpRequest& request, const std::string& path, const StoredObject& source,
+                                       const WirePaths& paths, HttpResponse& response,
+                                       const std::function<void(StoredObject&, const StoredObject&)>& adjust);
     static bool refuseIfLockedByOther(const StoredObject& object, const WirePaths& paths, HttpResponse& response);
     void answerDone(const StoredObject& object, const WirePaths& paths, HttpResponse& response);
 

@@ -25,10 +25,6 @@ bool hasRoot(std::string_view path, std::string_view word) {
     return startsWith(path, word) && (path.size() == word.size() || path[word.size()] == '/');
 }
 
-bool endsWith(std::string_view text, std::string_view suffix) {
-    return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
-}
-
 std::string toLower(std::string_view text) {
     std::string out(text);
     for (auto& c : out) c = lowerAscii(c);
@@ -56,23 +52,6 @@ std::string percentDecode(std::string_view text) {
             }
         }
         out.push_back(text[i]);
-    }
-    return out;
-}
-
-std::string percentEncode(std::string_view text, std::string_view keep) {
-    static const char* digits = "0123456789ABCDEF";
-    std::string out;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        const bool unreserved = std::isalnum(byte) || c == '-' || c == '.' || c == '_' || c == '~';
-        if (unreserved || keep.find(c) != std::string_view::npos) {
-            out.push_back(c);
-        } else {
-            out.push_back('%');
-            out.push_back(digits[byte >> 4]);
-            out.push_back(digits[byte & 0x0F]);
-        }
     }
     return out;
 }

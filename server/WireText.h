@@ -13,13 +13,10 @@ namespace qvserver::wire {
 [[nodiscard]] bool startsWith(std::string_view text, std::string_view prefix);
 // The path begins with the root word as a whole component: "/FILE" or "/FILE/…", not "/FILEX".
 [[nodiscard]] bool hasRoot(std::string_view path, std::string_view word);
-[[nodiscard]] bool endsWith(std::string_view text, std::string_view suffix);
 [[nodiscard]] std::string toLower(std::string_view text);
 
 // Percent-decoding; a broken escape is kept as it stands. "+" stays "+" (paths, not forms).
 [[nodiscard]] std::string percentDecode(std::string_view text);
-// Percent-encoding of everything but unreserved characters and the given extra ones.
-[[nodiscard]] std::string percentEncode(std::string_view text, std::string_view keep = "");
 
 // Splits at a separator; empty pieces are kept.
 [[nodiscard]] std::vector<std::string> split(std::string_view text, char separator);
