@@ -81,7 +81,7 @@ void addFile(ObjectStore& store, const StoredObject& root, const DemoFile& file,
     writeFile(source, file.content);
     StoredObject stored = store.putFile(parent.id, file.name, source, meta);
     for (int page = 1; page <= file.pages; ++page) {
-        writeFile(store.pagePath(stored.id, page), DemoData::pagePicture(600, 848, 0x2060A0U + page * 0x203000U));
+        writeFile(store.pagePath(stored.id, page), DemoData::pagePicture(300, 424, 0x2060A0U + page * 0x203000U));
     }
     if (file.pages > 0) {
         writeFile(store.thumbnailPath(stored.id), DemoData::pagePicture(50, 70, 0x2060A0U));
