@@ -7,7 +7,7 @@ namespace qv {
 const pf::KeyedArchive::ClassSet& CloudArchive::allowedClasses() {
     static const pf::KeyedArchive::ClassSet classes = {
         std::string(kFileInformation), std::string(kCloudServiceCommand), std::string(kCommandParameter),
-        std::string(kTaskInfo),        std::string(kCmdCache),            std::string(kError),
+        std::string(kTaskInfo),        std::string(kCmdCache),
     };
     return classes;
 }

@@ -25,8 +25,6 @@ public:
     static constexpr std::string_view kCommandParameter = "CommandParameter";
     static constexpr std::string_view kTaskInfo = "TaskInfo";
     static constexpr std::string_view kCmdCache = "CmdCache";
-    // The error object inside a command ("commandErr").
-    static constexpr std::string_view kError = "NSError";
 
     // The only classes a file of this client may hold.
     static const pf::KeyedArchive::ClassSet& allowedClasses();

@@ -27,15 +27,16 @@ const std::pair<const char*, std::string CloudServiceCommand::*> kTextFields[] =
     {"commandRestringWhenErr", &CloudServiceCommand::commandRestringWhenErr},
 };
 
+// The error travels as a plain dictionary of its parts, not as an object of its own class.
 pf::Value archivedError(const pf::Error& error) {
     pf::Value::Dictionary fields = {{"domain", error.domain}, {"code", error.code}, {"message", error.message}};
     if (error.userInfo) fields["userInfo"] = *error.userInfo;
-    return pf::KeyedArchive::object(CloudArchive::kError, std::move(fields));
+    return pf::Value(std::move(fields));
 }
 
 std::optional<pf::Error> decodedError(const pf::Value& archived) {
-    const auto* fields = CloudArchive::fieldsOf(archived, CloudArchive::kError);
-    if (!fields) return std::nullopt;
+    const auto* fields = archived.asDictionary();
+    if (!fields || !pf::KeyedArchive::classNameOf(archived).empty()) return std::nullopt;
     pf::Error error;
     error.domain = CloudArchive::text(*fields, "domain").value_or("");
     error.code = CloudArchive::integer(*fields, "code");
