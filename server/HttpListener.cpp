@@ -26,6 +26,8 @@ namespace {
 
 constexpr int kReadTimeoutSeconds = 30;
 
+enum class ReadOutcome { ok, closed, tooLarge, malformed };
+
 // One connection's bytes, in the clear or through TLS.
 class Channel {
 public:
@@ -56,16 +58,18 @@ class SocketReader {
 public:
     explicit SocketReader(const Channel& channel) : channel_(channel) {}
 
-    // Reads up to and including "\r\n\r\n"; false on a closed socket or when over the limit.
-    bool readHead(std::size_t limit, std::string& head) {
+    // Reads up to and including "\r\n\r\n".
+    ReadOutcome readHead(std::size_t limit, std::string& head) {
         while (true) {
             const auto end = buffer_.find("\r\n\r\n");
             if (end != std::string::npos) {
+                if (end + 4 > limit) return ReadOutcome::tooLarge;
                 head = buffer_.substr(0, end + 4);
                 buffer_.erase(0, end + 4);
-                return true;
+                return ReadOutcome::ok;
             }
-            if (buffer_.size() > limit || !fill()) return false;
+            if (buffer_.size() > limit) return ReadOutcome::tooLarge;
+            if (!fill()) return ReadOutcome::closed;
         }
     }
 
@@ -102,8 +106,6 @@ private:
     const Channel& channel_;
     std::string buffer_;
 };
-
-enum class ReadOutcome { ok, closed, tooLarge, malformed };
 
 bool parseHead(const std::string& head, HttpRequest& request) {
     const auto lines = wire::split(head.substr(0, head.size() - 4), '\n');
@@ -149,16 +151,18 @@ ReadOutcome readChunkedBody(SocketReader& reader, std::size_t limit, std::string
 ReadOutcome readRequest(const Channel& channel, SocketReader& reader, const HttpListener::Limits& limits,
                         HttpRequest& request) {
     std::string head;
-    if (!reader.readHead(limits.maxHeaderBytes, head)) return ReadOutcome::closed;
+    const ReadOutcome headOutcome = reader.readHead(limits.maxHeaderBytes, head);
+    if (headOutcome == ReadOutcome::tooLarge) return ReadOutcome::malformed;   // a head over the limit: 400
+    if (headOutcome != ReadOutcome::ok) return headOutcome;
     if (!parseHead(head, request)) return ReadOutcome::malformed;
-    if (wire::iequals(request.header("Expect"), "100-continue")) channel.sendAll("HTTP/1.1 100 Continue\r\n\r\n");
-    if (wire::iequals(request.header("Transfer-Encoding"), "chunked")) {
-        return readChunkedBody(reader, limits.maxBodyBytes, request.body);
-    }
+    const bool chunked = wire::iequals(request.header("Transfer-Encoding"), "chunked");
     const auto length = wire::parseInteger(request.header("Content-Length"));
-    if (request.hasHeader("Content-Length") && (!length || *length < 0)) return ReadOutcome::malformed;
+    if (!chunked && request.hasHeader("Content-Length") && (!length || *length < 0)) return ReadOutcome::malformed;
+    if (!chunked && length && static_cast<std::size_t>(*length) > limits.maxBodyBytes) return ReadOutcome::tooLarge;
+    // Asked to confirm before the body comes: only once the size is known to be acceptable.
+    if (wire::iequals(request.header("Expect"), "100-continue")) channel.sendAll("HTTP/1.1 100 Continue\r\n\r\n");
+    if (chunked) return readChunkedBody(reader, limits.maxBodyBytes, request.body);
     if (!length || *length == 0) return ReadOutcome::ok;
-    if (static_cast<std::size_t>(*length) > limits.maxBodyBytes) return ReadOutcome::tooLarge;
     return reader.readExactly(static_cast<std::size_t>(*length), request.body) ? ReadOutcome::ok
                                                                                : ReadOutcome::closed;
 }
