@@ -541,3 +541,55 @@ TEST(HttpRequest, CompressedAnswersAreInflated) {
     EXPECT_EQ(request->responseHeaders().value("Content-Encoding"), "gzip");
     EXPECT_TRUE(request->responseString() == text);
 }
+
+TEST(HttpRequest, TimeOutCountsOnlyTimeWithoutBytesMoving) {
+    auto clock = std::make_shared<pf::VirtualClock>();
+    pf::ScopedClockOverride useVirtualTime(clock);
+    pftest::Gate secondByte;
+    pftest::Gate lastByte;
+    LoopbackServer server;
+    struct OpenAtEnd {
+        pftest::Gate& a;
+        pftest::Gate& b;
+        ~OpenAtEnd() {
+            a.open();
+            b.open();
+        }
+    } openAtEnd{secondByte, lastByte};
+    server.http().Get("/drip", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_chunked_content_provider("application/octet-stream", [&](size_t, httplib::DataSink& sink) {
+            sink.write("a", 1);
+            secondByte.wait();
+            sink.write("b", 1);
+            lastByte.wait();
+            sink.write("c", 1);
+            sink.done();
+            return true;
+        });
+    });
+    server.start();
+
+    std::atomic<size_t> received{0};
+    auto request = HttpRequest::create(server.url("/drip"));
+    request->setTimeoutSeconds(5);
+    request->setDataHandler([&](const uint8_t*, size_t length) {
+        received += length;
+        return true;
+    });
+    request->startAsync();
+    auto runUntilReceived = [&](size_t count) {
+        return pf::RunLoop::current()->runUntil([&] { return received >= count; }, 10, pf::RunLoop::VirtualTime::hold);
+    };
+
+    ASSERT_TRUE(runUntilReceived(1));
+    clock->advance(4);
+    secondByte.open();
+    ASSERT_TRUE(runUntilReceived(2));
+    clock->advance(4);  // 8 s since the start, 4 s since the last byte
+    pf::RunLoop::current()->runFor(0.2);
+    EXPECT_FALSE(request->isFinished()) << "bytes kept arriving, so the request is not idle";
+    lastByte.open();
+    ASSERT_TRUE(finishes(*request));
+    EXPECT_FALSE(request->error()) << errorText(*request);
+    EXPECT_EQ(received, 3u);
+}
