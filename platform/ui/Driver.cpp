@@ -4,6 +4,10 @@
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/DatePicker.h"
+#include "platform/ui/PickerView.h"
+#include "platform/ui/SegmentedControl.h"
+#include "platform/ui/Slider.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
@@ -13,6 +17,7 @@
 #include "platform/ui/ViewTreeDump.h"
 #include "platform/ui/Window.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace pf {
@@ -217,6 +222,42 @@ bool Driver::tapRow(const std::shared_ptr<TableView>& table, IndexPath row) {
     auto cell = table->cellForRowAtIndexPath(row);
     if (!cell) return fail("the row has no cell on the screen");
     return tap(cell);
+}
+
+bool Driver::tapSegment(const std::shared_ptr<SegmentedControl>& control, size_t index) {
+    Point centre;
+    if (!touchPoint(control, centre)) return false;
+    if (index >= control->numberOfSegments()) return fail("the control has no segment " + std::to_string(index));
+    const Rect segment = control->rectForSegmentAtIndex(index);
+    return tapAt(control->convertPointToView({segment.midX(), segment.midY()}, nullptr));
+}
+
+bool Driver::slide(const std::shared_ptr<Slider>& slider, double value) {
+    Point centre;
+    if (!touchPoint(slider, centre)) return false;
+    const Point from = slider->thumbCenterForValue(slider->value());
+    const Point to = slider->thumbCenterForValue(value);
+    dragFinger({slider->convertPointToView(from, nullptr)}, {slider->convertPointToView(to, nullptr)}, 5);
+    return true;
+}
+
+bool Driver::pick(const std::shared_ptr<PickerView>& picker, int64_t row, int64_t component) {
+    Point centre;
+    if (!touchPoint(picker, centre)) return false;
+    if (component < 0 || component >= picker->numberOfComponents()) return fail("the picker has no such component");
+    if (row < 0 || row >= picker->numberOfRowsInComponent(component)) return fail("the picker has no such row");
+    picker->spinToRow(row, component);
+    settle();
+    return true;
+}
+
+bool Driver::pickDate(const std::shared_ptr<DatePicker>& picker, double secondsSince1970) {
+    Point centre;
+    if (!touchPoint(picker, centre)) return false;
+    if (!picker->isEnabled()) return fail("the date picker is disabled");
+    picker->spinToDate(Date(secondsSince1970));
+    settle();
+    return true;
 }
 
 // ---- keyboard

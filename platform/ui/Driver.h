@@ -18,6 +18,10 @@
 namespace pf {
 
 class AlertController;
+class DatePicker;
+class PickerView;
+class SegmentedControl;
+class Slider;
 class NavigationController;
 class TableView;
 class View;
@@ -64,6 +68,12 @@ public:
     [[nodiscard]] bool pinch(const std::shared_ptr<View>& view, double scale, int steps = 10);
     // Scrolls the row into view, then taps it.
     [[nodiscard]] bool tapRow(const std::shared_ptr<TableView>& table, IndexPath row);
+    [[nodiscard]] bool tapSegment(const std::shared_ptr<SegmentedControl>& control, size_t index);
+    // Drags the thumb to where `value` lies.
+    [[nodiscard]] bool slide(const std::shared_ptr<Slider>& slider, double value);
+    // Spins a picker wheel, or the date wheels, as a person would.
+    [[nodiscard]] bool pick(const std::shared_ptr<PickerView>& picker, int64_t row, int64_t component = 0);
+    [[nodiscard]] bool pickDate(const std::shared_ptr<DatePicker>& picker, double secondsSince1970);
 
     // ---- keyboard (the first responder must take text)
     [[nodiscard]] bool typeText(const std::string& text);

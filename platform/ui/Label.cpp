@@ -24,6 +24,13 @@ TextLayout Label::textLayout() const {
     return layout;
 }
 
+TextLayout Label::measuringLayout() const {
+    TextLayout layout = textLayout();
+    // Several lines wrap at words; truncation only shortens the last of them.
+    if (numberOfLines_ != 1 && lineBreakMode_ != LineBreakMode::CharWrap) layout.lineBreakMode = LineBreakMode::WordWrap;
+    return layout;
+}
+
 Font Label::fittingFont() const {
     if (!adjustsFontSize_ || numberOfLines_ != 1 || text_.empty()) return font_;
     const double width = font_.sizeOfText(text_).width;
@@ -35,7 +42,7 @@ Font Label::fittingFont() const {
 
 Rect Label::textRect() const {
     const Rect b = bounds();
-    const Rect used = fittingFont().boundingRect(text_, Size{b.width(), b.height()}, textLayout());
+    const Rect used = fittingFont().boundingRect(text_, Size{b.width(), b.height()}, measuringLayout());
     const double height = std::min(std::ceil(used.height()), b.height());
     return Rect(b.minX(), b.minY() + (b.height() - height) / 2, b.width(), height);
 }
@@ -43,7 +50,7 @@ Rect Label::textRect() const {
 Size Label::sizeThatFits(Size size) const {
     if (text_.empty()) return {0, 0};
     const double width = numberOfLines_ == 1 ? 0 : size.width;
-    const Rect used = font_.boundingRect(text_, Size{width, 0}, textLayout());
+    const Rect used = font_.boundingRect(text_, Size{width, 0}, measuringLayout());
     return {std::ceil(used.width()), std::ceil(used.height())};
 }
 

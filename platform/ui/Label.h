@@ -48,6 +48,8 @@ public:
     std::string visibleText() const override { return text_; }
 
 private:
+    TextLayout measuringLayout() const;
+
     std::string text_;
     Font font_ = Font::systemFont(17);
     Color textColor_{Rgba{0, 0, 0, 1}, Rgba{1, 1, 1, 1}};

@@ -40,6 +40,13 @@ double Slider::valueAtPoint(Point point) const {
     return minimum_ + t * (maximum_ - minimum_);
 }
 
+Point Slider::thumbCenterForValue(double value) const {
+    const Rect b = bounds();
+    const double span = maximum_ - minimum_;
+    const double t = span > 0 ? std::clamp((value - minimum_) / span, 0.0, 1.0) : 0;
+    return {b.minX() + kThumb / 2 + t * (b.width() - kThumb), b.midY()};
+}
+
 void Slider::trackedTo(Point location) {
     const double before = value_;
     setValue(valueAtPoint(location));
@@ -57,10 +64,8 @@ void Slider::touchesEnded(const Touches& touches) {
 }
 
 void Slider::draw(GraphicsContext& context, Rect bounds) const {
-    const double span = maximum_ - minimum_;
-    const double t = span > 0 ? (value_ - minimum_) / span : 0;
-    const double x = bounds.minX() + kThumb / 2 + t * (bounds.width() - kThumb);
-    const double y = bounds.midY();
+    const Point thumb = thumbCenterForValue(value_);
+    const double x = thumb.x, y = thumb.y;
     context.setFillColor(kTrack);
     context.fillRect(Rect(bounds.minX(), y - 1, bounds.width(), 2));
     context.setFillColor(kFill);

@@ -20,8 +20,9 @@ public:
     bool isContinuous() const { return continuous_; }
     void setContinuous(bool continuous) { continuous_ = continuous; }
 
-    // The value under a point of the bounds.
+    // The value under a point of the bounds, and where the thumb's centre is for a value.
     double valueAtPoint(Point point) const;
+    Point thumbCenterForValue(double value) const;
 
     void touchesEnded(const Touches& touches) override;
     void draw(GraphicsContext& context, Rect bounds) const override;

@@ -52,7 +52,29 @@ void TableView::setBackgroundView(std::shared_ptr<View> view) {
 void TableView::setEditing(bool editing, bool) {
     editing_ = editing;
     hideDeleteConfirmation();
-    for (auto& [path, cell] : visibleCells_) cell->setEditing(editing);
+    for (auto& [path, cell] : visibleCells_) {
+        cell->setEditing(editing);
+        updateEditingControl(*cell, path);
+        cell->layoutIfNeeded();
+    }
+}
+
+bool TableView::canDeleteRow(IndexPath indexPath) {
+    auto source = dataSource();
+    auto del = delegate();
+    if (!source || !source->canEditRowAtIndexPath(*this, indexPath)) return false;
+    return !del || del->editingStyleForRowAtIndexPath(*this, indexPath) == TableViewCellEditingStyle::Delete;
+}
+
+void TableView::updateEditingControl(TableViewCell& cell, IndexPath indexPath) {
+    if (!editing_ || !canDeleteRow(indexPath)) {
+        if (cell.editingControl()) cell.setEditingControl({});
+        return;
+    }
+    std::weak_ptr<TableViewCell> weakCell = std::static_pointer_cast<TableViewCell>(cell.shared_from_this());
+    cell.setEditingControl([this, weakCell] {
+        if (auto c = weakCell.lock(); c && c->tableView().get() == this) cellSwiped(*c, true);
+    });
 }
 
 int64_t TableView::numberOfRowsInSection(int64_t section) const {
@@ -143,6 +165,7 @@ void TableView::layoutVisibleRows() {
                 }
                 cell->setTableView(weak);
                 cell->setEditing(editing_);
+                updateEditingControl(*cell, path);
                 cell->setSelected(selected_.count(path) > 0);
                 insertCellInRowOrder(cell, path);
             }
@@ -521,10 +544,8 @@ void TableView::cellSwiped(TableViewCell& cell, bool leftward) {
         hideDeleteConfirmation();
         return;
     }
-    auto source = dataSource();
+    if (!canDeleteRow(*path)) return;
     auto del = delegate();
-    if (!source || !source->canEditRowAtIndexPath(*this, *path)) return;
-    if (del && del->editingStyleForRowAtIndexPath(*this, *path) != TableViewCellEditingStyle::Delete) return;
     hideDeleteConfirmation();
     confirming_ = path;
     const std::string title = del ? del->titleForDeleteConfirmationButtonForRowAtIndexPath(*this, *path) : "Delete";

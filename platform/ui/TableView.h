@@ -137,6 +137,8 @@ private:
     void refresh();
     void applyUpdate(int64_t section, int64_t delta);
     void hideDeleteConfirmation();
+    bool canDeleteRow(IndexPath indexPath);
+    void updateEditingControl(TableViewCell& cell, IndexPath indexPath);
     void commitDelete(IndexPath indexPath);
     double automaticHeaderHeight(bool hasContent) const;
     double automaticFooterHeight(bool hasContent) const;

@@ -151,8 +151,27 @@ void TableViewCell::hideDeleteConfirmation() {
     layoutIfNeeded();
 }
 
+void TableViewCell::setEditingControl(std::function<void()> onTap) {
+    if (editingControl_) editingControl_->removeFromSuperview();
+    editingControl_.reset();
+    if (onTap) {
+        editingControl_ = std::make_shared<Button>(ButtonType::Custom);
+        editingControl_->setTitle("⊖");
+        editingControl_->setTitleColor(Color::fromRgb255(255, 59, 48));
+        editingControl_->setAccessibilityLabel("Delete");
+        editingControl_->addTarget(ControlEventTouchUpInside, [onTap = std::move(onTap)](Control&) { onTap(); });
+        addSubview(editingControl_);
+    }
+    setNeedsLayout();
+}
+
 void TableViewCell::layoutSubviews() {
     const Rect b = bounds();
+    double leading = b.minX();
+    if (editingControl_) {
+        editingControl_->setFrame(Rect(leading, b.minY(), kEditingControlWidth, b.height()));
+        leading += kEditingControlWidth;
+    }
     double trailing = b.maxX();
     if (deleteButton_) {
         trailing -= kDeleteButtonWidth;
@@ -168,7 +187,7 @@ void TableViewCell::layoutSubviews() {
     }
     if (backgroundView_) backgroundView_->setFrame(b);
     if (selectedBackgroundView_) selectedBackgroundView_->setFrame(b);
-    contentView_->setFrame(Rect(b.minX(), b.minY(), trailing - b.minX(), b.height()));
+    contentView_->setFrame(Rect(leading, b.minY(), std::max(0.0, trailing - leading), b.height()));
 
     const Rect content = contentView_->bounds();
     double x = kMargin;

@@ -24,6 +24,7 @@ class TableViewCell : public View {
 public:
     static constexpr double kAccessoryWidth = 40;
     static constexpr double kDeleteButtonWidth = 80;
+    static constexpr double kEditingControlWidth = 38;
 
     explicit TableViewCell(TableViewCellStyle style = TableViewCellStyle::Default, std::string reuseIdentifier = {});
 
@@ -62,6 +63,10 @@ public:
     void showDeleteConfirmation(const std::string& title, std::function<void()> onDelete);
     void hideDeleteConfirmation();
 
+    // The control a table in editing mode shows before a deletable row; nullptr removes it.
+    void setEditingControl(std::function<void()> onTap);
+    std::shared_ptr<Button> editingControl() const { return editingControl_; }
+
     // The table that shows the cell (set by the table).
     void setTableView(std::weak_ptr<TableView> table) { table_ = std::move(table); }
     std::shared_ptr<TableView> tableView() const { return table_.lock(); }
@@ -95,6 +100,7 @@ private:
     bool highlighted_ = false;
     bool editing_ = false;
     std::shared_ptr<Button> deleteButton_;
+    std::shared_ptr<Button> editingControl_;
     std::weak_ptr<TableView> table_;
     Point touchStart_;
     bool touchMoved_ = false;

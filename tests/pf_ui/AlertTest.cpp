@@ -15,19 +15,7 @@ using pf::AlertActionStyle;
 using pf::AlertController;
 using pf::AlertControllerStyle;
 
-class AlertTest : public pf_test::UiTest {
-protected:
-    void SetUp() override {
-        UiTest::SetUp();
-        root = std::make_shared<pf::ViewController>();
-        window = std::make_shared<pf::Window>();
-        window->setRootViewController(root);
-        window->makeKeyAndVisible();
-    }
-    std::shared_ptr<pf::ViewController> root;
-    std::shared_ptr<pf::Window> window;
-    pf::Driver driver;
-};
+using AlertTest = pf_test::ScreenTest;
 
 TEST_F(AlertTest, TappedActionDismissesThenRunsItsHandler) {
     auto alert = AlertController::alertControllerWithTitle("Delete file?", "It cannot be undone.", AlertControllerStyle::Alert);

@@ -18,14 +18,10 @@ namespace {
 using pf::GestureRecognizer;
 using pf::GestureRecognizerState;
 
-class GestureTest : public pf_test::UiTest {
+class GestureTest : public pf_test::ScreenTest {
 protected:
     void SetUp() override {
-        UiTest::SetUp();
-        auto root = std::make_shared<pf::ViewController>();
-        window = std::make_shared<pf::Window>();
-        window->setRootViewController(root);
-        window->makeKeyAndVisible();
+        ScreenTest::SetUp();
         target = std::make_shared<pf::View>(pf::Rect(50, 100, 250, 300));
         root->view()->addSubview(target);
     }
@@ -37,9 +33,7 @@ protected:
         target->addGestureRecognizer(recognizer);
         return recognizer;
     }
-    std::shared_ptr<pf::Window> window;
     std::shared_ptr<pf::View> target;
-    pf::Driver driver;
 };
 
 constexpr int kBegan = static_cast<int>(GestureRecognizerState::Began);

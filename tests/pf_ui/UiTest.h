@@ -11,6 +11,9 @@
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/View.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/Driver.h"
 
 #include <gtest/gtest.h>
 
@@ -36,6 +39,21 @@ protected:
 
     std::shared_ptr<pf::VirtualClock> clock_;
     pf::ScopedClockOverride clockOverride_;
+};
+
+// A key window showing a plain root controller, and a driver for it.
+class ScreenTest : public UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        root = std::make_shared<pf::ViewController>();
+        window = std::make_shared<pf::Window>();
+        window->setRootViewController(root);
+        window->makeKeyAndVisible();
+    }
+    std::shared_ptr<pf::ViewController> root;
+    std::shared_ptr<pf::Window> window;
+    pf::Driver driver;
 };
 
 }  // namespace pf_test
