@@ -2,6 +2,7 @@
 
 #include "server/ErrorAnswers.h"
 #include "server/ServerCrypto.h"
+#include "server/StorageService.h"
 #include "server/WireText.h"
 #include "server/XmlAnswers.h"
 
@@ -71,7 +72,9 @@ void AuthService::signIn(const HttpRequest& request, const std::string& userId, 
         ErrorAnswers::refuse(response, result.refusal);
         return;
     }
+    const AccountDirectory::Caller caller{result.session, result.user, result.companyId};
     const int64_t used = context_.store.usedBytes("my:" + result.companyId + "/" + result.user.id);
+    response.setHeader("X-Xqs-Storage", StorageService::storageText(context_, caller));
     XmlFields fields = {{"AccountStatus", "0"}};
     const auto parts = authorizationParts(result.session, result.user);
     fields.insert(fields.end(), parts.begin(), parts.end());

@@ -86,8 +86,18 @@ void StorageService::handle(const HttpRequest& request, HttpResponse& response) 
         context_.accounts.authorize(request.header("Authorization"), request.header("X-Device-Id"), caller);
     if (refusal != Refusal::none) return ErrorAnswers::refuse(response, refusal);
     const WirePaths paths(context_, caller);
-    if (request.method == "GET" && request.path != "/NETPRINT") return read(request, paths, response);
-    operations_.handle(request, paths, response);
+    if (request.method == "GET" && request.path != "/NETPRINT") {
+        read(request, paths, response);
+    } else {
+        operations_.handle(request, paths, response);
+    }
+    // The user's storage as "used/quota", after the request; a configured value replaces it.
+    response.setHeader("X-Xqs-Storage", storageText(context_, caller));
+}
+
+std::string StorageService::storageText(ServiceContext& context, const AccountDirectory::Caller& caller) {
+    const int64_t used = context.store.usedBytes("my:" + caller.companyId + "/" + caller.user.id);
+    return std::to_string(used) + "/" + std::to_string(caller.user.quotaBytes);
 }
 
 void StorageService::read(const HttpRequest& request, const WirePaths& paths, HttpResponse& response) {

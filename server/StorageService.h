@@ -17,6 +17,8 @@ public:
     explicit StorageService(ServiceContext& context);
 
     void handle(const HttpRequest& request, HttpResponse& response);
+    // "X-Xqs-Storage" of a user: bytes used in My Folder, "/", quota.
+    [[nodiscard]] static std::string storageText(ServiceContext& context, const AccountDirectory::Caller& caller);
 
 private:
     void read(const HttpRequest& request, const WirePaths& paths, HttpResponse& response);

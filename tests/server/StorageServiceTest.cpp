@@ -60,8 +60,12 @@ TEST_F(EmulatorTest, EveryAnswerCarriesThePolicyHeadersRefusalsIncluded) {
     const auto refused = client().Get("/FOLDER");
     EXPECT_EQ(refused->get_header_value("x-xqs-disableOfflineLog"), "0");
     EXPECT_EQ(refused->get_header_value("x-xqs-disableCalendar"), "1");
+    // Unless configured, the storage header tells the user's use after the request.
+    const auto headers = signIn();
+    EXPECT_EQ(putPiece(client(), headers, "/FILE/x.bin", "12345", 0, 5)->get_header_value("X-Xqs-Storage"),
+              "5/10737418240");
     server->policy().set("X-Xqs-Storage", "1024/2048");
-    const auto listed = client().Get("/FOLDER", signIn());
+    const auto listed = client().Get("/FOLDER", headers);
     EXPECT_EQ(listed->get_header_value("x-xqs-storage"), "1024/2048");
     EXPECT_EQ(listed->get_header_value("x-xqs-disableOfflineLog"), "0");
 }
