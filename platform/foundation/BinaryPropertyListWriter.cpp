@@ -52,6 +52,40 @@ bool isAscii(std::string_view text) {
 
 bool hasNul(const std::string& text) { return text.find('\0') != std::string::npos; }
 
+bool isScalar(Value::Type type) {
+    return type == Value::Type::Bool || type == Value::Type::Integer || type == Value::Type::Real ||
+           type == Value::Type::Date;
+}
+
+// Booleans, numbers and dates are equal when their type and bits are (so 0.0 and -0.0 differ).
+struct ScalarKey {
+    Value::Type type;
+    uint64_t bits;
+    bool operator==(const ScalarKey&) const = default;
+};
+
+struct ScalarKeyHash {
+    size_t operator()(const ScalarKey& key) const {
+        return std::hash<uint64_t>{}(key.bits * 0x9E3779B97F4A7C15ull + static_cast<uint64_t>(key.type));
+    }
+};
+
+uint64_t bitsOf(double value) {
+    uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+ScalarKey scalarKey(const Value& value) {
+    switch (value.type()) {
+    case Value::Type::Bool: return {value.type(), value.toBool() ? 1u : 0u};
+    case Value::Type::Integer: return {value.type(), static_cast<uint64_t>(value.toInteger())};
+    case Value::Type::Real: return {value.type(), bitsOf(value.toReal())};
+    case Value::Type::Date: return {value.type(), bitsOf(value.asDate()->secondsSince1970)};
+    default: return {value.type(), 0};
+    }
+}
+
 // One object in the order it is written. A string (keys included) points at its text,
 // anything else at its Value. A container's references sit in the shared reference list
 // from `firstRef`: `count` of them for an array, keys then values (2 × count) for a dictionary.
@@ -67,6 +101,14 @@ public:
     explicit Writer(const BinaryPropertyListWriter::Options& options) : options_(options) {}
 
     std::optional<Bytes> write(const Value& root) {
+        Totals totals;
+        measure(root, 0, totals);
+        entries_.reserve(totals.objects);
+        refs_.reserve(totals.references);
+        if (options_.shareEqualValues) {
+            strings_.reserve(totals.strings);
+            scalars_.reserve(totals.scalars);
+        }
         if (!number(root, 0)) return std::nullopt;
         return emitAll();
     }
@@ -74,6 +116,32 @@ public:
     const std::string& problem() const { return problem_; }
 
 private:
+    // ---- sizing: the tables are allocated once, not grown (growing dominated the time)
+
+    struct Totals {
+        size_t objects = 0;
+        size_t references = 0;
+        size_t strings = 0;
+        size_t scalars = 0;
+    };
+
+    // Upper bounds: every value and key counted as an object of its own.
+    static void measure(const Value& value, int depth, Totals& totals) {
+        ++totals.objects;
+        if (value.isString()) ++totals.strings;
+        if (isScalar(value.type())) ++totals.scalars;
+        if (depth > BinaryPropertyListWriter::maxNesting) return;  // refused while numbering
+        if (const Value::Array* items = value.asArray()) {
+            totals.references += items->size();
+            for (const Value& item : *items) measure(item, depth + 1, totals);
+        } else if (const Value::Dictionary* dict = value.asDictionary()) {
+            totals.objects += dict->size();
+            totals.strings += dict->size();
+            totals.references += 2 * dict->size();
+            for (const auto& entry : *dict) measure(entry.second, depth + 1, totals);
+        }
+    }
+
     // ---- first pass: give every object its index and every container its references
 
     std::nullopt_t fail(std::string message) {
@@ -93,22 +161,33 @@ private:
         case Value::Type::String: return numberText(*value.asString(), "string with a NUL character");
         case Value::Type::Date:
             if (!std::isfinite(value.asDate()->secondsSince1970)) return fail("date out of the property-list range");
-            return add({&value});
-        case Value::Type::Array: return numberArray(value, depth);
-        case Value::Type::Dictionary: return numberDictionary(value, depth);
+            return numberScalar(value);
         case Value::Type::Bool:
         case Value::Type::Integer:
-        case Value::Type::Real:
+        case Value::Type::Real: return numberScalar(value);
         case Value::Type::Data: return add({&value});
+        case Value::Type::Array: return numberArray(value, depth);
+        case Value::Type::Dictionary: return numberDictionary(value, depth);
         }
         return fail("unknown value type");
     }
 
     std::optional<uint64_t> numberText(const std::string& text, const char* nulProblem) {
         if (hasNul(text)) return fail(nulProblem);
-        if (!options_.shareEqualStrings) return add({nullptr, &text});
-        auto [it, added] = strings_.try_emplace(text, entries_.size());
-        if (added) add({nullptr, &text});
+        if (!options_.shareEqualValues) return add({nullptr, &text});
+        return shared(strings_, std::string_view(text), {nullptr, &text});
+    }
+
+    uint64_t numberScalar(const Value& value) {
+        if (!options_.shareEqualValues) return add({&value});
+        return shared(scalars_, scalarKey(value), {&value});
+    }
+
+    // The index of the first object stored under `key`, adding `entry` when there is none.
+    template <typename Map, typename Key>
+    uint64_t shared(Map& map, const Key& key, Entry entry) {
+        auto [it, added] = map.try_emplace(key, entries_.size());
+        if (added) add(entry);
         return it->second;
     }
 
@@ -208,10 +287,8 @@ private:
     }
 
     void emitDouble(uint8_t marker, double value) {
-        uint64_t bits = 0;
-        std::memcpy(&bits, &value, sizeof bits);
         out_.push_back(marker);
-        emitUnsigned(bits, 8);
+        emitUnsigned(bitsOf(value), 8);
     }
 
     void emitMarker(uint8_t kind, uint64_t length) {
@@ -253,6 +330,7 @@ private:
     std::vector<Entry> entries_;
     std::vector<uint64_t> refs_;
     std::unordered_map<std::string_view, uint64_t> strings_;
+    std::unordered_map<ScalarKey, uint64_t, ScalarKeyHash> scalars_;
     std::string problem_;
     Bytes out_;
     std::vector<uint16_t> units_;

@@ -21,8 +21,9 @@ namespace pf {
 class BinaryPropertyListWriter {
 public:
     struct Options {
-        // Equal strings (keys and values alike) are stored once and referenced from each use.
-        bool shareEqualStrings = true;
+        // Equal strings (keys and values alike), numbers, booleans and dates are stored once
+        // and referenced from each use.
+        bool shareEqualValues = true;
     };
 
     // nullopt when the tree has no property-list form; `problem` then says why.

@@ -25,6 +25,9 @@ bool isReserved(const std::string& key) { return !key.empty() && key.front() == 
 // be lost, so such texts are kept as data.
 bool storesAsText(std::string_view text) {
     if (text.find('\0') != std::string_view::npos) return false;
+    bool ascii = true;
+    for (char c : text) ascii &= static_cast<unsigned char>(c) < 0x80;
+    if (ascii) return true;
     for (size_t at = 0; at < text.size();) {
         if (utf8::next(text, at) == utf8::invalid) return false;
     }
@@ -50,7 +53,8 @@ Value toArchiveForm(const Value& value) {
         Value::Dictionary stored;
         for (const auto& [key, item] : *dict) {
             bool escape = isReserved(key) && key != KeyedArchive::classKey;
-            stored.emplace(escape ? "$" + key : key, toArchiveForm(item));
+            // Keys arrive in order, so the end is nearly always the right place.
+            stored.emplace_hint(stored.end(), escape ? "$" + key : key, toArchiveForm(item));
         }
         return Value(std::move(stored));
     }

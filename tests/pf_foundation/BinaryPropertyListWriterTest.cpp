@@ -115,7 +115,7 @@ TEST(BinaryPropertyListWriter, EveryKindReadsBackThroughBothReaders) {
     };
     for (const Value& tree : trees) {
         expectRoundTrip(tree);
-        expectRoundTrip(tree, {.shareEqualStrings = false});
+        expectRoundTrip(tree, {.shareEqualValues = false});
     }
     // Dates keep their fractions.
     const Value dates = Value::array({pf::Date(1700000000.25), pf::Date(-0.5)});
@@ -140,15 +140,17 @@ TEST(BinaryPropertyListWriter, ReferenceAndOffsetSizesGrowWithTheList) {
     EXPECT_EQ(trailerOf(bytes).offsetSize, 4);
 }
 
-TEST(BinaryPropertyListWriter, EqualStringsAreStoredOnce) {
+TEST(BinaryPropertyListWriter, EqualValuesAreStoredOnce) {
     Value::Array rows;
-    for (int i = 0; i < 50; ++i) rows.push_back(Value::dictionary({{"name", "same"}, {"kind", "same"}, {"n", i}}));
+    for (int i = 0; i < 50; ++i) {
+        rows.push_back(Value::dictionary({{"name", "same"}, {"kind", "same"}, {"n", i}, {"type", 7}}));
+    }
     const Value tree(std::move(rows));
     Bytes shared = expectRoundTrip(tree);
-    Bytes separate = expectRoundTrip(tree, {.shareEqualStrings = false});
-    // Shared: the array, 50 rows, 50 integers and the strings "name", "kind", "same", "n".
-    EXPECT_EQ(trailerOf(shared).objectCount, 1u + 50u + 50u + 4u);
-    EXPECT_EQ(trailerOf(separate).objectCount, 1u + 50u * 7u);
+    Bytes separate = expectRoundTrip(tree, {.shareEqualValues = false});
+    // Shared: the array, 50 rows, the integers 0…49 (7 among them) and five strings.
+    EXPECT_EQ(trailerOf(shared).objectCount, 1u + 50u + 50u + 5u);
+    EXPECT_EQ(trailerOf(separate).objectCount, 1u + 50u * 9u);
     EXPECT_LT(shared.size(), separate.size());
 }
 
