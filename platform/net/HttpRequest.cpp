@@ -124,34 +124,23 @@ void HttpRequest::setFormFields(const std::vector<std::pair<std::string, std::st
     }
 }
 
-void HttpRequest::addMultipartField(std::string name, std::string value) {
+void HttpRequest::addMultipartPart(MultipartPart part) {
     body_.reset();
-    MultipartPart part;
-    part.name = std::move(name);
-    part.value = std::move(value);
     multipart_.push_back(std::move(part));
+}
+
+void HttpRequest::addMultipartField(std::string name, std::string value) {
+    addMultipartPart({MultipartPart::Kind::field, std::move(name), std::move(value), {}, {}, {}});
 }
 
 void HttpRequest::addMultipartData(std::string name, Bytes data, std::string fileName, std::string contentType) {
-    body_.reset();
-    MultipartPart part;
-    part.kind = MultipartPart::Kind::data;
-    part.name = std::move(name);
-    part.data = std::move(data);
-    part.fileName = std::move(fileName);
-    part.contentType = std::move(contentType);
-    multipart_.push_back(std::move(part));
+    addMultipartPart({MultipartPart::Kind::data, std::move(name), {}, std::move(data), std::move(fileName),
+                      std::move(contentType)});
 }
 
 void HttpRequest::addMultipartFile(std::string name, std::string path, std::string fileName, std::string contentType) {
-    body_.reset();
-    MultipartPart part;
-    part.kind = MultipartPart::Kind::file;
-    part.name = std::move(name);
-    part.path = std::move(path);
-    part.fileName = std::move(fileName);
-    part.contentType = std::move(contentType);
-    multipart_.push_back(std::move(part));
+    addMultipartPart({MultipartPart::Kind::file, std::move(name), std::move(path), {}, std::move(fileName),
+                      std::move(contentType)});
 }
 
 int64_t HttpRequest::bodyLength() const {

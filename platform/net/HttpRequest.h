@@ -212,6 +212,7 @@ private:
     std::string effectiveURL_;
     int64_t expectedContentLength_ = -1;
 
+    void addMultipartPart(MultipartPart part);
     void finish();
 };
 

@@ -464,17 +464,17 @@ std::optional<Error> HttpTransfer::Impl::configureMultipart() {
         curl_mime_name(piece, part.name.c_str());
         switch (part.kind) {
         case HttpRequest::MultipartPart::Kind::field:
-            curl_mime_data(piece, part.value.data(), part.value.size());
+            curl_mime_data(piece, part.text.data(), part.text.size());
             break;
         case HttpRequest::MultipartPart::Kind::data:
             curl_mime_data(piece, reinterpret_cast<const char*>(part.data.data()), part.data.size());
             curl_mime_filename(piece, part.fileName.c_str());
             break;
         case HttpRequest::MultipartPart::Kind::file:
-            if (::access(part.path.c_str(), R_OK) != 0) {
-                return makeError(HttpRequest::BodyFileUnreadable, part.path + ": " + std::strerror(errno));
+            if (::access(part.text.c_str(), R_OK) != 0) {
+                return makeError(HttpRequest::BodyFileUnreadable, part.text + ": " + std::strerror(errno));
             }
-            curl_mime_filedata(piece, part.path.c_str());
+            curl_mime_filedata(piece, part.text.c_str());
             curl_mime_filename(piece, part.fileName.c_str());
             break;
         }

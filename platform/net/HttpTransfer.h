@@ -24,9 +24,8 @@ struct HttpRequest::MultipartPart {
     enum class Kind { field, data, file };
     Kind kind = Kind::field;
     std::string name;
-    std::string value;     // field
+    std::string text;      // field: the value; file: the path
     Bytes data;            // data
-    std::string path;      // file
     std::string fileName;  // data and file
     std::string contentType;
 };

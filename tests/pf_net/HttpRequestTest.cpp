@@ -237,6 +237,12 @@ TEST(HttpRequest, FormsAreEncoded) {
     EXPECT_EQ(got.get_file_value("photo").filename, "写真.jpg");
     EXPECT_EQ(got.get_file_value("photo").content_type, "image/jpeg");
     EXPECT_EQ(got.get_file_value("photo").content, "\xff\xd8 jpeg bytes");
+
+    auto missingFile = HttpRequest::create(server.url("/form"));
+    missingFile->setMethod("POST");
+    missingFile->addMultipartFile("photo", folder.path("gone.jpg"), "gone.jpg", "image/jpeg");
+    EXPECT_FALSE(missingFile->runSync());
+    EXPECT_EQ(errorCode(*missingFile), HttpRequest::BodyFileUnreadable);
 }
 
 TEST(HttpRequest, SilentServerTimesOutOnTheClock) {
