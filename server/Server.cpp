@@ -6,6 +6,7 @@
 #include "server/AccountDirectory.h"
 #include "server/AuthService.h"
 #include "server/ControlApi.h"
+#include "server/ErrorAnswers.h"
 #include "server/FaultInjector.h"
 #include "server/HttpListener.h"
 #include "server/ObjectStore.h"
@@ -62,7 +63,9 @@ struct Server::Impl {
     ControlApi control;
     std::optional<TlsCertificate> certificate;
     std::unique_ptr<HttpListener> listener;
+    std::unique_ptr<HttpListener> authListener;
     int port = 0;
+    int authPort = 0;
 
     Impl(ServerConfig configIn, ServerOptions optionsIn, bool ownsDir)
         : config(std::move(configIn)),
@@ -76,20 +79,27 @@ struct Server::Impl {
           storage(context),
           control(faults, policy, recorder) {}
 
-    void dispatch(const HttpRequest& request, HttpResponse& response);
-    void route(const HttpRequest& request, HttpResponse& response);
+    // Which server a listener stands for.
+    enum class Role { both, storage, authentication };
+
+    void dispatch(const HttpRequest& request, HttpResponse& response, Role role);
+    void route(const HttpRequest& request, HttpResponse& response, Role role);
+    std::unique_ptr<HttpListener> listen(int port, Role role, int& boundPort);
     void log(const HttpRequest& request, const HttpResponse& response, std::chrono::steady_clock::time_point started);
 };
 
-void Server::Impl::route(const HttpRequest& request, HttpResponse& response) {
-    if (wire::startsWith(request.path, AuthService::kPrefix)) {
+void Server::Impl::route(const HttpRequest& request, HttpResponse& response, Role role) {
+    const bool forAuthentication = wire::startsWith(request.path, AuthService::kPrefix);
+    if (role != Role::both && forAuthentication != (role == Role::authentication)) {
+        ErrorAnswers::notFound(response);   // a request sent to the other server's port
+    } else if (forAuthentication) {
         auth.handle(request, response);
     } else {
         storage.handle(request, response);
     }
 }
 
-void Server::Impl::dispatch(const HttpRequest& request, HttpResponse& response) {
+void Server::Impl::dispatch(const HttpRequest& request, HttpResponse& response, Role role) {
     const auto started = std::chrono::steady_clock::now();
     if (options.enableControl && wire::startsWith(request.path, kControlPrefix)) {
         control.handle(request, response);
@@ -114,7 +124,7 @@ void Server::Impl::dispatch(const HttpRequest& request, HttpResponse& response) 
         response.status = *fault->status;
         response.setBody(fault->body, "application/xml");
     } else {
-        route(request, response);
+        route(request, response, role);
     }
     policy.applyTo(response);
     if (!config.noticeSeq.empty()) response.setHeader("X-Xqs-Informationseq", config.noticeSeq);
@@ -162,23 +172,36 @@ int Server::start() {
         impl_->certificate = certificateFor(impl_->options);
         if (!impl_->certificate) return 0;
     }
-    impl_->listener = std::make_unique<HttpListener>(
-        [impl = impl_.get()](const HttpRequest& request, HttpResponse& response) { impl->dispatch(request, response); },
-        HttpListener::Limits{64 * 1024, impl_->config.maxPieceBytes + 1024 * 1024}, impl_->certificate);
-    impl_->port = impl_->listener->start(impl_->options.host, impl_->options.port);
-    if (impl_->port == 0) impl_->listener.reset();
-    return impl_->port;
+    const bool twoPorts = impl_->options.authPort >= 0;
+    impl_->listener = impl_->listen(impl_->options.port, twoPorts ? Impl::Role::storage : Impl::Role::both, impl_->port);
+    if (impl_->listener && twoPorts) {
+        impl_->authListener = impl_->listen(impl_->options.authPort, Impl::Role::authentication, impl_->authPort);
+        if (!impl_->authListener) stop();
+    }
+    return impl_->listener ? impl_->port : 0;
+}
+
+std::unique_ptr<HttpListener> Server::Impl::listen(int wantedPort, Role role, int& boundPort) {
+    auto made = std::make_unique<HttpListener>(
+        [this, role](const HttpRequest& request, HttpResponse& response) { dispatch(request, response, role); },
+        HttpListener::Limits{64 * 1024, config.maxPieceBytes + 1024 * 1024}, certificate);
+    boundPort = made->start(options.host, wantedPort);
+    if (boundPort == 0) made.reset();
+    return made;
 }
 
 void Server::stop() {
     impl_->faults.interrupt();
-    if (impl_->listener) impl_->listener->stop();
-    impl_->listener.reset();
+    for (auto* listener : {&impl_->listener, &impl_->authListener}) {
+        if (*listener) (*listener)->stop();
+        listener->reset();
+    }
 }
 
 std::string Server::certificatePem() const { return impl_->certificate ? impl_->certificate->certificatePem : ""; }
 
 int Server::port() const { return impl_->port; }
+int Server::authPort() const { return impl_->authListener ? impl_->authPort : impl_->port; }
 const ServerConfig& Server::config() const { return impl_->config; }
 FaultInjector& Server::faults() { return impl_->faults; }
 PolicyHeaders& Server::policy() { return impl_->policy; }

@@ -1,6 +1,6 @@
 // quorvane-server: loopback emulator of the storage and authentication servers.
 //
-//   quorvane-server [--demo] [--config file.json] [--data dir] [--port N] [--host 127.0.0.1]
+//   quorvane-server [--demo] [--config file.json] [--data dir] [--port N] [--auth-port N] [--host 127.0.0.1]
 //                   [--tls [--cert file.pem --key file.pem]] [--control] [--quiet]
 //
 // Prints the port it listens on and runs until SIGINT or SIGTERM.
@@ -28,7 +28,8 @@ struct Arguments {
 
 int usage(const char* message) {
     std::cerr << "quorvane-server: " << message << "\n"
-              << "usage: quorvane-server [--demo] [--config file.json] [--data dir] [--port N] [--host 127.0.0.1]"
+              << "usage: quorvane-server [--demo] [--config file.json] [--data dir] [--port N] [--auth-port N]"
+                 " [--host 127.0.0.1]"
                  " [--tls [--cert file.pem --key file.pem]] [--control] [--quiet]\n";
     return 2;
 }
@@ -55,14 +56,14 @@ bool parse(int argc, char** argv, Arguments& arguments, std::string& error) {
             arguments.options.dataDir = argv[++i];
         } else if (word == "--host" && hasValue) {
             arguments.options.host = argv[++i];
-        } else if (word == "--port" && hasValue) {
+        } else if ((word == "--port" || word == "--auth-port") && hasValue) {
             char* end = nullptr;
             const long port = std::strtol(argv[++i], &end, 10);
             if (*end != '\0' || port < 0 || port > 65535) {
-                error = "--port needs a number from 0 to 65535";
+                error = word + " needs a number from 0 to 65535";
                 return false;
             }
-            arguments.options.port = static_cast<int>(port);
+            (word == "--port" ? arguments.options.port : arguments.options.authPort) = static_cast<int>(port);
         } else {
             error = "unknown or incomplete argument " + word;
             return false;
@@ -111,8 +112,12 @@ int main(int argc, char** argv) {
         std::cerr << "quorvane-server: cannot listen on " << arguments.options.host << "\n";
         return 1;
     }
-    std::cout << "quorvane-server listening on " << (arguments.options.tls ? "https://" : "http://")
-              << arguments.options.host << ":" << port << std::endl;
+    const std::string scheme = arguments.options.tls ? "https://" : "http://";
+    std::cout << "quorvane-server listening on " << scheme << arguments.options.host << ":" << port << std::endl;
+    if (arguments.options.authPort >= 0) {
+        std::cout << "authentication server on " << scheme << arguments.options.host << ":" << server.authPort()
+                  << std::endl;
+    }
     int received = 0;
     sigwait(&signals, &received);
     server.stop();

@@ -110,3 +110,27 @@ TEST_F(EmulatorTest, NoticeTextIsServedForTheAnnouncedNumber) {
 }
 
 }  // namespace qvserver::testing
+
+namespace qvserver::testing {
+
+TEST(SeparatePorts, EachServerAnswersOnlyOnItsOwnPort) {
+    std::string error;
+    ServerOptions options;
+    options.authPort = 0;
+    Server server(*ServerConfig::parse(testConfigJson(), error), options);
+    ASSERT_NE(server.start(), 0);
+    ASSERT_NE(server.authPort(), server.port());
+    const httplib::Headers signInHeaders = {{"Authorization", std::string("XQS ") + kCredential},
+                                            {"KigyoCode", "acme"},
+                                            {"UserPassWord", "secret1"},
+                                            {"X-Device-Id", kDevice}};
+    httplib::Client authentication("127.0.0.1", server.authPort());
+    httplib::Client storage("127.0.0.1", server.port());
+    EXPECT_EQ(storage.Get("/Storage9/TEVPrivateStorage/account/ann", signInHeaders)->status, 404);
+    const auto account = authentication.Get("/Storage9/TEVPrivateStorage/account/ann", signInHeaders);
+    ASSERT_EQ(account->status, 200);
+    EXPECT_EQ(authentication.Get("/Version")->status, 404);
+    EXPECT_EQ(storage.Get("/Version")->status, 200);
+}
+
+}  // namespace qvserver::testing
