@@ -128,7 +128,7 @@ bool UploadService::checkDestination(const HttpRequest& request, const WireTarge
         ErrorAnswers::shareFolderGone(response);
         return false;
     }
-    if (!target.valid || (!target.object && !target.deepestFolder)) {
+    if (!target.valid) {
         ErrorAnswers::notFound(response);
         return false;
     }
@@ -138,7 +138,8 @@ bool UploadService::checkDestination(const HttpRequest& request, const WireTarge
             ErrorAnswers::refuse(response, 410, "Gone", "The file to replace no longer exists");
             return false;
         }
-        return true;
+        if (!target.deepestFolder) ErrorAnswers::notFound(response);
+        return target.deepestFolder.has_value();
     }
     const StoredObject& existing = *target.object;
     if (refuseIfChanged(request, target, response)) return false;

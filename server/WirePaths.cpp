@@ -114,12 +114,12 @@ WireTarget WirePaths::resolve(const std::string& path) const {
     if (!target.valid) return target;
     if (!names.empty() && ObjectStore::looksLikeId(names[0])) {
         const auto byId = context_.store.get(names[0]);
-        if (byId && canReach(*byId)) {
-            target.area = byId->area;
-            if (!byId->folder && names.size() == 2) target.nameInKey = names[1];
-            walk(target, *byId, std::vector<std::string>(names.begin() + 1, names.end()));
-            return target;
-        }
+        // An id is always an id: an unknown one names nothing, and nothing is made below it.
+        if (!byId || !canReach(*byId)) return target;
+        target.area = byId->area;
+        if (!byId->folder && names.size() == 2) target.nameInKey = names[1];
+        walk(target, *byId, std::vector<std::string>(names.begin() + 1, names.end()));
+        return target;
     }
     if (!target.share) {
         target.area = myArea();

@@ -210,6 +210,9 @@ TEST_F(EmulatorTest, UploadReplacementRulesForPutAndPost) {
                                       "application/octet-stream");
     EXPECT_EQ(changed->status, 409);
     EXPECT_NE(changed->body.find("<Code>ResourceChanged</Code>"), std::string::npos);
+    // A key whose id is unknown: replacing it is gone, nothing is made below it.
+    EXPECT_EQ(putPiece(client(), headers, "/FILE/0000000000000000000000a/n.txt", "x", 0, 1, "PUT")->status, 410);
+    EXPECT_EQ(putPiece(client(), headers, "/FILE/0000000000000000000000a/n.txt", "x", 0, 1, "POST")->status, 404);
     const auto refused = client().Post("/FILE/n.txt?md5=" + ServerCrypto::md5Hex("x") + "&size=1",
                                        with(headers, {{"x-xqs-uptype", "1"}, {"x-xqs-file-write-range", "0-0"}}), "x",
                                        "application/octet-stream");
