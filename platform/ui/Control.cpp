@@ -23,7 +23,7 @@ bool Control::hasActionsForControlEvents(unsigned events) const {
 }
 
 void Control::sendActionsForControlEvents(unsigned events) {
-    auto self = shared_from_this();  // an action may remove the control from the screen
+    auto self = weak_from_this().lock();  // an action may remove the control from the screen
     const auto targets = targets_;
     for (const auto& target : targets) {
         if (target.events & events) target.action(*this);

@@ -66,7 +66,7 @@ void ScrollView::setContentOffset(Point offset, bool animated) {
     setBounds(b);
     if (moved) notifyScrolled();
     if (!animated) return;
-    std::weak_ptr<ScrollView> weak = std::static_pointer_cast<ScrollView>(shared_from_this());
+    std::weak_ptr<ScrollView> weak = std::static_pointer_cast<ScrollView>(weak_from_this().lock());
     RunLoop::main()->post([weak] {
         auto self = weak.lock();
         if (!self) return;
@@ -147,7 +147,7 @@ void ScrollView::setZoomScale(double scale, bool animated) {
     contentSize_ = {size.width * zoomScale_, size.height * zoomScale_};
     delegate->scrollViewDidZoom(*this);
     if (!animated) return;
-    std::weak_ptr<ScrollView> weak = std::static_pointer_cast<ScrollView>(shared_from_this());
+    std::weak_ptr<ScrollView> weak = std::static_pointer_cast<ScrollView>(weak_from_this().lock());
     RunLoop::main()->post([weak, zoomView] {
         auto self = weak.lock();
         if (!self) return;

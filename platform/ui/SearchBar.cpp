@@ -62,7 +62,11 @@ SearchBar::SearchBar(Rect frame)
     addSubview(field_);
 }
 
-SearchBar::~SearchBar() = default;
+SearchBar::~SearchBar() {
+    // The field and the button may outlive the bar; their actions point at it.
+    field_->removeTargets();
+    cancel_->removeTargets();
+}
 
 std::string SearchBar::text() const { return field_->text(); }
 

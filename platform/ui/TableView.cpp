@@ -71,7 +71,7 @@ void TableView::updateEditingControl(TableViewCell& cell, IndexPath indexPath) {
         if (cell.editingControl()) cell.setEditingControl({});
         return;
     }
-    std::weak_ptr<TableViewCell> weakCell = std::static_pointer_cast<TableViewCell>(cell.shared_from_this());
+    std::weak_ptr<TableViewCell> weakCell = std::static_pointer_cast<TableViewCell>(cell.weak_from_this().lock());
     cell.setEditingControl([this, weakCell] {
         if (auto c = weakCell.lock(); c && c->tableView().get() == this) cellSwiped(*c, true);
     });
@@ -146,7 +146,7 @@ void TableView::layoutVisibleRows() {
     }
     auto source = dataSource();
     auto del = delegate();
-    std::weak_ptr<TableView> weak = std::static_pointer_cast<TableView>(shared_from_this());
+    std::weak_ptr<TableView> weak = std::static_pointer_cast<TableView>(weak_from_this().lock());
     for (size_t s = 0; s < sections_.size() && source; ++s) {
         const Section& section = sections_[s];
         for (size_t r = 0; r < section.rowY.size(); ++r) {
@@ -549,7 +549,7 @@ void TableView::cellSwiped(TableViewCell& cell, bool leftward) {
     hideDeleteConfirmation();
     confirming_ = path;
     const std::string title = del ? del->titleForDeleteConfirmationButtonForRowAtIndexPath(*this, *path) : "Delete";
-    std::weak_ptr<TableView> weak = std::static_pointer_cast<TableView>(shared_from_this());
+    std::weak_ptr<TableView> weak = std::static_pointer_cast<TableView>(weak_from_this().lock());
     const IndexPath row = *path;
     cell.showDeleteConfirmation(title, [weak, row] {
         if (auto self = weak.lock()) self->commitDelete(row);

@@ -141,7 +141,7 @@ Appearance View::resolvedAppearance() const {
 // ---- identity
 
 std::shared_ptr<View> View::viewWithTag(int64_t tag) {
-    if (tag_ == tag) return shared_from_this();
+    if (tag_ == tag) return weak_from_this().lock();
     for (auto& subview : subviews_) {
         if (auto found = subview->viewWithTag(tag)) return found;
     }
@@ -183,11 +183,9 @@ void View::insertSubviewAbove(const std::shared_ptr<View>& view, const View* sib
 void View::removeFromSuperview() {
     View* parent = superview_;
     if (!parent) return;
-    auto keepAlive = shared_from_this();
+    auto keepAlive = weak_from_this().lock();  // none for a view not held by a shared pointer
     const bool wasInWindow = window() != nullptr;
-    if (isFirstResponder() || (currentFirstResponder() && currentFirstResponder()->isDescendantOfView(this))) {
-        currentFirstResponder()->resignFirstResponder();
-    }
+    endEditing(true);  // a view leaving the screen cannot keep the keyboard
     willMoveToSuperview(nullptr);
     parent->willRemoveSubview(this);
     parent->detachSubview(this);
@@ -269,7 +267,7 @@ std::shared_ptr<View> View::hitTest(Point point) {
         const Point inChild = child->transformToSuperview().inverted().apply(point);
         if (auto hit = child->hitTest(inChild)) return hit;
     }
-    return shared_from_this();
+    return weak_from_this().lock();
 }
 
 void View::touchesBegan(const Touches& touches) {

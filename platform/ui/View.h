@@ -2,7 +2,9 @@
 // A rectangle on the screen with its subviews. Geometry is kept as the platform keeps it:
 // centre and bounds in the superview, with a transform about the centre; the frame is derived.
 // A superview owns its subviews; a subview knows its superview by a plain pointer that the
-// superview clears when it goes, so subviews may be added in a constructor.
+// superview clears when it goes, so subviews may be added in a constructor. Views are meant to
+// be held by shared pointers; one on the stack can be laid out and drawn, but cannot be handed
+// out (hit testing finds no shared owner) and drops what it would post back to itself.
 
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Geometry.h"
