@@ -3,6 +3,7 @@
 #include <array>
 #include <fstream>
 
+#include "server/WirePaths.h"
 #include "server/WireText.h"
 
 namespace qvserver {
@@ -129,11 +130,9 @@ void DemoData::populate(ObjectStore& store, const ServerConfig& config) {
     if (config.companies.empty()) return;
     const Company& company = config.companies.front();
     for (const auto& user : company.users) {
-        const std::string area = "my:" + company.id + "/" + user.id;
-        const StoredObject root = store.root(area, "", user.id);
-        if (!store.children(root.id).empty()) continue;   // filled before
+        const StoredObject root = WirePaths::myRootOf(store, company.id, user.id);
+        if (store.child(root.id, "Docs")) continue;   // filled before
         const StoredObject meta = metaFor(user);
-        for (const char* folder : {"Photos", "Memo", "Recorder", ".Favorite."}) store.makeFolder(root.id, folder, meta);
         const std::string greeting = "Hello " + user.name + ",\r\nthis is your My Folder on the demo server.\r\n";
         addFile(store, root, {"Docs", "Welcome.txt", greeting, 0}, meta);
         addFile(store, root, {"Docs", "Quarterly report.pdf", "%PDF-1.4\n% demo document\n%%EOF\n", 3}, meta);
@@ -142,8 +141,8 @@ void DemoData::populate(ObjectStore& store, const ServerConfig& config) {
         addFile(store, root, {"Memo", "Shopping.txt", "Milk\r\nBread\r\nCoffee\r\n", 0}, meta);
     }
     for (const auto& folder : company.shareFolders) {
-        const StoredObject root = store.root("share:" + company.id + "/" + folder.name, folder.name, folder.owner);
-        if (!store.children(root.id).empty()) continue;
+        const StoredObject root = WirePaths::shareRootOf(store, company.id, folder);
+        if (store.child(root.id, "Handbook.pdf")) continue;   // filled before
         UserAccount owner;
         for (const auto& user : company.users) {
             if (user.id == folder.owner) owner = user;

@@ -125,7 +125,8 @@ void ObjectStore::save(const StoredObject& object) const {
     writeAtomically(objectsDir_ / (object.id + ".json"), toJson(object).dump(1));
 }
 
-StoredObject ObjectStore::root(const std::string& area, const std::string& rootName, const std::string& owner) {
+StoredObject ObjectStore::root(const std::string& area, const std::string& rootName, const std::string& owner,
+                               const std::vector<std::string>& firstFolders) {
     std::lock_guard lock(mutex_);
     const auto found = roots_.find(area);
     if (found != roots_.end()) return objects_.at(found->second);
@@ -139,6 +140,7 @@ StoredObject ObjectStore::root(const std::string& area, const std::string& rootN
     save(object);
     roots_[area] = object.id;
     objects_[object.id] = object;
+    for (const auto& name : firstFolders) makeFolder(object.id, name, object);
     return object;
 }
 

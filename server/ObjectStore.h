@@ -47,8 +47,9 @@ public:
 
     [[nodiscard]] static bool looksLikeId(std::string_view text);
 
-    // The root folder of an area, made on first use.
-    StoredObject root(const std::string& area, const std::string& rootName, const std::string& owner);
+    // The root folder of an area, made on first use together with the given folders in it.
+    StoredObject root(const std::string& area, const std::string& rootName, const std::string& owner,
+                      const std::vector<std::string>& firstFolders = {});
     [[nodiscard]] std::optional<StoredObject> get(const std::string& id) const;
     [[nodiscard]] std::optional<StoredObject> child(const std::string& parentId, const std::string& name) const;
     // Children sorted: folders first, then files, each by name.

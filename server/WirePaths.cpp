@@ -36,7 +36,16 @@ WirePaths::WirePaths(ServiceContext& context, const AccountDirectory::Caller& ca
 
 std::string WirePaths::myArea() const { return "my:" + caller_.companyId + "/" + caller_.user.id; }
 
-StoredObject WirePaths::myRoot() const { return context_.store.root(myArea(), "", caller_.user.id); }
+StoredObject WirePaths::myRoot() const { return myRootOf(context_.store, caller_.companyId, caller_.user.id); }
+
+StoredObject WirePaths::myRootOf(ObjectStore& store, const std::string& companyId, const std::string& userId) {
+    return store.root("my:" + companyId + "/" + userId, "", userId,
+                      {"Photos", "Memo", "Recorder", ".Favorite.", ".Trash."});
+}
+
+StoredObject WirePaths::shareRootOf(ObjectStore& store, const std::string& companyId, const ShareFolderConfig& folder) {
+    return store.root(kSharePrefix + companyId + "/" + folder.name, folder.name, folder.owner, {".Trash."});
+}
 
 std::optional<ShareFolderConfig> WirePaths::shareConfig(const std::string& area) const {
     if (!company_ || !wire::startsWith(area, kSharePrefix)) return std::nullopt;
@@ -50,7 +59,7 @@ std::optional<StoredObject> WirePaths::shareRoot(const std::string& name) const 
     if (!company_) return std::nullopt;
     for (const auto& folder : company_->shareFolders) {
         if (folder.name != name || !isMember(folder, caller_.user.id)) continue;
-        StoredObject root = context_.store.root(kSharePrefix + company_->id + "/" + folder.name, folder.name, folder.owner);
+        StoredObject root = shareRootOf(context_.store, company_->id, folder);
         if (root.ownername.empty()) {
             const auto owner = context_.accounts.user(company_->id, folder.owner);
             root.ownername = owner ? owner->name : folder.owner;

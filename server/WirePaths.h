@@ -47,6 +47,10 @@ public:
 
     [[nodiscard]] std::string myArea() const;
     [[nodiscard]] StoredObject myRoot() const;
+    // The roots of a My Folder and of a shared folder, made with their special folders
+    // (album, memos, recordings, favourites, trash; a shared folder's trash) on first use.
+    static StoredObject myRootOf(ObjectStore& store, const std::string& companyId, const std::string& userId);
+    static StoredObject shareRootOf(ObjectStore& store, const std::string& companyId, const ShareFolderConfig& folder);
     [[nodiscard]] bool canReach(const StoredObject& object) const;
     [[nodiscard]] const AccountDirectory::Caller& caller() const { return caller_; }
 

@@ -78,6 +78,9 @@ TEST_F(EmulatorTest, ListingGivesFoldersFirstThenFilesByNameAndHonoursRanges) {
     ASSERT_EQ(client().Post("/FOLDER/Docs/zeta", with(headers, {{"x-xqs-app-type", "folder"}}), "", "")->status, 200);
     ASSERT_EQ(client().Post("/FOLDER/Docs/alpha", with(headers, {{"x-xqs-app-type", "folder"}}), "", "")->status, 200);
 
+    // A new My Folder starts with its special folders.
+    EXPECT_EQ(names(client().Get("/FOLDER", headers)->body),
+              (std::vector<std::string>{".Favorite.", ".Trash.", "Docs", "Memo", "Photos", "Recorder"}));
     const auto whole = client().Get("/FOLDER/Docs", headers);
     ASSERT_EQ(whole->status, 200);
     EXPECT_EQ(names(whole->body), (std::vector<std::string>{"alpha", "zeta", "B.txt", "a.txt", "c.txt"}));
