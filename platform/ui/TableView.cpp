@@ -186,13 +186,18 @@ std::shared_ptr<View> TableView::makeSupplementaryView(int64_t section, bool hea
     const Section& s = sections_[static_cast<size_t>(section)];
     const std::string& title = header ? s.headerTitle : s.footerTitle;
     if (title.empty()) return nullptr;
-    auto label = std::make_shared<Label>();
+    // The title sits inset within a view that spans the table's width.
+    const double width = bounds().width(), height = header ? s.headerHeight : s.footerHeight;
+    auto container = std::make_shared<View>(Rect(0, 0, width, height));
+    if (style_ == TableViewStyle::Plain) container->setBackgroundColor(Color(0.97, 0.97, 0.97));
+    auto label = std::make_shared<Label>(Rect(kTitleInset, 0, std::max(0.0, width - kTitleInset), height));
+    label->setAutoresizingMask(AutoresizingFlexibleWidth | AutoresizingFlexibleHeight);
     label->setText(title);
-    label->setFont(Font::systemFont(header && style_ == TableViewStyle::Plain ? 17 : 13,
-                                    header && style_ == TableViewStyle::Plain ? FontWeight::Semibold : FontWeight::Regular));
+    const bool plainHeader = header && style_ == TableViewStyle::Plain;
+    label->setFont(Font::systemFont(plainHeader ? 17 : 13, plainHeader ? FontWeight::Semibold : FontWeight::Regular));
     label->setTextColor(Color(0.43, 0.43, 0.45));
-    if (style_ == TableViewStyle::Plain) label->setBackgroundColor(Color(0.97, 0.97, 0.97));
-    return label;
+    container->addSubview(label);
+    return container;
 }
 
 void TableView::layoutSupplementaryViews(const Rect& visible) {
@@ -212,10 +217,7 @@ void TableView::layoutSupplementaryViews(const Rect& visible) {
             it = views.emplace(s, view).first;
             if (view) addSubview(view);
         }
-        if (!it->second) return;
-        // Titles made here sit inset like the platform's; views from the delegate fill the rect.
-        const bool ownTitle = dynamic_cast<Label*>(it->second.get()) && !delegate();
-        it->second->setFrame(ownTitle ? Rect(kTitleInset, y, width - kTitleInset, h) : rect);
+        if (it->second) it->second->setFrame(rect);
     };
     for (size_t s = 0; s < sections_.size(); ++s) {
         const Section& section = sections_[s];

@@ -80,6 +80,40 @@ TEST_F(ControllerTest, NavigationPushPopOrder) {
     EXPECT_EQ(nav->topViewController(), a);
 }
 
+TEST_F(ControllerTest, BarButtonsOfTheTopController) {
+    auto a = make("A");
+    auto nav = pf::NavigationController::create(a);
+    auto window = show(nav);
+    std::vector<std::string> tapped;
+    auto edit = std::make_shared<pf::BarButtonItem>("Edit", pf::BarButtonItemStyle::Plain,
+                                                    [&](pf::BarButtonItem& item) { tapped.push_back(item.title()); });
+    auto refresh = std::make_shared<pf::BarButtonItem>(pf::BarButtonSystemItem::Refresh,
+                                                       [&](pf::BarButtonItem&) { tapped.push_back("refresh"); });
+    a->navigationItem().setRightBarButtonItems({edit, refresh});
+    pf::Driver driver;
+    ASSERT_TRUE(driver.tapBarButton("Edit")) << driver.lastError();
+    ASSERT_TRUE(driver.tapBarButton("Refresh")) << driver.lastError();
+    EXPECT_EQ(tapped, (std::vector<std::string>{"Edit", "refresh"}));
+
+    // Items follow changes to the navigation item; disabled items cannot be tapped.
+    auto done = std::make_shared<pf::BarButtonItem>(pf::BarButtonSystemItem::Done, [&](pf::BarButtonItem&) { tapped.push_back("done"); });
+    done->setEnabled(false);
+    a->navigationItem().setRightBarButtonItem(done);
+    EXPECT_FALSE(driver.tapBarButton("Edit"));
+    EXPECT_FALSE(driver.tapBarButton("Done"));
+    a->navigationItem().setTitle("Renamed");
+    EXPECT_TRUE(driver.isShowing("Renamed"));
+    EXPECT_EQ(tapped.size(), 2u);
+
+    // A left item replaces the back button unless it supplements it.
+    auto b = make("B");
+    nav->pushViewController(b, false);
+    b->navigationItem().setLeftBarButtonItem(std::make_shared<pf::BarButtonItem>("Close", pf::BarButtonItemStyle::Plain));
+    EXPECT_FALSE(driver.goBack());
+    b->navigationItem().setLeftItemsSupplementBackButton(true);
+    EXPECT_TRUE(driver.goBack()) << driver.lastError();
+}
+
 TEST_F(ControllerTest, PresentAndDismissOrderAndChain) {
     auto root = make("Root");
     auto nav = pf::NavigationController::create(root);
