@@ -202,7 +202,7 @@ void ViewController::dismissViewControllerAnimated(bool animated, Completion com
     auto context = presentationContext();
     if (context->presented_) {
         context->dismissPresented(animated, std::move(completion));
-    } else if (auto presenter = presenting_.lock()) {
+    } else if (auto presenter = context->presenting_.lock()) {
         presenter->dismissPresented(animated, std::move(completion));
     }
 }

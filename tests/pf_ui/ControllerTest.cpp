@@ -150,6 +150,38 @@ TEST_F(ControllerTest, PresentAndDismissOrderAndChain) {
     EXPECT_EQ(completions, 2);
 }
 
+TEST_F(ControllerTest, PoppedAndDismissedControllersAreReleased) {
+    auto nav = pf::NavigationController::create(make("Root"));
+    auto window = show(nav);
+    std::weak_ptr<ViewController> pushed, presented;
+    {
+        auto screen = make("Pushed");
+        pushed = screen;
+        nav->pushViewController(screen, true);
+        auto modal = make("Modal");
+        presented = modal;
+        screen->presentViewController(modal, true, [] {});
+    }
+    nav->dismissViewControllerAnimated(false);
+    nav->popViewControllerAnimated(true);
+    pf::RunLoop::main()->runPending();
+    EXPECT_TRUE(pushed.expired());
+    EXPECT_TRUE(presented.expired());
+}
+
+TEST_F(ControllerTest, AChildOfAPresentedNavigationDismissesIt) {
+    auto root = make("Root");
+    auto window = show(root);
+    auto form = make("Form");
+    auto nav = pf::NavigationController::create(form);
+    root->presentViewController(nav, true);
+    EXPECT_EQ(form->presentingViewController(), root);
+    form->dismissViewControllerAnimated(true);
+    EXPECT_EQ(root->presentedViewController(), nullptr);
+    EXPECT_TRUE(root->isVisible());
+    EXPECT_FALSE(form->isVisible());
+}
+
 TEST_F(ControllerTest, OverFullScreenKeepsThePresenterVisible) {
     auto root = make("Root");
     auto window = show(root);
