@@ -71,9 +71,7 @@ void UploadService::piece(const HttpRequest& request, const std::string& path, c
     }
     const WireTarget target = paths.resolve(path);
     if (!checkDestination(request, target, paths, response)) return;
-    if (target.area == paths.myArea() && context_.store.usedBytes(target.area) + *size > paths.caller().user.quotaBytes) {
-        return ErrorAnswers::refuse(response, 507, "QuotaExceeded", "The storage is full");
-    }
+    if (!withinQuota(target, paths, *size, response)) return;
     std::lock_guard lock(mutex_);
     const fs::path staged = stagingFile(paths.myArea(), path, md5);
     const int64_t held = sizeOrZero(staged);
@@ -116,10 +114,20 @@ void UploadService::whole(const HttpRequest& request, const std::string& path, c
                           HttpResponse& response) {
     const WireTarget target = paths.resolve(path);
     if (!checkDestination(request, target, paths, response)) return;
+    if (!withinQuota(target, paths, static_cast<int64_t>(request.body.size()), response)) return;
     const fs::path staged = context_.store.stagingDir() / (ServerCrypto::randomHex(32) + ".whole");
     std::lock_guard lock(mutex_);
     std::ofstream(staged, std::ios::binary).write(request.body.data(), static_cast<std::streamsize>(request.body.size()));
     commit(request, target, paths, staged, response);
+}
+
+bool UploadService::withinQuota(const WireTarget& target, const WirePaths& paths, int64_t size,
+                                HttpResponse& response) const {
+    if (target.area != paths.myArea()) return true;   // shared folders count against no one's quota
+    const int64_t replaced = target.object ? target.object->size : 0;
+    if (context_.store.usedBytes(target.area) - replaced + size <= paths.caller().user.quotaBytes) return true;
+    ErrorAnswers::refuse(response, 507, "QuotaExceeded", "The storage is full");
+    return false;
 }
 
 bool UploadService::checkDestination(const HttpRequest& request, const WireTarget& target, const WirePaths& paths,

@@ -42,6 +42,8 @@ public:
 private:
     [[nodiscard]] std::filesystem::path stagingFile(const std::string& user, const std::string& path,
                                                     const std::string& md5) const;
+    // 507 when the file would take the user's My Folder over its quota.
+    bool withinQuota(const WireTarget& target, const WirePaths& paths, int64_t size, HttpResponse& response) const;
     void commit(const HttpRequest& request, const WireTarget& target, const WirePaths& paths,
                 const std::filesystem::path& staged, HttpResponse& response);
 

@@ -29,7 +29,7 @@ inline std::string testConfigJson() {
         "code": "acme", "id": "K100",
         "users": [
           {"id": "ann", "name": "Ann", "password": "secret1", "devices": ["dc03TESTDEVICE"]},
-          {"id": "ben", "name": "Ben", "password": "secret2"},
+          {"id": "ben", "name": "Ben", "password": "secret2", "quotaBytes": 100},
           {"id": "fay", "name": "Fay", "password": "pw", "status": "forbidden"},
           {"id": "sue", "name": "Sue", "password": "pw", "status": "suspended"},
           {"id": "eve", "name": "Eve", "password": "oldpass", "status": "expired"}

@@ -184,6 +184,22 @@ TEST_F(EmulatorTest, UploadCutAfterTwoPiecesResumesFromTheReportedOffset) {
     EXPECT_EQ(element(client().Get(status, headers)->body, "offset"), "0");
 }
 
+TEST_F(EmulatorTest, UploadsBeyondTheQuotaOrTheSizeLimitAreRefused) {
+    const auto ben = signIn("ben", "secret2");   // a quota of 100 bytes
+    const std::string sixty(60, 's');
+    ASSERT_EQ(putPiece(client(), ben, "/FILE/a.bin", sixty, 0, 60)->status, 200);
+    EXPECT_EQ(putPiece(client(), ben, "/FILE/b.bin", sixty, 0, 60)->status, 507);
+    EXPECT_EQ(putPiece(client(), ben, "/FILE/a.bin", std::string(90, 't'), 0, 90, "PUT")->status, 200);   // replaces
+    EXPECT_EQ(client().Post("/FILE/c.txt", with(ben, {{"x-xqs-app-type", "MEMOFILE"}}), std::string(20, 'm'),
+                            "text/plain")->status,
+              507);
+    // Shared folders count against no one's quota.
+    EXPECT_EQ(putPiece(client(), ben, "/SHAREFILE/Team/b.bin", sixty, 0, 60)->status, 200);
+    const auto tooBig = client().Post("/FILE/huge?md5=" + ServerCrypto::md5Hex("") + "&size=99999999999",
+                                      with(ben, {{"x-xqs-file-write-range", "0-0"}}), "x", "application/octet-stream");
+    EXPECT_EQ(tooBig->status, 413);
+}
+
 TEST_F(EmulatorTest, UploadWhoseDigestDoesNotMatchLeavesNoFile) {
     const auto headers = signIn();
     const std::string content = "the real content";
