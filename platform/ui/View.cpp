@@ -167,6 +167,7 @@ void View::insertSubview(const std::shared_ptr<View>& view, size_t index) {
     view->superview_ = this;
     view->didMoveToSuperview();
     didAddSubview(view.get());
+    setNeedsLayout();
     if (view->window() != oldWindow) view->notifyMovedToWindow();
 }
 

@@ -172,8 +172,8 @@ void ViewController::presentViewController(const std::shared_ptr<ViewController>
     Window* window = hostWindow();
     if (!controller || controller == context || controller->presenting_.lock()) return;
     if (context->presented_ || !window) {
-        std::fprintf(stderr, "pf: cannot present %s: %s\n", controller->view()->className().c_str(),
-                     window ? "already presenting" : "not in a window");
+        std::fprintf(stderr, "pf: cannot present \"%s\": %s\n", controller->title().c_str(),
+                     window ? "something is already presented" : "the presenter is in no window");
         return;
     }
     // The controller whose full-screen view this presentation hides.
