@@ -6,6 +6,7 @@
 #include "common/LanguageHelpers.h"
 #include "common/MD5Digest.h"
 #include "common/QVCommon.h"
+#include "common/XmlDocument.h"
 #include "platform/foundation/CharacterSet.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/FileUtil.h"
@@ -14,7 +15,6 @@
 #include "platform/foundation/Sandbox.h"
 #include "platform/time/Clock.h"
 
-#include <libxml/parser.h>
 #include <libxml/tree.h>
 
 #include <algorithm>
@@ -189,16 +189,19 @@ std::string nonEmptyValue(const std::map<std::string, std::string>& names, const
     return found == names.end() ? std::string() : found->second;
 }
 
-std::string childText(xmlNode* root, const char* name) {
-    std::string text;
+// Leaves only the last direct child element with the name, so that the first-child reader of
+// QVCommon reads the value the chat format means: the last one.
+void keepOnlyLastChild(xmlNode* root, const char* name) {
+    xmlNode* earlier = nullptr;
     for (xmlNode* child = root->children; child; child = child->next) {
         if (child->type != XML_ELEMENT_NODE || xmlStrcmp(child->name, reinterpret_cast<const xmlChar*>(name)) != 0)
             continue;
-        xmlChar* content = xmlNodeGetContent(child);
-        text = content ? reinterpret_cast<const char*>(content) : "";
-        xmlFree(content);
+        if (earlier) {
+            xmlUnlinkNode(earlier);
+            xmlFreeNode(earlier);
+        }
+        earlier = child;
     }
-    return text;
 }
 
 }  // namespace
@@ -521,15 +524,15 @@ std::optional<std::string> Path::titlePathFromPath(const std::string& path, cons
 std::optional<std::array<std::string, 4>> Path::parseeChatTextXMLString(const std::string& xml) {
     if (xml.empty()) return std::nullopt;
     std::array<std::string, 4> fields;
-    // No network, no DTD loading and no entity expansion for text that came from a peer.
-    xmlDoc* doc = xmlReadMemory(xml.data(), static_cast<int>(xml.size()), nullptr, "UTF-8",
-                                XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
-    if (!doc) return fields;
-    if (xmlNode* root = xmlDocGetRootElement(doc)) {
-        const char* names[] = {"content", "name", "path", "key"};
-        for (size_t i = 0; i < fields.size(); ++i) fields[i] = childText(root, names[i]);
+    const auto document = XmlDocument::parse(xml);
+    if (!document) return fields;
+    const char* names[] = {"content", "name", "path", "key"};
+    XmlElement* root = document->rootElement();
+    for (size_t i = 0; i < fields.size(); ++i) {
+        // Entity references are not expanded: a peer's text cannot grow or reach files.
+        keepOnlyLastChild(root, names[i]);
+        fields[i] = QVCommon::parserElementString(root, names[i]);
     }
-    xmlFreeDoc(doc);
     return fields;
 }
 

@@ -203,6 +203,12 @@ TEST_F(PathServerTest, ChatTextElementIsReadWithoutExpandingEntities) {
         "<!DOCTYPE r [<!ENTITY e SYSTEM \"file:///etc/hostname\">]><r><content>&e;</content></r>");
     ASSERT_TRUE(withEntity);
     EXPECT_EQ((*withEntity)[0], "");
+    // Entities the text declares itself stay unexpanded; escapes and CDATA are ordinary text.
+    const auto internal = Path::parseeChatTextXMLString(
+        "<!DOCTYPE r [<!ENTITY a \"xx\"><!ENTITY b \"&a;&a;&a;&a;\">]>"
+        "<r><content>1&b;2</content><name><![CDATA[x<y]]></name><path>a &amp; b</path></r>");
+    ASSERT_TRUE(internal);
+    EXPECT_EQ(*internal, (std::array<std::string, 4>{"12", "x<y", "a & b", ""}));
 }
 
 }  // namespace
