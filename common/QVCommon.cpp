@@ -5,6 +5,8 @@
 #include "platform/foundation/CharacterSet.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/NumberText.h"
+#include "platform/foundation/TextUtil.h"
+#include "platform/foundation/Utf8.h"
 #include "platform/security/Cipher.h"
 #include "platform/security/Digest.h"
 #include "platform/time/DispatchQueue.h"
@@ -73,44 +75,20 @@ void addTypedChild(XmlElement* parent, std::string_view name, const std::optiona
     xmlNewProp(child, xmlText("type"), xmlText(type));
 }
 
-// Length of the UTF-8 sequence that starts with `lead`; 1 for a byte that cannot start one.
-size_t sequenceLength(unsigned char lead) {
-    if (lead >= 0xF0 && lead < 0xF8) {
-        return 4;
-    }
-    if (lead >= 0xE0) {
-        return lead < 0xF0 ? 3 : 1;
-    }
-    return lead >= 0xC0 ? 2 : 1;
-}
-
-// Calls `visit` with each character of the text as its UTF-8 bytes.
+// Calls `visit` with each character of the text as its UTF-8 bytes; a byte that starts no
+// valid sequence is a character of its own.
 template <typename Visit>
 void forEachCharacter(std::string_view text, Visit visit) {
-    size_t i = 0;
-    while (i < text.size()) {
-        const size_t length = std::min(sequenceLength(static_cast<unsigned char>(text[i])), text.size() - i);
-        visit(text.substr(i, length));
-        i += length;
+    size_t index = 0;
+    while (index < text.size()) {
+        const size_t start = index;
+        pf::utf8::next(text, index);
+        visit(text.substr(start, index - start));
     }
 }
 
-std::string percentEncoded(std::string_view bytes) {
-    std::string out;
-    for (char c : bytes) {
-        out += pf::format("%%%02X", static_cast<unsigned char>(c));
-    }
-    return out;
-}
-
-// Unicode general category Z, U+0009–U+000D and U+0085, written in UTF-8.
-bool isWhitespaceOrNewline(std::string_view character) {
-    static const std::set<std::string_view> kSpaces = {
-        "\t", "\n", "\v", "\f", "\r", " ", "\u0085", "\u00A0", "\u1680", "\u2000", "\u2001", "\u2002",
-        "\u2003", "\u2004", "\u2005", "\u2006", "\u2007", "\u2008", "\u2009", "\u200A", "\u2028", "\u2029",
-        "\u202F", "\u205F", "\u3000"};
-    return kSpaces.count(character) != 0;
-}
+// Every byte of the character as %XX.
+std::string percentEncoded(std::string_view character) { return pf::percentEncode(character, pf::CharacterSet()); }
 
 // The text's UTF-8 bytes, at most 16, filled up with zero bytes to 16.
 pf::Bytes cipherKeyBytes(std::string_view text) {
@@ -239,6 +217,13 @@ void QVCommon::printUIColor(const pf::Color& color) {
     logLine(pf::format("%@ %f %f %f %f", color.dark ? "dynamic color" : "color", c.r * 255, c.g * 255, c.b * 255, c.a));
 }
 
+void QVCommon::testDarkModeColors() {
+    if (!systemFollowsAppearance()) {
+        return;
+    }
+    printUIColor(createiOS13UIColorlightR(235, 235, 241, 1, 0, 0, 0, 1));
+}
+
 // ---- images
 
 pf::Image QVCommon::rescaleImage(const pf::Image& image, double maxFloat) {
@@ -295,11 +280,8 @@ std::string QVCommon::stringEncoded(std::string_view text, std::optional<std::st
 }
 
 bool QVCommon::isWhitespaceAndNewlines(std::string_view text) {
-    bool allBlank = true;
-    forEachCharacter(text, [&allBlank](std::string_view character) {
-        allBlank = allBlank && isWhitespaceOrNewline(character);
-    });
-    return allBlank;
+    // Nothing is left once every white space and newline is trimmed away.
+    return pf::trimWhitespace(text).empty();
 }
 
 // ---- cipher

@@ -77,6 +77,8 @@ public:
     static pf::Color getSplitLineColor();
     // Writes "<colour> r g b a" (components × 255) to the diagnostics log.
     static void printUIColor(const pf::Color& color);
+    // From system 13 on, prints one two-appearance colour (a diagnostics aid).
+    static void testDarkModeColors();
 
     // ---- images
     // An image whose longer side exceeds maxFloat is redrawn, upright, at one pixel per point

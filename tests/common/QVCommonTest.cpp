@@ -151,6 +151,8 @@ TEST(QVCommonText, PercentEscaping) {
         {"日本/x", "日", "%E6%97%A5本/x"},
         {"a+b&c", "&+", "a%2Bb%26c"},
         {"plain", "", "plain"},
+        // A broken sequence is cut at its first bad byte: the letter after it is its own character.
+        {"\xE6\x97" "a", "a", "\xE6\x97%61"},
         {"a b/?&=日%#", std::nullopt, "a%20b/?&=%E6%97%A5%25%23"},
         {"", std::nullopt, ""},
         {"Az09!$&'()*+,-./:;=?@_~", std::nullopt, "Az09!$&'()*+,-./:;=?@_~"},

@@ -14,8 +14,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <future>
+#include <thread>
 
 namespace {
 
@@ -81,13 +80,10 @@ TEST_F(TopScreen, FollowsPresentedControllersButNotNavigationStacks) {
 TEST_F(TopScreen, FromAnotherThreadPresentsOnTheMainLoop) {
     makeWindow();
     const auto alert = newAlert();
-    std::promise<void> handedOver;
-    QVCommon::runInBackground([&] {
-        QVCommon::showAlertController(alert);
-        handedOver.set_value();
-    });
-    // The main loop does not turn while we wait: the background call must not present by itself.
-    ASSERT_EQ(handedOver.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    // Joined before anything is checked: the call has wholly returned, and the main loop has
+    // not turned since, so the alert can only be waiting on the main queue.
+    std::thread other([&alert] { QVCommon::showAlertController(alert); });
+    other.join();
     EXPECT_EQ(navigation_->presentedViewController(), nullptr);
     EXPECT_TRUE(pf::RunLoop::main()->runUntil([&] { return navigation_->presentedViewController() == alert; }, 10));
 }
