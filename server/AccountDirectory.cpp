@@ -67,8 +67,8 @@ AccountDirectory::SignIn AccountDirectory::signIn(const std::string& companyCode
     return result;
 }
 
-Refusal AccountDirectory::authorize(const std::string& authorization, const std::string& deviceId,
-                                    Caller& caller, bool forPasswordChange) const {
+Refusal AccountDirectory::authorize(const std::string& authorization, const std::string& deviceId, Caller& caller,
+                                    bool forPasswordChange) const {
     const auto parts = wire::split(authorization, ':');
     if (parts.size() != 4) return Refusal::badCredentials;
     std::lock_guard lock(mutex_);

@@ -18,7 +18,7 @@ struct Session {
     std::string tevId;
     std::string companyId;
     std::string userId;
-    bool mustChangePassword = false;   // opened by a PE007 refusal: only the password change is allowed
+    bool mustChangePassword = false;  // opened by a PE007 refusal: only the password change is allowed
 };
 
 // Why a user is turned away; each has its own status and code on the wire.
@@ -40,7 +40,7 @@ public:
 
     struct SignIn {
         Refusal refusal = Refusal::none;
-        Session session;        // also set for passwordExpired
+        Session session;  // also set for passwordExpired
         UserAccount user;
         std::string companyId;
     };
@@ -71,9 +71,9 @@ private:
     [[nodiscard]] std::string newSessionId();
 
     const ServerConfig& config_;
-    mutable std::mutex mutex_;   // guards users_ and sessions_
-    std::map<std::string, std::map<std::string, UserAccount>> users_;   // company id → user id → account
-    std::map<std::string, Session> sessions_;                             // TevID → session
+    mutable std::mutex mutex_;                                         // guards users_ and sessions_
+    std::map<std::string, std::map<std::string, UserAccount>> users_;  // company id → user id → account
+    std::map<std::string, Session> sessions_;                          // TevID → session
     uint64_t sessionCounter_ = 0;
 };
 

@@ -11,10 +11,9 @@ namespace qvserver {
 namespace {
 
 constexpr const char* kAccountRoot = "AccountInformationResult";
-const char* const kIpPbxFields[] = {"IpPbxAccount",        "IpPbxServerWAN",      "IpPbxServerLAN",
-                                    "IpPbxServerNetMask",  "IpPbxUsername",       "IpPbxPassword",
-                                    "IpPbxTransport",      "IpPbxAudioCodecsWAN", "IpPbxAudioCodecsLAN",
-                                    "IpPbxSrtp",           "IpPbxRegint",         "IpPbxNumber",
+const char* const kIpPbxFields[] = {"IpPbxAccount",         "IpPbxServerWAN", "IpPbxServerLAN", "IpPbxServerNetMask",
+                                    "IpPbxUsername",        "IpPbxPassword",  "IpPbxTransport", "IpPbxAudioCodecsWAN",
+                                    "IpPbxAudioCodecsLAN",  "IpPbxSrtp",      "IpPbxRegint",    "IpPbxNumber",
                                     "IpPbxVoiceMailNumber", "IpPbxKeepAlive"};
 
 XmlFields authorizationParts(const Session& session, const UserAccount& user) {
@@ -94,14 +93,15 @@ void AuthService::changePassword(const HttpRequest& request, const std::string& 
     AccountDirectory::Caller caller;
     if (request.method == "PUT") {
         // New style: the account's own Authorization value and an encrypted "current\nnew".
-        const Refusal refusal = context_.accounts.authorize(request.header("Authorization"),
-                                                            request.header("X-Device-Id"), caller, true);
+        const Refusal refusal =
+            context_.accounts.authorize(request.header("Authorization"), request.header("X-Device-Id"), caller, true);
         if (refusal != Refusal::none) return ErrorAnswers::refuse(response, refusal);
         if (caller.user.userKey != userKey) return ErrorAnswers::refuse(response, Refusal::badCredentials);
         const std::string crid = request.header("x-xqs-crid");
-        const auto plain = crid.empty() ? std::nullopt
-                                        : ServerCrypto::aes128CbcDecrypt(ServerCrypto::md5Hex(crid).substr(0, 16),
-                                                                         context_.config.passwordChangeIV, request.body);
+        const auto plain = crid.empty()
+                               ? std::nullopt
+                               : ServerCrypto::aes128CbcDecrypt(ServerCrypto::md5Hex(crid).substr(0, 16),
+                                                                context_.config.passwordChangeIV, request.body);
         const auto lineFeed = plain ? plain->find('\n') : std::string::npos;
         if (lineFeed == std::string::npos) return ErrorAnswers::badRequest(response, "The body cannot be read");
         current = plain->substr(0, lineFeed);
@@ -145,7 +145,9 @@ void AuthService::notice(const HttpRequest& request, const std::string& number, 
     const Refusal refusal =
         context_.accounts.authorize(request.header("Authorization"), request.header("X-Device-Id"), caller);
     if (refusal != Refusal::none) return ErrorAnswers::refuse(response, refusal);
-    if (context_.config.noticeSeq.empty() || number != context_.config.noticeSeq) return ErrorAnswers::notFound(response);
+    if (context_.config.noticeSeq.empty() || number != context_.config.noticeSeq) {
+        return ErrorAnswers::notFound(response);
+    }
     response.setBody(XmlAnswers::document(kAccountRoot, "", {{"Information", context_.config.noticeText}}),
                      "application/xml; charset=UTF-8");
 }

@@ -67,7 +67,7 @@ void writeFile(const fs::path& path, const std::string& data) {
 }
 
 struct DemoFile {
-    const char* folder;   // below the area root, "" for the root
+    const char* folder;  // below the area root, "" for the root
     const char* name;
     std::string content;
     int pages;
@@ -105,7 +105,7 @@ StoredObject metaFor(const UserAccount& user) {
 std::string DemoData::pagePicture(int width, int height, unsigned colour) {
     std::string raw;
     for (int y = 0; y < height; ++y) {
-        raw.push_back('\0');   // no filter
+        raw.push_back('\0');  // no filter
         const bool band = y > height / 10 && y < height / 5;
         for (int x = 0; x < width; ++x) {
             const bool line = !band && y > height / 4 && (y / 12) % 2 == 0 && x > width / 10 && x < width * 9 / 10;
@@ -118,7 +118,7 @@ std::string DemoData::pagePicture(int width, int height, unsigned colour) {
     std::string header;
     appendBigEndian(header, static_cast<uint32_t>(width));
     appendBigEndian(header, static_cast<uint32_t>(height));
-    header += std::string("\x08\x02\x00\x00\x00", 5);   // 8-bit RGB
+    header += std::string("\x08\x02\x00\x00\x00", 5);  // 8-bit RGB
     std::string png = "\x89PNG\r\n\x1a\n";
     appendChunk(png, "IHDR", header);
     appendChunk(png, "IDAT", storedZlib(raw));
@@ -131,7 +131,7 @@ void DemoData::populate(ObjectStore& store, const ServerConfig& config) {
     const Company& company = config.companies.front();
     for (const auto& user : company.users) {
         const StoredObject root = WirePaths::myRootOf(store, company.id, user.id);
-        if (store.child(root.id, "Docs")) continue;   // filled before
+        if (store.child(root.id, "Docs")) continue;  // filled before
         const StoredObject meta = metaFor(user);
         const std::string greeting = "Hello " + user.name + ",\r\nthis is your My Folder on the demo server.\r\n";
         addFile(store, root, {"Docs", "Welcome.txt", greeting, 0}, meta);
@@ -142,7 +142,7 @@ void DemoData::populate(ObjectStore& store, const ServerConfig& config) {
     }
     for (const auto& folder : company.shareFolders) {
         const StoredObject root = WirePaths::shareRootOf(store, company.id, folder);
-        if (store.child(root.id, "Handbook.pdf")) continue;   // filled before
+        if (store.child(root.id, "Handbook.pdf")) continue;  // filled before
         UserAccount owner;
         for (const auto& user : company.users) {
             if (user.id == folder.owner) owner = user;

@@ -34,14 +34,11 @@ void ErrorAnswers::refuse(HttpResponse& response, Refusal refusal) {
     }
 }
 
-
 std::string ErrorAnswers::lockFileResult(const std::string& code, const std::string& message,
                                          const StoredObject& object) {
-    return XmlAnswers::document("LockFileResult", "",
-                                {{"Code", code},
-                                 {"Message", message},
-                                 {"UserName", object.lockUserName},
-                                 {"UserId", object.lockUserId}});
+    return XmlAnswers::document(
+        "LockFileResult", "",
+        {{"Code", code}, {"Message", message}, {"UserName", object.lockUserName}, {"UserId", object.lockUserId}});
 }
 
 void ErrorAnswers::lockedByOther(HttpResponse& response, const StoredObject& object) {

@@ -9,7 +9,6 @@ namespace qvserver {
 
 namespace {
 
-
 // "/TOKENREGIST/iPhone/<token>" → "iPhone/<token>"; empty when the kind is unknown.
 std::string tokenKey(const std::string& path, std::string_view prefix) {
     const std::string rest = path.substr(prefix.size());
@@ -55,7 +54,8 @@ void ExtraServices::publish(const HttpRequest& request, const WirePaths& paths, 
     const auto days = wire::parseInteger(request.header("x-xqs-makeurl-valid-day"));
     const auto limit = wire::parseInteger(request.header("x-xqs-makeurl-download-limit"));
     if (!days || *days < 1 || !limit || *limit < 1) {
-        return ErrorAnswers::refuse(response, 400, "InvalidArgument", "Give a number of days and of downloads of at least 1");
+        return ErrorAnswers::refuse(response, 400, "InvalidArgument",
+                                    "Give a number of days and of downloads of at least 1");
     }
     const WireTarget target = paths.resolve(wire::percentDecode(request.header("x-xqs-makeurl-file")));
     if (!target.object || target.object->folder) {
@@ -88,8 +88,7 @@ void ExtraServices::netPrint(const HttpRequest& request, const WirePaths& paths,
         prints_.push_back({paths.caller().user.id, ServerCrypto::randomHex(8), target.object->name,
                            ServerCrypto::randomHex(8), wire::rfc1123(now), wire::rfc1123(now + *keepDays * 86400000)});
     }
-    response.setBody(std::string(XmlAnswers::kDeclaration) +
-                         "<NetPrintResult><ResultInfo>" +
+    response.setBody(std::string(XmlAnswers::kDeclaration) + "<NetPrintResult><ResultInfo>" +
                          XmlAnswers::elements({{"detail", detail}, {"faultdetail", fault}}) +
                          "</ResultInfo></NetPrintResult>\n",
                      XmlAnswers::kContentType);
@@ -113,7 +112,8 @@ void ExtraServices::netPrintList(const WirePaths& paths, HttpResponse& response)
                                {"printFinishCount", "0"}});
         }
     }
-    response.setBody(XmlAnswers::listing(context_.config.xmlNamespace, "NETPRINT", records, "FileInfo"), XmlAnswers::kContentType);
+    response.setBody(XmlAnswers::listing(context_.config.xmlNamespace, "NETPRINT", records, "FileInfo"),
+                     XmlAnswers::kContentType);
 }
 
 }  // namespace qvserver

@@ -33,8 +33,8 @@ private:
     };
 
     ServiceContext& context_;
-    mutable std::mutex mutex_;   // guards tokens_ and prints_
-    std::map<std::string, std::string> tokens_;   // "<kind>/<token>" → user id
+    mutable std::mutex mutex_;                   // guards tokens_ and prints_
+    std::map<std::string, std::string> tokens_;  // "<kind>/<token>" → user id
     std::vector<PrintEntry> prints_;
 };
 

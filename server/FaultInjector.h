@@ -17,14 +17,14 @@
 namespace qvserver {
 
 struct FaultRule {
-    std::string method = "*";        // "*" matches every method
-    std::string pathPattern = "*";   // on the decoded path; "*" matches any run of characters
-    std::optional<int> status;       // answer this instead of the real answer
-    std::string body;                // with this body
+    std::string method = "*";       // "*" matches every method
+    std::string pathPattern = "*";  // on the decoded path; "*" matches any run of characters
+    std::optional<int> status;      // answer this instead of the real answer
+    std::string body;               // with this body
     std::chrono::milliseconds delay{0};
-    std::optional<std::size_t> cutAfterBytes;   // send the real answer's headers and this many body bytes
-    bool dropConnection = false;                // close without answering
-    int remaining = -1;                         // how many requests it applies to; -1 for good
+    std::optional<std::size_t> cutAfterBytes;  // send the real answer's headers and this many body bytes
+    bool dropConnection = false;               // close without answering
+    int remaining = -1;                        // how many requests it applies to; -1 for good
 };
 
 class FaultInjector {
@@ -45,7 +45,7 @@ public:
     [[nodiscard]] static bool globMatch(std::string_view pattern, std::string_view text);
 
 private:
-    std::mutex mutex_;   // guards rules_, interrupted_ and waiting_
+    std::mutex mutex_;  // guards rules_, interrupted_ and waiting_
     std::condition_variable wakeUp_;
     std::vector<FaultRule> rules_;
     bool interrupted_ = false;

@@ -12,7 +12,6 @@ namespace {
 
 constexpr const char* kTrash = ".Trash.";
 
-
 bool isInside(const ObjectStore& store, const std::string& id, const std::string& ancestorId) {
     for (auto current = store.get(id); current; current = store.get(current->parentId)) {
         if (current->id == ancestorId) return true;
@@ -27,13 +26,15 @@ void FileOperations::handle(const HttpRequest& request, const WirePaths& paths, 
     std::lock_guard oneWrite(writes_);
     if (extras_.handle(request, paths, response)) return;
     const std::string path = request.decodedPath();
-    if (wire::hasRoot(path, "/LOCKFILE") || wire::hasRoot(path, "/LOCKSHAREFILE")) return lock(request, path, paths, response);
+    if (wire::hasRoot(path, "/LOCKFILE") || wire::hasRoot(path, "/LOCKSHAREFILE")) {
+        return lock(request, path, paths, response);
+    }
     if ((wire::hasRoot(path, "/PDF") || wire::hasRoot(path, "/SHAREPDF")) && request.method == "POST" &&
         request.hasQueryValue("srcid")) {
         return pageNotes(request, path, paths, response);
     }
-    const bool known = wire::hasRoot(path, "/FILE") || wire::hasRoot(path, "/SHAREFILE") || wire::hasRoot(path, "/FOLDER") ||
-                       wire::hasRoot(path, "/SHAREFOLDER");
+    const bool known = wire::hasRoot(path, "/FILE") || wire::hasRoot(path, "/SHAREFILE") ||
+                       wire::hasRoot(path, "/FOLDER") || wire::hasRoot(path, "/SHAREFOLDER");
     if (!known) return ErrorAnswers::notFound(response);
     if (request.method == "DELETE") return remove(path, paths, response);
     if (request.method != "PUT" && request.method != "POST") {
@@ -60,10 +61,10 @@ void FileOperations::handle(const HttpRequest& request, const WirePaths& paths, 
 }
 
 void FileOperations::answerDone(const StoredObject& object, const WirePaths& paths, HttpResponse& response) {
-    response.setBody(XmlAnswers::document("Result", context_.config.xmlNamespace,
-                                          {{"resourcename", paths.keyOf(object)},
-                                           {"timestamp", std::to_string(object.modifiedMs)}}),
-                     XmlAnswers::kContentType);
+    response.setBody(
+        XmlAnswers::document("Result", context_.config.xmlNamespace,
+                             {{"resourcename", paths.keyOf(object)}, {"timestamp", std::to_string(object.modifiedMs)}}),
+        XmlAnswers::kContentType);
 }
 
 bool FileOperations::refuseIfLockedByOther(const StoredObject& object, const WirePaths& paths, HttpResponse& response) {
@@ -112,7 +113,9 @@ std::optional<FileOperations::Placement> FileOperations::placeFor(const HttpRequ
             return std::nullopt;
         }
         std::string parentId = target.deepestFolder->id;
-        if (intoNewTrash) parentId = context_.store.makeFolder(parentId, kTrash, uploads_.metadataOf(request, paths)).id;
+        if (intoNewTrash) {
+            parentId = context_.store.makeFolder(parentId, kTrash, uploads_.metadataOf(request, paths)).id;
+        }
         placement = {parentId, target.missing.back(), std::nullopt};
     }
     if (source.folder && (placement.parentId == source.id || isInside(context_.store, placement.parentId, source.id))) {
@@ -122,10 +125,9 @@ std::optional<FileOperations::Placement> FileOperations::placeFor(const HttpRequ
     return placement;
 }
 
-std::optional<StoredObject> FileOperations::copyTo(const HttpRequest& request, const std::string& path,
-                                                  const StoredObject& source, const WirePaths& paths,
-                                                  HttpResponse& response,
-                                                  const std::function<void(StoredObject&, const StoredObject&)>& adjust) {
+std::optional<StoredObject> FileOperations::copyTo(
+    const HttpRequest& request, const std::string& path, const StoredObject& source, const WirePaths& paths,
+    HttpResponse& response, const std::function<void(StoredObject&, const StoredObject&)>& adjust) {
     const auto placement = placeFor(request, path, source, paths, response);
     if (!placement) return std::nullopt;
     if (placement->existing) context_.store.remove(placement->existing->id);
@@ -138,23 +140,24 @@ void FileOperations::copy(const HttpRequest& request, const std::string& path, c
                           HttpResponse& response) {
     const WireTarget source = paths.resolve(wire::percentDecode(request.header("x-xqs-copy-src")));
     if (!source.object || source.object->parentId.empty()) return ErrorAnswers::notFound(response);
-    const auto copied = copyTo(request, path, *source.object, paths, response,
-                               [](StoredObject& object, const StoredObject& meta) {
-                                   object.owner = meta.owner;
-                                   object.ownername = meta.ownername;
-                                   object.author = meta.author;
-                                   object.authorname = meta.authorname;
-                                   object.editpermission = meta.editpermission;
-                                   object.createdMs = object.modifiedMs = meta.modifiedMs;
-                                   object.originalPath.clear();
-                               });
+    const auto copied =
+        copyTo(request, path, *source.object, paths, response, [](StoredObject& object, const StoredObject& meta) {
+            object.owner = meta.owner;
+            object.ownername = meta.ownername;
+            object.author = meta.author;
+            object.authorname = meta.authorname;
+            object.editpermission = meta.editpermission;
+            object.createdMs = object.modifiedMs = meta.modifiedMs;
+            object.originalPath.clear();
+        });
     if (copied) answerDone(*copied, paths, response);
 }
 
 void FileOperations::move(const HttpRequest& request, const std::string& path, const WirePaths& paths,
                           HttpResponse& response) {
-    const std::string sourcePath = request.hasHeader("x-xqs-folder-rename-src") ? request.header("x-xqs-folder-rename-src")
-                                                                                : request.header("x-xqs-move-src");
+    const std::string sourcePath = request.hasHeader("x-xqs-folder-rename-src")
+                                       ? request.header("x-xqs-folder-rename-src")
+                                       : request.header("x-xqs-move-src");
     const WireTarget source = paths.resolve(wire::percentDecode(sourcePath));
     if (!source.object || source.object->parentId.empty()) return ErrorAnswers::notFound(response);
     if (UploadService::refuseIfChanged(request, source, response)) return;

@@ -19,7 +19,8 @@ namespace qvserver {
 
 class FileOperations {
 public:
-    FileOperations(ServiceContext& context, UploadService& uploads) : context_(context), uploads_(uploads), extras_(context) {}
+    FileOperations(ServiceContext& context, UploadService& uploads)
+        : context_(context), uploads_(uploads), extras_(context) {}
 
     void handle(const HttpRequest& request, const WirePaths& paths, HttpResponse& response);
 

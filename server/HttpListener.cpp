@@ -152,7 +152,7 @@ ReadOutcome readRequest(const Channel& channel, SocketReader& reader, const Http
                         HttpRequest& request) {
     std::string head;
     const ReadOutcome headOutcome = reader.readHead(limits.maxHeaderBytes, head);
-    if (headOutcome == ReadOutcome::tooLarge) return ReadOutcome::malformed;   // a head over the limit: 400
+    if (headOutcome == ReadOutcome::tooLarge) return ReadOutcome::malformed;  // a head over the limit: 400
     if (headOutcome != ReadOutcome::ok) return headOutcome;
     if (!parseHead(head, request)) return ReadOutcome::malformed;
     const bool chunked = wire::iequals(request.header("Transfer-Encoding"), "chunked");
@@ -163,11 +163,12 @@ ReadOutcome readRequest(const Channel& channel, SocketReader& reader, const Http
     if (wire::iequals(request.header("Expect"), "100-continue")) channel.sendAll("HTTP/1.1 100 Continue\r\n\r\n");
     if (chunked) return readChunkedBody(reader, limits.maxBodyBytes, request.body);
     if (!length || *length == 0) return ReadOutcome::ok;
-    return reader.readExactly(static_cast<std::size_t>(*length), request.body) ? ReadOutcome::ok
-                                                                               : ReadOutcome::closed;
+    return reader.readExactly(static_cast<std::size_t>(*length), request.body) ? ReadOutcome::ok : ReadOutcome::closed;
 }
 
-bool statusHasBody(int status) { return status >= 200 && status != 204 && status != 304; }
+bool statusHasBody(int status) {
+    return status >= 200 && status != 204 && status != 304;
+}
 
 void writeResponse(const Channel& channel, const HttpResponse& response) {
     std::string head = "HTTP/1.1 " + std::to_string(response.status) + " ";
@@ -233,7 +234,7 @@ struct HttpListener::Impl {
     int listenFd = -1;
     std::atomic<bool> stopping{false};
     std::thread acceptThread;
-    std::mutex mutex;   // guards connections and openFds
+    std::mutex mutex;  // guards connections and openFds
     struct Connection {
         std::thread thread;
         std::atomic<bool> done{false};
@@ -318,7 +319,9 @@ HttpListener::HttpListener(Handler handler, Limits limits, std::optional<TlsCert
     impl_->tls = std::move(tls);
 }
 
-HttpListener::~HttpListener() { stop(); }
+HttpListener::~HttpListener() {
+    stop();
+}
 
 int HttpListener::start(const std::string& host, int port) {
     if (impl_->tls) {
@@ -350,7 +353,7 @@ int HttpListener::start(const std::string& host, int port) {
 void HttpListener::stop() {
     if (impl_->listenFd < 0) return;
     impl_->stopping = true;
-    ::shutdown(impl_->listenFd, SHUT_RDWR);   // wakes the accept loop's poll at once
+    ::shutdown(impl_->listenFd, SHUT_RDWR);  // wakes the accept loop's poll at once
     impl_->acceptThread.join();
     ::close(impl_->listenFd);
     impl_->listenFd = -1;

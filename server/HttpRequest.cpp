@@ -35,9 +35,13 @@ std::string HttpRequest::queryValue(std::string_view name) const {
     return value;
 }
 
-bool HttpRequest::hasQueryValue(std::string_view name) const { return findQueryValue(query, name, nullptr); }
+bool HttpRequest::hasQueryValue(std::string_view name) const {
+    return findQueryValue(query, name, nullptr);
+}
 
-std::string HttpRequest::decodedPath() const { return wire::percentDecode(path); }
+std::string HttpRequest::decodedPath() const {
+    return wire::percentDecode(path);
+}
 
 void HttpRequest::setTarget(std::string text) {
     target = std::move(text);

@@ -11,10 +11,10 @@ namespace qvserver {
 class HttpRequest {
 public:
     std::string method;
-    std::string target;   // as sent: escaped path plus query
-    std::string path;     // escaped path, without the query
-    std::string query;    // text after "?", without it
-    std::vector<std::pair<std::string, std::string>> headers;   // in arrival order
+    std::string target;                                        // as sent: escaped path plus query
+    std::string path;                                          // escaped path, without the query
+    std::string query;                                         // text after "?", without it
+    std::vector<std::pair<std::string, std::string>> headers;  // in arrival order
     std::string body;
 
     // Header lookup ignores the letter case of the name, as HTTP does.

@@ -91,8 +91,9 @@ ObjectStore::ObjectStore(fs::path dataDir) : dataDir_(std::move(dataDir)), objec
 }
 
 bool ObjectStore::looksLikeId(std::string_view text) {
-    return text.size() == kIdLength &&
-           std::all_of(text.begin(), text.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+    return text.size() == kIdLength && std::all_of(text.begin(), text.end(), [](char c) {
+               return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+           });
 }
 
 void ObjectStore::load() {
@@ -320,16 +321,24 @@ void ObjectStore::remove(const std::string& id) {
     removeLocked(id);
 }
 
-fs::path ObjectStore::contentPath(const std::string& id) const { return objectsDir_ / (id + ".bin"); }
+fs::path ObjectStore::contentPath(const std::string& id) const {
+    return objectsDir_ / (id + ".bin");
+}
 
 fs::path ObjectStore::pagePath(const std::string& id, int page) const {
     return objectsDir_ / (id + ".pages") / std::to_string(page);
 }
 
-fs::path ObjectStore::thumbnailPath(const std::string& id) const { return objectsDir_ / (id + ".thumb"); }
+fs::path ObjectStore::thumbnailPath(const std::string& id) const {
+    return objectsDir_ / (id + ".thumb");
+}
 
-fs::path ObjectStore::notesPath(const std::string& id) const { return objectsDir_ / (id + ".notes"); }
+fs::path ObjectStore::notesPath(const std::string& id) const {
+    return objectsDir_ / (id + ".notes");
+}
 
-fs::path ObjectStore::stagingDir() const { return dataDir_ / "staging"; }
+fs::path ObjectStore::stagingDir() const {
+    return dataDir_ / "staging";
+}
 
 }  // namespace qvserver

@@ -24,7 +24,7 @@ namespace qvserver {
 
 struct StoredObject {
     std::string id;
-    std::string parentId;   // empty for the root of an area
+    std::string parentId;  // empty for the root of an area
     std::string area;
     std::string name;
     bool folder = false;
@@ -92,9 +92,9 @@ private:
 
     const std::filesystem::path dataDir_;
     const std::filesystem::path objectsDir_;
-    mutable std::recursive_mutex mutex_;   // guards objects_, roots_ and the files below objects/
+    mutable std::recursive_mutex mutex_;  // guards objects_, roots_ and the files below objects/
     std::map<std::string, StoredObject> objects_;
-    std::map<std::string, std::string> roots_;   // area → root id
+    std::map<std::string, std::string> roots_;  // area → root id
     uint64_t nextSerial_ = 0;
 };
 

@@ -21,12 +21,12 @@ public:
     // Sets a header; the name is kept as given (the client matches names without case).
     void set(const std::string& name, const std::string& value);
     void remove(const std::string& name);
-    void reset();   // back to the configured set
+    void reset();  // back to the configured set
     void applyTo(HttpResponse& response) const;
 
 private:
     const std::map<std::string, std::string> initial_;
-    mutable std::mutex mutex_;   // guards current_
+    mutable std::mutex mutex_;  // guards current_
     std::map<std::string, std::string> current_;
 };
 

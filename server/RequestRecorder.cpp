@@ -7,8 +7,9 @@
 namespace qvserver {
 
 void RequestRecorder::record(const HttpRequest& request, int status) {
-    RecordedRequest recorded{request.method, request.target, request.headers,
-                             request.body.substr(0, kMaxBodyBytes), request.body.size(), status};
+    RecordedRequest recorded{request.method,      request.target,
+                             request.headers,     request.body.substr(0, kMaxBodyBytes),
+                             request.body.size(), status};
     std::lock_guard lock(mutex_);
     requests_.push_back(std::move(recorded));
     if (requests_.size() > kMaxRequests) requests_.pop_front();
@@ -25,8 +26,8 @@ void RequestRecorder::clear() {
 }
 
 bool RequestRecorder::isSecretHeader(const std::string& name) {
-    for (const char* secret : {"Authorization", "UserPassWord", "x-zvn-password", "x-zvn-newpassword",
-                               "x-xqs-netprint-password"}) {
+    for (const char* secret :
+         {"Authorization", "UserPassWord", "x-zvn-password", "x-zvn-newpassword", "x-xqs-netprint-password"}) {
         if (wire::iequals(name, secret)) return true;
     }
     return false;

@@ -17,7 +17,7 @@ struct RecordedRequest {
     std::string method;
     std::string target;
     std::vector<std::pair<std::string, std::string>> headers;
-    std::string body;           // the first kMaxBodyBytes bytes
+    std::string body;  // the first kMaxBodyBytes bytes
     std::size_t bodySize = 0;
     int status = 0;
 };
@@ -35,7 +35,7 @@ public:
     [[nodiscard]] static bool isSecretHeader(const std::string& name);
 
 private:
-    mutable std::mutex mutex_;   // guards requests_
+    mutable std::mutex mutex_;  // guards requests_
     std::deque<RecordedRequest> requests_;
 };
 

@@ -91,7 +91,7 @@ struct Server::Impl {
 void Server::Impl::route(const HttpRequest& request, HttpResponse& response, Role role) {
     const bool forAuthentication = wire::startsWith(request.path, AuthService::kPrefix);
     if (role != Role::both && forAuthentication != (role == Role::authentication)) {
-        ErrorAnswers::notFound(response);   // a request sent to the other server's port
+        ErrorAnswers::notFound(response);  // a request sent to the other server's port
     } else if (forAuthentication) {
         auth.handle(request, response);
     } else {
@@ -140,8 +140,8 @@ void Server::Impl::log(const HttpRequest& request, const HttpResponse& response,
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
     // The path only: headers (Authorization, passwords) and bodies never reach the log.
     const std::string status = response.dropWithoutAnswer ? "dropped" : std::to_string(response.status);
-    options.log(request.method + " " + request.path + " " + status + " " + std::to_string(response.body.size()) +
-                "B " + std::to_string(elapsed) + "ms");
+    options.log(request.method + " " + request.path + " " + status + " " + std::to_string(response.body.size()) + "B " +
+                std::to_string(elapsed) + "ms");
 }
 
 Server::Server(ServerConfig config, ServerOptions options) {
@@ -173,7 +173,8 @@ int Server::start() {
         if (!impl_->certificate) return 0;
     }
     const bool twoPorts = impl_->options.authPort >= 0;
-    impl_->listener = impl_->listen(impl_->options.port, twoPorts ? Impl::Role::storage : Impl::Role::both, impl_->port);
+    impl_->listener =
+        impl_->listen(impl_->options.port, twoPorts ? Impl::Role::storage : Impl::Role::both, impl_->port);
     if (impl_->listener && twoPorts) {
         impl_->authListener = impl_->listen(impl_->options.authPort, Impl::Role::authentication, impl_->authPort);
         if (!impl_->authListener) stop();
@@ -198,16 +199,36 @@ void Server::stop() {
     }
 }
 
-std::string Server::certificatePem() const { return impl_->certificate ? impl_->certificate->certificatePem : ""; }
+std::string Server::certificatePem() const {
+    return impl_->certificate ? impl_->certificate->certificatePem : "";
+}
 
-int Server::port() const { return impl_->port; }
-int Server::authPort() const { return impl_->authListener ? impl_->authPort : impl_->port; }
-const ServerConfig& Server::config() const { return impl_->config; }
-FaultInjector& Server::faults() { return impl_->faults; }
-PolicyHeaders& Server::policy() { return impl_->policy; }
-ObjectStore& Server::store() { return impl_->store; }
-AccountDirectory& Server::accounts() { return impl_->accounts; }
-RequestRecorder& Server::recorder() { return impl_->recorder; }
-const fs::path& Server::dataDir() const { return impl_->options.dataDir; }
+int Server::port() const {
+    return impl_->port;
+}
+int Server::authPort() const {
+    return impl_->authListener ? impl_->authPort : impl_->port;
+}
+const ServerConfig& Server::config() const {
+    return impl_->config;
+}
+FaultInjector& Server::faults() {
+    return impl_->faults;
+}
+PolicyHeaders& Server::policy() {
+    return impl_->policy;
+}
+ObjectStore& Server::store() {
+    return impl_->store;
+}
+AccountDirectory& Server::accounts() {
+    return impl_->accounts;
+}
+RequestRecorder& Server::recorder() {
+    return impl_->recorder;
+}
+const fs::path& Server::dataDir() const {
+    return impl_->options.dataDir;
+}
 
 }  // namespace qvserver

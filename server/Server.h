@@ -19,13 +19,13 @@ class RequestRecorder;
 
 struct ServerOptions {
     std::string host = "127.0.0.1";
-    int port = 0;                          // 0 picks a free port
+    int port = 0;  // 0 picks a free port
     // A second port for the authentication server alone (0 picks a free one); then the
     // first port serves the storage server alone. -1: one port serves both.
     int authPort = -1;
-    std::filesystem::path dataDir;         // empty: a temporary folder, removed by the destructor
-    bool enableControl = false;            // the "/__control/" API for test harnesses
-    bool tls = false;                      // HTTPS, with the files below or a certificate made at start
+    std::filesystem::path dataDir;  // empty: a temporary folder, removed by the destructor
+    bool enableControl = false;     // the "/__control/" API for test harnesses
+    bool tls = false;               // HTTPS, with the files below or a certificate made at start
     std::string certificateFile;
     std::string keyFile;
     // One line per request (method, path, status, bytes, milliseconds); never a secret.

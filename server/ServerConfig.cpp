@@ -109,8 +109,7 @@ ServerConfig ServerConfig::demo() {
     ServerConfig config;
     config.noticeSeq = "1";
     config.noticeText = "Welcome to the demo company. Maintenance on Sunday 02:00-04:00.";
-    config.policyHeaders = {{"x-xqs-accept-api-version", "2.2"},
-                            {"x-xqs-use-change-password", "1"}};
+    config.policyHeaders = {{"x-xqs-accept-api-version", "2.2"}, {"x-xqs-use-change-password", "1"}};
     Company company;
     company.code = "demo";
     company.id = "K000001";

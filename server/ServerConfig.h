@@ -11,48 +11,48 @@
 namespace qvserver {
 
 struct UserAccount {
-    std::string id;              // the name typed at sign-in
-    std::string name;            // display name ("UserName")
+    std::string id;    // the name typed at sign-in
+    std::string name;  // display name ("UserName")
     std::string password;
-    std::string userKey;         // fourth part of the account's Authorization value
-    std::string varId;           // second part
-    std::vector<std::string> devices;   // device IDs allowed; empty allows any device
+    std::string userKey;               // fourth part of the account's Authorization value
+    std::string varId;                 // second part
+    std::vector<std::string> devices;  // device IDs allowed; empty allows any device
     // "active", "forbidden" (PE006), "suspended" ("SuspendAccount"), "expired" (PE007)
     std::string status = "active";
     int64_t quotaBytes = 10LL * 1024 * 1024 * 1024;
     std::vector<std::string> previousPasswords;
-    std::map<std::string, std::string> ipPbx;    // the fourteen telephony values, when the account has them
+    std::map<std::string, std::string> ipPbx;  // the fourteen telephony values, when the account has them
 };
 
 struct ShareFolderConfig {
     std::string name;
-    std::string owner;                  // user id
-    std::vector<std::string> members;   // user ids; the owner is always a member
-    std::vector<std::string> editors;   // members who may write ("flg" 1 in the access list)
+    std::string owner;                 // user id
+    std::vector<std::string> members;  // user ids; the owner is always a member
+    std::vector<std::string> editors;  // members who may write ("flg" 1 in the access list)
     bool confidential = false;
-    int offlineflg = -1;                // sent when not -1
+    int offlineflg = -1;  // sent when not -1
     int expiretime = -1;
 };
 
 struct Company {
-    std::string code;    // "KigyoCode" typed at sign-in
-    std::string id;      // "KigyoID"
+    std::string code;  // "KigyoCode" typed at sign-in
+    std::string id;    // "KigyoID"
     std::vector<UserAccount> users;
     std::vector<ShareFolderConfig> shareFolders;
 };
 
 struct ServerConfig {
     std::string xmlNamespace = "http://s3.quorvane.local/doc/2006-03-01/";
-    std::string applicationCredential = "3f9a1c07b2e84d6a5c0f1";      // 21 lower-case hex digits
-    std::string passwordChangeIV = "QvPwChange2IV001";                 // 16 ASCII characters
-    std::string serverVersion = "2.2.1";        // "QuorvaneVersion" of the account answer
-    std::string versionText = "2.2.1";          // body of "/Version"
+    std::string applicationCredential = "3f9a1c07b2e84d6a5c0f1";  // 21 lower-case hex digits
+    std::string passwordChangeIV = "QvPwChange2IV001";            // 16 ASCII characters
+    std::string serverVersion = "2.2.1";                          // "QuorvaneVersion" of the account answer
+    std::string versionText = "2.2.1";                            // body of "/Version"
     std::size_t minPasswordLength = 4;
     int64_t maxUploadBytes = 2LL * 1024 * 1024 * 1024;
     std::size_t maxPieceBytes = 8 * 1024 * 1024;
-    std::string noticeSeq;                      // "X-Xqs-Informationseq"; empty sends none
+    std::string noticeSeq;  // "X-Xqs-Informationseq"; empty sends none
     std::string noticeText;
-    std::map<std::string, std::string> policyHeaders;   // name as sent → value
+    std::map<std::string, std::string> policyHeaders;  // name as sent → value
     std::vector<Company> companies;
 
     // Reads a configuration; an error text when the file cannot be read or is not valid.

@@ -12,8 +12,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-
-
 std::string replacePrefix(const std::string& path, std::string_view from, std::string_view to) {
     return std::string(to) + path.substr(from.size());
 }
@@ -64,8 +62,8 @@ void serveFile(const HttpRequest& request, const fs::path& file, int64_t size, s
     response.setBody(*data, type);
     if (range.present) {
         response.status = 206;
-        response.setHeader("Content-Range", "bytes " + std::to_string(first) + "-" +
-                                                std::to_string(first + count - 1) + "/" + std::to_string(size));
+        response.setHeader("Content-Range", "bytes " + std::to_string(first) + "-" + std::to_string(first + count - 1) +
+                                                "/" + std::to_string(size));
     }
 }
 
@@ -76,9 +74,9 @@ StorageService::StorageService(ServiceContext& context)
 
 void StorageService::handle(const HttpRequest& request, HttpResponse& response) {
     if (request.path == "/Version" && request.method == "GET") {
-        response.setBody(XmlAnswers::document("Version", context_.config.xmlNamespace,
-                                              {{"Version", context_.config.versionText}}),
-                         XmlAnswers::kContentType);
+        response.setBody(
+            XmlAnswers::document("Version", context_.config.xmlNamespace, {{"Version", context_.config.versionText}}),
+            XmlAnswers::kContentType);
         return;
     }
     AccountDirectory::Caller caller;
@@ -102,7 +100,9 @@ std::string StorageService::storageText(ServiceContext& context, const AccountDi
 
 void StorageService::read(const HttpRequest& request, const WirePaths& paths, HttpResponse& response) {
     const std::string path = request.decodedPath();
-    if (wire::hasRoot(path, "/SEARCH") || wire::hasRoot(path, "/SHARESEARCH")) return search(request, path, paths, response);
+    if (wire::hasRoot(path, "/SEARCH") || wire::hasRoot(path, "/SHARESEARCH")) {
+        return search(request, path, paths, response);
+    }
     if (wire::startsWith(path, "/ACL/")) return accessList(path.substr(4), paths, response);
     if (wire::hasRoot(path, "/OBJECT")) return objectLookup(replacePrefix(path, "/OBJECT", "/FILE"), paths, response);
     if (wire::hasRoot(path, "/SHAREOBJECT")) {
@@ -132,7 +132,8 @@ void StorageService::listing(const std::string& path, const WirePaths& paths, Ht
     std::vector<XmlFields> records;
     if (path == "/SHAREFOLDER" || path == "/SHAREFOLDER/") {
         for (const auto& root : paths.shareRoots()) records.push_back(paths.recordOf(root));
-        response.setBody(XmlAnswers::listing(context_.config.xmlNamespace, "SHAREFOLDER", records), XmlAnswers::kContentType);
+        response.setBody(XmlAnswers::listing(context_.config.xmlNamespace, "SHAREFOLDER", records),
+                         XmlAnswers::kContentType);
         return;
     }
     const WireTarget target = paths.resolve(path);
@@ -142,7 +143,8 @@ void StorageService::listing(const std::string& path, const WirePaths& paths, Ht
     } else {
         for (const auto& child : context_.store.children(target.object->id)) records.push_back(paths.recordOf(child));
     }
-    response.setBody(XmlAnswers::listing(context_.config.xmlNamespace, target.object->name, records), XmlAnswers::kContentType);
+    response.setBody(XmlAnswers::listing(context_.config.xmlNamespace, target.object->name, records),
+                     XmlAnswers::kContentType);
 }
 
 void StorageService::objectLookup(const std::string& path, const WirePaths& paths, HttpResponse& response) {
@@ -154,9 +156,9 @@ void StorageService::objectLookup(const std::string& path, const WirePaths& path
                                      : replacePrefix(path, "/FILE", "/FOLDER"));
     }
     if (answerMissing(target, response)) return;
-    response.setBody(XmlAnswers::listing(context_.config.xmlNamespace, target.object->name,
-                                         {paths.recordOf(*target.object)}),
-                     XmlAnswers::kContentType);
+    response.setBody(
+        XmlAnswers::listing(context_.config.xmlNamespace, target.object->name, {paths.recordOf(*target.object)}),
+        XmlAnswers::kContentType);
 }
 
 void StorageService::accessList(const std::string& path, const WirePaths& paths, HttpResponse& response) {
@@ -165,7 +167,9 @@ void StorageService::accessList(const std::string& path, const WirePaths& paths,
     const auto folder = paths.shareConfig(target.object->area);
     if (!folder) return ErrorAnswers::notFound(response);
     std::vector<std::string> members = folder->members;
-    if (std::find(members.begin(), members.end(), folder->owner) == members.end()) members.insert(members.begin(), folder->owner);
+    if (std::find(members.begin(), members.end(), folder->owner) == members.end()) {
+        members.insert(members.begin(), folder->owner);
+    }
     std::vector<XmlFields> users;
     for (const auto& member : members) {
         const auto account = context_.accounts.user(paths.caller().companyId, member);
@@ -173,14 +177,15 @@ void StorageService::accessList(const std::string& path, const WirePaths& paths,
                             std::find(folder->editors.begin(), folder->editors.end(), member) != folder->editors.end();
         users.push_back({{"id", member}, {"name", account ? account->name : member}, {"flg", editor ? "1" : "0"}});
     }
-    response.setBody(XmlAnswers::listing(context_.config.xmlNamespace, folder->name, users, "user"), XmlAnswers::kContentType);
+    response.setBody(XmlAnswers::listing(context_.config.xmlNamespace, folder->name, users, "user"),
+                     XmlAnswers::kContentType);
 }
 
 void StorageService::search(const HttpRequest& request, const std::string& path, const WirePaths& paths,
                             HttpResponse& response) {
     const bool share = wire::startsWith(path, "/SHARESEARCH");
-    const std::string folderPath = share ? replacePrefix(path, "/SHARESEARCH", "/SHAREFOLDER")
-                                         : replacePrefix(path, "/SEARCH", "/FOLDER");
+    const std::string folderPath =
+        share ? replacePrefix(path, "/SHARESEARCH", "/SHAREFOLDER") : replacePrefix(path, "/SEARCH", "/FOLDER");
     const bool byName = request.hasQueryValue("filename");
     const std::string keyword = wire::toLower(request.queryValue(byName ? "filename" : "authname"));
     std::vector<StoredObject> scope;

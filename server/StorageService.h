@@ -26,11 +26,9 @@ private:
     void objectLookup(const std::string& path, const WirePaths& paths, HttpResponse& response);
     void accessList(const std::string& path, const WirePaths& paths, HttpResponse& response);
     void search(const HttpRequest& request, const std::string& path, const WirePaths& paths, HttpResponse& response);
-    void download(const HttpRequest& request, const std::string& path, const WirePaths& paths,
-                  HttpResponse& response);
+    void download(const HttpRequest& request, const std::string& path, const WirePaths& paths, HttpResponse& response);
     void thumbnail(const StoredObject& object, HttpResponse& response);
-    void pageImage(const HttpRequest& request, const std::string& path, const WirePaths& paths,
-                   HttpResponse& response);
+    void pageImage(const HttpRequest& request, const std::string& path, const WirePaths& paths, HttpResponse& response);
     // Answers a target that does not name an existing object; false when it does.
     static bool answerMissing(const WireTarget& target, HttpResponse& response);
 

@@ -54,9 +54,10 @@ std::optional<TlsCertificate> TlsCertificate::selfSigned() {
     X509_gmtime_adj(X509_getm_notAfter(certificate.get()), 30L * 24 * 3600);
     X509_set_pubkey(certificate.get(), key.get());
     X509_NAME* name = X509_get_subject_name(certificate.get());
-    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
-    X509_NAME_add_entry_by_txt(name, "O", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("quorvane-server"), -1, -1,
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1,
                                0);
+    X509_NAME_add_entry_by_txt(name, "O", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("quorvane-server"), -1,
+                               -1, 0);
     X509_set_issuer_name(certificate.get(), name);
     if (!addExtension(certificate.get(), NID_subject_alt_name, "IP:127.0.0.1,DNS:localhost") ||
         !addExtension(certificate.get(), NID_basic_constraints, "critical,CA:TRUE") ||
@@ -65,9 +66,8 @@ std::optional<TlsCertificate> TlsCertificate::selfSigned() {
     }
     TlsCertificate out;
     out.certificatePem = pemOf([&](BIO* bio) { return PEM_write_bio_X509(bio, certificate.get()); });
-    out.privateKeyPem = pemOf([&](BIO* bio) {
-        return PEM_write_bio_PrivateKey(bio, key.get(), nullptr, nullptr, 0, nullptr, nullptr);
-    });
+    out.privateKeyPem = pemOf(
+        [&](BIO* bio) { return PEM_write_bio_PrivateKey(bio, key.get(), nullptr, nullptr, 0, nullptr, nullptr); });
     if (out.certificatePem.empty() || out.privateKeyPem.empty()) return std::nullopt;
     return out;
 }

@@ -13,7 +13,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-
 int64_t sizeOrZero(const fs::path& file) {
     std::error_code error;
     const auto size = fs::file_size(file, error);
@@ -56,9 +55,9 @@ void UploadService::statusQuery(const HttpRequest& request, const std::string& p
         std::lock_guard lock(mutex_);
         offset = sizeOrZero(stagingFile(paths.myArea(), path, md5));
     }
-    response.setBody(XmlAnswers::document("UploadStatus", context_.config.xmlNamespace,
-                                          {{"offset", std::to_string(offset)}}),
-                     XmlAnswers::kContentType);
+    response.setBody(
+        XmlAnswers::document("UploadStatus", context_.config.xmlNamespace, {{"offset", std::to_string(offset)}}),
+        XmlAnswers::kContentType);
 }
 
 void UploadService::piece(const HttpRequest& request, const std::string& path, const WirePaths& paths,
@@ -75,7 +74,7 @@ void UploadService::piece(const HttpRequest& request, const std::string& path, c
     std::lock_guard lock(mutex_);
     const fs::path staged = stagingFile(paths.myArea(), path, md5);
     const int64_t held = sizeOrZero(staged);
-    if (held > *size) {   // a staging of another size with the same digest cannot be continued
+    if (held > *size) {  // a staging of another size with the same digest cannot be continued
         fs::remove(staged);
         return ErrorAnswers::badRequest(response, "The size does not match the upload begun earlier");
     }
@@ -117,13 +116,14 @@ void UploadService::whole(const HttpRequest& request, const std::string& path, c
     if (!withinQuota(target, paths, static_cast<int64_t>(request.body.size()), response)) return;
     const fs::path staged = context_.store.stagingDir() / (ServerCrypto::randomHex(32) + ".whole");
     std::lock_guard lock(mutex_);
-    std::ofstream(staged, std::ios::binary).write(request.body.data(), static_cast<std::streamsize>(request.body.size()));
+    std::ofstream(staged, std::ios::binary)
+        .write(request.body.data(), static_cast<std::streamsize>(request.body.size()));
     commit(request, target, paths, staged, response);
 }
 
 bool UploadService::withinQuota(const WireTarget& target, const WirePaths& paths, int64_t size,
                                 HttpResponse& response) const {
-    if (target.area != paths.myArea()) return true;   // shared folders count against no one's quota
+    if (target.area != paths.myArea()) return true;  // shared folders count against no one's quota
     const int64_t replaced = target.object ? target.object->size : 0;
     if (context_.store.usedBytes(target.area) - replaced + size <= paths.caller().user.quotaBytes) return true;
     ErrorAnswers::refuse(response, 507, "QuotaExceeded", "The storage is full");
@@ -211,10 +211,10 @@ void UploadService::commit(const HttpRequest& request, const WireTarget& target,
         name = target.missing.back();
     }
     const StoredObject stored = context_.store.putFile(parentId, name, staged, meta);
-    response.setBody(XmlAnswers::document("PutObjectResult", context_.config.xmlNamespace,
-                                          {{"resourcename", paths.keyOf(stored)},
-                                           {"timestamp", std::to_string(stored.modifiedMs)}}),
-                     XmlAnswers::kContentType);
+    response.setBody(
+        XmlAnswers::document("PutObjectResult", context_.config.xmlNamespace,
+                             {{"resourcename", paths.keyOf(stored)}, {"timestamp", std::to_string(stored.modifiedMs)}}),
+        XmlAnswers::kContentType);
 }
 
 }  // namespace qvserver

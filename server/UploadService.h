@@ -48,7 +48,7 @@ private:
                 const std::filesystem::path& staged, HttpResponse& response);
 
     ServiceContext& context_;
-    std::mutex mutex_;   // guards the staging files
+    std::mutex mutex_;  // guards the staging files
 };
 
 }  // namespace qvserver

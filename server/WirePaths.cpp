@@ -34,9 +34,13 @@ std::string joined(const std::vector<std::string>& names) {
 WirePaths::WirePaths(ServiceContext& context, const AccountDirectory::Caller& caller)
     : context_(context), caller_(caller), company_(context.config.companyById(caller.companyId)) {}
 
-std::string WirePaths::myArea() const { return "my:" + caller_.companyId + "/" + caller_.user.id; }
+std::string WirePaths::myArea() const {
+    return "my:" + caller_.companyId + "/" + caller_.user.id;
+}
 
-StoredObject WirePaths::myRoot() const { return myRootOf(context_.store, caller_.companyId, caller_.user.id); }
+StoredObject WirePaths::myRoot() const {
+    return myRootOf(context_.store, caller_.companyId, caller_.user.id);
+}
 
 StoredObject WirePaths::myRootOf(ObjectStore& store, const std::string& companyId, const std::string& userId) {
     return store.root("my:" + companyId + "/" + userId, "", userId,
@@ -89,7 +93,7 @@ bool WirePaths::canReach(const StoredObject& object) const {
 void WirePaths::walk(WireTarget& target, StoredObject start, const std::vector<std::string>& names) const {
     StoredObject current = std::move(start);
     for (std::size_t i = 0; i < names.size(); ++i) {
-        if (!current.folder) break;   // trailing name of a file key
+        if (!current.folder) break;  // trailing name of a file key
         auto next = context_.store.child(current.id, names[i]);
         if (!next) {
             target.deepestFolder = current;
@@ -135,7 +139,7 @@ WireTarget WirePaths::resolve(const std::string& path) const {
         walk(target, myRoot(), names);
         return target;
     }
-    if (names.empty()) return target;   // "/SHAREFOLDER" itself: the list of shared folders
+    if (names.empty()) return target;  // "/SHAREFOLDER" itself: the list of shared folders
     const auto root = shareRoot(names[0]);
     if (!root) {
         target.gone = true;
@@ -223,7 +227,11 @@ std::string WirePaths::csvLineOf(const StoredObject& object) const {
                                              object.lockUserId,
                                              object.lockUserName,
                                              object.lockStartTime,
-                                             "", "", "", "", ""};
+                                             "",
+                                             "",
+                                             "",
+                                             "",
+                                             ""};
     std::string line;
     for (std::size_t i = 0; i < fields.size(); ++i) line += (i ? "," : "") + wire::csvField(fields[i]);
     return line + "\n";

@@ -18,11 +18,11 @@
 namespace qvserver {
 
 struct WireTarget {
-    bool valid = false;        // the root word was known
-    bool gone = false;         // a shared folder the user does not (or no longer) belong to
+    bool valid = false;  // the root word was known
+    bool gone = false;   // a shared folder the user does not (or no longer) belong to
     bool share = false;
     std::string area;
-    std::optional<StoredObject> object;   // the object addressed, when it exists
+    std::optional<StoredObject> object;  // the object addressed, when it exists
     // When it does not: the deepest existing folder and the names missing below it.
     std::optional<StoredObject> deepestFolder;
     std::vector<std::string> missing;
@@ -40,8 +40,8 @@ public:
     [[nodiscard]] std::vector<StoredObject> shareRoots() const;
     [[nodiscard]] std::optional<ShareFolderConfig> shareConfig(const std::string& area) const;
 
-    [[nodiscard]] std::string keyOf(const StoredObject& object) const;        // "resourcename"
-    [[nodiscard]] std::string fullPathOf(const StoredObject& object) const;   // "fullpath"
+    [[nodiscard]] std::string keyOf(const StoredObject& object) const;       // "resourcename"
+    [[nodiscard]] std::string fullPathOf(const StoredObject& object) const;  // "fullpath"
     [[nodiscard]] XmlFields recordOf(const StoredObject& object) const;
     [[nodiscard]] std::string csvLineOf(const StoredObject& object) const;
 

@@ -9,7 +9,9 @@
 
 namespace qvserver::wire {
 
-static char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+static char lowerAscii(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 bool iequals(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -19,7 +21,9 @@ bool iequals(std::string_view a, std::string_view b) {
     return true;
 }
 
-bool startsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
+bool startsWith(std::string_view text, std::string_view prefix) {
+    return text.substr(0, prefix.size()) == prefix;
+}
 
 bool hasRoot(std::string_view path, std::string_view word) {
     return startsWith(path, word) && (path.size() == word.size() || path[word.size()] == '/');
@@ -131,12 +135,23 @@ std::string xmlEscape(std::string_view text) {
     out.reserve(text.size());
     for (const char c : text) {
         switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            case '\'': out += "&apos;"; break;
-            default: out.push_back(c);
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            case '\'':
+                out += "&apos;";
+                break;
+            default:
+                out.push_back(c);
         }
     }
     return out;
@@ -163,7 +178,7 @@ ByteRange parseByteRange(std::string_view header, int64_t size) {
     const auto last = parseInteger(spec.substr(dash + 1));
     if (!first && !last) return range;
     range.present = true;
-    if (!first) {   // the last N bytes
+    if (!first) {  // the last N bytes
         range.first = std::max<int64_t>(0, size - *last);
         range.last = size - 1;
     } else {

@@ -37,7 +37,7 @@ struct ByteRange {
     bool present = false;
     bool satisfiable = false;
     int64_t first = 0;
-    int64_t last = 0;   // inclusive
+    int64_t last = 0;  // inclusive
 };
 [[nodiscard]] ByteRange parseByteRange(std::string_view header, int64_t size);
 

@@ -26,7 +26,8 @@ std::string XmlAnswers::document(const std::string& root, const std::string& ns,
 std::string XmlAnswers::listing(const std::string& ns, const std::string& name, const std::vector<XmlFields>& records,
                                 const std::string& recordElement) {
     std::string out = kDeclaration + openTag("ListBucketResult", ns) + elements({{"Name", name}});
-    for (const auto& record : records) out += "\n<" + recordElement + ">" + elements(record) + "</" + recordElement + ">";
+    for (const auto& record : records)
+        out += "\n<" + recordElement + ">" + elements(record) + "</" + recordElement + ">";
     out += "\n</ListBucketResult>\n";
     return out;
 }

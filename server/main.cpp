@@ -86,9 +86,9 @@ int main(int argc, char** argv) {
     Arguments arguments;
     std::string error;
     if (!parse(argc, argv, arguments, error)) return usage(error.c_str());
-    std::optional<qvserver::ServerConfig> config =
-        arguments.configFile.empty() ? qvserver::ServerConfig::demo()
-                                     : qvserver::ServerConfig::loadFile(arguments.configFile, error);
+    std::optional<qvserver::ServerConfig> config = arguments.configFile.empty()
+                                                       ? qvserver::ServerConfig::demo()
+                                                       : qvserver::ServerConfig::loadFile(arguments.configFile, error);
     if (!config) return usage(error.c_str());
     arguments.options.enableControl = arguments.control;
     std::mutex logMutex;

@@ -44,14 +44,14 @@ TEST_F(EmulatorTest, SignInRefusalsCarryTheStatusAndCodeOfEachCause) {
 }
 
 TEST_F(EmulatorTest, SignInWithoutTheApplicationCredentialIsRefused) {
-    const auto result = client().Get("/Storage9/TEVPrivateStorage/account/ann",
-                                     {{"Authorization", "XQS ffffffffffffffffffff0"},
-                                      {"KigyoCode", "acme"},
-                                      {"UserPassWord", "secret1"},
-                                      {"X-Device-Id", kDevice}});
+    const auto result =
+        client().Get("/Storage9/TEVPrivateStorage/account/ann", {{"Authorization", "XQS ffffffffffffffffffff0"},
+                                                                 {"KigyoCode", "acme"},
+                                                                 {"UserPassWord", "secret1"},
+                                                                 {"X-Device-Id", kDevice}});
     ASSERT_TRUE(result);
     EXPECT_EQ(result->status, 401);
-    EXPECT_EQ(result->body.find("<Code>PE"), std::string::npos);   // no PE code: not a sign-out reason
+    EXPECT_EQ(result->body.find("<Code>PE"), std::string::npos);  // no PE code: not a sign-out reason
 }
 
 TEST_F(EmulatorTest, ExpiredPasswordIsRefusedWithAuthorizationPartsThatOnlyAllowThePasswordChange) {
@@ -89,7 +89,7 @@ TEST_F(EmulatorTest, OldStylePasswordChangeAnswersEachOutcome) {
                                    {"X-Device-Id", kDevice}});
     };
     EXPECT_EQ(change("wrong", "another1")->status, 404);
-    EXPECT_EQ(change("secret1", "short")->status, 400);       // policy: six characters at least
+    EXPECT_EQ(change("secret1", "short")->status, 400);  // policy: six characters at least
     const auto empty = change("secret1", "");
     EXPECT_EQ(empty->status, 200);
     EXPECT_NE(empty->body.find("<Code>"), std::string::npos);  // an XML body: the new password was refused

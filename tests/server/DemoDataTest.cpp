@@ -35,9 +35,9 @@ TEST(DemoData, DemoUserSignsInAndSeesDocumentsWithPagesAndThumbnails) {
     ASSERT_TRUE(std::regex_search(account->body, parts,
                                   std::regex("<TevID>(.*)</TevID><VarID>(.*)</VarID><KigyoID>(.*)</KigyoID>"
                                              "<UserKey>(.*)</UserKey>")));
-    const httplib::Headers headers = {{"Authorization", parts[1].str() + ":" + parts[2].str() + ":" + parts[3].str() +
-                                                            ":" + parts[4].str()},
-                                      {"X-Device-Id", "dc03DEMO"}};
+    const httplib::Headers headers = {
+        {"Authorization", parts[1].str() + ":" + parts[2].str() + ":" + parts[3].str() + ":" + parts[4].str()},
+        {"X-Device-Id", "dc03DEMO"}};
 
     const auto docs = client.Get("/FOLDER/Docs", headers);
     ASSERT_EQ(docs->status, 200);
@@ -53,7 +53,7 @@ TEST(DemoData, DemoUserSignsInAndSeesDocumentsWithPagesAndThumbnails) {
     const auto thumbnail = client.Get(std::regex_replace(report, std::regex(" "), "%20") + "?thumbnail=50x50", headers);
     ASSERT_EQ(thumbnail->status, 200);
     EXPECT_EQ(thumbnail->get_header_value("X-Xqs-Thumbnail-Length"), std::to_string(thumbnail->body.size()));
-    EXPECT_FALSE(thumbnail->has_header("Content-Length"));   // sent chunked
+    EXPECT_FALSE(thumbnail->has_header("Content-Length"));  // sent chunked
     EXPECT_EQ(client.Get("/FILE/Docs/Welcome.txt?thumbnail=50x50", headers)->status, 404);
 
     const auto team = client.Get("/SHAREFOLDER/Team", headers);

@@ -11,10 +11,13 @@ namespace qvserver::testing {
 
 TEST_F(EmulatorTest, InjectedStatusAppliesToTheNextRequestsThatMatch) {
     const auto headers = signIn();
-    const auto rule = nlohmann::json{{"method", "GET"}, {"path", "/FOLDER*"}, {"status", 500},
-                                     {"body", "<Error><Code>InternalError</Code></Error>"}, {"count", 2}};
+    const auto rule = nlohmann::json{{"method", "GET"},
+                                     {"path", "/FOLDER*"},
+                                     {"status", 500},
+                                     {"body", "<Error><Code>InternalError</Code></Error>"},
+                                     {"count", 2}};
     ASSERT_EQ(client().Post("/__control/faults", rule.dump(), "application/json")->status, 200);
-    EXPECT_EQ(client().Get("/FILE/x", headers)->status, 404);   // another path: untouched
+    EXPECT_EQ(client().Get("/FILE/x", headers)->status, 404);  // another path: untouched
     for (int i = 0; i < 2; ++i) {
         const auto failed = client().Get("/FOLDER", headers);
         EXPECT_EQ(failed->status, 500);
@@ -63,8 +66,8 @@ TEST_F(EmulatorTest, RequestsAreRecordedForTestsWithSecretsMaskedOverHttp) {
     EXPECT_EQ(recorded[1].target, "/FOLDER/Nowhere");
     EXPECT_EQ(recorded[1].status, 404);
     const auto has = [](const RecordedRequest& request, const char* name, const std::string& value) {
-        return std::find(request.headers.begin(), request.headers.end(), std::pair<std::string, std::string>(name, value)) !=
-               request.headers.end();
+        return std::find(request.headers.begin(), request.headers.end(),
+                         std::pair<std::string, std::string>(name, value)) != request.headers.end();
     };
     EXPECT_TRUE(has(recorded[0], "UserPassWord", "secret1"));
     EXPECT_TRUE(has(recorded[1], "x-xqs-app-type", "folder"));
@@ -78,8 +81,9 @@ TEST_F(EmulatorTest, RequestsAreRecordedForTestsWithSecretsMaskedOverHttp) {
 }
 
 TEST_F(EmulatorTest, ControlApiChangesPolicyHeaders) {
-    ASSERT_EQ(client().Put("/__control/policy", R"({"x-xqs-disableChat": "1", "x-xqs-disableCalendar": null})",
-                           "application/json")
+    ASSERT_EQ(client()
+                  .Put("/__control/policy", R"({"x-xqs-disableChat": "1", "x-xqs-disableCalendar": null})",
+                       "application/json")
                   ->status,
               200);
     const auto answer = client().Get("/Version");

@@ -9,8 +9,9 @@ namespace {
 void upload(httplib::Client client, const httplib::Headers& headers, const std::string& path, const std::string& text) {
     httplib::Headers pieceHeaders = headers;
     pieceHeaders.emplace("x-xqs-file-write-range", "0-" + std::to_string(text.size() - 1));
-    const auto result = client.Post(path + "?md5=" + ServerCrypto::md5Hex(text) + "&size=" + std::to_string(text.size()),
-                                    pieceHeaders, text, "application/octet-stream");
+    const auto result =
+        client.Post(path + "?md5=" + ServerCrypto::md5Hex(text) + "&size=" + std::to_string(text.size()), pieceHeaders,
+                    text, "application/octet-stream");
     ASSERT_TRUE(result && result->status == 200) << path;
 }
 
@@ -83,15 +84,18 @@ TEST_F(EmulatorTest, CopyMoveTrashAndDeleteKeepKeysAndRefuseTakenNames) {
     EXPECT_NE(stale->body.find("<Code>ResourceChanged</Code>"), std::string::npos);
 
     // Into the trash (made on the way) and back.
-    EXPECT_EQ(client().Put("/FILE/.Trash./c.txt", with(headers, {{"x-xqs-move-src", "/FILE/Docs/c.txt"}}), "", "")->status,
-              200);
+    EXPECT_EQ(
+        client().Put("/FILE/.Trash./c.txt", with(headers, {{"x-xqs-move-src", "/FILE/Docs/c.txt"}}), "", "")->status,
+        200);
     const std::string trash = client().Get("/FOLDER/.Trash.", headers)->body;
     EXPECT_NE(trash.find("<OriginalPath>/Docs/c.txt</OriginalPath>"), std::string::npos);
-    EXPECT_EQ(client().Put("/FILE/Docs/c.txt", with(headers, {{"x-xqs-move-src", "/FILE/.Trash./c.txt"}}), "", "")->status,
-              200);
+    EXPECT_EQ(
+        client().Put("/FILE/Docs/c.txt", with(headers, {{"x-xqs-move-src", "/FILE/.Trash./c.txt"}}), "", "")->status,
+        200);
 
     // A folder cannot go inside itself.
-    EXPECT_EQ(client().Put("/FOLDER/Docs/Inner", with(headers, {{"x-xqs-folder-rename-src", "/FOLDER/Docs"}}), "", "")
+    EXPECT_EQ(client()
+                  .Put("/FOLDER/Docs/Inner", with(headers, {{"x-xqs-folder-rename-src", "/FOLDER/Docs"}}), "", "")
                   ->status,
               400);
     EXPECT_EQ(client().Delete("/FILE/Docs/c.txt", headers)->status, 200);
@@ -103,17 +107,18 @@ TEST_F(EmulatorTest, PageNotesMakeANewDocumentBesideTheSource) {
     const auto headers = signIn();
     upload(client(), headers, "/FILE/Docs/a.pdf", "%PDF-1.4");
     const std::string key = keyOf(client().Get("/FOLDER/Docs", headers)->body, "a.pdf");
-    const std::string srcid = key.substr(6);   // the key without "/FILE/"
+    const std::string srcid = key.substr(6);  // the key without "/FILE/"
     const auto post = [&](const char* uptype) {
         return client().Post("/PDF/Docs/a%20noted.pdf?srcid=" + srcid, with(headers, {{"x-xqs-uptype", uptype}}),
                              "<notes/>", "application/octet-stream");
     };
     ASSERT_EQ(post("1")->status, 200);
     EXPECT_EQ(client().Get("/FILE/Docs/a noted.pdf", headers)->body, "%PDF-1.4");
-    EXPECT_EQ(post("1")->status, 409);   // the name exists and replacing was not asked for
+    EXPECT_EQ(post("1")->status, 409);  // the name exists and replacing was not asked for
     EXPECT_EQ(post("0")->status, 200);
-    EXPECT_EQ(client().Post("/PDF/Docs/b.pdf?srcid=0000000000000000000000f/x.pdf", headers, "<notes/>",
-                            "application/octet-stream")
+    EXPECT_EQ(client()
+                  .Post("/PDF/Docs/b.pdf?srcid=0000000000000000000000f/x.pdf", headers, "<notes/>",
+                        "application/octet-stream")
                   ->status,
               404);
 }
@@ -148,9 +153,10 @@ TEST_F(EmulatorTest, PublishingNetPrintAndPushTokens) {
     EXPECT_EQ(link->status, 200);
     EXPECT_EQ(element(link->body, "valid-day"), "3");
     EXPECT_EQ(element(link->body, "download-password").size(), 8u);
-    const auto print = client().Post("/NETPRINT", with(headers, {{"x-xqs-netprint-file", "/FILE/p.pdf"},
-                                                                 {"x-xqs-netprint-password", "1234"},
-                                                                 {"x-xqs-netprint-keepday", "7"}}),
+    const auto print = client().Post("/NETPRINT",
+                                     with(headers, {{"x-xqs-netprint-file", "/FILE/p.pdf"},
+                                                    {"x-xqs-netprint-password", "1234"},
+                                                    {"x-xqs-netprint-keepday", "7"}}),
                                      "", "");
     EXPECT_EQ(element(print->body, "detail"), "0");
     EXPECT_EQ(element(client().Get("/NETPRINT", headers)->body, "fileName"), "p.pdf");

@@ -22,14 +22,18 @@ std::string exchange(int port, const std::string& raw) {
     ::send(fd, raw.data(), raw.size(), MSG_NOSIGNAL);
     std::string answer;
     char buffer[4096];
-    for (ssize_t got; (got = ::recv(fd, buffer, sizeof buffer, 0)) > 0;) answer.append(buffer, static_cast<std::size_t>(got));
+    for (ssize_t got; (got = ::recv(fd, buffer, sizeof buffer, 0)) > 0;)
+        answer.append(buffer, static_cast<std::size_t>(got));
     ::close(fd);
     return answer;
 }
 
 class HttpListenerTest : public ::testing::Test {
 protected:
-    void SetUp() override { port = listener.start("127.0.0.1", 0); ASSERT_NE(port, 0); }
+    void SetUp() override {
+        port = listener.start("127.0.0.1", 0);
+        ASSERT_NE(port, 0);
+    }
 
     HttpListener listener{[](const HttpRequest& request, HttpResponse& response) {
                               response.setBody(request.method + " " + request.path + " " + request.queryValue("q") +
@@ -62,7 +66,7 @@ TEST_F(HttpListenerTest, RefusesMalformedAndOversizedRequests) {
         {"GET / HTTP/1.1\r\nno colon here\r\n\r\n", "HTTP/1.1 400"},
         {"PUT / HTTP/1.1\r\nContent-Length: -3\r\n\r\n", "HTTP/1.1 400"},
         {"PUT / HTTP/1.1\r\nContent-Length: 999999\r\nExpect: 100-continue\r\n\r\n", "HTTP/1.1 413"},
-        {"GET / HTTP/1.1\r\nX-Big: " + std::string(2000, 'x') + "\r\n\r\n", "HTTP/1.1 400"},   // over the head limit
+        {"GET / HTTP/1.1\r\nX-Big: " + std::string(2000, 'x') + "\r\n\r\n", "HTTP/1.1 400"},  // over the head limit
     };
     for (const auto& c : cases) {
         const std::string answer = exchange(port, c.raw);

@@ -73,7 +73,8 @@ TEST_F(EmulatorTest, EveryAnswerCarriesThePolicyHeadersRefusalsIncluded) {
 TEST_F(EmulatorTest, ListingGivesFoldersFirstThenFilesByNameAndHonoursRanges) {
     const auto headers = signIn();
     for (const char* name : {"c.txt", "a.txt", "B.txt"}) {
-        ASSERT_EQ(putPiece(client(), headers, std::string("/FILE/Docs/") + name, name, 0, std::strlen(name))->status, 200);
+        ASSERT_EQ(putPiece(client(), headers, std::string("/FILE/Docs/") + name, name, 0, std::strlen(name))->status,
+                  200);
     }
     ASSERT_EQ(client().Post("/FOLDER/Docs/zeta", with(headers, {{"x-xqs-app-type", "folder"}}), "", "")->status, 200);
     ASSERT_EQ(client().Post("/FOLDER/Docs/alpha", with(headers, {{"x-xqs-app-type", "folder"}}), "", "")->status, 200);
@@ -90,8 +91,9 @@ TEST_F(EmulatorTest, ListingGivesFoldersFirstThenFilesByNameAndHonoursRanges) {
     // A listing fetched in ranges is the same document.
     std::string pieces;
     for (std::size_t start = 0; start < whole->body.size(); start += 500) {
-        const auto piece = client().Get("/FOLDER/Docs", with(headers, {{"range", "bytes=" + std::to_string(start) + "-" +
-                                                                                  std::to_string(start + 499)}}));
+        const auto piece = client().Get(
+            "/FOLDER/Docs",
+            with(headers, {{"range", "bytes=" + std::to_string(start) + "-" + std::to_string(start + 499)}}));
         ASSERT_EQ(piece->status, 206);
         pieces += piece->body;
     }
@@ -119,9 +121,9 @@ TEST_F(EmulatorTest, DownloadHonoursRangesAndAnswers304ForAnUnchangedFile) {
     std::string content(3000, '\0');
     for (std::size_t i = 0; i < content.size(); ++i) content[i] = static_cast<char>('a' + i % 26);
     ASSERT_EQ(putPiece(client(), headers, "/FILE/data.bin", content, 0, content.size())->status, 200);
-    const auto key = std::regex_replace(client().Get("/FOLDER", headers)->body,
-                                        std::regex("[\\s\\S]*<resourcename>(/FILE/[^<]*/data\\.bin)</resourcename>[\\s\\S]*"),
-                                        "$1");
+    const auto key =
+        std::regex_replace(client().Get("/FOLDER", headers)->body,
+                           std::regex("[\\s\\S]*<resourcename>(/FILE/[^<]*/data\\.bin)</resourcename>[\\s\\S]*"), "$1");
     struct Case {
         std::string path;
         std::string range;
@@ -131,8 +133,8 @@ TEST_F(EmulatorTest, DownloadHonoursRangesAndAnswers304ForAnUnchangedFile) {
     const Case cases[] = {
         {"/FILE/data.bin", "bytes=0-999", 206, content.substr(0, 1000)},
         {key, "bytes=2000-2999", 206, content.substr(2000)},
-        {key, "bytes=2500-3499", 206, content.substr(2500)},   // a short last piece ends the client's loop
-        {key, "bytes=3000-3999", 416, ""},                     // the piece after the end
+        {key, "bytes=2500-3499", 206, content.substr(2500)},  // a short last piece ends the client's loop
+        {key, "bytes=3000-3999", 416, ""},                    // the piece after the end
         {key, "", 200, content},
     };
     for (const auto& c : cases) {
@@ -156,7 +158,7 @@ TEST_F(EmulatorTest, UploadCutAfterTwoPiecesResumesFromTheReportedOffset) {
     const std::string path = "/FILE/Videos/big.mov";
     const std::string status = path + "?md5=" + ServerCrypto::md5Hex(content);
 
-    EXPECT_EQ(element(client().Get(status, headers)->body, "offset"), "0");   // never seen: starts at 0
+    EXPECT_EQ(element(client().Get(status, headers)->body, "offset"), "0");  // never seen: starts at 0
     ASSERT_EQ(putPiece(client(), headers, path, content, 0, kPiece)->status, 200);
     ASSERT_EQ(putPiece(client(), headers, path, content, kPiece, kPiece)->status, 200);
     // The connection breaks during the third piece: nothing of it is kept.
@@ -167,7 +169,7 @@ TEST_F(EmulatorTest, UploadCutAfterTwoPiecesResumesFromTheReportedOffset) {
     drop.remaining = 1;
     server->faults().add(drop);
     EXPECT_FALSE(putPiece(client(), headers, path, content, 2 * kPiece, kPiece));
-    EXPECT_EQ(client().Get("/FOLDER/Videos", headers)->status, 404);   // nothing visible yet
+    EXPECT_EQ(client().Get("/FOLDER/Videos", headers)->status, 404);  // nothing visible yet
 
     const std::string offset = element(client().Get(status, headers)->body, "offset");
     ASSERT_EQ(offset, std::to_string(2 * kPiece));
@@ -185,13 +187,14 @@ TEST_F(EmulatorTest, UploadCutAfterTwoPiecesResumesFromTheReportedOffset) {
 }
 
 TEST_F(EmulatorTest, UploadsBeyondTheQuotaOrTheSizeLimitAreRefused) {
-    const auto ben = signIn("ben", "secret2");   // a quota of 100 bytes
+    const auto ben = signIn("ben", "secret2");  // a quota of 100 bytes
     const std::string sixty(60, 's');
     ASSERT_EQ(putPiece(client(), ben, "/FILE/a.bin", sixty, 0, 60)->status, 200);
     EXPECT_EQ(putPiece(client(), ben, "/FILE/b.bin", sixty, 0, 60)->status, 507);
-    EXPECT_EQ(putPiece(client(), ben, "/FILE/a.bin", std::string(90, 't'), 0, 90, "PUT")->status, 200);   // replaces
-    EXPECT_EQ(client().Post("/FILE/c.txt", with(ben, {{"x-xqs-app-type", "MEMOFILE"}}), std::string(20, 'm'),
-                            "text/plain")->status,
+    EXPECT_EQ(putPiece(client(), ben, "/FILE/a.bin", std::string(90, 't'), 0, 90, "PUT")->status, 200);  // replaces
+    EXPECT_EQ(client()
+                  .Post("/FILE/c.txt", with(ben, {{"x-xqs-app-type", "MEMOFILE"}}), std::string(20, 'm'), "text/plain")
+                  ->status,
               507);
     // Shared folders count against no one's quota.
     EXPECT_EQ(putPiece(client(), ben, "/SHAREFILE/Team/b.bin", sixty, 0, 60)->status, 200);
@@ -204,17 +207,18 @@ TEST_F(EmulatorTest, UploadWhoseDigestDoesNotMatchLeavesNoFile) {
     const auto headers = signIn();
     const std::string content = "the real content";
     const std::string target = "/FILE/a.txt?md5=" + ServerCrypto::md5Hex("something else") + "&size=16";
-    const auto result = client().Post(target, with(headers, {{"x-xqs-file-write-range", "0-15"}}), content,
-                                      "application/octet-stream");
+    const auto result =
+        client().Post(target, with(headers, {{"x-xqs-file-write-range", "0-15"}}), content, "application/octet-stream");
     EXPECT_EQ(result->status, 406);
     EXPECT_EQ(client().Get("/FILE/a.txt", headers)->status, 404);
-    EXPECT_EQ(element(client().Get("/FILE/a.txt?md5=" + ServerCrypto::md5Hex("something else"), headers)->body, "offset"),
-              "0");
+    EXPECT_EQ(
+        element(client().Get("/FILE/a.txt?md5=" + ServerCrypto::md5Hex("something else"), headers)->body, "offset"),
+        "0");
 }
 
 TEST_F(EmulatorTest, UploadReplacementRulesForPutAndPost) {
     const auto headers = signIn();
-    EXPECT_EQ(putPiece(client(), headers, "/FILE/n.txt", "one", 0, 3, "PUT")->status, 410);   // nothing to replace
+    EXPECT_EQ(putPiece(client(), headers, "/FILE/n.txt", "one", 0, 3, "PUT")->status, 410);  // nothing to replace
     ASSERT_EQ(putPiece(client(), headers, "/FILE/n.txt", "one", 0, 3, "POST")->status, 200);
     const std::string before = client().Get("/FOLDER", headers)->body;
     ASSERT_EQ(putPiece(client(), headers, "/FILE/n.txt", "two!", 0, 4, "PUT")->status, 200);

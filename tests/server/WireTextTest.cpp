@@ -21,7 +21,7 @@ TEST(WireText, ByteRangesOfTheFormsClientsSend) {
         {"bytes=-500", 3000, true, true, 2500, 2999},
         {"bytes=3000-3999", 3000, true, false, 3000, 2999},
         {"bytes=0-10239", 0, true, false, 0, -1},
-        {"0-1048576", 3000, false, false, 0, 0},   // the probe's range without a unit
+        {"0-1048576", 3000, false, false, 0, 0},  // the probe's range without a unit
         {"bytes=5-2", 3000, false, false, 0, 0},
         {"bytes=0-1,5-6", 3000, false, false, 0, 0},
         {"", 3000, false, false, 0, 0},
@@ -38,7 +38,8 @@ TEST(WireText, ByteRangesOfTheFormsClientsSend) {
 }
 
 TEST(WireText, HttpDatesInAllThreeFormsAndBack) {
-    for (const char* text : {"Sun, 06 Nov 1994 08:49:37 GMT", "Sunday, 06-Nov-94 08:49:37 GMT", "Sun Nov  6 08:49:37 1994"}) {
+    for (const char* text :
+         {"Sun, 06 Nov 1994 08:49:37 GMT", "Sunday, 06-Nov-94 08:49:37 GMT", "Sun Nov  6 08:49:37 1994"}) {
         EXPECT_EQ(wire::parseHttpDate(text), 784111777) << text;
     }
     EXPECT_FALSE(wire::parseHttpDate(""));
