@@ -23,6 +23,15 @@ TableView::TableView(Rect frame, TableViewStyle style)
     setAlwaysBounceVertical(true);
 }
 
+void TableView::setDataSource(std::weak_ptr<TableViewDataSource> dataSource) {
+    dataSource_ = std::move(dataSource);
+    if (!loaded_) return;
+    loaded_ = false;
+    recycleAllCells();
+    reusePool_.clear();  // cells of the old data source are not handed to the new one
+    setNeedsLayout();
+}
+
 void TableView::setDelegate(std::weak_ptr<TableViewDelegate> delegate) {
     delegate_ = delegate;
     ScrollView::setDelegate(std::weak_ptr<ScrollViewDelegate>(delegate.lock()));

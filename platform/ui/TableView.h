@@ -33,7 +33,8 @@ public:
     explicit TableView(Rect frame = {}, TableViewStyle style = TableViewStyle::Plain);
 
     TableViewStyle style() const { return style_; }
-    void setDataSource(std::weak_ptr<TableViewDataSource> dataSource) { dataSource_ = std::move(dataSource); }
+    // A new data source is asked for its rows at the next layout.
+    void setDataSource(std::weak_ptr<TableViewDataSource> dataSource);
     std::shared_ptr<TableViewDataSource> dataSource() const { return dataSource_.lock(); }
     void setDelegate(std::weak_ptr<TableViewDelegate> delegate);
     std::shared_ptr<TableViewDelegate> delegate() const { return delegate_.lock(); }

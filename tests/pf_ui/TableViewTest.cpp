@@ -146,6 +146,17 @@ TEST_F(TableViewTest, SwipeDeleteCommitsThroughTheDataSource) {
     EXPECT_EQ(table->cellForRowAtIndexPath({0, 1})->textLabel()->text(), "0.2");
 }
 
+TEST_F(TableViewTest, ANewDataSourceIsAskedAtTheNextLayout) {
+    auto other = std::make_shared<Model>();
+    other->sections = {{"x", "y"}};
+    table->setDataSource(other);
+    driver.settle();
+    EXPECT_EQ(table->numberOfSections(), 1);
+    EXPECT_NE(driver.findByText("y"), nullptr);
+    EXPECT_EQ(driver.findByText("0.0"), nullptr);
+    EXPECT_EQ(other->cellsMade, 2);
+}
+
 TEST_F(TableViewTest, UpdateThatDisagreesWithTheDataSourceReloads) {
     model->lieAboutDeletes = true;
     ASSERT_TRUE(driver.swipe(driver.findByText("0.2"), pf::SwipeDirectionLeft));
