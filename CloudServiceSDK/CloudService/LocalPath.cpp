@@ -1,5 +1,7 @@
 #include "CloudServiceSDK/CloudService/LocalPath.h"
 
+#include "CloudServiceSDK/CloudService/Path.h"
+
 #include <filesystem>
 
 namespace qv {
@@ -21,11 +23,7 @@ bool LocalPath::isSafeComponent(const std::string& name) {
 
 bool LocalPath::isUnder(const std::string& path, const std::string& root) {
     if (root.empty() || path.find('\0') != std::string::npos) return false;
-    const std::string base = normalised(root);
-    const std::string candidate = normalised(path);
-    if (candidate == base) return true;
-    const std::string folder = base == "/" ? base : base + "/";
-    return candidate.starts_with(folder);
+    return Path::isSameOrBelow(normalised(path), normalised(root));
 }
 
 std::optional<std::string> LocalPath::resolve(const std::string& root, const std::string& relative) {

@@ -13,12 +13,12 @@
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Sandbox.h"
+#include "platform/foundation/TextUtil.h"
 #include "platform/time/Clock.h"
 
 #include <libxml/tree.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <random>
 #include <utility>
@@ -27,33 +27,7 @@ namespace qv {
 
 namespace {
 
-const std::string& textOf(const std::optional<std::string>& text) {
-    static const std::string empty;
-    return text ? *text : empty;
-}
-
 bool startsWith(std::string_view text, std::string_view prefix) { return text.starts_with(prefix); }
-
-std::string lowered(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-    return text;
-}
-
-bool equalsIgnoringCase(const std::string& a, const std::string& b) { return lowered(a) == lowered(b); }
-
-// Extension of the last component, without the dot; "" when there is none.
-std::string pathExtension(const std::string& path) {
-    const auto slash = path.rfind('/');
-    const auto name = slash == std::string::npos ? path : path.substr(slash + 1);
-    const auto dot = name.rfind('.');
-    if (dot == std::string::npos || dot == 0) return {};
-    return name.substr(dot + 1);
-}
-
-std::string deletingPathExtension(const std::string& name) {
-    const auto ext = pathExtension(name);
-    return ext.empty() ? name : name.substr(0, name.size() - ext.size() - 1);
-}
 
 std::string lastPathComponent(const std::string& path) {
     const auto parts = Path::pathComponents(path);
@@ -131,7 +105,7 @@ std::string nameFromTable(const fileInformation& record, const NameTable& table)
     for (const auto& [uk, text] : table) {
         if (record.uk == uk) return text;
     }
-    return textOf(record.displayName);
+    return fileInformation::textOf(record.displayName);
 }
 
 NameTable movrintNames(bool localised, bool withFavourite) {
@@ -285,14 +259,27 @@ bool Path::isPdfPath(const std::string& path) { return startsWith(path, "/PDF/")
 
 bool Path::isSharedFile(const std::string& path) { return startsWith(path, "/SHAREFILE/"); }
 
+std::string Path::pathExtension(const std::string& path) {
+    const std::string name = lastPathComponent(path);
+    const auto dot = name.rfind('.');
+    if (dot == std::string::npos || dot == 0) return {};
+    return name.substr(dot + 1);
+}
+
+std::string Path::deletingPathExtension(const std::string& name) {
+    const auto extension = pathExtension(name);
+    if (extension.empty() || !name.ends_with("." + extension)) return name;
+    return name.substr(0, name.size() - extension.size() - 1);
+}
+
 // ---------------------------------------------------------------- paths of records
 
 std::string Path::fullPathOfFileInfo(const fileInformation& record) {
-    if (record.isFolder()) return pathFromUk(textOf(record.uk));
-    std::string path = textOf(record.fullPath);
+    if (record.isFolder()) return pathFromUk(fileInformation::textOf(record.uk));
+    std::string path = fileInformation::textOf(record.fullPath);
     if (path.empty()) return {};
     if (!startsWith(path, "/")) path = "/" + path;
-    const std::string& uk = textOf(record.uk);
+    const std::string& uk = fileInformation::textOf(record.uk);
     if (startsWith(uk, "/FILE")) return "/FILE" + path;
     if (startsWith(uk, "/SHAREFILE")) return "/SHAREFILE" + path;
     return path;
@@ -310,7 +297,7 @@ std::string Path::shortDirectoryOfFileInfo(const fileInformation& record, const 
                                            bool hasShortCut) {
     const std::string uniform = uniformPathOfFileInfo(record);
     const std::string rel = uniform.size() > folder.size() ? uniform.substr(folder.size() + 1) : std::string();
-    const std::string& name = textOf(record.displayName);
+    const std::string& name = fileInformation::textOf(record.displayName);
     if (rel == name) return "./";
     if (hasShortCut && rel == ".Favorite." && record.uk == "UK_FVRTFOLDER") return "./";
     std::string dir = rel.size() >= name.size() ? rel.substr(0, rel.size() - name.size()) : std::string();
@@ -325,7 +312,7 @@ std::string Path::shortDirectoryOfFileInfo(const fileInformation& record, const 
 }
 
 bool Path::isBackupFolder(const fileInformation& record) {
-    return startsWith(textOf(record.fullPath), "/BackupFolder/") && startsWith(textOf(record.uk), "/FILE/");
+    return startsWith(fileInformation::textOf(record.fullPath), "/BackupFolder/") && startsWith(fileInformation::textOf(record.uk), "/FILE/");
 }
 
 bool Path::isFavoriteFolder(const std::string& text) {
@@ -334,33 +321,33 @@ bool Path::isFavoriteFolder(const std::string& text) {
 
 bool Path::isTrashFolder(const fileInformation& record) {
     if (record.isFile()) return false;
-    const auto parts = pathComponents(textOf(record.uk));
+    const auto parts = pathComponents(fileInformation::textOf(record.uk));
     if (record.isShareFileOrFolder()) return hasTrashComponent(parts, 4, "SHAREFOLDER", 3);
     return hasTrashComponent(parts, 3, "FOLDER", 2);
 }
 
 bool Path::isTrashFolder2(const fileInformation& record) {
     if (record.isFile()) return false;
-    const auto parts = pathComponents(textOf(record.uk));
+    const auto parts = pathComponents(fileInformation::textOf(record.uk));
     return hasTrashComponent(parts, 5, "FOLDER", 2) || hasTrashComponent(parts, 6, "SHAREFOLDER", 3);
 }
 
 bool Path::isTrashFolderOrUnder(const fileInformation& record) {
-    const std::string& uk = textOf(record.uk);
+    const std::string& uk = fileInformation::textOf(record.uk);
     if (uk == "/FOLDER/.Trash." || startsWith(uk, "/FOLDER/.Trash./")) return true;
     return hasTrashComponent(pathComponents(uk), 4, "SHAREFOLDER", 3);
 }
 
 bool Path::isTrashFile(const fileInformation& record) {
     if (record.isFolder()) return false;
-    const auto parts = pathComponents(textOf(record.fullPath));
+    const auto parts = pathComponents(fileInformation::textOf(record.fullPath));
     if (record.isShareFileOrFolder()) return hasTrashComponent(parts, 3, nullptr, 2);
     return hasTrashComponent(parts, 2, nullptr, 1);
 }
 
 bool Path::isTrashFile2(const fileInformation& record) {
     if (record.isFolder()) return false;
-    const auto parts = pathComponents(textOf(record.fullPath));
+    const auto parts = pathComponents(fileInformation::textOf(record.fullPath));
     if (record.isShareFileOrFolder()) return hasTrashComponent(parts, 5, nullptr, 2);
     return hasTrashComponent(parts, 4, nullptr, 1);
 }
@@ -399,7 +386,7 @@ bool Path::hasIllegalSuffix(const std::string& name) { return name.ends_with('.'
 bool Path::isSpecialFileName(const std::string& name) {
     const auto names = reservedNames("");
     return std::any_of(names.begin(), names.end(), [&](const std::string& reserved) {
-        return equalsIgnoringCase(name, reserved);
+        return pf::equalsCaseInsensitive(name, reserved);
     });
 }
 
@@ -410,8 +397,8 @@ bool Path::hasSpecialPrefix(const std::string& name) {
 }
 
 bool Path::stringHasPrefix(const std::string& text, const std::string& prefix) {
-    if (prefix.empty() || text.size() < prefix.size()) return false;
-    return equalsIgnoringCase(text.substr(0, prefix.size()), prefix);
+    if (prefix.empty()) return false;
+    return pf::caseFold(text).starts_with(pf::caseFold(prefix));
 }
 
 std::optional<std::string> Path::fileNameProblem(const std::string& name, bool isFile, const pf::StringMap* option) {
@@ -442,24 +429,24 @@ bool Path::checkFileName(const std::string& name) { return checkFileName(name, t
 
 std::string Path::sameTypeFileName(const std::string& name, const std::string& other) {
     if (name.empty() || other.empty()) return name;
-    const std::string otherExtension = pathExtension(other);
-    if (otherExtension.empty() || equalsIgnoringCase(otherExtension, pathExtension(name))) return name;
+    const std::string otherExtension = Path::pathExtension(other);
+    if (otherExtension.empty() || pf::equalsCaseInsensitive(otherExtension, Path::pathExtension(name))) return name;
     return name + "." + otherExtension;
 }
 
 std::string Path::makeSureFileNameDisplayName(const std::string& name, const std::string& extension) {
-    if (extension.empty() || equalsIgnoringCase(extension, pathExtension(name))) return name;
+    if (extension.empty() || pf::equalsCaseInsensitive(extension, Path::pathExtension(name))) return name;
     return name + "." + extension;
 }
 
 std::string Path::makeSureFileNameInfo(const fileInformation* record, const std::string& name) {
     if (!record || name.empty()) return name;
-    const std::string& current = textOf(record->displayName);
+    const std::string& current = fileInformation::textOf(record->displayName);
     if (record->fileExt == fileInformation::kFileExtShortCut) {
-        const std::string target = pathExtension(deletingPathExtension(current));
+        const std::string target = Path::pathExtension(Path::deletingPathExtension(current));
         return name + "." + target + ".fvrt";
     }
-    return makeSureFileNameDisplayName(name, pathExtension(current));
+    return makeSureFileNameDisplayName(name, Path::pathExtension(current));
 }
 
 // ---------------------------------------------------------------- shown names and titles
@@ -542,7 +529,7 @@ namespace {
 
 std::string categoryOf(const std::string& name, const std::string& category) {
     if (!category.empty()) return category;
-    const std::string extension = pathExtension(name);
+    const std::string extension = Path::pathExtension(name);
     return extension.empty() ? "other" : extension;
 }
 
@@ -554,6 +541,9 @@ std::string pathOfUrl(const std::string& fileUrl) {
 std::string withExtension(const std::string& name, const std::string& extension) {
     return extension.empty() ? name : name + "." + extension;
 }
+
+// The fractional part of a time in seconds, in whole milliseconds (0 to 999).
+int64_t millisecondOf(double seconds) { return static_cast<int64_t>((seconds - std::floor(seconds)) * 1000); }
 
 int32_t randomInt32() {
     static thread_local std::mt19937 engine{std::random_device{}()};
@@ -655,7 +645,7 @@ std::string Path::randomName() {
 }
 
 std::string Path::randomFileNameBasedOn(const std::string& path) {
-    return fullPathOfTempFile(withExtension(randomName(), pathExtension(path)), keepCategory("moved"));
+    return fullPathOfTempFile(withExtension(randomName(), Path::pathExtension(path)), keepCategory("moved"));
 }
 
 std::string Path::randomFileNameBasedOnInCacheFolder(const std::string& path) {
@@ -678,14 +668,10 @@ std::string Path::pathCopyFileToRandomFileName(const std::string& fileUrl) {
 
 std::string Path::fileNameFromTime() {
     const double now = pf::Clock::currentTime();
-    const auto milliseconds = static_cast<int64_t>((now - std::floor(now)) * 1000);
-    return pf::format("%@_%03ld", dateStringWithFormat("yyyyMMddHHmmss", pf::Date(now)), milliseconds);
+    return pf::format("%@_%03ld", dateStringWithFormat("yyyyMMddHHmmss", pf::Date(now)), millisecondOf(now));
 }
 
-int64_t Path::currentMillisecond() {
-    const double now = pf::Clock::currentTime();
-    return static_cast<int64_t>((now - std::floor(now)) * 1000);
-}
+int64_t Path::currentMillisecond() { return millisecondOf(pf::Clock::currentTime()); }
 
 bool Path::fileExistsAtPath(const std::string& path) { return pf::FileUtil::exists(path); }
 

@@ -47,6 +47,9 @@ public:
                                                     const std::map<std::string, std::string>& prefixes);
     static bool isPdfPath(const std::string& path);
     static bool isSharedFile(const std::string& path);
+    // Extension of the last component without its dot; "" for none or a name that starts with its only dot.
+    static std::string pathExtension(const std::string& path);
+    static std::string deletingPathExtension(const std::string& name);
 
     // Components with a leading "/" as a component of its own: "/a/b" → "/", "a", "b".
     static std::vector<std::string> pathComponents(const std::string& path);

@@ -4,6 +4,7 @@
 #include "CloudServiceSDK/CloudService/CloudArchive.h"
 #include "CloudServiceSDK/CloudService/Path.h"
 #include "CloudServiceSDK/CloudService/ShareFolderMaps.h"
+#include "common/TextHelpers.h"
 #include "platform/foundation/Localization.h"
 
 #include <sstream>
@@ -73,25 +74,16 @@ void forEachArchivedField(Visit&& visit) {
     }
 }
 
-const std::string& textOrEmpty(const Text& text) {
-    static const std::string empty;
-    return text ? *text : empty;
-}
-
-bool hasText(const Text& text) { return text && !text->empty(); }
-
 bool startsWith(const Text& text, std::string_view prefix) { return text && text->starts_with(prefix); }
 
 bool endsWith(const Text& text, std::string_view suffix) { return text && text->ends_with(suffix); }
 
-std::string withoutLastExtension(const std::string& name) {
-    const auto dot = name.rfind('.');
-    const auto slash = name.rfind('/');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return name;
-    return name.substr(0, dot);
-}
-
 }  // namespace
+
+const std::string& fileInformation::textOf(const Text& text) {
+    static const std::string empty;
+    return text ? *text : empty;
+}
 
 fileInformation::fileInformation() : imgThumnails_(std::make_shared<Thumbnails>()) {}
 
@@ -209,9 +201,9 @@ bool fileInformation::isShortCutOfFile() const {
     return endsWith(displayName, ".fvrt") && !endsWith(displayName, ".folder.fvrt");
 }
 
-bool fileInformation::isLocking() const { return hasText(lockUserId); }
+bool fileInformation::isLocking() const { return !isEmptyString(lockUserId); }
 
-bool fileInformation::isNullFileInfo() const { return !hasText(displayName) && !hasText(uk); }
+bool fileInformation::isNullFileInfo() const { return isEmptyString(displayName) && isEmptyString(uk); }
 
 bool fileInformation::isOffLineFvrtFile() const { return uk == "UK_OFFLINE_FVRTFOLDER_FILE"; }
 
@@ -223,14 +215,14 @@ bool fileInformation::isShareFileOrFolder() const {
 
 bool fileInformation::isTrashFolder() const {
     if (uk == "/FOLDER/.Trash.") return true;
-    const auto parts = Path::pathComponents(textOrEmpty(uk));
+    const auto parts = Path::pathComponents(textOf(uk));
     return parts.size() == 4 && parts[0] == "/" && parts[1] == "SHAREFOLDER" && parts[3] == ".Trash.";
 }
 
 bool fileInformation::isACLFolder() const {
     if (isFile()) return false;
     const auto aclFolders = ShareFolderMaps::aclFolderMap();
-    if (hasText(folderid)) {
+    if (!isEmptyString(folderid)) {
         if (!folderid->ends_with("_confidential_distribution")) return false;
         for (const auto& [path, id] : aclFolders) {
             if (id == *folderid) return true;
@@ -250,8 +242,8 @@ std::string fileInformation::displayNameShow(const std::map<std::string, std::st
     if (uk == "/FOLDER/.Favorite.") return pf::localized("folder_name_favoritefolder2");
     if (uk == "/FOLDER/.MySlide.") return pf::localized("pdfpicker_root_myslide");
     if (isTrashFolder() && CloudAppHooks::canUseTrash()) return pf::localized("folder_name_trash");
-    const std::string& name = textOrEmpty(displayName);
-    if (fileExt == kFileExtShortCut && name.ends_with(".fvrt")) return withoutLastExtension(withoutLastExtension(name));
+    const std::string& name = textOf(displayName);
+    if (fileExt == kFileExtShortCut && name.ends_with(".fvrt")) return Path::deletingPathExtension(Path::deletingPathExtension(name));
     if (names && uk) {
         const auto found = names->find(*uk);
         if (found != names->end()) return found->second;

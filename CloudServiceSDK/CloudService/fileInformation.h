@@ -25,6 +25,9 @@ public:
 
     static constexpr int64_t kFileExtShortCut = 21;
 
+    // The text, or "" for nil.
+    static const std::string& textOf(const Text& text);
+
     // Fields in the order the archive writes them; unarchived ones are marked.
     Text fileId;
     uint64_t fileType = 0;  // 1 folder, 0 file
