@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Utf8.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string_view>
@@ -109,7 +110,7 @@ public:
             strings_.reserve(totals.strings);
             scalars_.reserve(totals.scalars);
         }
-        if (!number(root, 0)) return std::nullopt;
+        if (!number(resolved(root), 0)) return std::nullopt;
         return emitAll();
     }
 
@@ -125,7 +126,8 @@ private:
         size_t scalars = 0;
     };
 
-    // Upper bounds: every value and key counted as an object of its own.
+    // Every value and key counted as an object of its own: an upper bound unless an adapter
+    // adds values.
     static void measure(const Value& value, int depth, Totals& totals) {
         ++totals.objects;
         if (value.isString()) ++totals.strings;
@@ -154,6 +156,12 @@ private:
         return entries_.size() - 1;
     }
 
+    const Value& resolved(const Value& value) {
+        const Value* replacement = options_.adapter ? options_.adapter->replace(value) : nullptr;
+        return replacement ? *replacement : value;
+    }
+
+    // `value` is already resolved.
     std::optional<uint64_t> number(const Value& value, int depth) {
         if (depth > BinaryPropertyListWriter::maxNesting) return fail("nesting too deep");
         switch (value.type()) {
@@ -197,34 +205,39 @@ private:
         refs_.resize(first + items.size());
         uint64_t index = add({&value, nullptr, first, items.size()});
         for (size_t i = 0; i < items.size(); ++i) {
-            if (items[i].isNull()) return fail("null inside an array");
-            auto ref = number(items[i], depth + 1);
+            const Value& item = resolved(items[i]);
+            if (item.isNull()) return fail("null inside an array");
+            auto ref = number(item, depth + 1);
             if (!ref) return std::nullopt;
             refs_[first + i] = *ref;
         }
         return index;
     }
 
+    // Keys go to the first half of the dictionary's references and values to the second;
+    // pairs left out (null values) close up afterwards.
     std::optional<uint64_t> numberDictionary(const Value& value, int depth) {
         const Value::Dictionary& dict = *value.asDictionary();
-        size_t count = 0;
-        for (const auto& entry : dict) count += entry.second.isNull() ? 0 : 1;
         size_t first = refs_.size();
-        refs_.resize(first + 2 * count);
-        uint64_t index = add({&value, nullptr, first, count});
-        size_t position = first;
+        refs_.resize(first + 2 * dict.size());
+        uint64_t index = add({&value, nullptr, first, 0});
+        size_t count = 0;
         for (const auto& [key, item] : dict) {
-            if (item.isNull()) continue;
-            auto ref = numberText(key, "key with a NUL character");
-            if (!ref) return std::nullopt;
-            refs_[position++] = *ref;
+            const Value& stored = resolved(item);
+            if (stored.isNull()) continue;
+            auto keyRef = numberText(key, "key with a NUL character");
+            if (!keyRef) return std::nullopt;
+            auto valueRef = number(stored, depth + 1);
+            if (!valueRef) return std::nullopt;
+            refs_[first + count] = *keyRef;
+            refs_[first + dict.size() + count] = *valueRef;
+            ++count;
         }
-        for (const auto& entry : dict) {
-            if (entry.second.isNull()) continue;
-            auto ref = number(entry.second, depth + 1);
-            if (!ref) return std::nullopt;
-            refs_[position++] = *ref;
+        if (count < dict.size()) {
+            auto values = refs_.begin() + static_cast<std::ptrdiff_t>(first + dict.size());
+            std::copy(values, values + static_cast<std::ptrdiff_t>(count), refs_.begin() + static_cast<std::ptrdiff_t>(first + count));
         }
+        entries_[index].count = count;
         return index;
     }
 

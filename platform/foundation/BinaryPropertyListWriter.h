@@ -20,10 +20,22 @@ namespace pf {
 
 class BinaryPropertyListWriter {
 public:
+    // Writes some values in another form without a converted copy of the whole tree
+    // (keyed archives put markers where property lists have no form).
+    class Adapter {
+    public:
+        virtual ~Adapter() = default;
+        // What to write in place of `value`, or nullptr to write it as it is. Called once for
+        // each value in the tree; the contents of a replacement are offered in turn, the
+        // replacement itself is not. It must live until the write ends.
+        virtual const Value* replace(const Value& value) = 0;
+    };
+
     struct Options {
         // Equal strings (keys and values alike), numbers, booleans and dates are stored once
         // and referenced from each use.
         bool shareEqualValues = true;
+        Adapter* adapter = nullptr;  // not owned
     };
 
     // nullopt when the tree has no property-list form; `problem` then says why.

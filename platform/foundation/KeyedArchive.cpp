@@ -1,8 +1,12 @@
 #include "platform/foundation/KeyedArchive.h"
 
+#include "platform/foundation/BinaryPropertyListWriter.h"
 #include "platform/foundation/FileUtil.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Utf8.h"
+
+#include <algorithm>
+#include <deque>
 
 namespace pf {
 namespace {
@@ -34,32 +38,62 @@ bool storesAsText(std::string_view text) {
     return true;
 }
 
-// Value tree → the archive's own tree: nulls, dates and texts holding NUL characters become
-// marker dictionaries (property lists have no null, keep dates only to the second in some
-// forms and hold only Unicode text without NUL); user keys that begin with "$" get one more "$".
-Value toArchiveForm(const Value& value) {
-    if (value.isNull()) return Value::dictionary({{nullKey, true}});
-    if (const Date* date = value.asDate()) return Value::dictionary({{dateKey, date->secondsSince1970}});
-    if (const std::string* text = value.asString(); text && !storesAsText(*text)) {
-        return Value::dictionary({{textKey, Bytes(text->begin(), text->end())}});
+bool needsEscape(const std::string& key) { return isReserved(key) && key != KeyedArchive::classKey; }
+
+// The archive's own form, given to the writer as it walks the caller's tree (so the tree is
+// not copied): the archive dictionary around the root; nulls, dates and texts that are not
+// NUL-free UTF-8 as marker dictionaries (property lists have no null, keep dates only to the
+// second in some forms and hold only Unicode text without NUL); user keys that begin with "$"
+// with one more "$".
+class ArchiveForm : public BinaryPropertyListWriter::Adapter {
+public:
+    explicit ArchiveForm(const Value& root) : root_(root) {
+        Value::Dictionary archive;
+        archive.emplace(archiverKey, Value(KeyedArchive::archiverName));
+        archive.emplace(versionKey, Value(KeyedArchive::currentVersion));
+        archive.emplace(topKey, Value());  // stands for the root, see replace()
+        archive_ = Value(std::move(archive));
+        rootSlot_ = &archive_.get(topKey);
     }
-    if (const Value::Array* items = value.asArray()) {
-        Value::Array stored;
-        stored.reserve(items->size());
-        for (const Value& item : *items) stored.push_back(toArchiveForm(item));
-        return Value(std::move(stored));
+
+    // The writer is handed the root (so it sizes its tables by the caller's tree) and is given
+    // the archive dictionary in its place; the root then returns in the "$top" slot.
+    const Value* replace(const Value& value) override {
+        if (&value == &root_) return &archive_;
+        if (&value != rootSlot_) return marker(value);
+        const Value* replacement = marker(root_);
+        return replacement ? replacement : &root_;
     }
-    if (const Value::Dictionary* dict = value.asDictionary()) {
-        Value::Dictionary stored;
-        for (const auto& [key, item] : *dict) {
-            bool escape = isReserved(key) && key != KeyedArchive::classKey;
-            // Keys arrive in order, so the end is nearly always the right place.
-            stored.emplace_hint(stored.end(), escape ? "$" + key : key, toArchiveForm(item));
+
+private:
+    const Value* marker(const Value& value) {
+        if (value.isNull()) return &nullMarker_;
+        if (const Date* date = value.asDate()) return keep(Value::dictionary({{dateKey, date->secondsSince1970}}));
+        if (const std::string* text = value.asString(); text && !storesAsText(*text)) {
+            return keep(Value::dictionary({{textKey, Bytes(text->begin(), text->end())}}));
         }
+        if (const Value::Dictionary* dict = value.asDictionary()) {
+            bool escape = std::any_of(dict->begin(), dict->end(), [](const auto& entry) { return needsEscape(entry.first); });
+            if (escape) return keep(escaped(*dict));
+        }
+        return nullptr;
+    }
+
+    // A copy with its own keys escaped; what lies below is offered to replace() in turn.
+    static Value escaped(const Value::Dictionary& dict) {
+        Value::Dictionary stored;
+        for (const auto& [key, item] : dict) stored.emplace(needsEscape(key) ? "$" + key : key, item);
         return Value(std::move(stored));
     }
-    return value;
-}
+
+    const Value* keep(Value value) { return &made_.emplace_back(std::move(value)); }
+
+    const Value& root_;
+    Value archive_;
+    const Value* rootSlot_ = nullptr;
+    const Value nullMarker_ = Value::dictionary({{nullKey, true}});
+    std::deque<Value> made_;  // stable addresses for the writer
+};
 
 class Decoder {
 public:
@@ -145,14 +179,12 @@ std::string KeyedArchive::classNameOf(const Value& value) {
 }
 
 Bytes KeyedArchive::encode(const Value& root) {
-    // Built by moving, not from an initializer list, which would copy the whole tree again.
-    Value::Dictionary archive;
-    archive.emplace(archiverKey, Value(archiverName));
-    archive.emplace(versionKey, Value(currentVersion));
-    archive.emplace(topKey, toArchiveForm(root));
+    ArchiveForm form(root);
+    BinaryPropertyListWriter::Options options;
+    options.adapter = &form;
     // The archive form has no nulls or NUL texts: only a key with a NUL character can fail.
-    auto bytes = PropertyList::serialize(Value(std::move(archive)), PropertyList::Format::Binary);
-    return bytes ? *bytes : Bytes{};
+    auto bytes = BinaryPropertyListWriter::write(root, options);
+    return bytes ? std::move(*bytes) : Bytes{};
 }
 
 std::optional<Value> KeyedArchive::decode(const Bytes& data, const ClassSet& allowedClasses, Error* error) {

@@ -56,6 +56,51 @@ TEST(KeyedArchive, RoundTripsValuesAndAllowedObjects) {
     EXPECT_EQ(raw->get("$version").toInteger(), 1);
 }
 
+TEST(KeyedArchive, MarkersAndEscapesHoldAtTheRootAndWhenNested) {
+    const Value roots[] = {
+        Value(),
+        Value(Date(1700000000.5)),
+        Value(std::string("caf\xE9")),
+        Value::dictionary({{"$top", 1}, {"$null", true}}),  // user keys that look like the archive's
+        Value::dictionary({{"$date", 5}}),
+        Value::dictionary({{"$a", Value::dictionary({{"$b", Value::array({Date(0), nullptr})}, {"$$c", nullptr}})}}),
+    };
+    for (const Value& root : roots) {
+        auto back = KeyedArchive::decode(KeyedArchive::encode(root), allowed);
+        ASSERT_TRUE(back);
+        EXPECT_EQ(*back, root);
+    }
+    // Escaping copies a dictionary; its stored form keeps one "$" more, once.
+    auto raw = PropertyList::parse(KeyedArchive::encode(roots[5]));
+    ASSERT_TRUE(raw);
+    EXPECT_TRUE(raw->get("$top").get("$$a").get("$$b").isArray());
+    EXPECT_TRUE(raw->get("$top").get("$$a").contains("$$$c"));
+}
+
+TEST(KeyedArchive, ReadsArchivesWrittenByTheEarlierWriter) {
+    // Written before the writer was our own (libplist: a 4-byte real, 3-byte offsets).
+    const std::string hex =
+        "62706c6973743030d301031d020409592461726368697665725e51564b657965"
+        "64417263686976655424746f70d505070d111906080e121a5724247072696365"
+        "22bfc00000546c697374a2090a1001d10b0c55246e756c6c09536e756cd10f10"
+        "55247465787443610062547461736bd31315171416185624636c617373585461"
+        "736b496e666f546e616d65665199771f002e006a00700067566f666673657413"
+        "0000010000000000547768656ed11b1c552464617465224ecaa7e25824766572"
+        "73696f6e080f19282d3840454a4d4f5258595d60666a6f767d868b989fa8adb0"
+        "b6bb0000000000000101000000000000001e0000000000000000000000000000"
+        "00c4";
+    Bytes bytes;
+    for (size_t i = 0; i + 1 < hex.size(); i += 2) bytes.push_back(static_cast<uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+    const Value expected = Value::dictionary({
+        {"task", KeyedArchive::object("TaskInfo", {{"name", "写真.jpg"}, {"offset", int64_t{1} << 40}})},
+        {"when", Date(1700000000)},
+        {"$price", -1.5},
+        {"list", Value::array({1, nullptr})},
+        {"nul", std::string("a\0b", 3)},
+    });
+    EXPECT_EQ(KeyedArchive::decode(bytes, allowed), expected);
+}
+
 TEST(KeyedArchive, RefusesForeignClassesMarkersAndVersions) {
     struct Case {
         Bytes bytes;
