@@ -214,7 +214,8 @@ bool Path::isSameOrBelow(const std::string& path, const std::string& base) {
 
 std::optional<std::string> Path::pathFromPath(const std::string& path, uint64_t layer) {
     const auto parts = pathComponents(path);
-    const uint64_t keep = layer + (!parts.empty() && parts[0] == "/" ? 2 : 1);
+    if (layer >= parts.size()) return std::nullopt;  // also keeps layer + 2 from wrapping around
+    const uint64_t keep = layer + (parts[0] == "/" ? 2 : 1);
     if (parts.size() < keep) return std::nullopt;
     return joinComponents({parts.begin(), parts.begin() + static_cast<std::ptrdiff_t>(keep)});
 }
@@ -243,14 +244,15 @@ std::string Path::pdfPathFromFilePath(const std::string& path) {
 
 std::string Path::stringReplacePrifix(const std::string& text, const std::string& prefix,
                                       const std::string& replacement) {
-    if (!startsWith(text, prefix)) return text;
+    // As the platform's prefix test: an empty prefix is never found.
+    if (prefix.empty() || !startsWith(text, prefix)) return text;
     return replacement + text.substr(prefix.size());
 }
 
 std::string Path::stringReplacePrifixUsingDict(const std::string& text,
                                                const std::map<std::string, std::string>& prefixes) {
     for (const auto& [prefix, replacement] : prefixes) {
-        if (startsWith(text, prefix)) return stringReplacePrifix(text, prefix, replacement);
+        if (!prefix.empty() && startsWith(text, prefix)) return stringReplacePrifix(text, prefix, replacement);
     }
     return text;
 }

@@ -36,6 +36,8 @@ TEST_F(PathServerTest, LayersKeepTheLeadingComponentsOrGiveNothing) {
     EXPECT_EQ(Path::pathFromPath("/FOLDER/a/b", 1), "/FOLDER/a");
     EXPECT_EQ(Path::pathFromPath("/FOLDER", 1), std::nullopt);
     EXPECT_EQ(Path::pathFromPath("FOLDER/a/b", 0), "FOLDER");
+    EXPECT_EQ(Path::pathFromPath("/FOLDER/a/b", UINT64_MAX), std::nullopt);
+    EXPECT_EQ(Path::pathFromPath("", 0), std::nullopt);
     EXPECT_EQ(Path::parentPathFromPath("/FOLDER/a/b.txt"), "/FOLDER/a");
 }
 
@@ -47,6 +49,8 @@ TEST_F(PathServerTest, FormConversionsReplaceOnlyTheRootPrefix) {
     EXPECT_EQ(Path::pdfPathFromFilePath("/FILE/a.pdf"), "/PDF/FILE/a.pdf");
     EXPECT_EQ(Path::pdfPathFromFilePath("/SHAREFILE/t/a.pdf"), "/SHAREPDF/SHAREFILE/t/a.pdf");
     EXPECT_EQ(Path::pdfPathFromFilePath("/OTHER/a.pdf"), "/OTHER/a.pdf");
+    EXPECT_EQ(Path::stringReplacePrifix("/a", "", "X"), "/a");  // an empty prefix is never found
+    EXPECT_EQ(Path::stringReplacePrifixUsingDict("/a", {{"", "X"}, {"/a", "B"}}), "B");
     EXPECT_TRUE(Path::isPdfPath("/SHAREPDF/SHAREFILE/x"));
     EXPECT_FALSE(Path::isPdfPath("/PDFX/a"));
     EXPECT_TRUE(Path::isSharedFile("/SHAREFILE/a"));
