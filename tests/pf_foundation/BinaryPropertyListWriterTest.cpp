@@ -174,9 +174,10 @@ TEST(BinaryPropertyListWriter, NullsAndNulsAreRefusedOrLeftOut) {
     }
     // The deepest tree the reader accepts is written.
     expectRoundTrip(nested(BinaryPropertyListWriter::maxNesting));
-    auto bytes = BinaryPropertyListWriter::write(Value::dictionary({{"gone", nullptr}, {"kept", 1}}));
+    auto bytes = BinaryPropertyListWriter::write(
+        Value::dictionary({{"a", 1}, {"b", nullptr}, {"c", "two"}, {"d", nullptr}, {"e", Value::array({3})}}));
     ASSERT_TRUE(bytes);
-    EXPECT_EQ(BinaryPropertyList::read(*bytes), Value::dictionary({{"kept", 1}}));
+    EXPECT_EQ(BinaryPropertyList::read(*bytes), Value::dictionary({{"a", 1}, {"c", "two"}, {"e", Value::array({3})}}));
 }
 
 TEST(BinaryPropertyListWriter, MalformedUtf8BecomesReplacementCharacters) {
