@@ -87,37 +87,34 @@ void FileOperations::makeFolder(const HttpRequest& request, const std::string& p
 
 std::optional<FileOperations::Placement> FileOperations::placeFor(const HttpRequest& request, const std::string& path,
                                                                   const StoredObject& source, const WirePaths& paths,
-                                                                  HttpResponse& response) {
+                                                                  Destination kind, HttpResponse& response) {
     const WireTarget target = paths.resolve(path);
     if (target.gone) {
         ErrorAnswers::shareFolderGone(response);
         return std::nullopt;
     }
     Placement placement;
-    if (target.object) {
-        if (target.object->id == source.id) {
-            ErrorAnswers::badRequest(response, "Source and destination are the same");
-            return std::nullopt;
-        }
-        if (request.header("x-xqs-uptype") != "0") {
-            ErrorAnswers::conflict(response, "FileAlreadyExists", "The destination name is in use");
-            return std::nullopt;
-        }
-        if (refuseIfLockedByOther(*target.object, paths, response)) return std::nullopt;
+    if (target.object && target.object->folder && kind == Destination::folderOrNewPath &&
+        target.object->id != source.id) {
+        placement = {target.object->id, source.name, context_.store.child(target.object->id, source.name)};
+    } else if (target.object) {
         placement = {target.object->parentId, target.object->name, target.object};
     } else {
-        // The parent must exist; only the trash folder itself is made on the way.
+        // The parent must exist. Made on the way: a trash folder, and the folders an item
+        // came from when it is restored out of the trash.
         const bool intoNewTrash = target.missing.size() == 2 && target.missing[0] == kTrash;
-        if (!target.deepestFolder || (target.missing.size() != 1 && !intoNewTrash)) {
+        if (!target.deepestFolder || (target.missing.size() != 1 && !intoNewTrash && !isInTrash(source))) {
             ErrorAnswers::notFound(response);
             return std::nullopt;
         }
-        std::string parentId = target.deepestFolder->id;
-        if (intoNewTrash) {
-            parentId = context_.store.makeFolder(parentId, kTrash, uploads_.metadataOf(request, paths)).id;
+        StoredObject parent = *target.deepestFolder;
+        const StoredObject meta = uploads_.metadataOf(request, paths);
+        for (std::size_t i = 0; i + 1 < target.missing.size(); ++i) {
+            parent = context_.store.makeFolder(parent.id, target.missing[i], meta);
         }
-        placement = {parentId, target.missing.back(), std::nullopt};
+        placement = {parent.id, target.missing.back(), std::nullopt};
     }
+    if (placement.existing && !resolveNameClash(request, placement, source, paths, response)) return std::nullopt;
     if (source.folder && (placement.parentId == source.id || isInside(context_.store, placement.parentId, source.id))) {
         ErrorAnswers::badRequest(response, "A folder cannot go inside itself");
         return std::nullopt;
@@ -125,10 +122,51 @@ std::optional<FileOperations::Placement> FileOperations::placeFor(const HttpRequ
     return placement;
 }
 
+// "x-xqs-uptype": "0" replaces the object of that name, "2" keeps both under a free name,
+// anything else ("1", the default) refuses.
+bool FileOperations::resolveNameClash(const HttpRequest& request, Placement& placement, const StoredObject& source,
+                                      const WirePaths& paths, HttpResponse& response) {
+    const std::string uptype = request.header("x-xqs-uptype");
+    if (uptype == "2") {
+        placement.name = freeName(placement.parentId, placement.name, source.folder);
+        placement.existing.reset();
+        return true;
+    }
+    if (uptype != "0") {
+        ErrorAnswers::conflict(response, "FileAlreadyExists", "The destination name is in use");
+        return false;
+    }
+    if (placement.existing->id == source.id) {
+        ErrorAnswers::badRequest(response, "Source and destination are the same");
+        return false;
+    }
+    return !refuseIfLockedByOther(*placement.existing, paths, response);
+}
+
+// "name (2).ext", "name (3).ext", … the first one not in use.
+std::string FileOperations::freeName(const std::string& parentId, const std::string& name, bool folder) const {
+    const auto dot = folder ? std::string::npos : name.rfind('.');
+    const bool hasExtension = dot != std::string::npos && dot > 0;
+    const std::string stem = hasExtension ? name.substr(0, dot) : name;
+    const std::string extension = hasExtension ? name.substr(dot) : "";
+    for (int number = 2;; ++number) {
+        std::string candidate = stem + " (" + std::to_string(number) + ")" + extension;
+        if (!context_.store.child(parentId, candidate)) return candidate;
+    }
+}
+
+bool FileOperations::isInTrash(const StoredObject& object) const {
+    for (auto current = context_.store.get(object.parentId); current; current = context_.store.get(current->parentId)) {
+        if (current->name == kTrash) return true;
+        if (current->parentId.empty()) break;
+    }
+    return false;
+}
+
 std::optional<StoredObject> FileOperations::copyTo(
     const HttpRequest& request, const std::string& path, const StoredObject& source, const WirePaths& paths,
-    HttpResponse& response, const std::function<void(StoredObject&, const StoredObject&)>& adjust) {
-    const auto placement = placeFor(request, path, source, paths, response);
+    Destination kind, HttpResponse& response, const std::function<void(StoredObject&, const StoredObject&)>& adjust) {
+    const auto placement = placeFor(request, path, source, paths, kind, response);
     if (!placement) return std::nullopt;
     if (placement->existing) context_.store.remove(placement->existing->id);
     const StoredObject meta = uploads_.metadataOf(request, paths);
@@ -140,16 +178,17 @@ void FileOperations::copy(const HttpRequest& request, const std::string& path, c
                           HttpResponse& response) {
     const WireTarget source = paths.resolve(wire::percentDecode(request.header("x-xqs-copy-src")));
     if (!source.object || source.object->parentId.empty()) return ErrorAnswers::notFound(response);
-    const auto copied =
-        copyTo(request, path, *source.object, paths, response, [](StoredObject& object, const StoredObject& meta) {
-            object.owner = meta.owner;
-            object.ownername = meta.ownername;
-            object.author = meta.author;
-            object.authorname = meta.authorname;
-            object.editpermission = meta.editpermission;
-            object.createdMs = object.modifiedMs = meta.modifiedMs;
-            object.originalPath.clear();
-        });
+    // The destination is the folder to copy into (or, when no such folder exists, the new path).
+    const auto copied = copyTo(request, path, *source.object, paths, Destination::folderOrNewPath, response,
+                               [](StoredObject& object, const StoredObject& meta) {
+                                   object.owner = meta.owner;
+                                   object.ownername = meta.ownername;
+                                   object.author = meta.author;
+                                   object.authorname = meta.authorname;
+                                   object.editpermission = meta.editpermission;
+                                   object.createdMs = object.modifiedMs = meta.modifiedMs;
+                                   object.originalPath.clear();
+                               });
     if (copied) answerDone(*copied, paths, response);
 }
 
@@ -162,7 +201,7 @@ void FileOperations::move(const HttpRequest& request, const std::string& path, c
     if (!source.object || source.object->parentId.empty()) return ErrorAnswers::notFound(response);
     if (UploadService::refuseIfChanged(request, source, response)) return;
     if (refuseIfLockedByOther(*source.object, paths, response)) return;
-    const auto placement = placeFor(request, path, *source.object, paths, response);
+    const auto placement = placeFor(request, path, *source.object, paths, Destination::newPath, response);
     if (!placement) return;
     if (placement->existing) context_.store.remove(placement->existing->id);
     StoredObject moved = *source.object;
@@ -170,7 +209,7 @@ void FileOperations::move(const HttpRequest& request, const std::string& path, c
     const bool intoTrash = parent && parent->name == kTrash;
     if (intoTrash && moved.originalPath.empty()) {
         // Remembered so that a restore can move it back and show who had it before.
-        moved.originalPath = paths.fullPathOf(moved);
+        moved.originalPath = paths.pathFormOf(moved);
         moved.preAuthor = moved.author;
         moved.preAuthorname = moved.authorname;
         moved.preModified = wire::rfc1123(moved.modifiedMs);
@@ -236,8 +275,8 @@ void FileOperations::pageNotes(const HttpRequest& request, const std::string& pa
     const std::string root = share ? "/SHAREFILE" : "/FILE";
     const WireTarget source = paths.resolve(root + "/" + request.queryValue("srcid"));
     if (!source.object || source.object->folder) return ErrorAnswers::notFound(response);
-    const auto made = copyTo(request, root + path.substr(share ? 9 : 4), *source.object, paths, response,
-                             [](StoredObject& object, const StoredObject& meta) {
+    const auto made = copyTo(request, root + path.substr(share ? 9 : 4), *source.object, paths, Destination::newPath,
+                             response, [](StoredObject& object, const StoredObject& meta) {
                                  object.author = meta.author;
                                  object.authorname = meta.authorname;
                                  object.createdMs = object.modifiedMs = meta.modifiedMs;

@@ -40,12 +40,18 @@ private:
         std::string name;
         std::optional<StoredObject> existing;
     };
+    // What a request path names: the new object's path, or also a folder to put it in.
+    enum class Destination { newPath, folderOrNewPath };
     // Where a copy or move lands; answers and returns nothing when it cannot land there.
     std::optional<Placement> placeFor(const HttpRequest& request, const std::string& path, const StoredObject& source,
-                                      const WirePaths& paths, HttpResponse& response);
+                                      const WirePaths& paths, Destination kind, HttpResponse& response);
+    bool resolveNameClash(const HttpRequest& request, Placement& placement, const StoredObject& source,
+                          const WirePaths& paths, HttpResponse& response);
+    [[nodiscard]] std::string freeName(const std::string& parentId, const std::string& name, bool folder) const;
+    [[nodiscard]] bool isInTrash(const StoredObject& object) const;
     // Copies `source` to `path` (placeFor's rules); `adjust` gets the copy and the request's metadata.
     std::optional<StoredObject> copyTo(const HttpRequest& request, const std::string& path, const StoredObject& source,
-                                       const WirePaths& paths, HttpResponse& response,
+                                       const WirePaths& paths, Destination kind, HttpResponse& response,
                                        const std::function<void(StoredObject&, const StoredObject&)>& adjust);
     static bool refuseIfLockedByOther(const StoredObject& object, const WirePaths& paths, HttpResponse& response);
     void answerDone(const StoredObject& object, const WirePaths& paths, HttpResponse& response);

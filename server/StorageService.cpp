@@ -212,7 +212,7 @@ void StorageService::download(const HttpRequest& request, const std::string& pat
     const WireTarget target = paths.resolve(path);
     if (answerMissing(target, response)) return;
     const StoredObject& object = *target.object;
-    if (object.folder) return ErrorAnswers::notFound(response);
+    if (object.folder) return listing(path, paths, response);   // "/FILE/Docs" lists like "/FOLDER/Docs"
     if (request.hasQueryValue("thumbnail")) return thumbnail(object, response);
     response.setHeader("Last-Modified", wire::rfc1123(object.modifiedMs));
     response.setHeader("x-xqs-timestamp", std::to_string(object.modifiedMs));

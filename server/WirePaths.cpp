@@ -159,6 +159,12 @@ std::string WirePaths::fullPathOf(const StoredObject& object) const {
     return path.empty() ? "/" : path;
 }
 
+std::string WirePaths::pathFormOf(const StoredObject& object) const {
+    const bool share = wire::startsWith(object.area, kSharePrefix);
+    if (object.folder) return keyOf(object);
+    return std::string(share ? "/SHAREFILE" : "/FILE") + fullPathOf(object);
+}
+
 std::string WirePaths::keyOf(const StoredObject& object) const {
     const bool share = wire::startsWith(object.area, kSharePrefix);
     if (!object.folder) return std::string(share ? "/SHAREFILE/" : "/FILE/") + object.id + "/" + object.name;

@@ -42,6 +42,8 @@ public:
 
     [[nodiscard]] std::string keyOf(const StoredObject& object) const;       // "resourcename"
     [[nodiscard]] std::string fullPathOf(const StoredObject& object) const;  // "fullpath"
+    // The address by names: "/FILE/Docs/a.pdf", "/SHAREFOLDER/Team/Plans" (where a trashed item came from).
+    [[nodiscard]] std::string pathFormOf(const StoredObject& object) const;
     [[nodiscard]] XmlFields recordOf(const StoredObject& object) const;
     [[nodiscard]] std::string csvLineOf(const StoredObject& object) const;
 

@@ -65,42 +65,69 @@ TEST_F(EmulatorTest, LockByAnotherUserIsRefusedWithALockFileResult) {
     EXPECT_EQ(lock(ben, "1")->status, 200);
 }
 
-TEST_F(EmulatorTest, CopyMoveTrashAndDeleteKeepKeysAndRefuseTakenNames) {
+TEST_F(EmulatorTest, CopyPutsTheSourceIntoTheDestinationFolderAndResolvesNameClashesByUptype) {
+    const auto headers = signIn();
+    upload(client(), headers, "/FILE/Docs/a.txt", "alpha");
+    ASSERT_EQ(client().Post("/FOLDER/Other", with(headers, {{"x-xqs-app-type", "folder"}}), "", "")->status, 200);
+    const std::string key = keyOf(client().Get("/FOLDER/Docs", headers)->body, "a.txt");
+    const auto copy = [&](const std::string& destination, const char* uptype) {
+        return client().Put(destination, with(headers, {{"x-xqs-copy-src", key}, {"x-xqs-uptype", uptype}}), "", "");
+    };
+    EXPECT_EQ(copy("/FOLDER/Other", "1")->status, 200);
+    EXPECT_EQ(client().Get("/FILE/Other/a.txt", headers)->body, "alpha");
+    EXPECT_NE(client().Get("/FILE/Other", headers)->body.find("<Name>a.txt</Name>"), std::string::npos);
+    EXPECT_EQ(copy("/FOLDER/Other", "1")->status, 409);    // the name is taken
+    EXPECT_EQ(copy("/FOLDER/Docs", "2")->status, 200);     // kept beside the source under a free name
+    EXPECT_EQ(client().Get("/FILE/Docs/a (2).txt", headers)->body, "alpha");
+    EXPECT_EQ(copy("/FILE/Docs/b.txt", "1")->status, 200);  // a new path names the copy itself
+    EXPECT_EQ(client().Get("/FILE/Docs/b.txt", headers)->body, "alpha");
+    EXPECT_EQ(copy("/FOLDER/Docs", "0")->status, 400);     // replacing the source with itself
+    EXPECT_EQ(copy("/FOLDER/Nowhere/x.txt", "1")->status, 404);
+}
+
+TEST_F(EmulatorTest, MoveRenameTrashRestoreAndDelete) {
     const auto headers = signIn();
     upload(client(), headers, "/FILE/Docs/a.txt", "alpha");
     const std::string key = keyOf(client().Get("/FOLDER/Docs", headers)->body, "a.txt");
+    const auto move = [&](const std::string& destination, const std::string& source, const char* uptype) {
+        return client().Put(destination, with(headers, {{"x-xqs-move-src", source}, {"x-xqs-uptype", uptype}}), "", "");
+    };
 
-    EXPECT_EQ(client().Put("/FILE/Docs/b.txt", with(headers, {{"x-xqs-copy-src", key}}), "", "")->status, 200);
-    EXPECT_EQ(client().Put("/FILE/Docs/b.txt", with(headers, {{"x-xqs-copy-src", key}}), "", "")->status, 409);
-    EXPECT_EQ(client().Get("/FILE/Docs/b.txt", headers)->body, "alpha");
-
-    // Rename keeps the object id, so the old key still reaches the file.
-    EXPECT_EQ(client().Put("/FILE/Docs/c.txt", with(headers, {{"x-xqs-move-src", key}}), "", "")->status, 200);
+    // Rename keeps the object id, so the old key still reaches the file for reading.
+    EXPECT_EQ(move("/FILE/Docs/c.txt", key, "1")->status, 200);
     EXPECT_EQ(client().Get(key, headers)->body, "alpha");
     EXPECT_EQ(client().Get("/FILE/Docs/a.txt", headers)->status, 404);
     // A write through the key with the old name: the file changed meanwhile.
-    const auto stale = client().Put("/FILE/Docs/d.txt", with(headers, {{"x-xqs-move-src", key}}), "", "");
+    const auto stale = move("/FILE/Docs/d.txt", key, "1");
     EXPECT_EQ(stale->status, 409);
     EXPECT_NE(stale->body.find("<Code>ResourceChanged</Code>"), std::string::npos);
 
-    // Into the trash (made on the way) and back.
-    EXPECT_EQ(
-        client().Put("/FILE/.Trash./c.txt", with(headers, {{"x-xqs-move-src", "/FILE/Docs/c.txt"}}), "", "")->status,
-        200);
+    // Into the trash, where a second item of the same name is kept beside the first.
+    EXPECT_EQ(move("/FILE/.Trash./c.txt", "/FILE/Docs/c.txt", "2")->status, 200);
+    upload(client(), headers, "/FILE/Docs/c.txt", "second");
+    EXPECT_EQ(move("/FILE/.Trash./c.txt", "/FILE/Docs/c.txt", "2")->status, 200);
     const std::string trash = client().Get("/FOLDER/.Trash.", headers)->body;
-    EXPECT_NE(trash.find("<OriginalPath>/Docs/c.txt</OriginalPath>"), std::string::npos);
-    EXPECT_EQ(
-        client().Put("/FILE/Docs/c.txt", with(headers, {{"x-xqs-move-src", "/FILE/.Trash./c.txt"}}), "", "")->status,
-        200);
+    EXPECT_NE(trash.find("<Name>c (2).txt</Name>"), std::string::npos);
+    EXPECT_NE(trash.find("<OriginalPath>/FILE/Docs/c.txt</OriginalPath>"), std::string::npos);
+    EXPECT_NE(trash.find("<PreAuthor>ann</PreAuthor>"), std::string::npos);
 
-    // A folder cannot go inside itself.
-    EXPECT_EQ(client()
-                  .Put("/FOLDER/Docs/Inner", with(headers, {{"x-xqs-folder-rename-src", "/FOLDER/Docs"}}), "", "")
-                  ->status,
-              400);
-    EXPECT_EQ(client().Delete("/FILE/Docs/c.txt", headers)->status, 200);
+    // A restore recreates the folders the item came from.
+    ASSERT_EQ(client().Delete("/FOLDER/Docs", headers)->status, 200);
+    EXPECT_EQ(move("/FILE/Docs/c.txt", "/FILE/.Trash./c.txt", "2")->status, 200);
+    EXPECT_EQ(client().Get("/FILE/Docs/c.txt", headers)->body, "alpha");
+    EXPECT_EQ(client().Get("/FOLDER/Docs", headers)->body.find("<OriginalPath>"), std::string::npos);
+
+    // Folders: renamed with the folder-rename source; never into themselves.
+    const auto rename = [&](const std::string& destination, const std::string& source) {
+        return client().Put(destination, with(headers, {{"x-xqs-folder-rename-src", source}, {"x-xqs-uptype", "2"}}),
+                            "", "");
+    };
+    EXPECT_EQ(rename("/FOLDER/Papers", "/FOLDER/Docs")->status, 200);
+    EXPECT_EQ(client().Get("/FILE/Papers/c.txt", headers)->body, "alpha");
+    EXPECT_EQ(rename("/FOLDER/Papers/Inner", "/FOLDER/Papers")->status, 400);
+    EXPECT_EQ(client().Delete("/FILE/Papers/c.txt", headers)->status, 200);
     EXPECT_EQ(client().Get(key, headers)->status, 404);
-    EXPECT_EQ(client().Delete("/FILE/Docs/c.txt", headers)->status, 404);
+    EXPECT_EQ(client().Delete("/FILE/Papers/c.txt", headers)->status, 404);
 }
 
 TEST_F(EmulatorTest, PageNotesMakeANewDocumentBesideTheSource) {
