@@ -14,6 +14,7 @@
 #include "platform/ui/Switch.h"
 #include "platform/ui/TableViewController.h"
 #include "platform/ui/TextField.h"
+#include "platform/ui/Toolbar.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
@@ -214,6 +215,21 @@ TEST_F(ControlsTest, TableEditingModeDeletesThroughItsControl) {
     EXPECT_EQ(rows->rows, (std::vector<std::string>{"one"}));
     rows->setEditing(false);
     EXPECT_TRUE(driver.findAll([](const pf::View& v) { return v.accessibilityLabel() == "Delete"; }).empty());
+}
+
+TEST_F(ControlsTest, ToolbarSpreadsItemsAroundFlexibleSpace) {
+    auto toolbar = put(std::make_shared<pf::Toolbar>(Rect(0, 623, 375, 44)));
+    int played = 0;
+    auto play = std::make_shared<pf::BarButtonItem>(pf::BarButtonSystemItem::Play, [&](pf::BarButtonItem&) { ++played; });
+    auto custom = std::make_shared<pf::View>(Rect(0, 0, 40, 30));
+    toolbar->setItems({play, pf::BarButtonItem::flexibleSpace(), std::make_shared<pf::BarButtonItem>(custom),
+                       pf::BarButtonItem::fixedSpace(20)});
+    EXPECT_EQ(custom->frame(), Rect(375 - 8 - 20 - 40, 7, 40, 30));
+    auto playButton = driver.findByLabel("Play");
+    ASSERT_NE(playButton, nullptr);
+    EXPECT_EQ(playButton->frame().minX(), 8);
+    ASSERT_TRUE(driver.tapBarButton("Play")) << driver.lastError();
+    EXPECT_EQ(played, 1);
 }
 
 TEST_F(ControlsTest, LabelsMeasureTheirLines) {
