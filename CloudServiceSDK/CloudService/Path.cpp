@@ -29,11 +29,6 @@ namespace {
 
 bool startsWith(std::string_view text, std::string_view prefix) { return text.starts_with(prefix); }
 
-std::string lastPathComponent(const std::string& path) {
-    const auto parts = Path::pathComponents(path);
-    return parts.empty() ? std::string() : parts.back();
-}
-
 std::string joinComponents(const std::vector<std::string>& parts) {
     std::string joined;
     for (size_t i = 0; i < parts.size(); ++i) {
@@ -262,7 +257,7 @@ bool Path::isPdfPath(const std::string& path) { return startsWith(path, "/PDF/")
 bool Path::isSharedFile(const std::string& path) { return startsWith(path, "/SHAREFILE/"); }
 
 std::string Path::pathExtension(const std::string& path) {
-    const std::string name = lastPathComponent(path);
+    const std::string name = pf::FileUtil::lastComponent(path);
     const auto dot = name.rfind('.');
     if (dot == std::string::npos || dot == 0) return {};
     return name.substr(dot + 1);
@@ -292,7 +287,7 @@ std::string Path::uniformPathOfFileInfo(const fileInformation& record) {
 }
 
 std::string Path::fileNameOfFileInfo(const fileInformation& record) {
-    return lastPathComponent(fullPathOfFileInfo(record));
+    return pf::FileUtil::lastComponent(fullPathOfFileInfo(record));
 }
 
 std::string Path::shortDirectoryOfFileInfo(const fileInformation& record, const std::string& folder,
@@ -651,7 +646,7 @@ std::string Path::randomFileNameBasedOn(const std::string& path) {
 }
 
 std::string Path::randomFileNameBasedOnInCacheFolder(const std::string& path) {
-    return fullPathOfTempFile(randomName() + "/" + lastPathComponent(path), "CacheFile");
+    return fullPathOfTempFile(randomName() + "/" + pf::FileUtil::lastComponent(path), "CacheFile");
 }
 
 std::string Path::pdf2JPGFileNameBasedOnInCacheFolder(const std::string& name, const std::string& extension) {
