@@ -4,6 +4,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/ContainerView.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/TabBarController.h"
 
 #include <algorithm>
 
@@ -153,6 +154,7 @@ void NavigationController::changeTop(Controllers controllers, bool animated) {
         refreshBar();
         layoutContent();
     }
+    if (auto tabs = tabBarController()) tabs->layoutContent();
     if (animated) {
         Animation::animateWithDuration(kTransitionSeconds, {});
     }

@@ -2,6 +2,9 @@
 
 #include "platform/ui/Button.h"
 #include "platform/ui/ContainerView.h"
+#include "platform/ui/NavigationController.h"
+
+#include <algorithm>
 
 namespace pf {
 
@@ -110,16 +113,26 @@ void TabBarController::rebuildTabBar() {
     }
 }
 
+bool TabBarController::hidesTabBarForSelection() const {
+    // A navigation controller in a tab hides the bar while a pushed screen asks it to.
+    auto nav = std::dynamic_pointer_cast<NavigationController>(selectedViewController());
+    if (!nav) return false;
+    const auto& stack = nav->viewControllers();
+    return stack.size() > 1 && std::any_of(stack.begin() + 1, stack.end(), [](const auto& c) { return c->hidesBottomBarWhenPushed(); });
+}
+
 void TabBarController::layoutContent() {
     if (!isViewLoaded() || !tabBar_) return;
     const Rect b = view()->bounds();
     tabBar_->setFrame(Rect(b.minX(), b.maxY() - kTabBarHeight, b.width(), kTabBarHeight));
+    const bool barHidden = hidesTabBarForSelection();
+    tabBar_->setHidden(barHidden);
     const double width = tabButtons_.empty() ? 0 : b.width() / static_cast<double>(tabButtons_.size());
     for (size_t i = 0; i < tabButtons_.size(); ++i) {
         tabButtons_[i]->setFrame(Rect(width * static_cast<double>(i), 0, width, kTabBarHeight));
     }
     if (auto selected = selectedViewController()) {
-        selected->view()->setFrame(Rect(b.minX(), b.minY(), b.width(), b.height() - kTabBarHeight));
+        selected->view()->setFrame(Rect(b.minX(), b.minY(), b.width(), b.height() - (barHidden ? 0 : kTabBarHeight)));
         selected->layoutView();
     }
 }

@@ -40,6 +40,7 @@ protected:
 
 private:
     void rebuildTabBar();
+    bool hidesTabBarForSelection() const;
     void showSelected(const std::shared_ptr<ViewController>& old);
 
     Controllers controllers_;

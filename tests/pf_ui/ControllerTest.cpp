@@ -210,6 +210,22 @@ TEST_F(ControllerTest, TabsSwitchAppearance) {
     EXPECT_EQ(tabs->selectedIndex(), 1u);
 }
 
+TEST_F(ControllerTest, PushedScreensCanHideTheTabBar) {
+    auto nav = pf::NavigationController::create(make("List"));
+    auto tabs = std::make_shared<pf::TabBarController>();
+    tabs->setViewControllers({nav, make("Other")});
+    auto window = show(tabs);
+    EXPECT_FALSE(tabs->tabBar()->isHidden());
+    EXPECT_EQ(nav->view()->frame().height(), 667 - pf::TabBarController::kTabBarHeight);
+    auto detail = make("Detail");
+    detail->setHidesBottomBarWhenPushed(true);
+    nav->pushViewController(detail, true);
+    EXPECT_TRUE(tabs->tabBar()->isHidden());
+    EXPECT_EQ(nav->view()->frame().height(), 667);
+    nav->popViewControllerAnimated(true);
+    EXPECT_FALSE(tabs->tabBar()->isHidden());
+}
+
 TEST_F(ControllerTest, RotationOnlyToSupportedOrientations) {
     auto root = make("Root");
     auto window = show(root);
