@@ -252,6 +252,15 @@ void FileOperations::lock(const HttpRequest& request, const std::string& path, c
     std::string userId = request.header("x-xqs-lock-userid");
     if (userId.empty()) userId = paths.caller().user.id;
     if (!object.lockUserId.empty() && object.lockUserId != userId) return ErrorAnswers::lockedByOther(response, object);
+    if (const auto updater = uploads_.updaterOf(object.id); updater && updater->userId != userId && flag == "1") {
+        StoredObject updating = object;
+        updating.lockUserId = updater->userId;
+        updating.lockUserName = updater->userName;
+        response.status = 409;
+        response.setBody(ErrorAnswers::lockFileResult("FileStatusError_updating", "The file is being updated", updating),
+                         XmlAnswers::kContentType);
+        return;
+    }
     if (flag == "1") {
         const std::string name = wire::percentDecode(request.header("x-xqs-lock-username"));
         object.lockUserId = userId;

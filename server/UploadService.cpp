@@ -96,11 +96,13 @@ void UploadService::piece(const HttpRequest& request, const std::string& path, c
         return ErrorAnswers::refuse(response, 500, "InternalError", "The piece could not be stored");
     }
     if (held + static_cast<int64_t>(request.body.size()) < *size) {
+        if (target.object) updaters_[target.object->id] = {paths.caller().user.id, paths.caller().user.name};
         response.setBody(XmlAnswers::document("UploadStatus", context_.config.xmlNamespace,
                                               {{"offset", std::to_string(range.last + 1)}}),
                          XmlAnswers::kContentType);
         return;
     }
+    if (target.object) updaters_.erase(target.object->id);
     if (!fs::exists(staged)) std::ofstream(staged, std::ios::binary);
     if (ServerCrypto::md5HexOfFile(staged).value_or("") != md5) {
         fs::remove(staged);
@@ -119,6 +121,13 @@ void UploadService::whole(const HttpRequest& request, const std::string& path, c
     std::ofstream(staged, std::ios::binary)
         .write(request.body.data(), static_cast<std::streamsize>(request.body.size()));
     commit(request, target, paths, staged, response);
+}
+
+std::optional<UploadService::Updater> UploadService::updaterOf(const std::string& objectId) {
+    std::lock_guard lock(mutex_);
+    const auto found = updaters_.find(objectId);
+    if (found == updaters_.end()) return std::nullopt;
+    return found->second;
 }
 
 bool UploadService::withinQuota(const WireTarget& target, const WirePaths& paths, int64_t size,

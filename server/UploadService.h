@@ -11,7 +11,9 @@
 // tree until it is whole and its MD5 matches.
 
 #include <filesystem>
+#include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "server/HttpRequest.h"
@@ -33,6 +35,13 @@ public:
     // Where a new or replaced file goes; answers and returns false when it cannot go there.
     bool checkDestination(const HttpRequest& request, const WireTarget& target, const WirePaths& paths,
                           HttpResponse& response) const;
+    // The user whose unfinished upload is replacing the object, if any.
+    struct Updater {
+        std::string userId;
+        std::string userName;
+    };
+    [[nodiscard]] std::optional<Updater> updaterOf(const std::string& objectId);
+
     // A write by a key whose name or version stamp is no longer the object's: answers 409
     // "ResourceChanged" and returns true.
     static bool refuseIfChanged(const HttpRequest& request, const WireTarget& target, HttpResponse& response);
@@ -48,7 +57,8 @@ private:
                 const std::filesystem::path& staged, HttpResponse& response);
 
     ServiceContext& context_;
-    std::mutex mutex_;  // guards the staging files
+    std::mutex mutex_;                         // guards the staging files and updaters_
+    std::map<std::string, Updater> updaters_;  // object id → user replacing it piece by piece
 };
 
 }  // namespace qvserver

@@ -63,6 +63,18 @@ TEST_F(EmulatorTest, LockByAnotherUserIsRefusedWithALockFileResult) {
     EXPECT_NE(client().Get("/SHAREFOLDER/Team", ben)->body.find("<lockUserId>ann</lockUserId>"), std::string::npos);
     ASSERT_EQ(lock(ann, "0")->status, 200);
     EXPECT_EQ(lock(ben, "1")->status, 200);
+    ASSERT_EQ(lock(ben, "0")->status, 200);
+
+    // While Ben replaces the file piece by piece, Ann's lock finds it being updated.
+    const std::string next(10, 'n');
+    const auto piece = client().Put(key + "?md5=" + ServerCrypto::md5Hex(next) + "&size=10",
+                                    with(ben, {{"x-xqs-file-write-range", "0-4"}}), next.substr(0, 5),
+                                    "application/octet-stream");
+    ASSERT_EQ(piece->status, 200);
+    const auto updating = lock(ann, "1");
+    EXPECT_EQ(updating->status, 409);
+    EXPECT_NE(updating->body.find("<Code>FileStatusError_updating</Code>"), std::string::npos);
+    EXPECT_NE(updating->body.find("<UserId>ben</UserId>"), std::string::npos);
 }
 
 TEST_F(EmulatorTest, CopyPutsTheSourceIntoTheDestinationFolderAndResolvesNameClashesByUptype) {
