@@ -17,7 +17,6 @@ public:
     void setSystemVersion(std::string version) { systemVersion_ = std::move(version); }
     // The leading number of the version ("16.4" → 16.4), as code that compares versions reads it.
     double systemVersionNumber() const;
-    std::string model() const { return "iPhone"; }
 
     void reset();
 

@@ -34,7 +34,7 @@ public:
 
     virtual const char* className() const { return "Layer"; }
 
-    // Geometry within the superlayer; a view's own layer follows the view's bounds.
+    // Geometry of a sublayer within its superlayer; a view's own layer takes the view's geometry.
     Rect frame() const { return frame_; }
     void setFrame(Rect frame) { frame_ = frame; }
     const std::string& name() const { return name_; }

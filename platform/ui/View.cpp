@@ -74,7 +74,6 @@ void View::setFrame(Rect frame) {
     const Size oldSize = bounds_.size;
     center_ = {frame.midX(), frame.midY()};
     bounds_.size = {frame.width(), frame.height()};
-    layer_->setFrame(frame);
     if (oldSize != bounds_.size) {
         for (auto& subview : subviews_) subview->applyAutoresizing(oldSize, bounds_.size);
         setNeedsLayout();
