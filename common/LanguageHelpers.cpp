@@ -1,5 +1,6 @@
 #include "common/LanguageHelpers.h"
 
+#include "platform/foundation/FileUtil.h"
 #include "platform/foundation/Locale.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/UserDefaults.h"
@@ -45,23 +46,6 @@ std::string firstPreferredLanguage() {
     return pf::Locale::preferredLanguage();
 }
 
-// The platform's path joining: exactly one slash between the parts.
-std::string appendingPathComponent(std::string base, std::string_view component) {
-    while (!component.empty() && component.front() == '/') {
-        component.remove_prefix(1);
-    }
-    while (base.size() > 1 && base.back() == '/') {
-        base.pop_back();
-    }
-    if (base.empty()) {
-        return std::string(component);
-    }
-    if (base.back() != '/') {
-        base += '/';
-    }
-    return base + std::string(component);
-}
-
 }  // namespace
 
 int64_t preferredLanguageKind() {
@@ -87,7 +71,7 @@ std::string localizedTitlePath(std::string_view key1, std::string_view key2) {
     if (key2.empty()) {
         return title;
     }
-    return appendingPathComponent(title, pf::localized(std::string(key2)));
+    return pf::FileUtil::join(title, pf::localized(std::string(key2)));
 }
 
 std::string monthAbbreviation(int64_t month) { return std::string(monthEntry(kMonthAbbreviations, month)); }
