@@ -257,8 +257,9 @@ void FileOperations::lock(const HttpRequest& request, const std::string& path, c
         updating.lockUserId = updater->userId;
         updating.lockUserName = updater->userName;
         response.status = 409;
-        response.setBody(ErrorAnswers::lockFileResult("FileStatusError_updating", "The file is being updated", updating),
-                         XmlAnswers::kContentType);
+        response.setBody(
+            ErrorAnswers::lockFileResult("FileStatusError_updating", "The file is being updated", updating),
+            XmlAnswers::kContentType);
         return;
     }
     if (flag == "1") {

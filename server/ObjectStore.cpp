@@ -109,7 +109,7 @@ void ObjectStore::load() {
         if (!looksLikeId(object.id)) continue;
         highest = std::max<uint64_t>(highest, std::stoull(object.id.substr(0, 17), nullptr, 16));
         if (object.parentId.empty()) roots_[object.area] = object.id;
-        objects_[object.id] = std::move(object);
+        put(object);
     }
     nextSerial_ = std::max<uint64_t>(highest + 1, static_cast<uint64_t>(wire::nowMillis()) << 8);
 }
@@ -140,7 +140,7 @@ StoredObject ObjectStore::root(const std::string& area, const std::string& rootN
     object.owner = object.author = owner;
     save(object);
     roots_[area] = object.id;
-    objects_[object.id] = object;
+    put(object);
     for (const auto& name : firstFolders) makeFolder(object.id, name, object);
     return object;
 }
@@ -152,9 +152,20 @@ std::optional<StoredObject> ObjectStore::get(const std::string& id) const {
     return found->second;
 }
 
+void ObjectStore::put(const StoredObject& object) {
+    const auto old = objects_.find(object.id);
+    if (old != objects_.end() && old->second.parentId != object.parentId)
+        childrenOf_[old->second.parentId].erase(object.id);
+    if (!object.parentId.empty()) childrenOf_[object.parentId].insert(object.id);
+    objects_[object.id] = object;
+}
+
 std::optional<StoredObject> ObjectStore::childLocked(const std::string& parentId, const std::string& name) const {
-    for (const auto& [id, object] : objects_) {
-        if (object.parentId == parentId && object.name == name) return object;
+    const auto ids = childrenOf_.find(parentId);
+    if (ids == childrenOf_.end()) return std::nullopt;
+    for (const auto& id : ids->second) {
+        const StoredObject& object = objects_.at(id);
+        if (object.name == name) return object;
     }
     return std::nullopt;
 }
@@ -168,8 +179,9 @@ std::vector<StoredObject> ObjectStore::children(const std::string& parentId) con
     std::vector<StoredObject> out;
     {
         std::lock_guard lock(mutex_);
-        for (const auto& [id, object] : objects_) {
-            if (object.parentId == parentId && !parentId.empty()) out.push_back(object);
+        const auto ids = childrenOf_.find(parentId);
+        if (ids != childrenOf_.end()) {
+            for (const auto& id : ids->second) out.push_back(objects_.at(id));
         }
     }
     std::sort(out.begin(), out.end(), folderFirstByName);
@@ -220,7 +232,7 @@ StoredObject ObjectStore::makeFolder(const std::string& parentId, const std::str
     object.folder = true;
     object.size = 0;
     save(object);
-    objects_[object.id] = object;
+    put(object);
     return object;
 }
 
@@ -249,7 +261,7 @@ StoredObject ObjectStore::putFile(const std::string& parentId, const std::string
     object.size = static_cast<int64_t>(fs::file_size(source));
     fs::rename(source, contentPath(object.id));
     save(object);
-    objects_[object.id] = object;
+    put(object);
     return object;
 }
 
@@ -257,21 +269,22 @@ void ObjectStore::update(const StoredObject& object) {
     std::lock_guard lock(mutex_);
     if (!objects_.count(object.id)) return;
     save(object);
-    objects_[object.id] = object;
+    put(object);
 }
 
 void ObjectStore::move(const std::string& id, const std::string& newParentId, const std::string& newName) {
     std::lock_guard lock(mutex_);
-    StoredObject& object = objects_.at(id);
+    StoredObject object = objects_.at(id);
     const std::string area = objects_.at(newParentId).area;
     object.parentId = newParentId;
     object.name = newName;
     object.area = area;
     save(object);
-    for (const auto& below : descendants(id)) {
-        StoredObject& moved = objects_.at(below.id);
-        moved.area = area;
-        save(moved);
+    put(object);
+    for (auto below : descendants(id)) {
+        below.area = area;
+        save(below);
+        put(below);
     }
 }
 
@@ -294,7 +307,7 @@ StoredObject ObjectStore::copyLocked(const StoredObject& source, const std::stri
         fs::copy_file(thumbnailPath(source.id), thumbnailPath(object.id), ignored);
     }
     save(object);
-    objects_[object.id] = object;
+    put(object);
     for (const auto& child : children(source.id)) copyLocked(child, object.id, child.name, adjust);
     return object;
 }
@@ -313,6 +326,9 @@ void ObjectStore::removeLocked(const std::string& id) {
     fs::remove(thumbnailPath(id), ignored);
     fs::remove(notesPath(id), ignored);
     fs::remove_all(pagePath(id, 1).parent_path(), ignored);
+    const auto found = objects_.find(id);
+    if (found != objects_.end()) childrenOf_[found->second.parentId].erase(id);
+    childrenOf_.erase(id);
     objects_.erase(id);
 }
 

@@ -17,6 +17,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,8 @@ public:
 
 private:
     [[nodiscard]] std::string newId();
+    // Puts an object into the maps, keeping the children index right.
+    void put(const StoredObject& object);
     void save(const StoredObject& object) const;
     void load();
     void removeLocked(const std::string& id);
@@ -92,9 +95,10 @@ private:
 
     const std::filesystem::path dataDir_;
     const std::filesystem::path objectsDir_;
-    mutable std::recursive_mutex mutex_;  // guards objects_, roots_ and the files below objects/
+    mutable std::recursive_mutex mutex_;  // guards objects_, childrenOf_, roots_ and the files below objects/
     std::map<std::string, StoredObject> objects_;
-    std::map<std::string, std::string> roots_;  // area → root id
+    std::map<std::string, std::set<std::string>> childrenOf_;  // parent id → child ids
+    std::map<std::string, std::string> roots_;                 // area → root id
     uint64_t nextSerial_ = 0;
 };
 

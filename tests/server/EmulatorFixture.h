@@ -39,6 +39,19 @@ inline std::string testConfigJson() {
     })";
 }
 
+// The text of the first element of that name, or "<missing>".
+inline std::string element(const std::string& xml, const std::string& name) {
+    std::smatch match;
+    const std::regex pattern("<" + name + ">([^<]*)</" + name + ">");
+    return std::regex_search(xml, match, pattern) ? match[1].str() : std::string("<missing>");
+}
+
+// The account's "Authorization" value from a sign-in answer.
+inline std::string authorizationOf(const std::string& accountXml) {
+    return element(accountXml, "TevID") + ":" + element(accountXml, "VarID") + ":" + element(accountXml, "KigyoID") +
+           ":" + element(accountXml, "UserKey");
+}
+
 class EmulatorTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -67,17 +80,6 @@ protected:
                              {"KigyoCode", company},
                              {"UserPassWord", password},
                              {"X-Device-Id", device}});
-    }
-
-    static std::string element(const std::string& xml, const std::string& name) {
-        std::smatch match;
-        const std::regex pattern("<" + name + ">([^<]*)</" + name + ">");
-        return std::regex_search(xml, match, pattern) ? match[1].str() : std::string("<missing>");
-    }
-
-    static std::string authorizationOf(const std::string& accountXml) {
-        return element(accountXml, "TevID") + ":" + element(accountXml, "VarID") + ":" +
-               element(accountXml, "KigyoID") + ":" + element(accountXml, "UserKey");
     }
 
     // Signs in and returns the headers every storage request carries.

@@ -67,9 +67,9 @@ TEST_F(EmulatorTest, LockByAnotherUserIsRefusedWithALockFileResult) {
 
     // While Ben replaces the file piece by piece, Ann's lock finds it being updated.
     const std::string next(10, 'n');
-    const auto piece = client().Put(key + "?md5=" + ServerCrypto::md5Hex(next) + "&size=10",
-                                    with(ben, {{"x-xqs-file-write-range", "0-4"}}), next.substr(0, 5),
-                                    "application/octet-stream");
+    const auto piece =
+        client().Put(key + "?md5=" + ServerCrypto::md5Hex(next) + "&size=10",
+                     with(ben, {{"x-xqs-file-write-range", "0-4"}}), next.substr(0, 5), "application/octet-stream");
     ASSERT_EQ(piece->status, 200);
     const auto updating = lock(ann, "1");
     EXPECT_EQ(updating->status, 409);
@@ -88,12 +88,12 @@ TEST_F(EmulatorTest, CopyPutsTheSourceIntoTheDestinationFolderAndResolvesNameCla
     EXPECT_EQ(copy("/FOLDER/Other", "1")->status, 200);
     EXPECT_EQ(client().Get("/FILE/Other/a.txt", headers)->body, "alpha");
     EXPECT_NE(client().Get("/FILE/Other", headers)->body.find("<Name>a.txt</Name>"), std::string::npos);
-    EXPECT_EQ(copy("/FOLDER/Other", "1")->status, 409);    // the name is taken
-    EXPECT_EQ(copy("/FOLDER/Docs", "2")->status, 200);     // kept beside the source under a free name
+    EXPECT_EQ(copy("/FOLDER/Other", "1")->status, 409);  // the name is taken
+    EXPECT_EQ(copy("/FOLDER/Docs", "2")->status, 200);   // kept beside the source under a free name
     EXPECT_EQ(client().Get("/FILE/Docs/a (2).txt", headers)->body, "alpha");
     EXPECT_EQ(copy("/FILE/Docs/b.txt", "1")->status, 200);  // a new path names the copy itself
     EXPECT_EQ(client().Get("/FILE/Docs/b.txt", headers)->body, "alpha");
-    EXPECT_EQ(copy("/FOLDER/Docs", "0")->status, 400);     // replacing the source with itself
+    EXPECT_EQ(copy("/FOLDER/Docs", "0")->status, 400);  // replacing the source with itself
     EXPECT_EQ(copy("/FOLDER/Nowhere/x.txt", "1")->status, 404);
 }
 

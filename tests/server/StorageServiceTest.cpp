@@ -1,5 +1,7 @@
 #include "EmulatorFixture.h"
 
+#include <filesystem>
+
 #include "server/ServerCrypto.h"
 
 namespace qvserver::testing {
@@ -240,6 +242,54 @@ TEST_F(EmulatorTest, UploadReplacementRulesForPutAndPost) {
                                        with(headers, {{"x-xqs-uptype", "1"}, {"x-xqs-file-write-range", "0-0"}}), "x",
                                        "application/octet-stream");
     EXPECT_EQ(refused->status, 409);
+}
+
+}  // namespace qvserver::testing
+
+namespace qvserver::testing {
+
+TEST(DataFolder, ObjectsOutliveTheServerWithTheirKeysAndUnfinishedUploads) {
+    const auto dataDir = std::filesystem::temp_directory_path() / ("qv-server-data-" + ServerCrypto::randomHex(8));
+    std::string error;
+    const auto config = *ServerConfig::parse(testConfigJson(), error);
+    ServerOptions options;
+    options.dataDir = dataDir;
+    const std::string content = "persisted content";
+    const std::string status = "/FILE/Keep/later.bin?md5=" + ServerCrypto::md5Hex(content);
+    std::string key;
+    const auto signIn = [](int port) {
+        httplib::Client c("127.0.0.1", port);
+        const auto account =
+            c.Get("/Storage9/TEVPrivateStorage/account/ann", {{"Authorization", std::string("XQS ") + kCredential},
+                                                              {"KigyoCode", "acme"},
+                                                              {"UserPassWord", "secret1"},
+                                                              {"X-Device-Id", kDevice}});
+        return httplib::Headers{{"Authorization", authorizationOf(account->body)}, {"X-Device-Id", kDevice}};
+    };
+    {
+        Server first(config, options);
+        ASSERT_NE(first.start(), 0);
+        const auto headers = signIn(first.port());
+        httplib::Client c("127.0.0.1", first.port());
+        ASSERT_EQ(
+            putPiece(httplib::Client("127.0.0.1", first.port()), headers, "/FILE/Keep/a.txt", "kept", 0, 4)->status,
+            200);
+        ASSERT_EQ(putPiece(httplib::Client("127.0.0.1", first.port()), headers, "/FILE/Keep/later.bin", content, 0, 5)
+                      ->status,
+                  200);
+        key = std::regex_replace(c.Get("/FOLDER/Keep", headers)->body,
+                                 std::regex("[\\s\\S]*<resourcename>(/FILE/[^<]*/a\\.txt)</resourcename>[\\s\\S]*"),
+                                 "$1");
+    }
+    {
+        Server second(config, options);
+        ASSERT_NE(second.start(), 0);
+        const auto headers = signIn(second.port());
+        httplib::Client c("127.0.0.1", second.port());
+        EXPECT_EQ(c.Get(key, headers)->body, "kept");
+        EXPECT_EQ(element(c.Get(status, headers)->body, "offset"), "5");
+    }
+    std::filesystem::remove_all(dataDir);
 }
 
 }  // namespace qvserver::testing
