@@ -14,6 +14,7 @@
 #include "server/RequestRecorder.h"
 #include "server/StorageService.h"
 #include "server/WireText.h"
+#include "server/XmlAnswers.h"
 
 namespace qvserver {
 
@@ -83,6 +84,8 @@ struct Server::Impl {
     enum class Role { both, storage, authentication };
 
     void dispatch(const HttpRequest& request, HttpResponse& response, Role role);
+    // The answer, or the misbehaviour a fault rule asks for.
+    void answer(const HttpRequest& request, HttpResponse& response, Role role, const std::optional<FaultRule>& fault);
     void route(const HttpRequest& request, HttpResponse& response, Role role);
     std::unique_ptr<HttpListener> listen(int port, Role role, int& boundPort);
     void log(const HttpRequest& request, const HttpResponse& response, std::chrono::steady_clock::time_point started);
@@ -103,26 +106,23 @@ void Server::Impl::dispatch(const HttpRequest& request, HttpResponse& response, 
     const auto started = std::chrono::steady_clock::now();
     if (options.enableControl && wire::startsWith(request.path, kControlPrefix)) {
         control.handle(request, response);
-        return log(request, response, started);
+    } else {
+        answer(request, response, role, faults.take(request));
+        recorder.record(request, response.dropWithoutAnswer ? 0 : response.status);
     }
-    const auto fault = faults.take(request);
-    struct RecordWhenDone {
-        RequestRecorder& recorder;
-        const HttpRequest& request;
-        const HttpResponse& response;
-        ~RecordWhenDone() { recorder.record(request, response.dropWithoutAnswer ? 0 : response.status); }
-    } recordWhenDone{recorder, request, response};
-    if (fault && fault->delay.count() > 0 && !faults.wait(fault->delay)) {
+    log(request, response, started);
+}
+
+void Server::Impl::answer(const HttpRequest& request, HttpResponse& response, Role role,
+                          const std::optional<FaultRule>& fault) {
+    const bool interrupted = fault && fault->delay.count() > 0 && !faults.wait(fault->delay);
+    if (interrupted || (fault && fault->dropConnection)) {
         response.dropWithoutAnswer = true;
         return;
     }
-    if (fault && fault->dropConnection) {
-        response.dropWithoutAnswer = true;
-        return log(request, response, started);
-    }
     if (fault && fault->status) {
         response.status = *fault->status;
-        response.setBody(fault->body, "application/xml");
+        response.setBody(fault->body, XmlAnswers::kContentType);
     } else {
         route(request, response, role);
     }
@@ -130,7 +130,6 @@ void Server::Impl::dispatch(const HttpRequest& request, HttpResponse& response, 
     if (!config.noticeSeq.empty()) response.setHeader("X-Xqs-Informationseq", config.noticeSeq);
     applyRange(request, response);
     if (fault && fault->cutAfterBytes) response.cutAfterBytes = fault->cutAfterBytes;
-    log(request, response, started);
 }
 
 void Server::Impl::log(const HttpRequest& request, const HttpResponse& response,
