@@ -171,11 +171,11 @@ std::string csvField(std::string_view text) {
 ByteRange parseByteRange(std::string_view header, int64_t size) {
     ByteRange range;
     if (!startsWith(header, "bytes=") || header.find(',') != std::string_view::npos) return range;
-    const std::string_view spec = header.substr(6);
-    const auto dash = spec.find('-');
+    const std::string_view bounds = header.substr(6);
+    const auto dash = bounds.find('-');
     if (dash == std::string_view::npos) return range;
-    const auto first = parseInteger(spec.substr(0, dash));
-    const auto last = parseInteger(spec.substr(dash + 1));
+    const auto first = parseInteger(bounds.substr(0, dash));
+    const auto last = parseInteger(bounds.substr(dash + 1));
     if (!first && !last) return range;
     range.present = true;
     if (!first) {  // the last N bytes
