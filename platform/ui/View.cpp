@@ -65,10 +65,7 @@ std::string View::className() const {
 
 // ---- geometry
 
-Rect View::frame() const {
-    const Rect local(-bounds_.width() / 2, -bounds_.height() / 2, bounds_.width(), bounds_.height());
-    return boundingBox(local, transform_.concat(AffineTransform::translation(center_.x, center_.y)));
-}
+Rect View::frame() const { return boundingBox(bounds_, transformToSuperview()); }
 
 void View::setFrame(Rect frame) {
     const Size oldSize = bounds_.size;

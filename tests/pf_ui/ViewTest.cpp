@@ -78,6 +78,10 @@ TEST_F(ViewTest, FrameFollowsCentreBoundsAndTransform) {
     view->setTransform(AffineTransform::scale(2, 2));
     view->setCenter({100, 100});
     EXPECT_EQ(view->frame(), Rect(0, 50, 200, 100));
+    // The layer's 3-D scale counts too, as it does for touches; scrolling the bounds does not move the frame.
+    view->layer().setTransform(pf::Transform3D::scale(0.5, 0.5));
+    view->setBounds(Rect(30, 40, 100, 50));
+    EXPECT_EQ(view->frame(), Rect(50, 75, 100, 50));
 }
 
 TEST_F(ViewTest, HitTestingHonoursTransformsAndWhatCannotBeTouched) {
