@@ -1,7 +1,6 @@
 #include "platform/ui/Switch.h"
 
 #include "platform/graphics/GraphicsContext.h"
-#include "platform/ui/Animation.h"
 
 namespace pf {
 
@@ -14,8 +13,7 @@ Switch::Switch(Rect frame) : Control(Rect(frame.origin, kSize)) { setOpaque(fals
 
 void Switch::setFrame(Rect frame) { Control::setFrame(Rect(frame.origin, kSize)); }
 
-void Switch::setOn(bool on, bool animated) {
-    if (animated) Animation::animateWithDuration(0.2, [this, on] { on_ = on; });
+void Switch::setOn(bool on, bool) {
     on_ = on;
     setNeedsDisplay();
 }
