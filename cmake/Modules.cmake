@@ -2,6 +2,11 @@ include(GoogleTest)
 
 set(QV_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast
     -Woverloaded-virtual -Wnull-dereference -Wimplicit-fallthrough)
+# GCC 12 reports false array-bounds, restrict and stringop warnings inside libstdc++'s own
+# std::string code at -O2 (fixed in GCC 13); they say nothing about ours.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  list(APPEND QV_WARNINGS -Wno-array-bounds -Wno-restrict -Wno-stringop-overflow)
+endif()
 option(QV_WERROR "Treat warnings in the project's own code as errors" ON)
 if(QV_WERROR)
   list(APPEND QV_WARNINGS -Werror)
