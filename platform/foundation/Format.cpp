@@ -62,21 +62,21 @@ std::string asText(const FormatArgument& argument) {
     return buffer;
 }
 
-std::string specification(const Conversion& conversion, const char* lengthAndType) {
-    std::string spec = "%" + conversion.flags;
-    if (conversion.width) spec += std::to_string(*conversion.width);
-    if (conversion.precision) spec += "." + std::to_string(*conversion.precision);
-    return spec + lengthAndType;
+std::string printfConversion(const Conversion& conversion, const char* lengthAndType) {
+    std::string conversionText = "%" + conversion.flags;
+    if (conversion.width) conversionText += std::to_string(*conversion.width);
+    if (conversion.precision) conversionText += "." + std::to_string(*conversion.precision);
+    return conversionText + lengthAndType;
 }
 
 template <typename T>
-std::string printOne(const std::string& spec, T value) {
+std::string printOne(const std::string& conversionText, T value) {
     char small[128];
-    int needed = std::snprintf(small, sizeof small, spec.c_str(), value);
+    int needed = std::snprintf(small, sizeof small, conversionText.c_str(), value);
     if (needed < 0) return {};
     if (static_cast<size_t>(needed) < sizeof small) return std::string(small, static_cast<size_t>(needed));
     std::string big(static_cast<size_t>(needed) + 1, '\0');
-    std::snprintf(big.data(), big.size(), spec.c_str(), value);
+    std::snprintf(big.data(), big.size(), conversionText.c_str(), value);
     big.resize(static_cast<size_t>(needed));
     return big;
 }
@@ -85,12 +85,12 @@ std::string render(const Conversion& conversion, const FormatArgument& argument)
     std::string typeText(1, conversion.type);
     switch (conversion.type) {
     case 'd':
-    case 'i': return printOne(specification(conversion, "lld"), static_cast<long long>(asInteger(argument)));
+    case 'i': return printOne(printfConversion(conversion, "lld"), static_cast<long long>(asInteger(argument)));
     case 'u':
     case 'x':
     case 'X':
     case 'o':
-        return printOne(specification(conversion, ("ll" + typeText).c_str()),
+        return printOne(printfConversion(conversion, ("ll" + typeText).c_str()),
                         static_cast<unsigned long long>(asInteger(argument)));
     case 'f':
     case 'F':
@@ -99,21 +99,21 @@ std::string render(const Conversion& conversion, const FormatArgument& argument)
     case 'g':
     case 'G':
     case 'a':
-    case 'A': return printOne(specification(conversion, typeText.c_str()), asReal(argument));
+    case 'A': return printOne(printfConversion(conversion, typeText.c_str()), asReal(argument));
     case 'c':
     case 'C': {
         std::string character;
         utf8::append(character, static_cast<int32_t>(asInteger(argument)));
-        return printOne(specification(conversion, "s"), character.c_str());
+        return printOne(printfConversion(conversion, "s"), character.c_str());
     }
     case 'p': {
         const void* pointer = nullptr;
         if (auto* p = std::get_if<const void*>(&argument)) pointer = *p;
-        return printOne(specification(conversion, "p"), pointer);
+        return printOne(printfConversion(conversion, "p"), pointer);
     }
     default: {  // 's' and '@'
         std::string text = asText(argument);
-        return printOne(specification(conversion, "s"), text.c_str());
+        return printOne(printfConversion(conversion, "s"), text.c_str());
     }
     }
 }
