@@ -1,6 +1,8 @@
 // The application's entry point. Until the application shell exists it runs the road the
 // client has so far against a storage server: the sandbox, the server's path roots, and
-// the connection probe over HTTP.
+// a queued upload command written to its command file and read back, and the connection
+// probe over HTTP.
+#include "CloudServiceSDK/CloudService/CommandFactory.h"
 #include "CloudServiceSDK/CloudService/Path.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/net/HttpRequest.h"
@@ -26,6 +28,21 @@ void showServerRoots() {
     for (const char* uk : {"UK_MYFOLDER", "UK_SHAREFOLDER"}) {
         std::printf("root         %-15s -> %s\n", uk, qv::Path::pathFromUk(uk).c_str());
     }
+}
+
+// A queued upload survives a restart as its own command file.
+void showCommandFile() {
+    auto command = qv::CommandFactory::makePutCommand(pf::Sandbox::documents() + "/demo.jpg",
+                                                      "/FOLDER/Photos/demo.jpg", nullptr);
+    const std::optional<std::string> file = command->write2File(true);
+    if (!file) {
+        std::printf("command      could not be written\n");
+        return;
+    }
+    auto restored = qv::CloudServiceCommand::read2Cmd(*file);
+    std::printf("command      type %lld written to %s, read back as type %lld\n",
+                static_cast<long long>(command->commandType), file->c_str(),
+                restored ? static_cast<long long>(restored->commandType) : -1LL);
 }
 
 // The connection probe: GET "/Version" on the storage server.
@@ -58,6 +75,7 @@ int main(int argc, char** argv) {
     std::printf("quorvane (%s edition)\n", QUORVANE_EDITION_NAME);
     showSandbox();
     showServerRoots();
+    showCommandFile();
     if (server.empty()) return 0;
     return probe(server) ? 0 : 1;
 }
