@@ -345,11 +345,23 @@ void GraphicsContext::drawImage(const Image& image, const Rect& rect, double alp
     cairo_surface_destroy(surface);
 }
 
+namespace {
+
+// Whole pixels for a length; a length no surface can hold (too large, infinite or not a number)
+// gets one past Cairo's limit, so the surface is refused and the context draws nothing.
+int pixelCount(double length) {
+    constexpr int kBeyondCairoLimit = 32768;
+    if (!(length < kBeyondCairoLimit)) return kBeyondCairoLimit;
+    return std::max(1, static_cast<int>(std::ceil(length - 1e-9)));
+}
+
+}  // namespace
+
 BitmapContext::BitmapContext(Size size, double scale, bool opaque) : GraphicsContext(std::make_unique<Impl>()) {
-    impl_->scale = scale > 0 ? scale : 1;
+    impl_->scale = scale > 0 && std::isfinite(scale) ? scale : 1;
     impl_->size = {std::max(size.width, 0.0), std::max(size.height, 0.0)};
-    int w = std::max(1, static_cast<int>(std::ceil(impl_->size.width * impl_->scale - 1e-9)));
-    int h = std::max(1, static_cast<int>(std::ceil(impl_->size.height * impl_->scale - 1e-9)));
+    const int w = pixelCount(impl_->size.width * impl_->scale);
+    const int h = pixelCount(impl_->size.height * impl_->scale);
     impl_->surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
     impl_->cr = cairo_create(impl_->surface);
     cairo_scale(impl_->cr, impl_->scale, impl_->scale);

@@ -333,7 +333,9 @@ void TableView::applyUpdate(int64_t section, int64_t delta) { pendingRowDelta_[s
 
 void TableView::insertRowsAtIndexPaths(const std::vector<IndexPath>& paths, TableViewRowAnimation) {
     beginUpdates();
-    for (const auto& path : paths) {
+    std::vector<IndexPath> sorted = paths;
+    std::sort(sorted.begin(), sorted.end());  // from the top: each path counts the rows inserted above it
+    for (const auto& path : sorted) {
         applyUpdate(path.section, 1);
         std::set<IndexPath> shifted;
         for (IndexPath p : selected_) {

@@ -187,4 +187,18 @@ TEST(GraphicsContext, TextIsDrawnInsideItsRectangleOnly) {
     EXPECT_NEAR((minX + maxX) / 2.0, 50, 3);
 }
 
+TEST(GraphicsContext, SizesNoSurfaceCanHoldGiveANullImage) {
+    const struct { pf::Size size; double scale; } cases[] = {
+        {{1e6, 10}, 1}, {{10, 1e12}, 1}, {{NAN, 10}, 1}, {{10, INFINITY}, 2}, {{20000, 10}, 2},
+    };
+    for (const auto& c : cases) {
+        BitmapContext context(c.size, c.scale);
+        context.setFillColor(Color(1, 0, 0));
+        context.fillRect({0, 0, 5, 5});  // drawing into a refused surface does nothing
+        EXPECT_TRUE(context.image().isNull()) << c.size.width << " x " << c.size.height;
+    }
+    // A bad scale falls back to one pixel per point.
+    EXPECT_EQ(BitmapContext({3, 2}, NAN).image().pixelWidth(), 3);
+}
+
 }  // namespace

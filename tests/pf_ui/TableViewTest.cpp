@@ -166,4 +166,25 @@ TEST_F(TableViewTest, UpdateThatDisagreesWithTheDataSourceReloads) {
     EXPECT_NE(driver.findByText("0.2"), nullptr);
 }
 
+TEST_F(TableViewTest, SelectionFollowsItsRowThroughInsertsAndDeletes) {
+    auto& rows = model->sections[1];
+    table->selectRowAtIndexPath(IndexPath{1, 1}, false, pf::TableViewScrollPosition::None);
+
+    // Inserted paths name final positions whatever order they come in: rows 0 and 2 are new.
+    rows.insert(rows.begin(), "new-a");
+    rows.insert(rows.begin() + 2, "new-b");
+    table->insertRowsAtIndexPaths({{1, 2}, {1, 0}}, pf::TableViewRowAnimation::None);
+    EXPECT_EQ(table->indexPathForSelectedRow(), (IndexPath{1, 3}));
+    EXPECT_EQ(rows[3], "1.1");
+
+    // Deleted paths name the old positions; rows below move up, the row itself is unselected.
+    rows.erase(rows.begin() + 2);
+    rows.erase(rows.begin());
+    table->deleteRowsAtIndexPaths({{1, 0}, {1, 2}}, pf::TableViewRowAnimation::None);
+    EXPECT_EQ(table->indexPathForSelectedRow(), (IndexPath{1, 1}));
+    rows.erase(rows.begin() + 1);
+    table->deleteRowsAtIndexPaths({{1, 1}}, pf::TableViewRowAnimation::None);
+    EXPECT_FALSE(table->indexPathForSelectedRow());
+}
+
 }  // namespace
