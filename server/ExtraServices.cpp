@@ -32,9 +32,14 @@ bool ExtraServices::handle(const HttpRequest& request, const WirePaths& paths, H
         std::lock_guard lock(mutex_);
         tokens_[key] = paths.caller().user.id;
     } else if (wire::startsWith(path, "/UNTOKENREGIST/") && request.method == "DELETE") {
-        const std::string key = tokenKey(path, "/UNTOKENREGIST/");
+        // Only the user who registered a token may remove it; another user's token is not found.
         std::lock_guard lock(mutex_);
-        if (tokens_.erase(key) == 0) ErrorAnswers::notFound(response);
+        const auto found = tokens_.find(tokenKey(path, "/UNTOKENREGIST/"));
+        if (found == tokens_.end() || found->second != paths.caller().user.id) {
+            ErrorAnswers::notFound(response);
+        } else {
+            tokens_.erase(found);
+        }
     } else {
         return false;
     }
@@ -61,12 +66,13 @@ void ExtraServices::publish(const HttpRequest& request, const WirePaths& paths, 
     if (!target.object || target.object->folder) {
         return ErrorAnswers::refuse(response, 404, "NoSuchKey", "The file to publish does not exist");
     }
-    const std::string key = ServerCrypto::randomHex(24);
-    const std::string host = request.header("Host").empty() ? "127.0.0.1" : request.header("Host");
+    // The client shows "valid-day" as the link's expiry date and appends "download-key" to
+    // its own web-link address, so the key goes out bare.
+    const int64_t expiresMs = wire::nowMillis() + *days * 86400000;
     const std::string password = request.header("x-xqs-makeurl-needpass") == "1" ? ServerCrypto::randomHex(8) : "";
     response.setBody(XmlAnswers::document("MakeUrlResult", context_.config.xmlNamespace,
-                                          {{"valid-day", std::to_string(*days)},
-                                           {"download-key", "http://" + host + "/PUBLIC/" + key},
+                                          {{"valid-day", wire::rfc1123(expiresMs)},
+                                           {"download-key", ServerCrypto::randomHex(24)},
                                            {"download-password", password}}),
                      XmlAnswers::kContentType);
 }

@@ -53,8 +53,9 @@ void FileOperations::handle(const HttpRequest& request, const WirePaths& paths, 
     if (target.object && emptyBody && request.hasHeader("x-modify-datetype")) {
         return updateDate(request, *target.object, response);
     }
+    // A permission change carries no "x-xqs-modifydate"; an upload of an empty body always does.
     if (target.object && emptyBody && request.method == "PUT" && request.hasHeader("x-xqs-editpermission") &&
-        !request.hasHeader("x-xqs-uptype")) {
+        !request.hasHeader("x-xqs-uptype") && !request.hasHeader("x-xqs-modifydate")) {
         return changePermission(request, *target.object, response);
     }
     uploads_.whole(request, path, paths, response);
@@ -249,8 +250,9 @@ void FileOperations::lock(const HttpRequest& request, const std::string& path, c
     StoredObject object = *target.object;
     const std::string flag = request.header("x-xqs-lock-flg");
     if (flag != "0" && flag != "1") return ErrorAnswers::badRequest(response, "x-xqs-lock-flg must be 0 or 1");
-    std::string userId = request.header("x-xqs-lock-userid");
-    if (userId.empty()) userId = paths.caller().user.id;
+    // The lock belongs to the signed-in user: "x-xqs-lock-userid" is the client's copy of that
+    // name and must not let one user take or release a lock in another's name.
+    const std::string& userId = paths.caller().user.id;
     if (!object.lockUserId.empty() && object.lockUserId != userId) return ErrorAnswers::lockedByOther(response, object);
     if (const auto updater = uploads_.updaterOf(object.id); updater && updater->userId != userId && flag == "1") {
         StoredObject updating = object;

@@ -28,6 +28,13 @@ fs::path makeTemporaryDataDir() {
     return pattern;
 }
 
+// The request path as the log shows it: the password change names the account's UserKey,
+// a part of its "Authorization" value, so that part is left out.
+std::string loggablePath(const std::string& path) {
+    const std::string changePassword = std::string(AuthService::kPrefix) + "changepassword/";
+    return wire::startsWith(path, changePassword) ? changePassword + "***" : path;
+}
+
 // Answers a GET's "bytes=" range on an answer that was built whole (listings and the like).
 void applyRange(const HttpRequest& request, HttpResponse& response) {
     if (request.method != "GET" || response.status != 200) return;
@@ -139,7 +146,7 @@ void Server::Impl::log(const HttpRequest& request, const HttpResponse& response,
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
     // The path only: headers (Authorization, passwords) and bodies never reach the log.
     const std::string status = response.dropWithoutAnswer ? "dropped" : std::to_string(response.status);
-    options.log(request.method + " " + request.path + " " + status + " " + std::to_string(response.body.size()) + "B " +
+    options.log(request.method + " " + loggablePath(request.path) + " " + status + " " + std::to_string(response.body.size()) + "B " +
                 std::to_string(elapsed) + "ms");
 }
 

@@ -1,5 +1,8 @@
 #include "EmulatorFixture.h"
 
+#include <mutex>
+#include <vector>
+
 #include "server/ServerCrypto.h"
 
 namespace qvserver::testing {
@@ -131,6 +134,45 @@ TEST(SeparatePorts, EachServerAnswersOnlyOnItsOwnPort) {
     ASSERT_EQ(account->status, 200);
     EXPECT_EQ(authentication.Get("/Version")->status, 404);
     EXPECT_EQ(storage.Get("/Version")->status, 200);
+}
+
+}  // namespace qvserver::testing
+
+namespace qvserver::testing {
+
+TEST(RequestLog, LinesNameNeitherPasswordsNorTheAccountValue) {
+    std::string error;
+    std::mutex linesMutex;
+    std::vector<std::string> lines;
+    ServerOptions options;
+    options.log = [&](const std::string& line) {
+        std::lock_guard lock(linesMutex);
+        lines.push_back(line);
+    };
+    Server server(*ServerConfig::parse(testConfigJson(), error), options);
+    ASSERT_NE(server.start(), 0);
+    httplib::Client http("127.0.0.1", server.port());
+    const auto account = http.Get("/Storage9/TEVPrivateStorage/account/ann",
+                                  {{"Authorization", std::string("XQS ") + kCredential},
+                                   {"KigyoCode", "acme"},
+                                   {"UserPassWord", "secret1"},
+                                   {"X-Device-Id", kDevice}});
+    ASSERT_EQ(account->status, 200);
+    const std::string userKey = element(account->body, "UserKey");
+    const auto changed = http.Get("/Storage9/TEVPrivateStorage/changepassword/" + userKey,
+                                  {{"Authorization", std::string("XQS ") + kCredential},
+                                   {"x-zvn-password", "secret1"},
+                                   {"x-zvn-newpassword", "another1"},
+                                   {"X-Device-Id", kDevice}});
+    ASSERT_EQ(changed->status, 200);
+    std::lock_guard lock(linesMutex);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[1].find("GET /Storage9/TEVPrivateStorage/changepassword/*** 200"), std::string::npos) << lines[1];
+    for (const auto& line : lines) {
+        for (const std::string& secret : {userKey, std::string("secret1"), std::string("another1")}) {
+            EXPECT_EQ(line.find(secret), std::string::npos) << line;
+        }
+    }
 }
 
 }  // namespace qvserver::testing

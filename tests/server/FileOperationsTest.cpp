@@ -1,6 +1,7 @@
 #include "EmulatorFixture.h"
 
 #include "server/ServerCrypto.h"
+#include "server/WireText.h"
 
 namespace qvserver::testing {
 
@@ -60,6 +61,7 @@ TEST_F(EmulatorTest, LockByAnotherUserIsRefusedWithALockFileResult) {
     EXPECT_NE(refused->body.find("<Code>FileStatusError_locked</Code>"), std::string::npos);
     EXPECT_NE(refused->body.find("<UserId>ann</UserId>"), std::string::npos);
     EXPECT_EQ(lock(ben, "0")->status, 409);
+    EXPECT_EQ(lock(with(ben, {{"x-xqs-lock-userid", "ann"}}), "0")->status, 409);  // the header names no one else
     EXPECT_NE(client().Get("/SHAREFOLDER/Team", ben)->body.find("<lockUserId>ann</lockUserId>"), std::string::npos);
     ASSERT_EQ(lock(ann, "0")->status, 200);
     EXPECT_EQ(lock(ben, "1")->status, 200);
@@ -190,7 +192,11 @@ TEST_F(EmulatorTest, PublishingNetPrintAndPushTokens) {
                                                    {"x-xqs-makeurl-file", "/FILE/p.pdf"}}),
                                     "", "");
     EXPECT_EQ(link->status, 200);
-    EXPECT_EQ(element(link->body, "valid-day"), "3");
+    // The expiry date of the link, and a bare key that the client appends to its own link address.
+    const auto expires = wire::parseHttpDate(element(link->body, "valid-day"));
+    ASSERT_TRUE(expires) << link->body;
+    EXPECT_NEAR(static_cast<double>(*expires - wire::nowMillis() / 1000), 3 * 86400.0, 60.0);
+    EXPECT_EQ(element(link->body, "download-key").find_first_of(":/"), std::string::npos) << link->body;
     EXPECT_EQ(element(link->body, "download-password").size(), 8u);
     const auto print = client().Post("/NETPRINT",
                                      with(headers, {{"x-xqs-netprint-file", "/FILE/p.pdf"},
@@ -200,8 +206,30 @@ TEST_F(EmulatorTest, PublishingNetPrintAndPushTokens) {
     EXPECT_EQ(element(print->body, "detail"), "0");
     EXPECT_EQ(element(client().Get("/NETPRINT", headers)->body, "fileName"), "p.pdf");
     EXPECT_EQ(client().Post("/TOKENREGIST/iPhone/abc123", headers, "", "")->status, 200);
+    EXPECT_EQ(client().Delete("/UNTOKENREGIST/iPhone/abc123", signIn("ben", "secret2"))->status, 404);  // not Ben's
     EXPECT_EQ(client().Delete("/UNTOKENREGIST/iPhone/abc123", headers)->status, 200);
     EXPECT_EQ(client().Delete("/UNTOKENREGIST/iPhone/abc123", headers)->status, 404);
+}
+
+}  // namespace qvserver::testing
+
+namespace qvserver::testing {
+
+TEST_F(EmulatorTest, PermissionChangeIsTellingApartFromAnEmptyUpload) {
+    const auto headers = signIn();
+    upload(client(), headers, "/FILE/a.txt", "abc");
+    const auto record = [&] { return client().Get("/OBJECT/a.txt", headers)->body; };
+
+    ASSERT_EQ(client().Put("/FILE/a.txt", with(headers, {{"x-xqs-editpermission", "1"}}), "", "")->status, 200);
+    EXPECT_EQ(element(record(), "editpermission"), "1");
+    EXPECT_EQ(element(record(), "Size"), "3");
+
+    // An upload of an empty text (no digest query outside the "file" type) sends its date too.
+    const auto emptied = client().Put(
+        "/FILE/a.txt",
+        with(headers, {{"x-xqs-editpermission", "0"}, {"x-xqs-modifydate", "Mon, 14 Dec 2026 09:00:00 GMT"}}), "", "");
+    ASSERT_EQ(emptied->status, 200);
+    EXPECT_EQ(element(record(), "Size"), "0");
 }
 
 }  // namespace qvserver::testing
