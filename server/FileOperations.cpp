@@ -164,11 +164,28 @@ bool FileOperations::isInTrash(const StoredObject& object) const {
     return false;
 }
 
+int64_t FileOperations::bytesOf(const StoredObject& object) const {
+    int64_t bytes = object.size;
+    for (const auto& below : context_.store.descendants(object.id)) bytes += below.size;
+    return bytes;
+}
+
+bool FileOperations::refuseOverQuota(const StoredObject& source, const Placement& placement, const WirePaths& paths,
+                                     HttpResponse& response) const {
+    const auto parent = context_.store.get(placement.parentId);
+    if (!parent || parent->area != paths.myArea()) return false;  // shared folders count against no one's quota
+    const int64_t replaced = placement.existing ? bytesOf(*placement.existing) : 0;
+    const int64_t used = context_.store.usedBytes(parent->area) - replaced + bytesOf(source);
+    if (used <= paths.caller().user.quotaBytes) return false;
+    ErrorAnswers::refuse(response, 507, "QuotaExceeded", "The storage is full");
+    return true;
+}
+
 std::optional<StoredObject> FileOperations::copyTo(
     const HttpRequest& request, const std::string& path, const StoredObject& source, const WirePaths& paths,
     Destination kind, HttpResponse& response, const std::function<void(StoredObject&, const StoredObject&)>& adjust) {
     const auto placement = placeFor(request, path, source, paths, kind, response);
-    if (!placement) return std::nullopt;
+    if (!placement || refuseOverQuota(source, *placement, paths, response)) return std::nullopt;
     if (placement->existing) context_.store.remove(placement->existing->id);
     const StoredObject meta = uploads_.metadataOf(request, paths);
     return context_.store.copy(source.id, placement->parentId, placement->name,
@@ -204,6 +221,8 @@ void FileOperations::move(const HttpRequest& request, const std::string& path, c
     if (refuseIfLockedByOther(*source.object, paths, response)) return;
     const auto placement = placeFor(request, path, *source.object, paths, Destination::newPath, response);
     if (!placement) return;
+    // A move within My Folder changes nothing of its use; one into it from a shared folder does.
+    if (source.object->area != paths.myArea() && refuseOverQuota(*source.object, *placement, paths, response)) return;
     if (placement->existing) context_.store.remove(placement->existing->id);
     StoredObject moved = *source.object;
     const auto parent = context_.store.get(placement->parentId);

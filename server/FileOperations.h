@@ -49,6 +49,11 @@ private:
                           const WirePaths& paths, HttpResponse& response);
     [[nodiscard]] std::string freeName(const std::string& parentId, const std::string& name, bool folder) const;
     [[nodiscard]] bool isInTrash(const StoredObject& object) const;
+    // Bytes of a file, or of everything below a folder.
+    [[nodiscard]] int64_t bytesOf(const StoredObject& object) const;
+    // 507 when landing `source` in the caller's My Folder takes it over the quota.
+    bool refuseOverQuota(const StoredObject& source, const Placement& placement, const WirePaths& paths,
+                         HttpResponse& response) const;
     // Copies `source` to `path` (placeFor's rules); `adjust` gets the copy and the request's metadata.
     std::optional<StoredObject> copyTo(const HttpRequest& request, const std::string& path, const StoredObject& source,
                                        const WirePaths& paths, Destination kind, HttpResponse& response,

@@ -233,3 +233,26 @@ TEST_F(EmulatorTest, PermissionChangeIsTellingApartFromAnEmptyUpload) {
 }
 
 }  // namespace qvserver::testing
+
+namespace qvserver::testing {
+
+TEST_F(EmulatorTest, CopyOrMoveIntoMyFolderCountsAgainstTheQuota) {
+    const auto ben = signIn("ben", "secret2");  // a quota of 100 bytes
+    upload(client(), ben, "/FILE/mine.bin", std::string(50, 'm'));
+    upload(client(), ben, "/SHAREFILE/Team/big.bin", std::string(60, 'b'));
+    upload(client(), ben, "/SHAREFILE/Team/small.bin", std::string(40, 's'));
+    const std::string listing = client().Get("/SHAREFOLDER/Team", ben)->body;
+    const auto copy = [&](const std::string& name, const char* header) {
+        return client().Put("/FOLDER", with(ben, {{header, keyOf(listing, name)}}), "", "")->status;
+    };
+    EXPECT_EQ(copy("big.bin", "x-xqs-copy-src"), 507);
+    EXPECT_EQ(client().Put("/FILE/big.bin", with(ben, {{"x-xqs-move-src", keyOf(listing, "big.bin")}}), "", "")->status,
+              507);
+    EXPECT_EQ(client().Get("/FILE/big.bin", ben)->status, 404);
+    EXPECT_EQ(copy("small.bin", "x-xqs-copy-src"), 200);  // 90 of 100 bytes
+    // Within My Folder a copy adds its bytes; a move adds none.
+    EXPECT_EQ(client().Put("/FILE/mine2.bin", with(ben, {{"x-xqs-copy-src", "/FILE/mine.bin"}}), "", "")->status, 507);
+    EXPECT_EQ(client().Put("/FILE/moved.bin", with(ben, {{"x-xqs-move-src", "/FILE/mine.bin"}}), "", "")->status, 200);
+}
+
+}  // namespace qvserver::testing
