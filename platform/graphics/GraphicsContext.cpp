@@ -318,15 +318,15 @@ void GraphicsContext::drawText(const std::string& text, Point point, const Font&
     cairo_restore(cr);
 }
 
-void GraphicsContext::drawImage(const Image& image, const Rect& rect, double alpha) {
-    Image shown = image.resolved(impl_->appearance);
-    if (shown.isNull() || rect.isEmpty()) return;
-    const Image::Bitmap& bitmap = *shown.bitmap();
-    double w = bitmap.width, h = bitmap.height;
-    bool turned = static_cast<int>(shown.orientation()) >= static_cast<int>(ImageOrientation::LeftMirrored);
-    double uprightW = turned ? h : w, uprightH = turned ? w : h;
+namespace {
 
-    cairo_t* cr = impl_->cr;
+// Paints the picture turned upright and stretched into `rect`.
+void paintImage(cairo_t* cr, const Image& shown, const Rect& rect, double alpha) {
+    const Image::Bitmap& bitmap = *shown.bitmap();
+    const double w = bitmap.width, h = bitmap.height;
+    const bool turned = static_cast<int>(shown.orientation()) >= static_cast<int>(ImageOrientation::LeftMirrored);
+    const double uprightW = turned ? h : w, uprightH = turned ? w : h;
+
     cairo_surface_t* surface = cairo_image_surface_create_for_data(
         const_cast<uint8_t*>(bitmap.pixels.data()), CAIRO_FORMAT_ARGB32, bitmap.width, bitmap.height, bitmap.stride);
     cairo_save(cr);
@@ -340,9 +340,79 @@ void GraphicsContext::drawImage(const Image& image, const Rect& rect, double alp
     cairo_set_source_surface(cr, surface, 0, 0);
     cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
     cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
-    cairo_paint_with_alpha(cr, std::clamp(alpha, 0.0, 1.0) * impl_->state.alpha);
+    cairo_paint_with_alpha(cr, alpha);
     cairo_restore(cr);
     cairo_surface_destroy(surface);
+}
+
+// Along one axis of a resizable image: the edges of its three parts in the picture and in the
+// target. Caps that leave no middle stretch the whole; caps wider than the target shrink.
+struct CapEdges {
+    double source[4];
+    double target[4];
+};
+
+CapEdges capEdges(double length, double lead, double trail, double origin, double extent) {
+    if (lead + trail >= length) lead = trail = 0;
+    const double shrink = lead + trail > extent ? extent / (lead + trail) : 1;
+    return {{0, lead, length - trail, length},
+            {origin, origin + lead * shrink, origin + extent - trail * shrink, origin + extent}};
+}
+
+// Paints `source` (pixels of an upright bitmap) stretched into `part`; its own edge pixels pad
+// it, so no colour of the neighbouring parts bleeds in.
+void paintPart(cairo_t* cr, cairo_surface_t* upright, const Rect& source, const Rect& part, double alpha) {
+    cairo_surface_t* piece =
+        cairo_surface_create_for_rectangle(upright, source.minX(), source.minY(), source.width(), source.height());
+    cairo_save(cr);
+    cairo_new_path(cr);
+    cairo_rectangle(cr, part.origin.x, part.origin.y, part.size.width, part.size.height);
+    cairo_clip(cr);
+    cairo_translate(cr, part.origin.x, part.origin.y);
+    cairo_scale(cr, part.size.width / source.width(), part.size.height / source.height());
+    cairo_set_source_surface(cr, piece, 0, 0);
+    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+    cairo_paint_with_alpha(cr, alpha);
+    cairo_restore(cr);
+    cairo_surface_destroy(piece);
+}
+
+// The nine parts of a resizable image, each stretched into its place in `rect`.
+void paintCapped(cairo_t* cr, const Image& shown, const Rect& rect, double alpha) {
+    const Image upright = shown.normalized();
+    const Image::Bitmap& bitmap = *upright.bitmap();
+    const EdgeInsets caps = shown.capInsets();
+    const Size picture = shown.size();
+    const double scale = upright.scale();
+    const CapEdges xs = capEdges(picture.width, caps.left, caps.right, rect.minX(), rect.width());
+    const CapEdges ys = capEdges(picture.height, caps.top, caps.bottom, rect.minY(), rect.height());
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(
+        const_cast<uint8_t*>(bitmap.pixels.data()), CAIRO_FORMAT_ARGB32, bitmap.width, bitmap.height, bitmap.stride);
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 3; ++column) {
+            const Rect source(xs.source[column] * scale, ys.source[row] * scale,
+                              (xs.source[column + 1] - xs.source[column]) * scale,
+                              (ys.source[row + 1] - ys.source[row]) * scale);
+            const Rect part(xs.target[column], ys.target[row], xs.target[column + 1] - xs.target[column],
+                            ys.target[row + 1] - ys.target[row]);
+            if (!source.isEmpty() && !part.isEmpty()) paintPart(cr, surface, source, part, alpha);
+        }
+    }
+    cairo_surface_destroy(surface);
+}
+
+}  // namespace
+
+void GraphicsContext::drawImage(const Image& image, const Rect& rect, double alpha) {
+    Image shown = image.resolved(impl_->appearance);
+    if (shown.isNull() || rect.isEmpty()) return;
+    alpha = std::clamp(alpha, 0.0, 1.0) * impl_->state.alpha;
+    if (shown.capInsets() == EdgeInsets{}) {
+        paintImage(impl_->cr, shown, rect, alpha);
+    } else {
+        paintCapped(impl_->cr, shown, rect, alpha);
+    }
 }
 
 namespace {

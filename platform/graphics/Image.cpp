@@ -186,13 +186,30 @@ Image Image::withOrientation(ImageOrientation orientation) const {
 }
 
 Image Image::resolved(Appearance appearance) const {
-    return (appearance == Appearance::Dark && dark_) ? *dark_ : *this;
+    if (appearance != Appearance::Dark || !dark_) return *this;
+    Image dark = *dark_;
+    dark.capInsets_ = capInsets_;  // the variant is drawn as the image it stands for
+    return dark;
 }
 
 Image Image::withDarkVariant(const Image& dark) const {
     Image copy = *this;
     copy.dark_ = dark.isNull() ? nullptr : std::make_shared<const Image>(dark.resolved(Appearance::Light));
     return copy;
+}
+
+Image Image::resizableWithCapInsets(EdgeInsets insets) const {
+    auto nonNegative = [](double v) { return std::isfinite(v) && v > 0 ? v : 0.0; };
+    Image copy = *this;
+    copy.capInsets_ = {nonNegative(insets.top), nonNegative(insets.left), nonNegative(insets.bottom),
+                       nonNegative(insets.right)};
+    return copy;
+}
+
+Image Image::stretchableWithLeftCapWidth(double left, double top) const {
+    const Size points = size();
+    auto opposite = [](double cap, double length) { return cap > 0 ? std::max(0.0, length - cap - 1) : 0.0; };
+    return resizableWithCapInsets({top, left, opposite(top, points.height), opposite(left, points.width)});
 }
 
 Image Image::normalized() const {

@@ -76,6 +76,13 @@ public:
     Image withDarkVariant(const Image& dark) const;
     bool hasDarkVariant() const { return dark_ != nullptr; }
 
+    // Drawn larger, only the middle stretches: the caps (points, upright) keep their size.
+    Image resizableWithCapInsets(EdgeInsets insets) const;
+    // The older form: caps of `left` and `top`; the opposite caps take all but one point of the
+    // rest, and a zero cap stretches that direction whole.
+    Image stretchableWithLeftCapWidth(double left, double top) const;
+    const EdgeInsets& capInsets() const { return capInsets_; }
+
     // Pixels turned upright, orientation Up, same scale.
     Image normalized() const;
     // Stretched to `points` at this image's scale (at least one pixel each way).
@@ -113,6 +120,7 @@ private:
     std::shared_ptr<const Image> dark_;
     double scale_ = 1;
     ImageOrientation orientation_ = ImageOrientation::Up;
+    EdgeInsets capInsets_;
 };
 
 }  // namespace pf

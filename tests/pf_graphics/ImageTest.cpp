@@ -16,23 +16,31 @@ namespace {
 using pf::Image;
 using pf::ImageOrientation;
 
-// A 2 × 3 bitmap: red at (0, 0), green at (1, 0), blue elsewhere.
-Image cornerImage() {
-    pf::BitmapContext context({2, 3}, 1);
-    context.setFillColor(pf::Color(0, 0, 1));
-    context.fillRect({0, 0, 2, 3});
-    context.setFillColor(pf::Color(1, 0, 0));
-    context.fillRect({0, 0, 1, 1});
-    context.setFillColor(pf::Color(0, 1, 0));
-    context.fillRect({1, 0, 1, 1});
+struct Fill {
+    pf::Rect rect;
+    pf::Color color;
+};
+
+// A bitmap of `size` pixels with the fills painted in order.
+Image paintedImage(pf::Size size, std::initializer_list<Fill> fills) {
+    pf::BitmapContext context(size, 1);
+    for (const auto& fill : fills) {
+        context.setFillColor(fill.color);
+        context.fillRect(fill.rect);
+    }
     return context.image();
 }
 
+// A 2 × 3 bitmap: red at (0, 0), green at (1, 0), blue elsewhere.
+Image cornerImage() {
+    return paintedImage({2, 3}, {{{0, 0, 2, 3}, pf::Color(0, 0, 1)},
+                                 {{0, 0, 1, 1}, pf::Color(1, 0, 0)},
+                                 {{1, 0, 1, 1}, pf::Color(0, 1, 0)}});
+}
+
 Image solidImage(int w, int h, pf::Color color) {
-    pf::BitmapContext context({static_cast<double>(w), static_cast<double>(h)}, 1);
-    context.setFillColor(color);
-    context.fillRect({0, 0, static_cast<double>(w), static_cast<double>(h)});
-    return context.image();
+    const pf::Size size{static_cast<double>(w), static_cast<double>(h)};
+    return paintedImage(size, {{{{0, 0}, size}, color}});
 }
 
 bool near(Image::Pixel p, int r, int g, int b, int tolerance = 8) {
@@ -273,6 +281,48 @@ TEST(Image, NamedImagesComeWithScaleAndDarkVariant) {
     EXPECT_TRUE(Image::named("missing", dir.string()).isNull());
     EXPECT_TRUE(Image::named("../plain", dir.string()).isNull());
     std::filesystem::remove_all(dir);
+}
+
+// Columns 0–1 red, 2 green, 3–4 blue, 5 rows high.
+Image bandedImage() {
+    return paintedImage({5, 5}, {{{0, 0, 2, 5}, pf::Color(1, 0, 0)},
+                                 {{2, 0, 1, 5}, pf::Color(0, 1, 0)},
+                                 {{3, 0, 2, 5}, pf::Color(0, 0, 1)}});
+}
+
+TEST(Image, ResizableImagesStretchOnlyBetweenTheirCaps) {
+    const Image banded = bandedImage();
+    const Image dark = solidImage(5, 5, pf::Color(1, 1, 1)).withDarkVariant(banded);
+    struct Case {
+        const char* name;
+        Image image;
+        pf::Appearance appearance;
+        bool capped;
+    };
+    const Case cases[] = {
+        {"plain", banded, pf::Appearance::Light, false},
+        {"insets", banded.resizableWithCapInsets({0, 2, 0, 2}), pf::Appearance::Light, true},
+        {"left cap", banded.stretchableWithLeftCapWidth(2, 0), pf::Appearance::Light, true},
+        {"dark variant", dark.resizableWithCapInsets({0, 2, 0, 2}), pf::Appearance::Dark, true},
+        {"caps leave no middle", banded.resizableWithCapInsets({0, 3, 0, 3}), pf::Appearance::Light, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        pf::BitmapContext context({40, 5}, 1);
+        context.setAppearance(c.appearance);
+        context.drawImage(c.image, {0, 0, 40, 5});
+        const Image drawn = context.image();
+        EXPECT_TRUE(near(drawn.pixelAt(1, 2), 255, 0, 0));
+        EXPECT_TRUE(near(drawn.pixelAt(38, 2), 0, 0, 255));
+        // Beyond the red cap: the green middle when capped, still red when stretched whole.
+        EXPECT_TRUE(c.capped ? near(drawn.pixelAt(5, 2), 0, 255, 0) : near(drawn.pixelAt(5, 2), 255, 0, 0));
+        EXPECT_EQ(c.capped, near(drawn.pixelAt(34, 2), 0, 255, 0));
+    }
+    // Caps wider than the target shrink to share it.
+    pf::BitmapContext narrow({2, 5}, 1);
+    narrow.drawImage(banded.resizableWithCapInsets({0, 2, 0, 2}), {0, 0, 2, 5});
+    EXPECT_TRUE(near(narrow.image().pixelAt(0, 2), 255, 0, 0));
+    EXPECT_TRUE(near(narrow.image().pixelAt(1, 2), 0, 0, 255));
 }
 
 }  // namespace
