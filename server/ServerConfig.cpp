@@ -3,6 +3,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <stdexcept>
 
 namespace qvserver {
 
@@ -55,11 +56,19 @@ Company readCompany(const json& object) {
 
 // Every user needs the parts of its Authorization value; missing ones are made from the id
 // so that a hand-written configuration stays short.
+// The company id, VarID and UserKey are parts of the "Authorization" value, joined by ':'.
+void requireAuthorizationPart(const std::string& text, const std::string& what) {
+    if (text.find(':') != std::string::npos) throw std::runtime_error(what + " \"" + text + "\" may not hold ':'");
+}
+
 void fillDerivedKeys(ServerConfig& config) {
     for (auto& company : config.companies) {
+        requireAuthorizationPart(company.id, "company id");
         for (auto& user : company.users) {
             if (user.userKey.empty()) user.userKey = "UK-" + company.id + "-" + user.id;
             if (user.varId.empty()) user.varId = "V-" + user.id;
+            requireAuthorizationPart(user.userKey, "userKey");
+            requireAuthorizationPart(user.varId, "varId");
         }
     }
 }

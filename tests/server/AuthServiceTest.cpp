@@ -176,3 +176,18 @@ TEST(RequestLog, LinesNameNeitherPasswordsNorTheAccountValue) {
 }
 
 }  // namespace qvserver::testing
+
+namespace qvserver::testing {
+
+TEST(ServerConfiguration, RefusesAuthorizationPartsThatHoldTheSeparator) {
+    const std::string companyWith = R"({"companies": [{"code": "c", "id": "K:1", "users": [{"id": "u"}]}]})";
+    const std::string userIdWith = R"({"companies": [{"code": "c", "id": "K1", "users": [{"id": "u:1"}]}]})";
+    const std::string keyWith = R"({"companies": [{"code": "c", "id": "K1", "users": [{"id": "u", "userKey": "a:b"}]}]})";
+    for (const auto& text : {companyWith, userIdWith, keyWith}) {
+        std::string error;
+        EXPECT_FALSE(ServerConfig::parse(text, error)) << text;
+        EXPECT_NE(error.find("may not hold ':'"), std::string::npos) << error;
+    }
+}
+
+}  // namespace qvserver::testing
