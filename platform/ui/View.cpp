@@ -155,8 +155,13 @@ void View::insertSubview(const std::shared_ptr<View>& view, size_t index) {
     if (view->superview_ == this) {
         detachSubview(view.get());
     } else {
+        // One move, not a removal and an addition: the hooks see the new superview only.
         view->willMoveToSuperview(this);
-        view->removeFromSuperview();
+        if (View* old = view->superview_) {
+            if (!window()) view->endEditing(true);  // off the screen, it cannot keep the keyboard
+            old->willRemoveSubview(view.get());
+            old->detachSubview(view.get());
+        }
     }
     index = std::min(index, subviews_.size());
     subviews_.insert(subviews_.begin() + static_cast<ptrdiff_t>(index), view);

@@ -64,6 +64,41 @@ TEST_F(ViewTest, SubviewOrderTagsAndOwnership) {
     EXPECT_TRUE(weakGrandchild.expired());
 }
 
+// Logs the hierarchy hooks it receives.
+class HookLog : public View {
+public:
+    explicit HookLog(std::vector<std::string>& log) : log_(log) {}
+    void willMoveToSuperview(View* to) override { log_.push_back(to ? "will " + std::to_string(to->tag()) : "will none"); }
+    void didMoveToSuperview() override {
+        const View* parent = superviewPointer();
+        log_.push_back(parent ? "did " + std::to_string(parent->tag()) : "did none");
+    }
+    void didMoveToWindow() override { log_.push_back(window() ? "in window" : "out of window"); }
+
+private:
+    std::vector<std::string>& log_;
+};
+
+TEST_F(ViewTest, MovingBetweenSuperviewsIsOneMove) {
+    using Log = std::vector<std::string>;
+    auto window = std::make_shared<pf::Window>();
+    auto a = makeView(Rect(), 1), b = makeView(Rect(), 2);
+    window->addSubview(a);
+    window->addSubview(b);
+    Log log;
+    auto view = std::make_shared<HookLog>(log);
+    a->addSubview(view);
+    EXPECT_EQ(std::exchange(log, {}), (Log{"will 1", "did 1", "in window"}));
+    b->addSubview(view);  // stays in the window: no removal in between
+    EXPECT_EQ(std::exchange(log, {}), (Log{"will 2", "did 2"}));
+    EXPECT_TRUE(a->subviews().empty());
+    auto loose = makeView(Rect(), 3);
+    loose->addSubview(view);
+    EXPECT_EQ(std::exchange(log, {}), (Log{"will 3", "did 3", "out of window"}));
+    view->removeFromSuperview();
+    EXPECT_EQ(log, (Log{"will none", "did none"}));
+}
+
 TEST_F(ViewTest, FrameFollowsCentreBoundsAndTransform) {
     auto view = makeView(Rect(10, 10, 100, 50));
     EXPECT_EQ(view->center(), (Point{60, 35}));
