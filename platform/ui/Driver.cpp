@@ -4,6 +4,7 @@
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Control.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/PickerView.h"
 #include "platform/ui/SegmentedControl.h"
@@ -40,6 +41,15 @@ bool hasAncestorOfType(const View& view, bool (*matches)(const View&)) {
         if (matches(*v)) return true;
     }
     return false;
+}
+
+// The disabled control the view is, or is inside of; nullptr when none.
+const Control* disabledControlAround(const View& view) {
+    for (const View* v = &view; v; v = v->superviewPointer()) {
+        const auto* control = dynamic_cast<const Control*>(v);
+        if (control && !control->isEnabled()) return control;
+    }
+    return nullptr;
 }
 
 bool isBar(const View& view) {
@@ -119,6 +129,9 @@ bool Driver::touchPoint(const std::shared_ptr<View>& view, Point& point) const {
     if (!hit) return fail("nothing takes touches at the view: " + ViewTreeDump::describe(*view));
     if (hit != view && !hit->isDescendantOfView(view.get()) && !view->isDescendantOfView(hit.get())) {
         return fail("the view is covered by " + ViewTreeDump::describe(*hit));
+    }
+    if (const Control* disabled = disabledControlAround(*view)) {
+        return fail("the control is disabled: " + ViewTreeDump::describe(*disabled));
     }
     return true;
 }

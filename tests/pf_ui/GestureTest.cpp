@@ -107,7 +107,8 @@ TEST_F(GestureTest, ButtonsWinOverTapsOfTheViewsAround) {
     EXPECT_EQ(sent, 1);
     EXPECT_TRUE(log.empty());
     button->setEnabled(false);
-    ASSERT_TRUE(driver.tap("Send"));
+    EXPECT_FALSE(driver.tap("Send"));  // a disabled control cannot be used
+    EXPECT_NE(driver.lastError().find("disabled"), std::string::npos);
     EXPECT_EQ(sent, 1);
 }
 
