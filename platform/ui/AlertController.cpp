@@ -150,8 +150,12 @@ void AlertController::loadView() {
 
     const double x = (screen.width() - width) / 2;
     const double top = style_ == AlertControllerStyle::Alert ? (screen.height() - y) / 2 : screen.height() - y - kSheetMargin;
-    box->setFrame(Rect(x, top, width, y));
-    dimming->addSubview(box);
+    // The box sits in a plain frame view, so the content view is the last subview of the last
+    // subview of this controller's view, where the platform keeps it.
+    auto frameView = std::make_shared<View>(Rect(x, top, width, y));
+    box->setFrame(Rect(0, 0, width, y));
+    frameView->addSubview(box);
+    dimming->addSubview(frameView);
 }
 
 void AlertController::viewDidAppear(bool animated) {

@@ -79,6 +79,10 @@ TEST_F(AlertTest, SheetsTakeNoTextFieldsAndPutCancelLast) {
     EXPECT_EQ(buttons[0]->currentTitle(), "Copy");
     EXPECT_EQ(buttons[2]->currentTitle(), "Cancel");
     EXPECT_GT(buttons[2]->frame().minY(), buttons[1]->frame().minY());
+    // The content view (the rounded box with the buttons) is the last subview of the last subview.
+    auto content = sheet->view()->subviews().back()->subviews().back();
+    EXPECT_EQ(buttons[0]->superview(), content);
+    EXPECT_GT(content->layer().cornerRadius(), 0);
 }
 
 }  // namespace

@@ -34,9 +34,10 @@ const char* const kAddedDump = R"(Window (0,0,375,667)
       Label (8,0,359,44) text="Fruit"
   View (0,0,375,667)
     View (52.5,277.5,270,112)
-      Label (16,16,238,20) text="Added"
-      Label (16,40,238,16) text="Dates"
-      Button (0,68,270,44) text="OK"
+      View (0,0,270,112)
+        Label (16,16,238,20) text="Added"
+        Label (16,40,238,16) text="Dates"
+        Button (0,68,270,44) text="OK"
 )";
 
 TEST_F(DemoScreenTest, DrivenByTapsAndTyping) {
