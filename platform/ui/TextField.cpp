@@ -122,10 +122,11 @@ bool TextField::deleteBackward() {
 void TextField::pressReturn() {
     if (!editing_) return;
     auto d = delegate();
-    const bool shouldReturn = d ? d->textFieldShouldReturn(*this) : true;
+    // A delegate that refuses the return key keeps it from doing anything else.
+    if (d && !d->textFieldShouldReturn(*this)) return;
     const bool endsOnExit = hasActionsForControlEvents(ControlEventEditingDidEndOnExit);
     sendActionsForControlEvents(ControlEventEditingDidEndOnExit);
-    if (shouldReturn && endsOnExit) resignFirstResponder();
+    if (endsOnExit) resignFirstResponder();
 }
 
 bool TextField::tapClearButton() {

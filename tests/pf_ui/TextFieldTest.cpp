@@ -33,6 +33,7 @@ public:
     size_t maxLength = 100;
     bool allowBegin = true;
     bool allowEnd = true;
+    bool allowReturn = true;
 
     bool shouldChangeCharactersInRange(pf::TextField& field, TextRange range, const std::string& text) override {
         changes.push_back({range, text});
@@ -44,7 +45,7 @@ public:
     void textFieldDidEndEditing(pf::TextField&) override { calls.push_back("ended"); }
     bool textFieldShouldReturn(pf::TextField&) override {
         calls.push_back("return");
-        return true;
+        return allowReturn;
     }
 };
 
@@ -160,6 +161,18 @@ TEST_F(TextFieldTest, ReturnAsksTheDelegateAndClearButtonClears) {
     EXPECT_TRUE(fields[0]->isFirstResponder());  // no action for ending on exit: the field stays
     EXPECT_TRUE(fields[0]->tapClearButton());
     EXPECT_EQ(fields[0]->text(), "");
+
+    // With an action for ending on exit, return runs it and ends editing, unless the delegate refuses.
+    int submitted = 0;
+    fields[0]->addTarget(pf::ControlEventEditingDidEndOnExit, [&](pf::Control&) { ++submitted; });
+    delegate->allowReturn = false;
+    ASSERT_TRUE(driver.pressReturn());
+    EXPECT_EQ(submitted, 0);
+    EXPECT_TRUE(fields[0]->isFirstResponder());
+    delegate->allowReturn = true;
+    ASSERT_TRUE(driver.pressReturn());
+    EXPECT_EQ(submitted, 1);
+    EXPECT_FALSE(fields[0]->isFirstResponder());
 }
 
 TEST_F(TextFieldTest, SecureEntryNeverShowsTheText) {
