@@ -48,23 +48,48 @@ bool readFile(const std::filesystem::path& path, uint64_t maxBytes, Bytes& out, 
     return true;
 }
 
-// The first existing file of `base` with the usual suffixes, and the scale its name implies.
-Image loadNamedVariant(const std::filesystem::path& directory, const std::string& base) {
+// An image name split as "stem@2x.png": the scale suffix and the extension may be missing.
+struct ImageName {
+    std::string stem;
+    std::string scaleSuffix;  // "@2x" or "@3x" when the name states its scale
+    std::string extension;    // ".png", ".jpg" or ".jpeg" when the name has one
+
+    static ImageName parse(const std::string& name) {
+        ImageName parts{name, {}, {}};
+        for (const char* ext : {".png", ".jpg", ".jpeg"}) {
+            if (parts.stem.ends_with(ext)) {
+                parts.extension = ext;
+                parts.stem.resize(parts.stem.size() - parts.extension.size());
+                break;
+            }
+        }
+        for (const char* suffix : {"@2x", "@3x"}) {
+            if (parts.stem.ends_with(suffix)) {
+                parts.scaleSuffix = suffix;
+                parts.stem.resize(parts.stem.size() - parts.scaleSuffix.size());
+                break;
+            }
+        }
+        return parts;
+    }
+};
+
+// The first existing file for the name: the scale it states, else plain, "@2x" or "@3x"; its
+// extension, else PNG or JPEG. The image takes the scale of the file found.
+Image loadNamedVariant(const std::filesystem::path& directory, const ImageName& name) {
     struct Candidate {
         const char* suffix;
         double scale;
     };
     static const Candidate kCandidates[] = {{"", 1}, {"@2x", 2}, {"@3x", 3}};
     static const char* const kExtensions[] = {".png", ".jpg", ".jpeg"};
-    bool hasExtension = std::filesystem::path(base).has_extension();
     for (const auto& candidate : kCandidates) {
+        if (!name.scaleSuffix.empty() && name.scaleSuffix != candidate.suffix) continue;
         for (const char* ext : kExtensions) {
-            std::string file = hasExtension ? base : base + candidate.suffix + ext;
-            auto path = directory / file;
+            if (!name.extension.empty() && name.extension != ext) continue;
+            auto path = directory / (name.stem + candidate.suffix + ext);
             if (std::filesystem::is_regular_file(path)) return Image::fromFile(path.string()).withScale(candidate.scale);
-            if (hasExtension) break;
         }
-        if (hasExtension) break;
     }
     return {};
 }
@@ -156,11 +181,11 @@ Image Image::named(const std::string& name) { return named(name, imagesDirectory
 
 Image Image::named(const std::string& name, const std::string& directory) {
     if (name.empty() || name.find('/') != std::string::npos || name.find("..") != std::string::npos) return {};
-    Image image = loadNamedVariant(directory, name);
+    ImageName parts = ImageName::parse(name);
+    Image image = loadNamedVariant(directory, parts);
     if (image.isNull()) return image;
-    auto dot = name.rfind('.');
-    std::string darkName = dot == std::string::npos ? name + "_dark" : name.substr(0, dot) + "_dark" + name.substr(dot);
-    Image dark = loadNamedVariant(directory, darkName);
+    parts.stem += "_dark";
+    Image dark = loadNamedVariant(directory, parts);
     return dark.isNull() ? image : image.withDarkVariant(dark);
 }
 

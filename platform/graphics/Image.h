@@ -52,8 +52,9 @@ public:
     static Image fromFile(const std::string& path, Error* error = nullptr, const ImageLimits& limits = {});
     static ImageFormat detectFormat(const Bytes& data);
 
-    // An image from resources/images by name: "name.png" (or .jpg), preferring "name@2x"/"name@3x"
-    // at that scale; a "name_dark" file becomes the dark variant. Null when there is none.
+    // An image from resources/images by name: "name.png" (or .jpg), else "name@2x"/"name@3x" at
+    // that scale; a name that states its scale ("name@3x.png") takes it. A "name_dark" file
+    // ("name_dark@2x.png") becomes the dark variant. Null when there is none.
     static Image named(const std::string& name);
     static Image named(const std::string& name, const std::string& directory);
     // The folder named images are read from: "images" in the bundle's resources.

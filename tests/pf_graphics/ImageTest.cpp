@@ -263,6 +263,8 @@ TEST(Image, NamedImagesComeWithScaleAndDarkVariant) {
     write("icon@2x.png", solidImage(8, 8, pf::Color(1, 0, 0)));
     write("icon_dark@2x.png", solidImage(8, 8, pf::Color(0, 0, 1)));
     write("plain.png", solidImage(3, 3, pf::Color(0, 1, 0)));
+    write("backdrop-812h@3x.png", solidImage(6, 9, pf::Color(0, 1, 0)));
+    write("backdrop-812h_dark@3x.png", solidImage(6, 9, pf::Color(0, 0, 1)));
 
     Image icon = Image::named("icon", dir.string());
     ASSERT_FALSE(icon.isNull());
@@ -278,6 +280,15 @@ TEST(Image, NamedImagesComeWithScaleAndDarkVariant) {
     Image plain = Image::named("plain.png", dir.string());
     EXPECT_FALSE(plain.hasDarkVariant());
     EXPECT_EQ(plain.size(), (pf::Size{3, 3}));
+    // A name that states its scale is shown at that scale.
+    for (const char* name : {"backdrop-812h@3x.png", "backdrop-812h@3x", "backdrop-812h"}) {
+        SCOPED_TRACE(name);
+        Image backdrop = Image::named(name, dir.string());
+        EXPECT_EQ(backdrop.size(), (pf::Size{2, 3}));
+        EXPECT_TRUE(backdrop.hasDarkVariant());
+    }
+    EXPECT_TRUE(Image::named("plain@2x.png", dir.string()).isNull());
+    EXPECT_TRUE(Image::named("plain.jpg", dir.string()).isNull());
     EXPECT_TRUE(Image::named("missing", dir.string()).isNull());
     EXPECT_TRUE(Image::named("../plain", dir.string()).isNull());
     std::filesystem::remove_all(dir);
