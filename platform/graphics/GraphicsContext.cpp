@@ -182,6 +182,13 @@ void GraphicsContext::setLineJoin(LineJoin join) {
 }
 
 void GraphicsContext::setLineDash(double phase, const std::vector<double>& lengths) {
+    // Cairo stops drawing altogether after a negative or all-zero pattern: such a pattern is solid.
+    const bool valid = std::all_of(lengths.begin(), lengths.end(), [](double l) { return l >= 0 && std::isfinite(l); }) &&
+                       std::any_of(lengths.begin(), lengths.end(), [](double l) { return l > 0; });
+    if (!valid || !std::isfinite(phase)) {
+        cairo_set_dash(impl_->cr, nullptr, 0, 0);
+        return;
+    }
     cairo_set_dash(impl_->cr, lengths.data(), static_cast<int>(lengths.size()), phase);
 }
 

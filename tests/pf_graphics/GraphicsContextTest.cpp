@@ -201,4 +201,22 @@ TEST(GraphicsContext, SizesNoSurfaceCanHoldGiveANullImage) {
     EXPECT_EQ(BitmapContext({3, 2}, NAN).image().pixelWidth(), 3);
 }
 
+TEST(GraphicsContext, DashPatternsThatCannotBeDrawnStrokeSolid) {
+    const std::vector<std::vector<double>> patterns = {{}, {0, 0}, {-2, 2}, {NAN}, {2, 2}};
+    for (const auto& pattern : patterns) {
+        BitmapContext context({20, 4}, 1);
+        context.setStrokeColor(Color(1, 0, 0));
+        context.setLineWidth(4);
+        context.setLineDash(0, pattern);
+        context.strokeLine({0, 2}, {20, 2});
+        context.setFillColor(Color(0, 0, 1));
+        context.fillRect({18, 0, 2, 4});  // the context still draws afterwards
+        const Image image = context.image();
+        const bool dashed = pattern == std::vector<double>{2, 2};
+        EXPECT_TRUE(isColor(image.pixelAt(1, 2), 255, 0, 0)) << pattern.size();
+        EXPECT_TRUE(dashed ? isColor(image.pixelAt(3, 2), 0, 0, 0, 0) : isColor(image.pixelAt(3, 2), 255, 0, 0));
+        EXPECT_TRUE(isColor(image.pixelAt(19, 2), 0, 0, 255));
+    }
+}
+
 }  // namespace
