@@ -81,6 +81,9 @@ struct AffineTransform {
                 tx * next.a + ty * next.c + next.tx, tx * next.b + ty * next.d + next.ty};
     }
     constexpr Point apply(Point p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
+    // False for a transform that flattens everything (a scale of zero): nothing can be seen or
+    // touched through it.
+    constexpr bool isInvertible() const { return a * d - b * c != 0; }
     AffineTransform inverted() const {
         double det = a * d - b * c;
         if (det == 0) return *this;

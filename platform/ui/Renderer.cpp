@@ -111,8 +111,10 @@ void drawWithAlpha(GraphicsContext& context, const View& view) {
 }  // namespace
 
 void Renderer::drawView(GraphicsContext& context, const View& view) {
+    const AffineTransform toSuperview = view.transformToSuperview();
+    if (!toSuperview.isInvertible()) return;  // scaled to nothing: no area to draw in
     context.saveGState();
-    context.concatCTM(view.transformToSuperview());
+    context.concatCTM(toSuperview);
     drawWithAlpha(context, view);
     context.restoreGState();
 }

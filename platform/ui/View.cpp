@@ -266,7 +266,9 @@ std::shared_ptr<View> View::hitTest(Point point) {
     if (!pointInside(point)) return nullptr;
     for (auto it = subviews_.rbegin(); it != subviews_.rend(); ++it) {
         const auto& child = *it;
-        const Point inChild = child->transformToSuperview().inverted().apply(point);
+        const AffineTransform toSuperview = child->transformToSuperview();
+        if (!toSuperview.isInvertible()) continue;  // scaled to nothing
+        const Point inChild = toSuperview.inverted().apply(point);
         if (auto hit = child->hitTest(inChild)) return hit;
     }
     return weak_from_this().lock();

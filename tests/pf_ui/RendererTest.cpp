@@ -59,11 +59,14 @@ TEST(Renderer, DrawsFramesAlphaHiddenClippingAndTransforms) {
 
     auto custom = std::make_shared<SquareView>(Rect(160, 10, 40, 40));
     root.addSubview(custom);
+    // Shrunk to nothing (as a view is before it pops in): nothing of it shows, anywhere.
+    addView(root, Rect(10, 40, 30, 20), Color(0, 0, 1))->setTransform(pf::AffineTransform::scale(0, 0));
 
     Image image = pf::Renderer::render(root);
     ASSERT_EQ(image.size(), (pf::Size{200, 100}));
     EXPECT_TRUE(isColor(image.pixelAt(15, 15), 255, 0, 0));
-    EXPECT_TRUE(isColor(image.pixelAt(15, 45), 255, 255, 255));  // hidden
+    EXPECT_TRUE(isColor(image.pixelAt(15, 45), 255, 255, 255));  // hidden, and shrunk to nothing
+    EXPECT_TRUE(isColor(image.pixelAt(1, 1), 255, 255, 255));
     EXPECT_TRUE(isColor(image.pixelAt(15, 75), 128, 255, 128));  // half green over white
     EXPECT_TRUE(isColor(image.pixelAt(61, 11), 0, 0, 0));        // the subview at y = 10 shows at the top
     EXPECT_TRUE(isColor(image.pixelAt(95, 35), 255, 255, 255));  // clipped off to the right

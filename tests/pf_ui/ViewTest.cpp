@@ -143,6 +143,8 @@ TEST_F(ViewTest, HitTestingHonoursTransformsAndWhatCannotBeTouched) {
         {"hidden", [](View& v) { v.setHidden(true); }},
         {"transparent", [](View& v) { v.setAlpha(0.005); }},
         {"no interaction", [](View& v) { v.setUserInteractionEnabled(false); }},
+        {"scaled to nothing", [](View& v) { v.setTransform(AffineTransform::scale(0, 0)); }},
+        {"layer scaled to nothing", [](View& v) { v.layer().setTransform(pf::Transform3D::scale(0, 0, 1)); }},
     };
     for (const auto& c : untouchable) {
         auto target = makeView(Rect(0, 0, 50, 50));
