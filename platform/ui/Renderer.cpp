@@ -55,7 +55,7 @@ void drawSublayers(GraphicsContext& context, const Layer& layer) {
 
 // A layer that is not a view's own: its frame is in the coordinates of the layer above.
 void drawLayerTree(GraphicsContext& context, const Layer& layer) {
-    if (layer.isHidden() || layer.opacity() < kInvisibleAlpha) return;
+    if (layer.isHidden() || layer.opacity() < kInvisibleAlpha || !layer.transform().affine().isInvertible()) return;
     Rect frame = layer.frame();
     Rect local(0, 0, frame.size.width, frame.size.height);
     context.saveGState();

@@ -89,6 +89,11 @@ TEST(Renderer, LayersCornersBordersGradientsAndAppearance) {
     gradient->setFrame(Rect(0, 0, 20, 60));
     gradient->setColors({Color(1, 0, 0), Color(0, 0, 1)});
     gradientHost->layer().addSublayer(gradient);
+    auto shrunk = std::make_shared<pf::Layer>();
+    shrunk->setFrame(Rect(0, 0, 20, 60));
+    shrunk->setBackgroundColor(Color(0, 1, 0));
+    shrunk->setTransform(pf::Transform3D::scale(0, 0));  // over the gradient, but drawn nowhere
+    gradientHost->layer().addSublayer(shrunk);
 
     auto dark = addView(root, Rect(80, 0, 40, 40), Color(pf::Rgba{1, 1, 0, 1}, pf::Rgba{0, 0.5, 0, 1}));
     dark->setOverrideAppearance(pf::Appearance::Dark);
