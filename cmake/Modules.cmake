@@ -37,7 +37,8 @@ function(qv_module target folder)
 endfunction()
 
 # qv_test_program(<area> LIBS libs...)
-# One GoogleTest program of every .cpp in tests/<area>; each test is its own CTest entry.
+# One GoogleTest program of every .cpp in tests/<area>; each test is its own CTest entry,
+# named "<area>.Suite.Test" so that `ctest -R "^pf_ui[.]"` runs one area.
 function(qv_test_program area)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${area}/*.cpp)
@@ -51,6 +52,6 @@ function(qv_test_program area)
   target_compile_options(${target} PRIVATE ${QV_WARNINGS})
   target_compile_definitions(${target} PRIVATE
     QV_SOURCE_DIR="${CMAKE_SOURCE_DIR}" QV_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data")
-  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+  gtest_discover_tests(${target} TEST_PREFIX "${area}." DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QUORVANE_RESOURCES=${CMAKE_SOURCE_DIR}/resources")
 endfunction()
