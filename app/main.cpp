@@ -1,14 +1,8 @@
-// The application's entry point. Until the application shell exists it runs the road the
-// client has so far against a storage server: the sandbox, the server's path roots, and
-// a queued upload command written to its command file and read back, and the connection
-// probe over HTTP.
-#include "CloudServiceSDK/CloudService/CommandFactory.h"
-#include "CloudServiceSDK/CloudService/Path.h"
-#include "platform/foundation/Sandbox.h"
-#include "platform/net/HttpRequest.h"
+// The application's entry point. Until the application shell exists it walks the road the
+// client has so far against a storage server (app/road/), printing each step.
+#include "app/road/Road.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 namespace {
@@ -18,64 +12,22 @@ int usage() {
     return 2;
 }
 
-void showSandbox() {
-    pf::Sandbox::createFolders();
-    std::printf("sandbox      %s\n", pf::Sandbox::home().c_str());
-    std::printf("documents    %s\n", pf::Sandbox::documents().c_str());
-}
-
-void showServerRoots() {
-    for (const char* uk : {"UK_MYFOLDER", "UK_SHAREFOLDER"}) {
-        std::printf("root         %-15s -> %s\n", uk, qv::Path::pathFromUk(uk).c_str());
-    }
-}
-
-// A queued upload survives a restart as its own command file.
-void showCommandFile() {
-    auto command = qv::CommandFactory::makePutCommand(pf::Sandbox::documents() + "/demo.jpg",
-                                                      "/FOLDER/Photos/demo.jpg", nullptr);
-    const std::optional<std::string> file = command->write2File(true);
-    if (!file) {
-        std::printf("command      could not be written\n");
-        return;
-    }
-    auto restored = qv::CloudServiceCommand::read2Cmd(*file);
-    std::printf("command      type %lld written to %s, read back as type %lld\n",
-                static_cast<long long>(command->commandType), file->c_str(),
-                restored ? static_cast<long long>(restored->commandType) : -1LL);
-}
-
-// The connection probe: GET "/Version" on the storage server.
-bool probe(const std::string& server) {
-    auto request = pf::HttpRequest::create(server + "/Version");
-    request->setTimeoutSeconds(10);
-    const bool answered = request->runSync();
-    if (!answered || request->error()) {
-        std::printf("probe        %s/Version failed: %s\n", server.c_str(),
-                    request->error() ? request->error()->message.c_str() : "no answer");
-        return false;
-    }
-    std::printf("probe        GET %s/Version -> %d %s\n", server.c_str(), request->responseStatusCode(),
-                request->responseString().c_str());
-    return request->responseStatusCode() == 200;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string server;
+    qv::road::Context context;
     for (int i = 1; i < argc; ++i) {
         const std::string word = argv[i];
         if (word == "--server" && i + 1 < argc) {
-            server = argv[++i];
+            context.server = argv[++i];
         } else {
             return usage();
         }
     }
     std::printf("quorvane (%s edition)\n", QUORVANE_EDITION_NAME);
-    showSandbox();
-    showServerRoots();
-    showCommandFile();
-    if (server.empty()) return 0;
-    return probe(server) ? 0 : 1;
+    qv::road::showSandbox();
+    qv::road::showServerRoots();
+    qv::road::showCommandFile();
+    if (context.server.empty()) return 0;
+    return qv::road::probe(context) ? 0 : 1;
 }

@@ -1,0 +1,18 @@
+// The stretches of the road that `quorvane` walks against a storage server, in order.
+// Each prints its steps; one that answers false ends the walk with a failure status.
+#pragma once
+
+#include <string>
+
+namespace qv::road {
+
+struct Context {
+    std::string server;  // "http://127.0.0.1:PORT", empty when no server was named
+};
+
+void showSandbox();
+void showServerRoots();
+void showCommandFile();
+bool probe(const Context& context);
+
+}  // namespace qv::road
