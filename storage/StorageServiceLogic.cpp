@@ -1,0 +1,122 @@
+#include "storage/StorageServiceLogic.h"
+
+#include "CloudServiceSDK/CloudService/fileInformation.h"
+#include "common/LanguageHelpers.h"
+#include "common/QVCommon.h"
+#include "platform/foundation/Calendar.h"
+#include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/Format.h"
+#include "platform/foundation/Localization.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Renderer.h"
+#include "platform/ui/View.h"
+
+#include <sys/statvfs.h>
+
+namespace qv {
+
+namespace {
+
+constexpr double kPerUnit = 1.0 / 1024.0;
+constexpr int64_t kKilo = 1024;
+constexpr int64_t kMega = kKilo * 1024;
+constexpr int64_t kGiga = kMega * 1024;
+constexpr int64_t kTera = kGiga * 1024;
+
+// The platform's plain grey (white 0.5).
+constexpr pf::Color kGrayColor(0.5, 0.5, 0.5);
+
+struct FileSystemSpace {
+    double freeBytes = 0;
+    double totalBytes = 0;
+};
+
+std::optional<FileSystemSpace> documentsFileSystemSpace() {
+    struct statvfs info {};
+    if (statvfs(pf::Sandbox::documents().c_str(), &info) != 0) return std::nullopt;
+    const double blockSize = static_cast<double>(info.f_frsize);
+    return FileSystemSpace{static_cast<double>(info.f_bavail) * blockSize,
+                           static_cast<double>(info.f_blocks) * blockSize};
+}
+
+bool isEmptyText(const std::optional<std::string>& text) { return !text || text->empty(); }
+
+}  // namespace
+
+std::string StorageServiceLogic::formatFileSize(int64_t bytes) {
+    const double value = static_cast<double>(bytes);
+    if (bytes < kKilo) return pf::format("%lld B", bytes);
+    if (bytes < kMega) return pf::format("%.1f KB", value * kPerUnit);
+    if (bytes < kGiga) return pf::format("%.1f MB", value * kPerUnit * kPerUnit);
+    if (bytes < kTera) return pf::format("%.1f GB", value * kPerUnit * kPerUnit * kPerUnit);
+    return pf::format("%.1f TB", value * kPerUnit * kPerUnit * kPerUnit * kPerUnit);
+}
+
+std::optional<std::string> StorageServiceLogic::displayTime(const fileInformation* record) {
+    if (record == nullptr) return std::nullopt;
+    if (record->isCopyingStatus()) {
+        return pf::format(pf::localized("custom_copying"), fileInformation::textOf(record->actionProgress));
+    }
+    const auto modified = pf::DateFormatter::parseHttpDate(fileInformation::textOf(record->lastModifiedTime));
+    if (!modified) return std::nullopt;
+    const pf::DateComponents parts = pf::Calendar().components(*modified);
+    const int64_t size = static_cast<int64_t>(record->fileSize);
+    return pf::format("%04ld-%02ld-%02ld %02ld:%02ld       %@", parts.year, parts.month, parts.day, parts.hour,
+                      parts.minute, formatFileSize(size));
+}
+
+pf::Color StorageServiceLogic::displayTimeColor(const fileInformation* record) {
+    if (record != nullptr && record->isCopyingStatus()) return kGrayColor;
+    return QVCommon::dynamicBlackColor();
+}
+
+void StorageServiceLogic::beginOrEndTimeSetTitleByButton(pf::View* target, int64_t year, int64_t month, int64_t day,
+                                                         int64_t hour, int64_t minute) {
+    if (target == nullptr) return;
+    const std::string text =
+        isNonJapaneseLocale()
+            ? pf::format("%@ %02ld, %04ld %02ld:%02ld", monthAbbreviation(month), day, year, hour, minute)
+            : pf::format("%04ld年%02ld月%02ld日 %02ld:%02ld", year, month, day, hour, minute);
+    if (auto* label = dynamic_cast<pf::Label*>(target)) {
+        label->setText(text);
+    } else if (auto* button = dynamic_cast<pf::Button*>(target)) {
+        button->setTitle(text, pf::ControlStateNormal);
+    }
+}
+
+std::optional<std::string> StorageServiceLogic::getNameFromSei(const std::optional<std::string>& sei,
+                                                               const std::optional<std::string>& mei) {
+    if (isEmptyText(sei)) return mei;
+    if (isEmptyText(mei)) return sei;
+    return *sei + " " + *mei;
+}
+
+bool StorageServiceLogic::isZenKakuString(const std::optional<std::string_view>& text) {
+    if (!text) return false;
+    for (const char byte : *text) {
+        if (static_cast<unsigned char>(byte) >= 0x80) return true;
+    }
+    return false;
+}
+
+pf::Image StorageServiceLogic::imageWithScreenContents(const pf::View* view) {
+    if (view == nullptr) return {};
+    return pf::Renderer::render(*view, 1);
+}
+
+float StorageServiceLogic::getFreeDiskspace() {
+    const auto space = documentsFileSystemSpace();
+    if (!space || space->totalBytes <= 0) return -1.0F;
+    return static_cast<float>(space->freeBytes) / static_cast<float>(space->totalBytes);
+}
+
+float StorageServiceLogic::getMBFreeDiskspace() {
+    const auto space = documentsFileSystemSpace();
+    if (!space) return -1.0F;
+    constexpr float kPerKilo = 1.0F / 1024.0F;
+    return static_cast<float>(space->freeBytes) * kPerKilo * kPerKilo;
+}
+
+}  // namespace qv

@@ -1,0 +1,63 @@
+#pragma once
+// The storage facade: the class operations through which every screen reaches the server,
+// and the small texts and device utilities the screens share. No instances, no state.
+//
+// Display texts and images touch views and run on the main thread; the free-space
+// operations are also called from the offline engine's thread and keep no state.
+
+#include "platform/graphics/Color.h"
+#include "platform/graphics/Image.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace pf {
+class View;
+}  // namespace pf
+
+namespace qv {
+
+class fileInformation;
+
+class StorageServiceLogic {
+public:
+    StorageServiceLogic() = delete;
+
+    // Posted when an upload folder was cleared; no object, no user information.
+    static constexpr std::string_view kUploadSetClearBtnReset = "uploadSetClearBtnReset";
+
+    // ---- display texts
+    // "1023 B", "1.0 KB", "1.5 MB", "1.0 GB", "1.0 TB" (units of 1024, one decimal); a
+    // negative count takes the byte form. The data hub shows sizes with this same function.
+    static std::string formatFileSize(int64_t bytes);
+    // A row's second line: "yyyy-MM-dd HH:mm", seven blanks and the size text, in the device's
+    // calendar and zone; the copying progress while the server copies the record; nothing
+    // without a record or a readable modification time.
+    static std::optional<std::string> displayTime(const fileInformation* record);
+    // Grey while the record is being copied, else the two-appearance black.
+    static pf::Color displayTimeColor(const fileInformation* record);
+    // The begin or end text of a schedule button: "Jan. 05, 2024 09:30", or
+    // "2024年01月05日 09:30" in a Japanese locale. A label takes it as its text, a button as
+    // its normal title; any other view, or none, is left alone.
+    static void beginOrEndTimeSetTitleByButton(pf::View* target, int64_t year, int64_t month, int64_t day,
+                                               int64_t hour, int64_t minute);
+    // "family given"; only the given name (as it came) without a family name; only the
+    // family name without a given name.
+    static std::optional<std::string> getNameFromSei(const std::optional<std::string>& sei,
+                                                     const std::optional<std::string>& mei);
+    // True when the text holds a character outside ASCII; false for none or the empty text.
+    static bool isZenKakuString(const std::optional<std::string_view>& text);
+    // The view drawn at its bounds' size at one pixel per point; a null image for no view.
+    static pf::Image imageWithScreenContents(const pf::View* view);
+
+    // ---- device
+    // Free over total size of the file system holding Documents; -1 when unreadable.
+    static float getFreeDiskspace();
+    // Free megabytes of that file system; -1 when unreadable.
+    static float getMBFreeDiskspace();
+};
+
+}  // namespace qv
