@@ -36,6 +36,12 @@ function(qv_module target folder)
   endif()
 endfunction()
 
+# qv_test_support: the fixtures several areas share (tests/support/*.h, included as
+# "support/Name.h"). Header-only; a test program links the libraries its fixtures use.
+add_library(qv_test_support INTERFACE)
+target_include_directories(qv_test_support INTERFACE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
+target_link_libraries(qv_test_support INTERFACE GTest::gtest GTest::gmock)
+
 # qv_test_program(<area> LIBS libs...)
 # One GoogleTest program of every .cpp in tests/<area>; each test is its own CTest entry,
 # named "<area>.Suite.Test" so that `ctest -R "^pf_ui[.]"` runs one area.
@@ -47,11 +53,8 @@ function(qv_test_program area)
   endif()
   set(target test_${area})
   add_executable(${target} ${sources})
-  target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
-  target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
+  target_link_libraries(${target} PRIVATE ${ARG_LIBS} qv_test_support GTest::gtest_main)
   target_compile_options(${target} PRIVATE ${QV_WARNINGS})
-  target_compile_definitions(${target} PRIVATE
-    QV_SOURCE_DIR="${CMAKE_SOURCE_DIR}" QV_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data")
   gtest_discover_tests(${target} TEST_PREFIX "${area}." DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QUORVANE_RESOURCES=${CMAKE_SOURCE_DIR}/resources")
 endfunction()

@@ -1,32 +1,15 @@
 #pragma once
-// Shared fixtures of the storage client's tests: a temporary sandbox with a fixed string
-// table (keys shown as themselves), and record builders.
+// Shared fixtures of the storage client's tests: the sandbox fixture, and record builders.
 
 #include "CloudServiceSDK/CloudService/fileInformation.h"
-#include "platform/foundation/Localization.h"
-#include "platform/foundation/Sandbox.h"
-#include "platform/foundation/UserDefaults.h"
-
-#include <gtest/gtest.h>
+#include "support/SandboxTest.h"
 
 #include <memory>
 #include <string>
 
 namespace qv::test {
 
-class CloudSandboxTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        pf::Localization::setTable({});
-        pf::UserDefaults::standard().reload();
-    }
-    void TearDown() override { pf::Localization::clearTable(); }
-
-    std::string documents() const { return pf::Sandbox::documents(); }
-    std::string tmp() const { return pf::Sandbox::documents() + "/tmp"; }
-
-    pf::TemporarySandbox sandbox_;
-};
+using CloudSandboxTest = qvtest::SandboxTest;
 
 inline std::shared_ptr<fileInformation> folderRecord(const std::string& uk) {
     auto record = std::make_shared<fileInformation>();

@@ -1,6 +1,7 @@
 #include "common/GeometryHelpers.h"
 
 #include "platform/graphics/GraphicsContext.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -95,8 +96,8 @@ TEST(GeometryHelpers, OverlayResizeAndCrop) {
 }
 
 TEST(GeometryHelpers, WritesFilesAtomicallyAndNothingForNoImage) {
-    auto dir = std::filesystem::temp_directory_path() / ("qv-geom-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    qvtest::TempFolder folder;
+    const auto dir = folder.root();
     pf::Image image = solid({8, 4}, pf::Color(0, 0, 1));
     qv::writeImagePNG(image, (dir / "a.png").string());
     qv::writeImageJPEG(image, (dir / "a.jpg").string(), 0.5);
@@ -107,7 +108,6 @@ TEST(GeometryHelpers, WritesFilesAtomicallyAndNothingForNoImage) {
     qv::writeImagePNG(image, (dir / "missing-folder" / "x.png").string());
     EXPECT_FALSE(std::filesystem::exists(dir / "missing-folder" / "x.png"));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 2);
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/graphics/ImageMetadata.h"
 
-#include "pf_graphics/ExifFixture.h"
+#include "support/ExifFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -17,11 +17,11 @@ namespace {
 using qv::PhotoCommentTexts;
 
 
-using fixture::scanData;
+using qvtest::scanData;
 
 // A photo whose metadata another tool wrote, through exiv2's own API.
 pf::Bytes writtenByAnotherTool(const std::function<void(Exiv2::ExifData&)>& edit) {
-    return fixture::withExifEdits(fixture::plainJpeg(), edit);
+    return qvtest::withExifEdits(qvtest::plainJpeg(), edit);
 }
 
 TEST(PhotoComment, XmlTextOfTheFormat) {
@@ -115,7 +115,7 @@ TEST(PhotoComment, ReadingPhotosWrittenByOtherTools) {
         [](Exiv2::ExifData& exif) { exif["Exif.Photo.UserComment"] = std::string("charset=Ascii holiday"); });
     EXPECT_EQ(qv::readPhotoComment(notXml), (PhotoCommentTexts{"", ""}));
 
-    EXPECT_FALSE(qv::readPhotoComment(fixture::plainJpeg()));
+    EXPECT_FALSE(qv::readPhotoComment(qvtest::plainJpeg()));
     EXPECT_FALSE(qv::readPhotoComment(pf::Bytes{'x'}));
 }
 

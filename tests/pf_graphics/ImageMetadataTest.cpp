@@ -1,7 +1,8 @@
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/graphics/ImageMetadata.h"
 
-#include "pf_graphics/ExifFixture.h"
+#include "support/ExifFixture.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -13,11 +14,11 @@ namespace {
 using pf::ImageMetadata;
 
 
-using fixture::scanData;
-using fixture::withExifEdits;
+using qvtest::scanData;
+using qvtest::withExifEdits;
 
 TEST(ImageMetadata, UserCommentAndGpsAreWrittenWithoutTouchingThePicture) {
-    pf::Bytes original = withExifEdits(fixture::plainJpeg(), [](Exiv2::ExifData& exif) {
+    pf::Bytes original = withExifEdits(qvtest::plainJpeg(), [](Exiv2::ExifData& exif) {
         exif["Exif.Image.Make"] = std::string("TestCam");
         exif["Exif.Photo.DateTimeOriginal"] = std::string("2024:05:06 07:08:09");
     });
@@ -59,7 +60,7 @@ TEST(ImageMetadata, UserCommentAndGpsAreWrittenWithoutTouchingThePicture) {
 }
 
 TEST(ImageMetadata, TagsByNumberAsTextOrNumbers) {
-    pf::Bytes jpeg = withExifEdits(fixture::plainJpeg(), [](Exiv2::ExifData& exif) {
+    pf::Bytes jpeg = withExifEdits(qvtest::plainJpeg(), [](Exiv2::ExifData& exif) {
         exif["Exif.Photo.UserComment"] = std::string("charset=Ascii charset=looks like a prefix");
         exif["Exif.Image.XPComment"] = std::string("104 0 105 0 0 0");  // "hi" in UTF-16LE with its NUL
     });
@@ -71,7 +72,7 @@ TEST(ImageMetadata, TagsByNumberAsTextOrNumbers) {
     EXPECT_EQ(xp.size(), 6u);
     EXPECT_EQ(xp.at(0).toInteger(), 104);
     EXPECT_TRUE(metadata->tag(270).isNull());  // no image description
-    EXPECT_FALSE(ImageMetadata::read(fixture::plainJpeg())->userComment());
+    EXPECT_FALSE(ImageMetadata::read(qvtest::plainJpeg())->userComment());
 }
 
 TEST(ImageMetadata, BadDataIsRefusedAndAFailedFileWriteKeepsTheFile) {
@@ -79,20 +80,18 @@ TEST(ImageMetadata, BadDataIsRefusedAndAFailedFileWriteKeepsTheFile) {
     EXPECT_FALSE(ImageMetadata::read(pf::Bytes{'n', 'o', 'p', 'e'}, &error));
     EXPECT_EQ(error.domain, ImageMetadata::kErrorDomain);
 
-    auto path = std::filesystem::temp_directory_path() / ("qv-meta-" + std::to_string(::getpid()) + ".jpg");
-    pf::Bytes truncated = fixture::plainJpeg();
+    qvtest::TempFolder folder;
+    pf::Bytes truncated = qvtest::plainJpeg();
     truncated.resize(40);
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(truncated.data()), 40);
+    const std::string path = folder.write("photo.jpg", truncated);
     ImageMetadata::Changes changes;
     changes.userComment = "x";
-    EXPECT_FALSE(ImageMetadata::writeFile(path.string(), changes, &error));
+    EXPECT_FALSE(ImageMetadata::writeFile(path, changes, &error));
     EXPECT_EQ(std::filesystem::file_size(path), 40u);
 
-    pf::Bytes good = fixture::plainJpeg();
-    std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(good.data()), static_cast<long>(good.size()));
-    ASSERT_TRUE(ImageMetadata::writeFile(path.string(), changes, &error)) << error.message;
-    EXPECT_EQ(ImageMetadata::readFile(path.string())->userComment(), "x");
-    std::filesystem::remove(path);
+    folder.write("photo.jpg", qvtest::plainJpeg());
+    ASSERT_TRUE(ImageMetadata::writeFile(path, changes, &error)) << error.message;
+    EXPECT_EQ(ImageMetadata::readFile(path)->userComment(), "x");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/graphics/Image.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <libheif/heif.h>
@@ -254,12 +255,9 @@ TEST(Image, ResizeOverlayAndCrop) {
 }
 
 TEST(Image, NamedImagesComeWithScaleAndDarkVariant) {
-    auto dir = std::filesystem::temp_directory_path() / ("qv-images-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    auto write = [&](const std::string& name, const Image& image) {
-        pf::Bytes png = image.pngData();
-        std::ofstream(dir / name, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), static_cast<long>(png.size()));
-    };
+    qvtest::TempFolder folder;
+    const auto dir = folder.root();
+    auto write = [&](const std::string& name, const Image& image) { folder.write(name, image.pngData()); };
     write("icon@2x.png", solidImage(8, 8, pf::Color(1, 0, 0)));
     write("icon_dark@2x.png", solidImage(8, 8, pf::Color(0, 0, 1)));
     write("plain.png", solidImage(3, 3, pf::Color(0, 1, 0)));

@@ -7,7 +7,7 @@
 #include "pf_net/LoopbackServer.h"
 #include "pf_net/RawCaptureServer.h"
 #include "pf_net/SelfSignedCertificate.h"
-#include "pf_security/TempFolder.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@
 
 using pf::Bytes;
 using pf::HttpRequest;
-using pftest::LoopbackServer;
+using qvtest::LoopbackServer;
 
 namespace {
 
@@ -124,7 +124,7 @@ TEST(HttpRequest, UnsafeHeadersAndMethodsAreRefusedBeforeSending) {
 
 TEST(HttpRequest, CustomMethodsAndProxiesReachTheWireAsAsked) {
     {
-        pftest::RawCaptureServer raw;
+        qvtest::RawCaptureServer raw;
         auto request = HttpRequest::create("http://127.0.0.1:" + std::to_string(raw.port()) + "/a/b");
         request->setMethod("COPY");
         request->setHeader("x-xqs-source", "/c/d");
@@ -142,7 +142,7 @@ TEST(HttpRequest, CustomMethodsAndProxiesReachTheWireAsAsked) {
     }
     {
         // The proxy is the capture server, so nothing leaves the machine.
-        pftest::RawCaptureServer proxy;
+        qvtest::RawCaptureServer proxy;
         auto request = HttpRequest::create("http://storage.example.invalid/FILE/a.txt");
         request->setProxy(pf::HttpProxy{"127.0.0.1", proxy.port(), "user", "pa ss"});
         ASSERT_TRUE(request->runSync()) << errorText(*request);
@@ -154,7 +154,7 @@ TEST(HttpRequest, CustomMethodsAndProxiesReachTheWireAsAsked) {
 }
 
 TEST(HttpRequest, BodyFromAFileRangeIsSentAndProgressReported) {
-    pftest::TempFolder folder;
+    qvtest::TempFolder folder;
     Bytes content(200000);
     for (size_t i = 0; i < content.size(); ++i) {
         content[i] = static_cast<uint8_t>(i % 251);
@@ -197,7 +197,7 @@ TEST(HttpRequest, BodyFromAFileRangeIsSentAndProgressReported) {
 }
 
 TEST(HttpRequest, FormsAreEncoded) {
-    pftest::TempFolder folder;
+    qvtest::TempFolder folder;
     std::string photo = folder.write("photo.jpg", bytesOf("\xff\xd8 jpeg bytes"));
     LoopbackServer server;
     Seen seen;
@@ -379,8 +379,8 @@ TEST(HttpRequest, DownloadProgressAndResponseHeaders) {
 }
 
 TEST(HttpRequest, TlsCertificateIsVerifiedUnlessTrustedOrSwitchedOff) {
-    pftest::TempFolder folder;
-    auto certificate = pftest::SelfSignedCertificate::create(folder.path("server-"));
+    qvtest::TempFolder folder;
+    auto certificate = qvtest::SelfSignedCertificate::create(folder.path("server-"));
     ASSERT_FALSE(certificate.certificatePath.empty());
     LoopbackServer server(
         std::make_unique<httplib::SSLServer>(certificate.certificatePath.c_str(), certificate.keyPath.c_str()),
@@ -431,7 +431,7 @@ TEST(HttpRequest, CookiesStayInTheirJar) {
 }
 
 TEST(HttpRequest, DownloadIntoAFileReplacesItOnlyOnSuccess) {
-    pftest::TempFolder folder;
+    qvtest::TempFolder folder;
     std::string destination = folder.write("doc.pdf", bytesOf("old"));
     LoopbackServer server;
     server.http().Get("/file", [](const httplib::Request&, httplib::Response& res) {
@@ -551,12 +551,12 @@ TEST(HttpRequest, CompressedAnswersAreInflated) {
 TEST(HttpRequest, TimeOutCountsOnlyTimeWithoutBytesMoving) {
     auto clock = std::make_shared<pf::VirtualClock>();
     pf::ScopedClockOverride useVirtualTime(clock);
-    pftest::Gate secondByte;
-    pftest::Gate lastByte;
+    qvtest::Gate secondByte;
+    qvtest::Gate lastByte;
     LoopbackServer server;
     struct OpenAtEnd {
-        pftest::Gate& a;
-        pftest::Gate& b;
+        qvtest::Gate& a;
+        qvtest::Gate& b;
         ~OpenAtEnd() {
             a.open();
             b.open();

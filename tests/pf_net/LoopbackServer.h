@@ -11,7 +11,7 @@
 #include <string>
 #include <thread>
 
-namespace pftest {
+namespace qvtest {
 
 // Handlers wait() here until the test opens it; entered() tells the test a handler is in.
 class Gate {
@@ -80,4 +80,4 @@ private:
     int port_ = 0;
 };
 
-}  // namespace pftest
+}  // namespace qvtest

@@ -12,7 +12,7 @@
 #include <string>
 #include <thread>
 
-namespace pftest {
+namespace qvtest {
 
 class RawCaptureServer {
 public:
@@ -82,4 +82,4 @@ private:
     std::promise<std::string> head_;
 };
 
-}  // namespace pftest
+}  // namespace qvtest

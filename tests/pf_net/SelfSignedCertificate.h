@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <string>
 
-namespace pftest {
+namespace qvtest {
 
 struct SelfSignedCertificate {
     std::string certificatePath;
@@ -75,4 +75,4 @@ private:
     }
 };
 
-}  // namespace pftest
+}  // namespace qvtest

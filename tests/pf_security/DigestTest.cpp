@@ -1,5 +1,5 @@
 #include "platform/security/Digest.h"
-#include "pf_security/TempFolder.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +36,7 @@ static Bytes patternBytes(size_t size) {
 }
 
 TEST(Digest, FileReadInPiecesEqualsInMemory) {
-    pftest::TempFolder folder;
+    qvtest::TempFolder folder;
     Bytes content = patternBytes(Digest::kFilePieceBytes * 2 + Digest::kFilePieceBytes / 2 + 3);
     std::string path = folder.write("big.bin", content);
 
@@ -51,7 +51,7 @@ TEST(Digest, FileReadInPiecesEqualsInMemory) {
 }
 
 TEST(Digest, UnreadableFileOrRangeIsAnError) {
-    pftest::TempFolder folder;
+    qvtest::TempFolder folder;
     std::string path = folder.write("small.bin", Bytes{1, 2, 3});
 
     pf::Error error;

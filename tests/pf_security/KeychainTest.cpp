@@ -2,7 +2,7 @@
 
 #include "platform/foundation/FileUtil.h"
 #include "platform/foundation/Sandbox.h"
-#include "pf_security/TempFolder.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +25,7 @@ unsigned modeOf(const std::string& path) {
 
 // A keychain in its own temporary folder, with the key in a sibling folder.
 struct KeychainFiles {
-    pftest::TempFolder folder;
+    qvtest::TempFolder folder;
     std::string items = folder.path("Library/items.keychain");
     std::string key = folder.path("keys/key");
 };

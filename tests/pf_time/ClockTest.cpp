@@ -1,4 +1,4 @@
-#include "VirtualTimeTest.h"
+#include "support/VirtualTimeTest.h"
 
 #include <atomic>
 #include <chrono>
@@ -11,7 +11,7 @@
 
 namespace {
 
-using ClockTest = VirtualTimeTest;
+using ClockTest = qvtest::VirtualTimeTest;
 
 TEST_F(ClockTest, VirtualClockMovesOnlyWhenToldAndRefusesNonsense) {
     EXPECT_EQ(pf::Clock::currentTime(), pf::VirtualClock::kDefaultStart);

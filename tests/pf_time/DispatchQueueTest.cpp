@@ -1,4 +1,4 @@
-#include "VirtualTimeTest.h"
+#include "support/VirtualTimeTest.h"
 
 #include <atomic>
 #include <latch>
@@ -8,7 +8,7 @@
 
 namespace {
 
-using DispatchQueueTest = VirtualTimeTest;
+using DispatchQueueTest = qvtest::VirtualTimeTest;
 
 TEST_F(DispatchQueueTest, GlobalWorkHopsBackToMain) {
     std::atomic<bool> ranOffMain{false};

@@ -1,4 +1,4 @@
-#include "VirtualTimeTest.h"
+#include "support/VirtualTimeTest.h"
 
 #include <atomic>
 #include <chrono>
@@ -11,7 +11,7 @@
 
 namespace {
 
-using RunLoopTest = VirtualTimeTest;
+using RunLoopTest = qvtest::VirtualTimeTest;
 using pf::RunLoop;
 
 TEST_F(RunLoopTest, MainQueueRunsInPostingOrderAndNeverInsidePost) {

@@ -1,4 +1,4 @@
-#include "VirtualTimeTest.h"
+#include "support/VirtualTimeTest.h"
 
 #include <atomic>
 #include <string>
@@ -10,7 +10,7 @@
 
 namespace {
 
-using ThreadTest = VirtualTimeTest;
+using ThreadTest = qvtest::VirtualTimeTest;
 
 TEST_F(ThreadTest, FiveSecondLoopRunsOneIterationPerAdvance) {
     std::atomic<int> iterations{0};

@@ -1,4 +1,4 @@
-#include "VirtualTimeTest.h"
+#include "support/VirtualTimeTest.h"
 
 #include <vector>
 
@@ -6,7 +6,7 @@
 
 namespace {
 
-using TimerTest = VirtualTimeTest;
+using TimerTest = qvtest::VirtualTimeTest;
 constexpr double kStart = pf::VirtualClock::kDefaultStart;
 
 TEST_F(TimerTest, ThirtySecondTimerFiresThreeTimesInNinetyVirtualSeconds) {

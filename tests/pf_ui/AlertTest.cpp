@@ -1,4 +1,4 @@
-#include "UiTest.h"
+#include "support/UiTest.h"
 
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Button.h"
@@ -15,7 +15,7 @@ using pf::AlertActionStyle;
 using pf::AlertController;
 using pf::AlertControllerStyle;
 
-using AlertTest = pf_test::ScreenTest;
+using AlertTest = qvtest::ScreenTest;
 
 TEST_F(AlertTest, TappedActionDismissesThenRunsItsHandler) {
     auto alert = AlertController::alertControllerWithTitle("Delete file?", "It cannot be undone.", AlertControllerStyle::Alert);

@@ -1,4 +1,4 @@
-#include "UiTest.h"
+#include "support/UiTest.h"
 
 #include "platform/ui/Animation.h"
 #include "platform/ui/NavigationController.h"
@@ -10,7 +10,7 @@
 namespace {
 
 using pf::Animation;
-using AnimationTest = pf_test::UiTest;
+using AnimationTest = qvtest::UiTest;
 
 TEST_F(AnimationTest, BlockAnimationsEndAtOnceAndCompleteOnTheNextTurn) {
     auto view = std::make_shared<pf::View>(pf::Rect(0, 0, 10, 10));

@@ -1,4 +1,4 @@
-#include "UiTest.h"
+#include "support/UiTest.h"
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Application.h"
@@ -31,7 +31,7 @@ public:
     void didRegisterForRemoteNotificationsWithDeviceToken(Application&, const pf::Bytes& bytes) override { token = bytes; }
 };
 
-using ApplicationTest = pf_test::UiTest;
+using ApplicationTest = qvtest::UiTest;
 
 TEST_F(ApplicationTest, LifeCycleCallsTheDelegateAndPosts) {
     auto delegate = std::make_shared<Delegate>();

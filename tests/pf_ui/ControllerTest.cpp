@@ -1,4 +1,4 @@
-#include "UiTest.h"
+#include "support/UiTest.h"
 
 #include "platform/ui/Button.h"
 #include "platform/ui/Driver.h"
@@ -37,7 +37,7 @@ private:
     std::vector<std::string>& log_;
 };
 
-class ControllerTest : public pf_test::UiTest {
+class ControllerTest : public qvtest::UiTest {
 protected:
     std::shared_ptr<Recorder> make(const std::string& name) { return std::make_shared<Recorder>(name, log); }
     std::vector<std::string> take() { return std::exchange(log, {}); }

@@ -1,4 +1,4 @@
-#include "UiTest.h"
+#include "support/UiTest.h"
 
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Button.h"
@@ -27,7 +27,7 @@ namespace {
 
 using pf::Rect;
 
-class ControlsTest : public pf_test::ScreenTest {
+class ControlsTest : public qvtest::ScreenTest {
 protected:
     template <class T>
     std::shared_ptr<T> put(std::shared_ptr<T> view) {

@@ -1,5 +1,5 @@
 #include "DemoScreen.h"
-#include "UiTest.h"
+#include "support/UiTest.h"
 
 #include "platform/ui/Driver.h"
 #include "platform/ui/Keyboard.h"
@@ -8,7 +8,7 @@
 
 namespace {
 
-using DemoScreenTest = pf_test::UiTest;
+using DemoScreenTest = qvtest::UiTest;
 
 // The screen after adding "Dates": the new row, the count, and the alert above everything.
 const char* const kAddedDump = R"(Window (0,0,375,667)

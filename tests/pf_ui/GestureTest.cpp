@@ -1,4 +1,4 @@
-#include "UiTest.h"
+#include "support/UiTest.h"
 
 #include "platform/ui/Button.h"
 #include "platform/ui/Driver.h"
@@ -18,7 +18,7 @@ namespace {
 using pf::GestureRecognizer;
 using pf::GestureRecognizerState;
 
-class GestureTest : public pf_test::ScreenTest {
+class GestureTest : public qvtest::ScreenTest {
 protected:
     void SetUp() override {
         ScreenTest::SetUp();

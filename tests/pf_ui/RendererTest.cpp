@@ -1,7 +1,8 @@
 #include "platform/ui/Renderer.h"
 
 #include "DemoScreen.h"
-#include "UiTest.h"
+#include "support/TempFolder.h"
+#include "support/UiTest.h"
 
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/ui/GradientLayer.h"
@@ -125,17 +126,17 @@ TEST(Renderer, LabelTextStaysInsideItsFrameAndPngIsWritten) {
     EXPECT_GT(inside, 30);
     EXPECT_EQ(outside, 0);
 
-    auto path = std::filesystem::temp_directory_path() / ("qv-render-" + std::to_string(::getpid()) + ".png");
+    qvtest::TempFolder folder;
+    const std::string path = folder.path("label.png");
     pf::Error error;
-    ASSERT_TRUE(pf::Renderer::writePNG(root, path.string(), 1, &error)) << error.message;
-    Image reread = Image::fromFile(path.string());
+    ASSERT_TRUE(pf::Renderer::writePNG(root, path, 1, &error)) << error.message;
+    Image reread = Image::fromFile(path);
     EXPECT_EQ(reread.size(), (pf::Size{160, 60}));
     EXPECT_EQ(reread.pixelAt(5, 5), image.pixelAt(5, 5));
-    std::filesystem::remove(path);
-    EXPECT_FALSE(pf::Renderer::writePNG(root, "/nonexistent-folder/x.png", 1, &error));
+    EXPECT_FALSE(pf::Renderer::writePNG(root, folder.blockedPath("x.png"), 1, &error));
 }
 
-using RendererDemoTest = pf_test::UiTest;
+using RendererDemoTest = qvtest::UiTest;
 
 // The demo screen as a person sees it: the filled button and the count label's text in place.
 TEST_F(RendererDemoTest, RendersTheDemoScreen) {

@@ -1,4 +1,4 @@
-#include "UiTest.h"
+#include "support/UiTest.h"
 
 #include "platform/ui/Button.h"
 #include "platform/ui/Driver.h"
@@ -61,7 +61,7 @@ public:
     }
 };
 
-class TableViewTest : public pf_test::UiTest {
+class TableViewTest : public qvtest::UiTest {
 protected:
     void SetUp() override {
         UiTest::SetUp();

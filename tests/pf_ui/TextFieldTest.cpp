@@ -1,4 +1,4 @@
-#include "UiTest.h"
+#include "support/UiTest.h"
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/TextUtil.h"
@@ -49,7 +49,7 @@ public:
     }
 };
 
-class TextFieldTest : public pf_test::UiTest {
+class TextFieldTest : public qvtest::UiTest {
 protected:
     void SetUp() override {
         UiTest::SetUp();

@@ -1,4 +1,4 @@
-#include "UiTest.h"
+#include "support/UiTest.h"
 
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
@@ -16,7 +16,7 @@ using pf::AffineTransform;
 using pf::Point;
 using pf::Rect;
 using pf::View;
-using ViewTest = pf_test::UiTest;
+using ViewTest = qvtest::UiTest;
 
 std::shared_ptr<View> makeView(Rect frame, int64_t tag = 0) {
     auto view = std::make_shared<View>(frame);

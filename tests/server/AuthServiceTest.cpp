@@ -1,4 +1,4 @@
-#include "EmulatorFixture.h"
+#include "support/EmulatorFixture.h"
 
 #include <mutex>
 #include <vector>

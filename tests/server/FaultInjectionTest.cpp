@@ -1,4 +1,4 @@
-#include "EmulatorFixture.h"
+#include "support/EmulatorFixture.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,4 +1,4 @@
-#include "EmulatorFixture.h"
+#include "support/EmulatorFixture.h"
 
 #include "server/ServerCrypto.h"
 #include "server/WireText.h"

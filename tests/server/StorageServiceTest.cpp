@@ -1,4 +1,5 @@
-#include "EmulatorFixture.h"
+#include "support/EmulatorFixture.h"
+#include "support/TempFolder.h"
 
 #include <filesystem>
 
@@ -249,7 +250,8 @@ TEST_F(EmulatorTest, UploadReplacementRulesForPutAndPost) {
 namespace qvserver::testing {
 
 TEST(DataFolder, ObjectsOutliveTheServerWithTheirKeysAndUnfinishedUploads) {
-    const auto dataDir = std::filesystem::temp_directory_path() / ("qv-server-data-" + ServerCrypto::randomHex(8));
+    const qvtest::TempFolder folder;
+    const auto dataDir = folder.root() / "data";
     std::string error;
     const auto config = *ServerConfig::parse(testConfigJson(), error);
     ServerOptions options;
@@ -289,7 +291,6 @@ TEST(DataFolder, ObjectsOutliveTheServerWithTheirKeysAndUnfinishedUploads) {
         EXPECT_EQ(c.Get(key, headers)->body, "kept");
         EXPECT_EQ(element(c.Get(status, headers)->body, "offset"), "5");
     }
-    std::filesystem::remove_all(dataDir);
 }
 
 }  // namespace qvserver::testing

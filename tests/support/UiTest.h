@@ -19,7 +19,7 @@
 
 #include <memory>
 
-namespace pf_test {
+namespace qvtest {
 
 inline void resetScreenState() {
     if (auto responder = pf::View::currentFirstResponder()) responder->endEditing(true);
@@ -56,4 +56,4 @@ protected:
     pf::Driver driver;
 };
 
-}  // namespace pf_test
+}  // namespace qvtest

@@ -9,7 +9,7 @@
 
 #include <functional>
 
-namespace fixture {
+namespace qvtest {
 
 // The compressed picture: from the start-of-scan marker to the end.
 inline pf::Bytes scanData(const pf::Bytes& jpeg) {
@@ -39,4 +39,4 @@ inline pf::Bytes withExifEdits(const pf::Bytes& jpeg, const std::function<void(E
     return pf::Bytes(buffer.pData_, buffer.pData_ + buffer.size_);
 }
 
-}  // namespace fixture
+}  // namespace qvtest

@@ -12,6 +12,8 @@
 #include "platform/time/RunLoop.h"
 #include "platform/time/VirtualClock.h"
 
+namespace qvtest {
+
 class VirtualTimeTest : public ::testing::Test {
 protected:
     static constexpr double kTimeoutSeconds = 10;
@@ -35,3 +37,5 @@ protected:
 private:
     std::optional<pf::ScopedClockOverride> override_;
 };
+
+}  // namespace qvtest
