@@ -24,8 +24,9 @@ int main(int argc, char** argv) {
             return usage();
         }
     }
-    std::printf("quorvane (%s edition)\n", QUORVANE_EDITION_NAME);
+    std::printf("quorvane\n");
     qv::road::showSandbox();
+    qv::road::showEdition();
     qv::road::showServerRoots();
     qv::road::showCommandFile();
     if (context.server.empty()) return 0;

@@ -2,6 +2,7 @@
 
 #include "platform/net/Reachability.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Device.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
@@ -14,6 +15,7 @@ namespace {
 // Set once by the shell and read from any thread.
 struct ShellObjects {
     std::mutex lock;
+    std::shared_ptr<AppConfig> config;
     std::shared_ptr<QuorvaneCloudService> cloudSrv;
     std::shared_ptr<Settings> settings;
     std::shared_ptr<ConfigInfo> configDefine;
@@ -51,6 +53,14 @@ std::shared_ptr<pf::View> commonAppDelegate::rootViewWindow() {
     const std::shared_ptr<pf::ViewController> root = appWindow ? appWindow->rootViewController() : nullptr;
     return root ? root->view() : nullptr;
 }
+
+bool commonAppDelegate::isIPad() {
+    return pf::Device::current().userInterfaceIdiom() == pf::UserInterfaceIdiom::Pad;
+}
+
+std::shared_ptr<AppConfig> commonAppDelegate::config() { return read(&ShellObjects::config); }
+
+void commonAppDelegate::setConfig(std::shared_ptr<AppConfig> config) { write(&ShellObjects::config, std::move(config)); }
 
 bool commonAppDelegate::networkReachable() {
     std::function<bool()> probe;

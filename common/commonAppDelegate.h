@@ -1,6 +1,7 @@
 #pragma once
-// What the shared helpers reach of the application shell: the one command service, the
-// run-time settings and the per-user record held by the data hub, and the device kind.
+// What the shared helpers reach of the application shell: the edition configuration, the one
+// command service, the run-time settings and the per-user record held by the data hub, and
+// the device kind.
 // The shell sets the objects at start-up; until then the accessors answer none.
 
 #include <functional>
@@ -13,6 +14,7 @@ class Window;
 
 namespace qv {
 
+class AppConfig;
 class QuorvaneCloudService;
 class Settings;
 class ConfigInfo;
@@ -26,8 +28,14 @@ public:
     // The view of the window's root view controller; nil without window or root.
     static std::shared_ptr<pf::View> rootViewWindow();
 
-    // The phone edition is never a tablet.
-    static bool isIPad() { return false; }
+    // The device kind, from the platform's user-interface idiom (a phone unless a test says
+    // otherwise).
+    static bool isIPad();
+    static bool isIPhone() { return !isIPad(); }
+
+    // The edition configuration, created first at start-up (EditionFactory::createConfig()).
+    static std::shared_ptr<AppConfig> config();
+    static void setConfig(std::shared_ptr<AppConfig> config);
 
     // Whether the network can be reached, as the storage client's network status tells it;
     // until the shell installs that answer, the platform's internet reachability.

@@ -11,6 +11,7 @@ struct Context {
 };
 
 void showSandbox();
+void showEdition();
 void showServerRoots();
 void showCommandFile();
 bool probe(const Context& context);
