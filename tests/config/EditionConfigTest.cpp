@@ -3,6 +3,7 @@
 
 #include "config/EditionFactory.h"
 #include "config/OemConfig.h"
+#include "platform/foundation/Bundle.h"
 
 #include <gtest/gtest.h>
 
