@@ -1,0 +1,132 @@
+#include "CloudServiceSDK/CloudService/BatchThread.h"
+
+#include "CloudServiceSDK/CloudService/BatchQueue.h"
+#include "CloudServiceSDK/CloudService/CloudServiceCommand.h"
+#include "CloudServiceSDK/CloudService/CurrentNetworkStatus.h"
+#include "CloudServiceSDK/CloudService/ResultCode.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/time/Clock.h"
+
+#include <thread>
+#include <vector>
+
+namespace qv {
+
+struct BatchThread::State {
+    BatchQueue& queue;
+    Service service;
+    std::atomic<bool> batchFlag{false};
+    std::stop_source shutdown;  // cuts waits short when the worker object goes
+    std::mutex lock;
+    std::condition_variable ended;
+    int runs = 0;
+
+    State(BatchQueue& q, Service s) : queue(q), service(std::move(s)) {
+        if (!service.wait) service.wait = [](double seconds, std::stop_token stop) { return pf::Clock::sleepFor(seconds, stop); };
+    }
+};
+
+namespace {
+
+std::string remoteFileNameOf(const CloudServiceCommand& command) {
+    return command.inputParameter ? command.inputParameter->remoteFileName : std::string();
+}
+
+bool isStopResult(int64_t result) {
+    return result == ResultCode::kStorageFull || result == ResultCode::kTooLarge ||
+           result == ResultCode::kUnauthorized || result == ResultCode::kServerError;
+}
+
+}  // namespace
+
+std::atomic<bool>& BatchThread::batchStopFlag() {
+    static std::atomic<bool> flag{false};
+    return flag;
+}
+
+BatchThread::BatchThread(BatchQueue& queue, Service service)
+    : state_(std::make_shared<State>(queue, std::move(service))) {}
+
+BatchThread::~BatchThread() {
+    stopBatch();
+    state_->shutdown.request_stop();
+    std::unique_lock guard(state_->lock);
+    state_->ended.wait(guard, [&] { return state_->runs == 0; });
+}
+
+void BatchThread::runBatch() {
+    bool expected = false;
+    if (!state_->batchFlag.compare_exchange_strong(expected, true)) return;
+    batchStopFlag().store(false);
+    {
+        std::lock_guard guard(state_->lock);
+        ++state_->runs;
+    }
+    std::thread([state = state_] {
+        batchThread(state);
+        std::lock_guard guard(state->lock);
+        --state->runs;
+        state->ended.notify_all();
+    }).detach();
+}
+
+bool BatchThread::batchFlag() const { return state_->batchFlag.load(); }
+
+void BatchThread::stopBatch() {
+    batchStopFlag().store(true);
+    state_->batchFlag.store(false);
+}
+
+void BatchThread::batchThread(const std::shared_ptr<State>& state) {
+    if (!state->batchFlag.load()) return;
+    auto& queue = state->queue;
+    const auto& service = state->service;
+    const auto stop = state->shutdown.get_token();
+    std::vector<std::string> completed;
+    for (;;) {
+        if (!service.wait(kStartWaitSeconds, stop)) break;
+        bool done = false;
+        std::shared_ptr<CloudServiceCommand> command;
+        while (!done) command = queue.popCommand(done);
+        if (!command) {
+            state->batchFlag.store(false);
+            if (service.batchFinished) service.batchFinished();
+            break;
+        }
+        if (!CurrentNetworkStatus::reachable()) {
+            state->batchFlag.store(false);
+            break;
+        }
+        service.doCommand(*command);
+        const int64_t result = command->commandRes;
+        const std::string target = remoteFileNameOf(*command);
+        bool wait = false;
+        if (result == ResultCode::kSuccess) {
+            completed.push_back(target);
+            queue.removeEntry(command->task);
+        } else if (result == ResultCode::kLocalFileMissing) {
+            queue.removeEntry(command->task);
+        } else if (result == ResultCode::kCancelled) {
+            // stays at the head
+        } else if (isStopResult(result)) {
+            if (service.stopBatch) service.stopBatch();
+        } else {
+            if (result == ResultCode::kGone && target.starts_with("/SHAREFILE/") && service.convertToDefaultUploadSet) {
+                service.convertToDefaultUploadSet(*command);
+            }
+            // A target that did not change would only fail again at once: wait like any failure.
+            wait = !(result == ResultCode::kGone && remoteFileNameOf(*command) != target);
+            (void)queue.moveToTail(*command);
+        }
+        if (wait && !service.wait(kRetryWaitSeconds, stop)) break;
+        if (!state->batchFlag.load()) break;
+    }
+    if (!completed.empty()) {
+        pf::Value::Array paths(completed.begin(), completed.end());
+        pf::NotificationCenter::defaultCenter().post(
+            std::string(kBatchCommandCompleted), nullptr,
+            pf::Value::dictionary({{std::string(kCompletedPathsKey), pf::Value(std::move(paths))}}));
+    }
+}
+
+}  // namespace qv

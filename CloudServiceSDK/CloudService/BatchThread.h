@@ -1,0 +1,73 @@
+#pragma once
+// The batch worker: takes the queued commands in order, runs them through the command
+// service and removes, keeps or moves each entry by its result.
+//
+//   runBatch ─▶ wait 1 s ─▶ pop (drop unreadable heads) ─┬─ empty: finished callback, end
+//                  ▲                                     ├─ no network: end (entry stays)
+//                  │                                     └─ run the command, then by result:
+//                  │   1 remove, note its path · 29 remove · 4 keep at the head
+//                  │   8, 11, 16, 19 stop the batch (entry stays) · 22 on "/SHAREFILE/" with a
+//                  │   changed target: requeue at the tail, go on at once · anything else (also
+//                  │   an unchanged 22): requeue at the tail, wait 10 s
+//                  └──────── while batchFlag ──────────────────────────────────────────────┘
+//   Every run that got past its first check posts "BatchCommandCompleted" when at least one
+//   command ended with 1 (userInfo {"remoteFileNames": [paths in order of completion]}).
+//
+// Guarantees: at most one run at a time (runBatch starts one only when batchFlag was false);
+// the worker holds the batch lock only inside the queue's operations, never while a command
+// runs or while it waits; a stop does not cut a wait short, the run notices it afterwards.
+// The destructor stops the run and waits for it (its waits are cut short then).
+
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <stop_token>
+#include <string_view>
+
+namespace qv {
+
+class BatchQueue;
+class CloudServiceCommand;
+
+class BatchThread {
+public:
+    static constexpr std::string_view kBatchCommandCompleted = "BatchCommandCompleted";
+    static constexpr std::string_view kCompletedPathsKey = "remoteFileNames";
+    static constexpr double kStartWaitSeconds = 1.0;
+    static constexpr double kRetryWaitSeconds = 10.0;
+
+    // What the worker asks of the command service.
+    struct Service {
+        std::function<void(CloudServiceCommand&)> doCommand;
+        std::function<void()> stopBatch;  // the service's stop: force-stop flag, "BATCH_STOPED"
+        std::function<void(CloudServiceCommand&)> convertToDefaultUploadSet;
+        std::function<void()> batchFinished;  // the queue ran empty
+        // The worker's waits; pf::Clock::sleepFor unless replaced. False when cut short.
+        std::function<bool(double seconds, std::stop_token stop)> wait;
+    };
+
+    BatchThread(BatchQueue& queue, Service service);
+    ~BatchThread();
+    BatchThread(const BatchThread&) = delete;
+    BatchThread& operator=(const BatchThread&) = delete;
+
+    // Starts a run unless one is wanted or going on.
+    void runBatch();
+    // Sets the batch-stop flag and clears batchFlag; the run ends at its next check.
+    void stopBatch();
+    bool batchFlag() const;
+
+    // Read between the pieces of an upload: set when the batch is stopped, cleared when a
+    // run starts.
+    static std::atomic<bool>& batchStopFlag();
+
+private:
+    struct State;
+    static void batchThread(const std::shared_ptr<State>& state);
+
+    std::shared_ptr<State> state_;
+};
+
+}  // namespace qv

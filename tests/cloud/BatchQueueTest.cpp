@@ -1,0 +1,215 @@
+#include "CloudServiceSDK/CloudService/BatchQueue.h"
+#include "CloudServiceSDK/CloudService/BatchThread.h"
+#include "CloudServiceSDK/CloudService/CloudArchive.h"
+#include "CloudServiceSDK/CloudService/CloudServiceCommand.h"
+#include "CloudServiceSDK/CloudService/CommandFactory.h"
+#include "CloudServiceSDK/CloudService/HistoryBuffer.h"
+#include "CloudServiceSDK/CloudService/Path.h"
+#include "CloudTestSupport.h"
+#include "platform/foundation/FileUtil.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/net/Reachability.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <optional>
+#include <thread>
+
+namespace qv {
+namespace {
+
+using Command = std::shared_ptr<CloudServiceCommand>;
+
+class BatchQueueTest : public test::CloudSandboxTest {
+protected:
+    void SetUp() override {
+        CloudSandboxTest::SetUp();
+        pf::Reachability::forceStatus(pf::Reachability::Status::reachableViaWiFi);
+    }
+    void TearDown() override {
+        pf::Reachability::clearForcedStatus();
+        CloudSandboxTest::TearDown();
+    }
+
+    // A memory upload of `bytes` bytes to /FILE/<name>.
+    static Command upload(const std::string& name, size_t bytes = 3) {
+        auto command = CommandFactory::makePutCommand("", "/FILE/" + name, std::make_shared<pf::Bytes>(bytes, 7));
+        command->inputParameter->displayName = name;
+        return command;
+    }
+
+    // A file upload whose local file lies in the queue's moved-files folder.
+    Command movedFileUpload(const std::string& name) {
+        const std::string source = tmp() + "/" + name;
+        EXPECT_TRUE(pf::FileUtil::writeAtomically(source, std::string("hello")));
+        auto command = CommandFactory::makePutCommand("", "/FILE/" + name, nullptr);
+        command->inputParameter->displayName = name;
+        EXPECT_TRUE(queue.addCommandMovingFile(*command, source));
+        return command;
+    }
+
+    static std::vector<std::string> names(const std::vector<BatchQueue::Entry>& entries) {
+        std::vector<std::string> out;
+        for (const auto& entry : entries) out.push_back(entry->displayName);
+        return out;
+    }
+
+    std::shared_ptr<HistoryBuffer> history = std::make_shared<HistoryBuffer>();
+    BatchQueue queue{history};
+};
+
+TEST_F(BatchQueueTest, TheQueueSurvivesARestartWithItsRows) {
+    auto first = upload("a.jpg", 10);
+    ASSERT_TRUE(queue.addCommand(*first));
+    auto second = movedFileUpload("b.txt");
+    first->task->setProgress(0.5f);
+    EXPECT_EQ(first->localpath, first->task->fileName) << "the command file holds its own path";
+    EXPECT_EQ(CloudServiceCommand::read2Cmd(first->localpath)->localpath, first->localpath);
+    EXPECT_EQ(second->task->filesize, 5u);
+    EXPECT_TRUE(second->inputParameter->localFileName.find("/do_not_delete_moved/") != std::string::npos);
+    queue.flush();
+
+    BatchQueue restarted(std::make_shared<HistoryBuffer>());
+    restarted.readBatchQueueAndCommandHistory();
+    const auto entries = restarted.batchQueue();
+    ASSERT_EQ(names(entries), (std::vector<std::string>{"a.jpg", "b.txt"}));
+    EXPECT_EQ(entries[0]->filesize, 10u);
+    EXPECT_FLOAT_EQ(entries[0]->progress(), 0.475f) << "stored scaled, not scaled again";
+    bool done = false;
+    const auto popped = restarted.popCommand(done);
+    ASSERT_TRUE(done && popped);
+    EXPECT_EQ(popped->task, entries[0]);
+    EXPECT_EQ(restarted.getBatchCount(), 2) << "the entry stays at the head";
+}
+
+TEST_F(BatchQueueTest, CancellingOneEntryDeletesItsFilesCancellingAllKeepsThem) {
+    std::vector<Command> commands;
+    for (const char* name : {"1", "2", "3", "4"}) commands.push_back(movedFileUpload(name));
+    queue.cancelCommand(commands[0]->task);
+    EXPECT_FALSE(pf::FileUtil::exists(commands[0]->localpath));
+    EXPECT_FALSE(pf::FileUtil::exists(commands[0]->inputParameter->realLocalFileName()));
+
+    queue.cancelCommand(nullptr);
+    queue.flush();
+    EXPECT_EQ(queue.getBatchCount(), 0);
+    const auto stored = CloudArchive::readFile(queue.commandDataFilePath());
+    ASSERT_TRUE(stored && stored->asArray());
+    EXPECT_TRUE(stored->asArray()->empty());
+    for (size_t i = 1; i < commands.size(); ++i) EXPECT_TRUE(pf::FileUtil::exists(commands[i]->localpath));
+}
+
+TEST_F(BatchQueueTest, AnUnreadableHeadIsDroppedWithTheMovedFilesNoEntryNeeds) {
+    auto broken = movedFileUpload("broken.jpg");
+    auto kept = movedFileUpload("kept.jpg");
+    const std::string stray = Path::randomFileNameBasedOn("stray.jpg");
+    ASSERT_TRUE(pf::FileUtil::writeAtomically(stray, std::string("x")));
+    ASSERT_TRUE(pf::FileUtil::writeAtomically(broken->localpath, std::string("damaged")));
+
+    bool done = true;
+    EXPECT_EQ(queue.popCommand(done), nullptr);
+    EXPECT_FALSE(done);
+    EXPECT_FALSE(pf::FileUtil::exists(stray));
+    EXPECT_FALSE(pf::FileUtil::exists(broken->inputParameter->realLocalFileName()));
+    EXPECT_TRUE(pf::FileUtil::exists(kept->inputParameter->realLocalFileName()));
+    const auto next = queue.popCommand(done);
+    ASSERT_TRUE(done && next);
+    EXPECT_EQ(next->inputParameter->displayName, "kept.jpg");
+}
+
+// The worker against scripted results: each row is what the first run of "A" answers (every
+// later run answers 1); B always answers 1. The worker's waits are recorded, not slept.
+class BatchWorkerTest : public BatchQueueTest {
+protected:
+    void runWorker(int64_t firstResult, const std::string& firstTarget, bool convertChangesTarget) {
+        auto a = upload("A");
+        a->inputParameter->remoteFileName = firstTarget;
+        ASSERT_TRUE(queue.addCommand(*a));
+        ASSERT_TRUE(queue.addCommand(*upload("B")));
+
+        bool answeredA = false;
+        BatchThread::Service service;
+        service.doCommand = [&](CloudServiceCommand& command) {
+            const bool isA = command.inputParameter->displayName == "A";
+            command.commandRes = isA && !answeredA ? firstResult : 1;
+            if (isA) answeredA = true;
+            events.push_back("run " + command.inputParameter->remoteFileName);
+        };
+        service.stopBatch = [&] {
+            events.push_back("stop");
+            worker->stopBatch();
+        };
+        service.convertToDefaultUploadSet = [&](CloudServiceCommand& command) {
+            if (convertChangesTarget) command.inputParameter->remoteFileName = "/FILE/Photos/A";
+        };
+        service.batchFinished = [&] { events.push_back("finished"); };
+        service.wait = [&](double seconds, std::stop_token) {
+            events.push_back("wait " + std::to_string(static_cast<int>(seconds)));
+            return true;
+        };
+        auto& center = pf::NotificationCenter::defaultCenter();
+        pf::ScopedObserver observer(
+            center, center.addObserver(std::string(BatchThread::kBatchCommandCompleted), [&](const pf::Notification& n) {
+                std::string line = "completed";
+                for (const auto& path : *n.userInfo.get("remoteFileNames").asArray()) line += " " + path.toString();
+                events.push_back(line);
+            }));
+
+        worker.emplace(queue, service);
+        worker->runBatch();
+        while (worker->batchFlag()) std::this_thread::yield();
+        worker.reset();  // waits for the run's end
+    }
+
+    std::vector<std::string> events;  // touched by the worker only while the test spins
+    std::optional<BatchThread> worker;
+};
+
+TEST_F(BatchWorkerTest, EveryResultHasItsRule) {
+    struct Case {
+        int64_t result;
+        std::string target;
+        bool convertChangesTarget;
+        std::vector<std::string> events;
+        std::vector<std::string> left;  // entries still queued
+    };
+    const std::vector<Case> cases = {
+        {1, "/FILE/A", false,
+         {"wait 1", "run /FILE/A", "wait 1", "run /FILE/B", "wait 1", "finished", "completed /FILE/A /FILE/B"}, {}},
+        {29, "/FILE/A", false, {"wait 1", "run /FILE/A", "wait 1", "run /FILE/B", "wait 1", "finished",
+                                "completed /FILE/B"}, {}},
+        {4, "/FILE/A", false, {"wait 1", "run /FILE/A", "wait 1", "run /FILE/A", "wait 1", "run /FILE/B", "wait 1",
+                               "finished", "completed /FILE/A /FILE/B"}, {}},
+        {8, "/FILE/A", false, {"wait 1", "run /FILE/A", "stop"}, {"A", "B"}},
+        {11, "/FILE/A", false, {"wait 1", "run /FILE/A", "stop"}, {"A", "B"}},
+        {16, "/FILE/A", false, {"wait 1", "run /FILE/A", "stop"}, {"A", "B"}},
+        {19, "/FILE/A", false, {"wait 1", "run /FILE/A", "stop"}, {"A", "B"}},
+        {2, "/FILE/A", false, {"wait 1", "run /FILE/A", "wait 10", "wait 1", "run /FILE/B", "wait 1", "run /FILE/A",
+                               "wait 1", "finished", "completed /FILE/B /FILE/A"}, {}},
+        {22, "/FILE/A", false, {"wait 1", "run /FILE/A", "wait 10", "wait 1", "run /FILE/B", "wait 1", "run /FILE/A",
+                                "wait 1", "finished", "completed /FILE/B /FILE/A"}, {}},
+        {22, "/SHAREFILE/T/A", true, {"wait 1", "run /SHAREFILE/T/A", "wait 1", "run /FILE/B", "wait 1",
+                                      "run /FILE/Photos/A", "wait 1", "finished", "completed /FILE/B /FILE/Photos/A"}, {}},
+        {22, "/SHAREFILE/T/A", false, {"wait 1", "run /SHAREFILE/T/A", "wait 10", "wait 1", "run /FILE/B", "wait 1",
+                                       "run /SHAREFILE/T/A", "wait 1", "finished", "completed /FILE/B /SHAREFILE/T/A"},
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "result " << c.result << " on " << c.target);
+        queue.cancelCommand(nullptr);
+        events.clear();
+        runWorker(c.result, c.target, c.convertChangesTarget);
+        EXPECT_EQ(events, c.events);
+        EXPECT_EQ(names(queue.batchQueue()), c.left);
+    }
+}
+
+TEST_F(BatchWorkerTest, TheNetworkLostBeforeACommandEndsTheRunAndKeepsTheEntry) {
+    pf::Reachability::forceStatus(pf::Reachability::Status::notReachable);
+    runWorker(1, "/FILE/A", false);
+    EXPECT_EQ(events, (std::vector<std::string>{"wait 1"}));
+    EXPECT_EQ(names(queue.batchQueue()), (std::vector<std::string>{"A", "B"}));
+}
+
+}  // namespace
+}  // namespace qv
