@@ -24,12 +24,12 @@ using Command = std::shared_ptr<CloudServiceCommand>;
 class BatchQueueTest : public test::CloudSandboxTest {
 protected:
     void SetUp() override {
-        CloudSandboxTest::SetUp();
+        test::CloudSandboxTest::SetUp();
         pf::Reachability::forceStatus(pf::Reachability::Status::reachableViaWiFi);
     }
     void TearDown() override {
         pf::Reachability::clearForcedStatus();
-        CloudSandboxTest::TearDown();
+        test::CloudSandboxTest::TearDown();
     }
 
     // A memory upload of `bytes` bytes to /FILE/<name>.
