@@ -5,6 +5,7 @@
 #include "common/QVCommon.h"
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/FileUtil.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Sandbox.h"
@@ -12,8 +13,6 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/View.h"
-
-#include <sys/statvfs.h>
 
 namespace qv {
 
@@ -34,11 +33,11 @@ struct FileSystemSpace {
 };
 
 std::optional<FileSystemSpace> documentsFileSystemSpace() {
-    struct statvfs info {};
-    if (statvfs(pf::Sandbox::documents().c_str(), &info) != 0) return std::nullopt;
-    const double blockSize = static_cast<double>(info.f_frsize);
-    return FileSystemSpace{static_cast<double>(info.f_bavail) * blockSize,
-                           static_cast<double>(info.f_blocks) * blockSize};
+    const std::string documents = pf::Sandbox::documents();
+    const auto freeBytes = pf::FileUtil::freeDiskBytes(documents);
+    const auto totalBytes = pf::FileUtil::totalDiskBytes(documents);
+    if (!freeBytes || !totalBytes) return std::nullopt;
+    return FileSystemSpace{static_cast<double>(*freeBytes), static_cast<double>(*totalBytes)};
 }
 
 bool isEmptyText(const std::optional<std::string>& text) { return !text || text->empty(); }
@@ -104,6 +103,15 @@ bool StorageServiceLogic::isZenKakuString(const std::optional<std::string_view>&
 pf::Image StorageServiceLogic::imageWithScreenContents(const pf::View* view) {
     if (view == nullptr) return {};
     return pf::Renderer::render(*view, 1);
+}
+
+std::string StorageServiceLogic::offlineThumbnailURL(const std::string& serverPath, int64_t size) {
+    return pf::format("%@?thumbnail=%ldx%ld", serverPath, size, size);
+}
+
+std::string StorageServiceLogic::offlineThumbnailPath(const std::string& serverPath, int64_t size) {
+    constexpr std::string_view kEncoded = "/:?-=.";
+    return pf::format("%@.jpg", QVCommon::stringEncoded(offlineThumbnailURL(serverPath, size), kEncoded));
 }
 
 float StorageServiceLogic::getFreeDiskspace() {

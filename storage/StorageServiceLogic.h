@@ -53,6 +53,13 @@ public:
     // The view drawn at its bounds' size at one pixel per point; a null image for no view.
     static pf::Image imageWithScreenContents(const pf::View* view);
 
+    // ---- offline thumbnails
+    // "<server path>?thumbnail=<n>x<n>"
+    static std::string offlineThumbnailURL(const std::string& serverPath, int64_t size);
+    // That text with "/:?-=." percent-encoded, and ".jpg": a flat file name of the temporary
+    // category "image".
+    static std::string offlineThumbnailPath(const std::string& serverPath, int64_t size);
+
     // ---- device
     // Free over total size of the file system holding Documents; -1 when unreadable.
     static float getFreeDiskspace();

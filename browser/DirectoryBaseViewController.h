@@ -1,0 +1,28 @@
+#pragma once
+// The base of every folder screen: the rows it shows and the redraw of one row when its
+// thumbnail arrives. Folder screens register themselves as the data hub's albumView to
+// receive finished thumbnails. Main thread only.
+
+#include "platform/foundation/Value.h"
+#include "platform/ui/ViewController.h"
+
+#include <memory>
+#include <string_view>
+#include <vector>
+
+namespace qv {
+
+class fileInformation;
+
+class DirectoryBaseViewController : public pf::ViewController {
+public:
+    // Key of refreshLayoutAndData's dictionary: the index of the row whose thumbnail arrived.
+    static constexpr std::string_view kIndexThumbnailKey = "indexthumnnail";
+
+    std::vector<std::shared_ptr<fileInformation>> dataArray;
+
+    // {"indexthumnnail": row index}: redraws that row with its thumbnail.
+    virtual void refreshLayoutAndData(const pf::Value& data);
+};
+
+}  // namespace qv

@@ -1,0 +1,54 @@
+#pragma once
+// The offline folder engine, as the data hub holds it: an idle engine with its job list and
+// the briefcase list, which it loads from the offline store's briefcase archive when it is
+// made. initThread() marks it started after a sign-in; stopBatch() clears the polling flag
+// (a polling thread ends after its current pass).
+//
+// Threads: the job list is guarded by jobLock, the briefcase list by briefCaseLock; each
+// lock is taken by whoever reads or changes its list from any thread.
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace qv {
+
+class fileInformation;
+struct JobObject;
+
+class OffLineBatchThread {
+public:
+    static constexpr const char* kBriefCaseArchive = "/BRIEFCASE/BriefCase";
+    static constexpr const char* kBriefCaseArchiveExtension = "cmd";
+
+    OffLineBatchThread();
+    ~OffLineBatchThread();
+    OffLineBatchThread(const OffLineBatchThread&) = delete;
+    OffLineBatchThread& operator=(const OffLineBatchThread&) = delete;
+
+    // isAutoLogin: the sign-in was automatic.
+    void initThread(bool isAutoLogin);
+    void stopBatch();
+    bool isPolling() const { return polling_.load(); }
+    bool isStartedByAutoLogin() const { return startedByAutoLogin_.load(); }
+
+    // The briefcase archive in the offline store; nothing when the store cannot hold it.
+    static std::optional<std::string> briefCaseArchivePath();
+
+    std::recursive_mutex jobLock;
+    std::vector<std::shared_ptr<JobObject>> targetList;
+
+    std::recursive_mutex briefCaseLock;
+    std::vector<std::shared_ptr<fileInformation>> arrayBriefCase;
+
+private:
+    void loadBriefCase();
+
+    std::atomic<bool> polling_{false};
+    std::atomic<bool> startedByAutoLogin_{false};
+};
+
+}  // namespace qv
