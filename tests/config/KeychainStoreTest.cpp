@@ -8,12 +8,10 @@
 #include "config/OemConfig.h"
 #include "platform/foundation/FileUtil.h"
 #include "platform/security/Keychain.h"
+#include "support/FileSizeLimit.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-
-#include <csignal>
 #include <cstdio>
 #include <regex>
 
@@ -123,16 +121,12 @@ TEST_F(KeychainStoreTest, WriteBlockedByAPlainFileKeepsThePreviousItem) {
 // write, so the UUID survives (a delete followed by a failed add would lose it).
 TEST_F(KeychainStoreTest, WriteFailingHalfwayKeepsThePreviousItem) {
     KeyChainSave::saveUUID("UUID-KEPT");
-    struct rlimit saved {};
-    ::getrlimit(RLIMIT_FSIZE, &saved);
-    auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = saved;
-    small.rlim_cur = 4096;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool stored = KeyChainDB::save(KeyChainSave::oemKeyChainDBName(),
-                                         {{"PushUnregistInfo", pushInfo(std::string(64 * 1024, 'u'))}});
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previousHandler);
+    bool stored = false;
+    {
+        qvtest::FileSizeLimit limit(4096);
+        stored = KeyChainDB::save(KeyChainSave::oemKeyChainDBName(),
+                                  {{"PushUnregistInfo", pushInfo(std::string(64 * 1024, 'u'))}});
+    }
 
     EXPECT_FALSE(stored);
     EXPECT_EQ(KeyChainSave::readUUID(), "UUID-KEPT");

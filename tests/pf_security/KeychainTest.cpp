@@ -2,12 +2,11 @@
 
 #include "platform/foundation/FileUtil.h"
 #include "platform/foundation/Sandbox.h"
+#include "support/FileSizeLimit.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 using pf::Bytes;
@@ -127,16 +126,12 @@ TEST(Keychain, FailedWriteKeepsTheOldItems) {
     ASSERT_TRUE(keychain.set("mail", "alice", bytesOf("old")));
 
     // A file-size limit makes the write of a large item fail halfway, even for root.
-    struct rlimit saved {};
-    ::getrlimit(RLIMIT_FSIZE, &saved);
-    auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = saved;
-    small.rlim_cur = 4096;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
     pf::Error error;
-    bool stored = keychain.set("mail", "alice", Bytes(64 * 1024, 'x'), &error);
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previousHandler);
+    bool stored = false;
+    {
+        qvtest::FileSizeLimit limit(4096);
+        stored = keychain.set("mail", "alice", Bytes(64 * 1024, 'x'), &error);
+    }
 
     EXPECT_FALSE(stored);
     EXPECT_EQ(error.code, Keychain::WriteFailed);
