@@ -27,6 +27,7 @@ int main(int argc, char** argv) {
     std::printf("quorvane\n");
     qv::road::showSandbox();
     qv::road::showEdition();
+    qv::road::showConfigRecord();
     qv::road::showServerRoots();
     qv::road::showCommandFile();
     if (context.server.empty()) return 0;

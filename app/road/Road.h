@@ -12,6 +12,7 @@ struct Context {
 
 void showSandbox();
 void showEdition();
+void showConfigRecord();
 void showServerRoots();
 void showCommandFile();
 bool probe(const Context& context);
