@@ -3,16 +3,24 @@
 #include "CloudServiceSDK/CloudService/fileInformation.h"
 #include "common/LanguageHelpers.h"
 #include "common/QVCommon.h"
+#include "common/commonAppDelegate.h"
+#include "config/AppConfig.h"
+#include "storage/XmlAnswerReader.h"
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/FileUtil.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Sandbox.h"
+#include "platform/foundation/TextUtil.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/View.h"
+
+#include <array>
+#include <charconv>
+#include <utility>
 
 namespace qv {
 
@@ -125,6 +133,94 @@ float StorageServiceLogic::getMBFreeDiskspace() {
     if (!space) return -1.0F;
     constexpr float kPerKilo = 1.0F / 1024.0F;
     return static_cast<float>(space->freeBytes) * kPerKilo * kPerKilo;
+}
+
+}  // namespace qv
+
+// ---- publish, net print and the password policy
+
+namespace qv {
+
+namespace {
+
+// Publish answer elements and the keys the caller reads them under.
+constexpr std::array<std::pair<std::string_view, std::string_view>, 3> kPublishAnswerKeys{{
+    {"valid-day", "validDay"},
+    {"download-key", "downloadUrl"},
+    {"download-password", "downloadPassword"},
+}};
+
+// Refusal codes of the print service and their texts.
+constexpr std::array<std::pair<int64_t, std::string_view>, 4> kNetPrintRefusals{{
+    {-1, "message_can_not_login_print_for_sever_access_error"},
+    {-2, "message_can_not_plan_for_big_file_size"},
+    {-3, "message_can_not_plan_for_not_existed_file"},
+    {-4, "message_can_not_plan_for_max_plans"},
+}};
+
+// Flags of the policy after its minimum length, in field order.
+constexpr std::array<std::string_view, 5> kPolicyFlagKeys{
+    "password_policy_number", "password_policy_letter", "password_policy_capital_letter", "password_policy_symbol",
+    "password_policy_differ_prev_pass"};
+constexpr size_t kPolicyLeastFields = 5;
+
+// The integer value of a text as the platform reads one: leading blanks, a sign and the digits
+// that follow; 0 when none.
+int64_t leadingInteger(std::string_view text) {
+    size_t at = text.find_first_not_of(" \t\n");
+    if (at == std::string_view::npos) return 0;
+    text.remove_prefix(at);
+    int64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    (void)end;
+    return error == std::errc() ? value : 0;
+}
+
+std::string bulletLine(const std::string& text) { return pf::localized("bullet_point") + text + "\n"; }
+
+}  // namespace
+
+pf::StringMap StorageServiceLogic::parsePublishXMLData(std::string_view data) {
+    pf::StringMap answer;
+    auto document = XmlAnswerReader::parse(data);
+    if (!document) return answer;
+    for (const auto& [element, key] : kPublishAnswerKeys) {
+        if (auto text = XmlAnswerReader::firstChildText(*document->rootElement(), element)) {
+            answer[std::string(key)] = *text;
+        }
+    }
+    return answer;
+}
+
+std::string StorageServiceLogic::netPrintResultMessage(const std::string& code) {
+    const int64_t value = leadingInteger(code);
+    if (value >= 0) return pf::localized("message_file_print_login_success");
+    for (const auto& [refusal, key] : kNetPrintRefusals) {
+        if (refusal != value) continue;
+        std::string text = pf::localized(std::string(key));
+        if (!text.empty()) return text;
+    }
+    return pf::format("Unknown type: %@", code);
+}
+
+std::optional<std::string> StorageServiceLogic::getPasswordPolicyContent() {
+    auto config = commonAppDelegate::config();
+    if (!config) return std::nullopt;
+    return passwordPolicyContent(config->currentPasswordPolicy.get());
+}
+
+std::optional<std::string> StorageServiceLogic::passwordPolicyContent(std::string_view policy) {
+    if (policy.empty()) return std::nullopt;
+    const std::vector<std::string> fields = pf::split(policy, ",");
+    if (fields.size() < kPolicyLeastFields) return std::nullopt;
+    std::string rules;
+    const int64_t minimumLength = leadingInteger(fields[0]);
+    if (minimumLength >= 1) rules += bulletLine(pf::format(pf::localized("password_policy_characters"), minimumLength));
+    for (size_t flag = 0; flag < kPolicyFlagKeys.size() && flag + 1 < fields.size(); ++flag) {
+        if (fields[flag + 1] == "1") rules += bulletLine(pf::localized(std::string(kPolicyFlagKeys[flag])));
+    }
+    if (rules.empty()) return std::nullopt;
+    return pf::localized("password_policy") + "\n" + rules;
 }
 
 }  // namespace qv

@@ -5,6 +5,7 @@
 // Display texts and images touch views and run on the main thread; the free-space
 // operations are also called from the offline engine's thread and keep no state.
 
+#include "platform/foundation/Types.h"
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Image.h"
 
@@ -59,6 +60,22 @@ public:
     // That text with "/:?-=." percent-encoded, and ".jpg": a flat file name of the temporary
     // category "image".
     static std::string offlineThumbnailPath(const std::string& serverPath, int64_t size);
+
+    // ---- publish, net print and the password policy
+    // The publish answer's "valid-day", "download-key" and "download-password" (the first of
+    // each child of the root) under "validDay", "downloadUrl" and "downloadPassword"; a missing
+    // element, or data that is not XML, leaves its key out.
+    static pf::StringMap parsePublishXMLData(std::string_view data);
+    // The text that tells the user how a net-print registration went, from the print
+    // service's code: the refusal texts for -1 to -4, "Unknown type: <code>" for other
+    // negative codes, the success text for 0 or more or a text that is not a number.
+    static std::string netPrintResultMessage(const std::string& code);
+    // The bulleted password rules of the server's policy (the configuration's
+    // currentPasswordPolicy: minimum length, then flags for digit, letter, capital, symbol
+    // and, optionally, differing from the previous password); nothing without rules.
+    static std::optional<std::string> getPasswordPolicyContent();
+    // The same for a given policy text.
+    static std::optional<std::string> passwordPolicyContent(std::string_view policy);
 
     // ---- device
     // Free over total size of the file system holding Documents; -1 when unreadable.
