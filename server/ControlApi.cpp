@@ -2,9 +2,23 @@
 
 #include <nlohmann/json.hpp>
 
+#include <stdexcept>
+
 namespace qvserver {
 
 using nlohmann::json;
+
+// Header names and values a test asks for go on the wire as they stand: no line breaks in them.
+static void addHeaders(const json& headers, FaultRule& rule) {
+    for (const auto& [name, value] : headers.items()) {
+        const std::string text = value.get<std::string>();
+        if (name.empty() || name.find_first_of(":\r\n\0 \t", 0, 6) != std::string::npos ||
+            text.find_first_of("\r\n\0", 0, 3) != std::string::npos) {
+            throw std::invalid_argument("header \"" + name + "\" cannot be sent as given");
+        }
+        rule.headers.emplace_back(name, text);
+    }
+}
 
 static FaultRule ruleFrom(const json& object) {
     FaultRule rule;
@@ -16,6 +30,7 @@ static FaultRule ruleFrom(const json& object) {
     if (object.contains("cutAfterBytes")) rule.cutAfterBytes = object.at("cutAfterBytes").get<std::size_t>();
     rule.dropConnection = object.value("drop", false);
     rule.remaining = object.value("count", -1);
+    if (object.contains("headers")) addHeaders(object.at("headers"), rule);
     return rule;
 }
 

@@ -127,7 +127,10 @@ std::string DemoData::pagePicture(int width, int height, unsigned colour) {
 }
 
 void DemoData::populate(ObjectStore& store, const ServerConfig& config) {
-    if (config.companies.empty()) return;
+    // Once added, the demo files are the user's: renamed, moved or deleted, they stay so.
+    const fs::path marker = store.stagingDir().parent_path() / kMarkerName;
+    std::error_code error;
+    if (config.companies.empty() || fs::exists(fs::symlink_status(marker, error))) return;
     const Company& company = config.companies.front();
     for (const auto& user : company.users) {
         const StoredObject root = WirePaths::myRootOf(store, company.id, user.id);
@@ -151,6 +154,7 @@ void DemoData::populate(ObjectStore& store, const ServerConfig& config) {
         addFile(store, root, {"", "Handbook.pdf", "%PDF-1.4\n% team handbook\n%%EOF\n", 2}, meta);
         addFile(store, root, {"Plans", "Roadmap.xlsx", std::string(4096, 'r'), 0}, meta);
     }
+    writeFile(marker, "The demo files were added to this data folder.\n");
 }
 
 }  // namespace qvserver

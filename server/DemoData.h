@@ -1,6 +1,7 @@
 #pragma once
 // The built-in demo company's files: folders, documents with page images and thumbnails,
-// photos, a memo, files in the shared folders. Put into a store once, when it is empty.
+// photos, a memo, files in the shared folders. Put into a data folder once: a file there
+// ("demo-data-added") records that, and later calls change nothing.
 
 #include <string>
 
@@ -11,6 +12,8 @@ namespace qvserver {
 
 class DemoData {
 public:
+    static constexpr const char* kMarkerName = "demo-data-added";
+
     static void populate(ObjectStore& store, const ServerConfig& config);
     // A plain RGB picture as PNG bytes: a light page with a coloured band, for page images
     // and thumbnails.

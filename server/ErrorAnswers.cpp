@@ -47,4 +47,11 @@ void ErrorAnswers::lockedByOther(HttpResponse& response, const StoredObject& obj
                      XmlAnswers::kContentType);
 }
 
+void ErrorAnswers::fileFailure(HttpResponse& response, FileHandle::Failure failure, const std::filesystem::path& path) {
+    if (failure == FileHandle::Failure::missing) return notFound(response);
+    refuse(response, 500, "InternalError", "The file cannot be used");
+    response.logNote = FileHandle::describe(failure) + ": " + path.parent_path().filename().string() + "/" +
+                       path.filename().string();
+}
+
 }  // namespace qvserver

@@ -2,9 +2,11 @@
 // Refusals as the client's status map expects them: a status and an XML error body whose
 // "Code" the client searches for.
 
+#include <filesystem>
 #include <string>
 
 #include "server/AccountDirectory.h"
+#include "server/FileHandle.h"
 #include "server/HttpResponse.h"
 #include "server/ObjectStore.h"
 
@@ -22,6 +24,9 @@ public:
     static void shareFolderGone(HttpResponse& response) {
         refuse(response, 410, "ShareFolderGone", "The shared folder is no longer available");
     }
+    // A file of the data folder that cannot be opened: 404 when missing, else 500 with the
+    // reason (a symbolic link, …) for the log.
+    static void fileFailure(HttpResponse& response, FileHandle::Failure failure, const std::filesystem::path& path);
     // 409 with the LockFileResult body the client reads after a refused lock or write.
     static void lockedByOther(HttpResponse& response, const StoredObject& object);
     [[nodiscard]] static std::string lockFileResult(const std::string& code, const std::string& message,

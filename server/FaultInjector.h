@@ -1,7 +1,7 @@
 #pragma once
 // Faults that tests ask for: per method and path pattern, answer a given status and body,
-// delay the answer, cut it mid-body or drop the connection, for the next N requests or
-// for good. Thread-safe.
+// set answer headers, delay the answer, cut it mid-body or drop the connection, for the next
+// N requests or for good. Thread-safe.
 
 #include <chrono>
 #include <condition_variable>
@@ -9,6 +9,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "server/HttpRequest.h"
@@ -21,6 +22,9 @@ struct FaultRule {
     std::string pathPattern = "*";  // on the decoded path; "*" matches any run of characters
     std::optional<int> status;      // answer this instead of the real answer
     std::string body;               // with this body
+    // Set on the answer (the real one or the status above), replacing those of the same name:
+    // a "Location" for a redirect, a "Content-Range" for a chosen 416, a policy header.
+    std::vector<std::pair<std::string, std::string>> headers;
     std::chrono::milliseconds delay{0};
     std::optional<std::size_t> cutAfterBytes;  // send the real answer's headers and this many body bytes
     bool dropConnection = false;               // close without answering

@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/sendfile.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -10,195 +11,177 @@
 #include <openssl/pem.h>
 #include <openssl/ssl.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <limits>
 #include <list>
 #include <mutex>
 #include <set>
 #include <thread>
+#include <vector>
 
+#include "server/RequestReader.h"
 #include "server/WireText.h"
 
 namespace qvserver {
 
 namespace {
 
-constexpr int kReadTimeoutSeconds = 30;
-
-enum class ReadOutcome { ok, closed, tooLarge, malformed };
+using Clock = RequestReader::Clock;
 
 // One connection's bytes, in the clear or through TLS.
 class Channel {
 public:
-    Channel(int fd, SSL* tls) : fd_(fd), tls_(tls) {}
+    Channel(int fd, SSL* tls, std::chrono::milliseconds ioTimeout) : fd_(fd), tls_(tls), ioTimeout_(ioTimeout) {}
 
-    [[nodiscard]] long receive(char* buffer, std::size_t size) const {
-        if (tls_) return SSL_read(tls_, buffer, static_cast<int>(size));
-        return ::recv(fd_, buffer, size, 0);
+    // As RequestReader::Source: bytes read, 0 at the end or on an error or after the I/O
+    // time-out, -1 when the deadline passed first.
+    long receive(char* buffer, std::size_t size, Clock::time_point deadline) const {
+        if (!tls_ || SSL_pending(tls_) == 0) {
+            const auto waited = waitReadable(deadline);
+            if (waited <= 0) return waited;
+        }
+        const long got = tls_ ? SSL_read(tls_, buffer, static_cast<int>(std::min<std::size_t>(size, INT32_MAX)))
+                              : ::recv(fd_, buffer, size, 0);
+        return got > 0 ? got : 0;
     }
 
     bool sendAll(std::string_view data) const {
         while (!data.empty()) {
-            const long sent = tls_ ? SSL_write(tls_, data.data(), static_cast<int>(data.size()))
-                                   : ::send(fd_, data.data(), data.size(), MSG_NOSIGNAL);
+            const long sent =
+                tls_ ? SSL_write(tls_, data.data(), static_cast<int>(std::min<std::size_t>(data.size(), INT32_MAX)))
+                     : ::send(fd_, data.data(), data.size(), MSG_NOSIGNAL);
+            if (sent < 0 && !tls_ && errno == EINTR) continue;
             if (sent <= 0) return false;
             data.remove_prefix(static_cast<std::size_t>(sent));
         }
         return true;
     }
 
+    // Sends `count` bytes of a file from `offset`: by sendfile(2) in the clear, in blocks through TLS.
+    bool sendFile(int file, int64_t offset, int64_t count) const {
+        if (!tls_) {
+            auto position = static_cast<off_t>(offset);
+            while (count > 0) {
+                const ssize_t sent = ::sendfile(fd_, file, &position, static_cast<std::size_t>(count));
+                if (sent < 0 && errno == EINTR) continue;
+                if (sent <= 0) return false;
+                count -= sent;
+            }
+            return true;
+        }
+        std::vector<char> block(256 * 1024);
+        while (count > 0) {
+            const auto wanted = static_cast<std::size_t>(std::min<int64_t>(count, static_cast<int64_t>(block.size())));
+            const ssize_t got = ::pread(file, block.data(), wanted, static_cast<off_t>(offset));
+            if (got < 0 && errno == EINTR) continue;
+            if (got <= 0 || !sendAll(std::string_view(block.data(), static_cast<std::size_t>(got)))) return false;
+            offset += got;
+            count -= got;
+        }
+        return true;
+    }
+
 private:
+    // 1 when readable, 0 after the I/O time-out or on an error, -1 when the deadline passed.
+    long waitReadable(Clock::time_point deadline) const {
+        while (true) {
+            const auto now = Clock::now();
+            if (deadline <= now) return -1;
+            const auto limit = deadline - now < ioTimeout_ ? deadline : now + ioTimeout_;
+            const auto wait = std::chrono::ceil<std::chrono::milliseconds>(limit - now).count();
+            pollfd waiting{fd_, POLLIN, 0};
+            const int ready = ::poll(&waiting, 1, static_cast<int>(std::min<int64_t>(wait, INT32_MAX)));
+            if (ready > 0) return 1;
+            if (ready < 0 && errno == EINTR) continue;
+            if (ready < 0) return 0;
+            if (limit == deadline) return -1;
+            return 0;
+        }
+    }
+
     int fd_;
     SSL* tls_;
+    std::chrono::milliseconds ioTimeout_;
 };
-
-// Buffered reading from one connection.
-class SocketReader {
-public:
-    explicit SocketReader(const Channel& channel) : channel_(channel) {}
-
-    // Reads up to and including "\r\n\r\n".
-    ReadOutcome readHead(std::size_t limit, std::string& head) {
-        while (true) {
-            const auto end = buffer_.find("\r\n\r\n");
-            if (end != std::string::npos) {
-                if (end + 4 > limit) return ReadOutcome::tooLarge;
-                head = buffer_.substr(0, end + 4);
-                buffer_.erase(0, end + 4);
-                return ReadOutcome::ok;
-            }
-            if (buffer_.size() > limit) return ReadOutcome::tooLarge;
-            if (!fill()) return ReadOutcome::closed;
-        }
-    }
-
-    bool readExactly(std::size_t count, std::string& out) {
-        while (buffer_.size() < count) {
-            if (!fill()) return false;
-        }
-        out.append(buffer_, 0, count);
-        buffer_.erase(0, count);
-        return true;
-    }
-
-    bool readLine(std::string& line) {
-        while (true) {
-            const auto end = buffer_.find("\r\n");
-            if (end != std::string::npos) {
-                line = buffer_.substr(0, end);
-                buffer_.erase(0, end + 2);
-                return true;
-            }
-            if (buffer_.size() > 4096 || !fill()) return false;
-        }
-    }
-
-private:
-    bool fill() {
-        char chunk[16384];
-        const long got = channel_.receive(chunk, sizeof chunk);
-        if (got <= 0) return false;
-        buffer_.append(chunk, static_cast<std::size_t>(got));
-        return true;
-    }
-
-    const Channel& channel_;
-    std::string buffer_;
-};
-
-bool parseHead(const std::string& head, HttpRequest& request) {
-    const auto lines = wire::split(head.substr(0, head.size() - 4), '\n');
-    if (lines.empty()) return false;
-    std::string first = lines[0];
-    if (!first.empty() && first.back() == '\r') first.pop_back();
-    const auto parts = wire::split(first, ' ');
-    if (parts.size() != 3 || !wire::startsWith(parts[2], "HTTP/1.")) return false;
-    request.method = parts[0];
-    request.setTarget(parts[1]);
-    for (std::size_t i = 1; i < lines.size(); ++i) {
-        std::string line = lines[i];
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        const auto colon = line.find(':');
-        if (colon == std::string::npos || colon == 0) return false;
-        std::string value = line.substr(colon + 1);
-        const auto begin = value.find_first_not_of(" \t");
-        const auto end = value.find_last_not_of(" \t");
-        value = begin == std::string::npos ? std::string() : value.substr(begin, end - begin + 1);
-        request.headers.emplace_back(line.substr(0, colon), std::move(value));
-    }
-    return true;
-}
-
-ReadOutcome readChunkedBody(SocketReader& reader, std::size_t limit, std::string& body) {
-    while (true) {
-        std::string sizeLine;
-        if (!reader.readLine(sizeLine)) return ReadOutcome::closed;
-        const std::size_t size = std::strtoull(sizeLine.c_str(), nullptr, 16);
-        if (body.size() + size > limit) return ReadOutcome::tooLarge;
-        if (size == 0) {
-            std::string trailer;
-            do {
-                if (!reader.readLine(trailer)) return ReadOutcome::closed;
-            } while (!trailer.empty());
-            return ReadOutcome::ok;
-        }
-        std::string crlf;
-        if (!reader.readExactly(size, body) || !reader.readExactly(2, crlf)) return ReadOutcome::closed;
-    }
-}
-
-ReadOutcome readRequest(const Channel& channel, SocketReader& reader, const HttpListener::Limits& limits,
-                        HttpRequest& request) {
-    std::string head;
-    const ReadOutcome headOutcome = reader.readHead(limits.maxHeaderBytes, head);
-    if (headOutcome == ReadOutcome::tooLarge) return ReadOutcome::malformed;  // a head over the limit: 400
-    if (headOutcome != ReadOutcome::ok) return headOutcome;
-    if (!parseHead(head, request)) return ReadOutcome::malformed;
-    const bool chunked = wire::iequals(request.header("Transfer-Encoding"), "chunked");
-    const auto length = wire::parseInteger(request.header("Content-Length"));
-    if (!chunked && request.hasHeader("Content-Length") && (!length || *length < 0)) return ReadOutcome::malformed;
-    if (!chunked && length && static_cast<std::size_t>(*length) > limits.maxBodyBytes) return ReadOutcome::tooLarge;
-    // Asked to confirm before the body comes: only once the size is known to be acceptable.
-    if (wire::iequals(request.header("Expect"), "100-continue")) channel.sendAll("HTTP/1.1 100 Continue\r\n\r\n");
-    if (chunked) return readChunkedBody(reader, limits.maxBodyBytes, request.body);
-    if (!length || *length == 0) return ReadOutcome::ok;
-    return reader.readExactly(static_cast<std::size_t>(*length), request.body) ? ReadOutcome::ok : ReadOutcome::closed;
-}
 
 bool statusHasBody(int status) {
     return status >= 200 && status != 204 && status != 304;
 }
 
-void writeResponse(const Channel& channel, const HttpResponse& response) {
+std::string headOf(const HttpResponse& response, bool hasBody, bool keepConnection) {
     std::string head = "HTTP/1.1 " + std::to_string(response.status) + " ";
     head += HttpResponse::reasonPhrase(response.status);
     head += "\r\n";
     for (const auto& [name, value] : response.headers) {
-        if (wire::iequals(name, "Content-Length") || wire::iequals(name, "Connection")) continue;
+        if (wire::iequals(name, "Content-Length") || wire::iequals(name, "Connection") ||
+            wire::iequals(name, "Transfer-Encoding")) {
+            continue;
+        }
         head += name + ": " + value + "\r\n";
     }
-    const bool hasBody = statusHasBody(response.status);
     if (hasBody && response.chunked) head += "Transfer-Encoding: chunked\r\n";
-    if (hasBody && !response.chunked) head += "Content-Length: " + std::to_string(response.body.size()) + "\r\n";
-    head += "Connection: close\r\n\r\n";
-    std::string wireBody;
-    if (hasBody && response.chunked) {
+    if (hasBody && !response.chunked) head += "Content-Length: " + std::to_string(response.bodyLength()) + "\r\n";
+    if (!keepConnection) head += "Connection: close\r\n";
+    head += "\r\n";
+    return head;
+}
+
+// Sends one answer: its head, then the body from memory or from its file (in one chunk when
+// chunked), all cut after `cutAfterBytes` body bytes when a fault asks for that.
+bool writeResponse(const Channel& channel, const HttpResponse& response, bool keepConnection) {
+    const bool hasBody = statusHasBody(response.status);
+    std::string wire = headOf(response, hasBody, keepConnection);
+    if (!hasBody) return channel.sendAll(wire);
+    const int64_t length = response.bodyLength();
+    std::string chunkStart;
+    std::string chunkEnd;
+    if (response.chunked) {
         char size[24];
-        std::snprintf(size, sizeof size, "%zx\r\n", response.body.size());
-        if (!response.body.empty()) wireBody = size + response.body + "\r\n";
-        wireBody += "0\r\n\r\n";
-    } else if (hasBody) {
-        wireBody = response.body;
+        std::snprintf(size, sizeof size, "%llx\r\n", static_cast<unsigned long long>(length));
+        if (length > 0) chunkStart = size;
+        chunkEnd = length > 0 ? "\r\n0\r\n\r\n" : "0\r\n\r\n";
     }
-    if (response.cutAfterBytes) wireBody.resize(std::min(*response.cutAfterBytes, wireBody.size()));
-    channel.sendAll(head + wireBody);
+    auto budget = static_cast<uint64_t>(response.cutAfterBytes.value_or(std::numeric_limits<std::size_t>::max()));
+    const auto take = [&budget](std::string_view part) {
+        const auto count = static_cast<std::size_t>(std::min<uint64_t>(part.size(), budget));
+        budget -= count;
+        return part.substr(0, count);
+    };
+    wire += take(chunkStart);
+    if (!response.fileBody) {
+        wire += take(response.body);
+        wire += take(chunkEnd);
+        return channel.sendAll(wire);
+    }
+    const auto fileBytes = static_cast<int64_t>(std::min<uint64_t>(static_cast<uint64_t>(length), budget));
+    budget -= static_cast<uint64_t>(fileBytes);
+    return channel.sendAll(wire) &&
+           channel.sendFile(response.fileBody->file->fd(), response.fileBody->offset, fileBytes) &&
+           channel.sendAll(take(chunkEnd));
 }
 
 // Makes close() reset the connection, so the peer sees an error rather than a clean end.
 void resetOnClose(int fd) {
     linger option{1, 0};
     ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &option, sizeof option);
+}
+
+// Over the connection cap: a 503 without reading the request, then the close.
+void refuseBusy(int fd, bool tls) {
+    if (!tls) {
+        static constexpr std::string_view kBusy =
+            "HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+        [[maybe_unused]] const auto sent = ::send(fd, kBusy.data(), kBusy.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        ::shutdown(fd, SHUT_WR);
+        char ignored[4096];
+        while (::recv(fd, ignored, sizeof ignored, MSG_DONTWAIT) > 0) {
+        }
+    }
+    ::close(fd);
 }
 
 using TlsContext = std::unique_ptr<SSL_CTX, decltype(&SSL_CTX_free)>;
@@ -224,6 +207,7 @@ TlsContext makeTlsContext(const TlsCertificate& certificate) {
     return context;
 }
 
+
 }  // namespace
 
 struct HttpListener::Impl {
@@ -243,11 +227,16 @@ struct HttpListener::Impl {
     std::set<int> openFds;
 
     void acceptLoop();
+    // Whether another connection may be served now; joins the threads of finished ones.
+    bool roomForConnection();
     void serve(int fd, std::atomic<bool>& done);
-    void reapFinished();
+    enum class After { keep, close, reset };
+    // Reads and answers one request; what becomes of the connection then.
+    After serveOne(int fd, const Channel& channel, RequestReader& reader);
+    void handle(const HttpRequest& request, HttpResponse& response);
 };
 
-void HttpListener::Impl::reapFinished() {
+bool HttpListener::Impl::roomForConnection() {
     std::lock_guard lock(mutex);
     for (auto it = connections.begin(); it != connections.end();) {
         if (it->done) {
@@ -257,17 +246,25 @@ void HttpListener::Impl::reapFinished() {
             ++it;
         }
     }
+    return connections.size() < limits.maxConnections;
 }
 
 void HttpListener::Impl::acceptLoop() {
     while (!stopping) {
         pollfd waiting{listenFd, POLLIN, 0};
         if (::poll(&waiting, 1, 100) <= 0) continue;
-        const int fd = ::accept(listenFd, nullptr, nullptr);
+        const int fd = ::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
         if (fd < 0) continue;
-        reapFinished();
-        timeval timeout{kReadTimeoutSeconds, 0};
+        if (!roomForConnection()) {
+            refuseBusy(fd, tlsContext != nullptr);
+            continue;
+        }
+        // Blocking reads and writes (the TLS handshake, a body, a slow reader) end after the I/O time-out.
+        const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(limits.ioTimeout);
+        timeval timeout{static_cast<time_t>(seconds.count()),
+                        static_cast<suseconds_t>((limits.ioTimeout - seconds).count() * 1000)};
         ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+        ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
         std::lock_guard lock(mutex);
         if (stopping) {
             ::close(fd);
@@ -279,31 +276,71 @@ void HttpListener::Impl::acceptLoop() {
     }
 }
 
-void HttpListener::Impl::serve(int fd, std::atomic<bool>& done) {
-    std::unique_ptr<SSL, decltype(&SSL_free)> session(tlsContext ? SSL_new(tlsContext.get()) : nullptr, SSL_free);
-    if (session) SSL_set_fd(session.get(), fd);
-    const Channel channel(fd, session.get());
-    SocketReader reader(channel);
+void HttpListener::Impl::handle(const HttpRequest& request, HttpResponse& response) {
+    try {
+        handler(request, response);
+    } catch (...) {
+        // The handler's own guard logs; this one only keeps the listener alive.
+        response = HttpResponse();
+        response.status = 500;
+        response.closeConnection = true;
+    }
+}
+
+HttpListener::Impl::After HttpListener::Impl::serveOne(int fd, const Channel& channel, RequestReader& reader) {
     HttpRequest request;
     HttpResponse response;
-    const bool handshaken = !session || SSL_accept(session.get()) == 1;
-    switch (handshaken ? readRequest(channel, reader, limits, request) : ReadOutcome::closed) {
-        case ReadOutcome::ok:
-            handler(request, response);
+    RequestReader::Outcome outcome = reader.readHead(request);
+    if (outcome == RequestReader::Outcome::ended) return After::close;
+    if (outcome == RequestReader::Outcome::ok) {
+        // Asked to confirm before the body comes: only once the head is known to be acceptable.
+        if (wire::iequals(request.header("Expect"), "100-continue")) channel.sendAll("HTTP/1.1 100 Continue\r\n\r\n");
+        outcome = reader.readBody(request);
+    }
+    switch (outcome) {
+        case RequestReader::Outcome::ok:
+            handle(request, response);
             break;
-        case ReadOutcome::tooLarge:
+        case RequestReader::Outcome::timedOut:
+            response.status = 408;
+            break;
+        case RequestReader::Outcome::tooLarge:
             response.status = 413;
             break;
-        case ReadOutcome::malformed:
+        case RequestReader::Outcome::malformed:
             response.status = 400;
             break;
-        case ReadOutcome::closed:
+        case RequestReader::Outcome::notImplemented:
+            response.status = 501;
+            break;
+        case RequestReader::Outcome::ended:
+        case RequestReader::Outcome::closed:
             response.dropWithoutAnswer = true;
             break;
     }
-    if (response.dropWithoutAnswer || response.cutAfterBytes) resetOnClose(fd);
-    if (!response.dropWithoutAnswer) writeResponse(channel, response);
-    if (session && handshaken && !response.dropWithoutAnswer && !response.cutAfterBytes) SSL_shutdown(session.get());
+    const bool cut = response.dropWithoutAnswer || response.cutAfterBytes;
+    const bool keep = outcome == RequestReader::Outcome::ok && request.keepsConnection() && !response.closeConnection &&
+                      !cut && !stopping;
+    if (cut) resetOnClose(fd);
+    if (response.dropWithoutAnswer) return After::reset;
+    const bool sent = writeResponse(channel, response, keep);
+    if (cut || !sent) return After::reset;
+    return keep ? After::keep : After::close;
+}
+
+void HttpListener::Impl::serve(int fd, std::atomic<bool>& done) {
+    std::unique_ptr<SSL, decltype(&SSL_free)> session(tlsContext ? SSL_new(tlsContext.get()) : nullptr, SSL_free);
+    if (session) SSL_set_fd(session.get(), fd);
+    const Channel channel(fd, session.get(), limits.ioTimeout);
+    const bool handshaken = !session || SSL_accept(session.get()) == 1;
+    if (handshaken) {
+        RequestReader reader([&channel](char* buffer, std::size_t size,
+                                        Clock::time_point deadline) { return channel.receive(buffer, size, deadline); },
+                             RequestReader::Limits{limits.maxHeaderBytes, limits.maxBodyBytes, limits.headTimeout});
+        After after = After::keep;
+        while (after == After::keep && !stopping) after = serveOne(fd, channel, reader);
+        if (session && after == After::close) SSL_shutdown(session.get());
+    }
     {
         std::lock_guard lock(mutex);
         openFds.erase(fd);

@@ -1,11 +1,18 @@
 #pragma once
-// A small HTTP/1.1 server on one loopback address: one thread per connection, one request
-// per connection ("Connection: close"), bodies by Content-Length or chunked, HTTP or HTTPS.
+// A small HTTP/1.1 server on one loopback address: one thread per connection, connections
+// kept for the next request (unless the client or the answer closes them), bodies by
+// Content-Length or chunked, answers from memory or streamed from a file, HTTP or HTTPS.
+//
+// Limits a peer cannot push past: the head and body sizes, a deadline for a whole request
+// head (408), a time-out on every read and write, and a cap on open connections (beyond it
+// an at once 503 and close; over HTTPS simply the close). A handler that throws is answered
+// 500 and the connection closed; the listener goes on.
 //
 // Written for the emulator rather than taken from a library because the peer it stands in
 // for must accept what the client really sends (the probe's unit-less "range" header) and
 // must be able to cut an answer mid-body on purpose.
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -26,6 +33,10 @@ public:
     struct Limits {
         std::size_t maxHeaderBytes = 64 * 1024;
         std::size_t maxBodyBytes = 64 * 1024 * 1024;
+        std::size_t maxConnections = 256;
+        std::chrono::milliseconds headTimeout{30000};
+        // Per read and per write; a kept connection idle this long ends.
+        std::chrono::milliseconds ioTimeout{30000};
     };
 
     // With a certificate the listener speaks HTTPS only (TLS 1.2 at least).

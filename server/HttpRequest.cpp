@@ -43,6 +43,22 @@ std::string HttpRequest::decodedPath() const {
     return wire::percentDecode(path);
 }
 
+bool HttpRequest::keepsConnection() const {
+    bool close = false;
+    bool keepAlive = false;
+    for (const auto& [key, value] : headers) {
+        if (!wire::iequals(key, "Connection")) continue;
+        for (const auto& option : wire::split(value, ',')) {
+            const auto begin = option.find_first_not_of(" \t");
+            const auto end = option.find_last_not_of(" \t");
+            const std::string token = begin == std::string::npos ? "" : option.substr(begin, end - begin + 1);
+            close = close || wire::iequals(token, "close");
+            keepAlive = keepAlive || wire::iequals(token, "keep-alive");
+        }
+    }
+    return version == "HTTP/1.1" ? !close : keepAlive && !close;
+}
+
 void HttpRequest::setTarget(std::string text) {
     target = std::move(text);
     const auto mark = target.find('?');

@@ -11,6 +11,7 @@ namespace qvserver {
 class HttpRequest {
 public:
     std::string method;
+    std::string version = "HTTP/1.1";
     std::string target;                                        // as sent: escaped path plus query
     std::string path;                                          // escaped path, without the query
     std::string query;                                         // text after "?", without it
@@ -25,6 +26,10 @@ public:
     [[nodiscard]] bool hasQueryValue(std::string_view name) const;
     // The path with its percent escapes decoded.
     [[nodiscard]] std::string decodedPath() const;
+
+    // Whether the client lets the connection stay open after the answer (HTTP/1.1 unless it
+    // says "close"; HTTP/1.0 only when it says "keep-alive").
+    [[nodiscard]] bool keepsConnection() const;
 
     // Splits `target` into `path` and `query`.
     void setTarget(std::string text);

@@ -33,7 +33,18 @@ void HttpResponse::removeHeader(std::string_view name) {
 
 void HttpResponse::setBody(std::string text, std::string_view contentType) {
     body = std::move(text);
+    fileBody.reset();
     setHeader("Content-Type", std::string(contentType));
+}
+
+void HttpResponse::setFileBody(FileHandle file, int64_t offset, int64_t length, std::string_view contentType) {
+    body.clear();
+    fileBody = FileRange{std::make_shared<const FileHandle>(std::move(file)), offset, length};
+    setHeader("Content-Type", std::string(contentType));
+}
+
+int64_t HttpResponse::bodyLength() const {
+    return fileBody ? fileBody->length : static_cast<int64_t>(body.size());
 }
 
 std::string_view HttpResponse::reasonPhrase(int status) {
@@ -48,6 +59,8 @@ std::string_view HttpResponse::reasonPhrase(int status) {
             return "No Content";
         case 206:
             return "Partial Content";
+        case 302:
+            return "Found";
         case 304:
             return "Not Modified";
         case 400:
@@ -62,6 +75,8 @@ std::string_view HttpResponse::reasonPhrase(int status) {
             return "Method Not Allowed";
         case 406:
             return "Not Acceptable";
+        case 408:
+            return "Request Timeout";
         case 409:
             return "Conflict";
         case 410:
@@ -72,6 +87,8 @@ std::string_view HttpResponse::reasonPhrase(int status) {
             return "Range Not Satisfiable";
         case 500:
             return "Internal Server Error";
+        case 501:
+            return "Not Implemented";
         case 503:
             return "Service Unavailable";
         case 507:

@@ -6,7 +6,9 @@
 #include <nlohmann/json.hpp>
 #include <random>
 #include <sstream>
+#include <stdexcept>
 
+#include "server/FileHandle.h"
 #include "server/WireText.h"
 
 namespace qvserver {
@@ -70,11 +72,21 @@ StoredObject fromJson(const json& j) {
 
 void writeAtomically(const fs::path& path, const std::string& text) {
     const fs::path temporary = path.string() + ".tmp";
+    FileHandle::Failure failure = FileHandle::Failure::none;
     {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << text;
+        const FileHandle out = FileHandle::create(temporary, failure);
+        if (!out || !out.writeAll(text)) {
+            throw std::runtime_error(FileHandle::describe(failure) + ": " + temporary.filename().string());
+        }
     }
     fs::rename(temporary, path);
+}
+
+// A file's content copied inside the data folder; an optional one may be missing.
+void copyStoredFile(const fs::path& from, const fs::path& to, bool optional) {
+    const FileHandle::Failure failure = FileHandle::copy(from, to);
+    if (failure == FileHandle::Failure::none || (optional && failure == FileHandle::Failure::missing)) return;
+    throw std::runtime_error(FileHandle::describe(failure) + ": " + from.filename().string());
 }
 
 bool folderFirstByName(const StoredObject& a, const StoredObject& b) {
@@ -123,7 +135,8 @@ std::string ObjectStore::newId() {
 }
 
 void ObjectStore::save(const StoredObject& object) const {
-    writeAtomically(objectsDir_ / (object.id + ".json"), toJson(object).dump(1));
+    // Names are UTF-8 when they come from requests; anything else is stored replaced, never thrown at.
+    writeAtomically(objectsDir_ / (object.id + ".json"), toJson(object).dump(1, ' ', false, json::error_handler_t::replace));
 }
 
 StoredObject ObjectStore::root(const std::string& area, const std::string& rootName, const std::string& owner,
@@ -300,11 +313,11 @@ StoredObject ObjectStore::copyLocked(const StoredObject& source, const std::stri
     object.lockStartTime.clear();
     if (adjust) adjust(object);
     if (!object.folder) {
-        fs::copy_file(contentPath(source.id), contentPath(object.id), fs::copy_options::overwrite_existing);
+        copyStoredFile(contentPath(source.id), contentPath(object.id), false);
         std::error_code ignored;
         fs::copy(pagePath(source.id, 1).parent_path(), pagePath(object.id, 1).parent_path(),
-                 fs::copy_options::recursive, ignored);
-        fs::copy_file(thumbnailPath(source.id), thumbnailPath(object.id), ignored);
+                 fs::copy_options::recursive | fs::copy_options::skip_symlinks, ignored);
+        copyStoredFile(thumbnailPath(source.id), thumbnailPath(object.id), true);
     }
     save(object);
     put(object);

@@ -2,6 +2,8 @@
 // The emulator's files and folders, kept in a data folder: "objects/<id>.json" holds the
 // metadata of one object, "objects/<id>.bin" a file's content, "objects/<id>.pages/" its
 // page images, "objects/<id>.thumb" its thumbnail and "objects/<id>.notes" its page notes. Thread-safe.
+// Files here are never reached through a symbolic link: an operation that meets one throws
+// std::runtime_error, which the server answers with 500 and logs.
 //
 // Every object has a fixed-length id of 23 lower-case hexadecimal digits: 17 of a serial
 // number that is never reused, then 6 random ones. Ids survive renames and moves; file

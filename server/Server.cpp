@@ -30,14 +30,15 @@ fs::path makeTemporaryDataDir() {
 
 // The request path as the log shows it: the password change names the account's UserKey,
 // a part of its "Authorization" value, so that part is left out.
+// Control bytes are escaped, so that a path cannot forge a line of its own.
 std::string loggablePath(const std::string& path) {
     const std::string changePassword = std::string(AuthService::kPrefix) + "changepassword/";
-    return wire::startsWith(path, changePassword) ? changePassword + "***" : path;
+    return wire::startsWith(path, changePassword) ? changePassword + "***" : wire::escapeControls(path);
 }
 
 // Answers a GET's "bytes=" range on an answer that was built whole (listings and the like).
 void applyRange(const HttpRequest& request, HttpResponse& response) {
-    if (request.method != "GET" || response.status != 200) return;
+    if (request.method != "GET" || response.status != 200 || response.fileBody) return;
     const auto size = static_cast<int64_t>(response.body.size());
     const auto range = wire::parseByteRange(request.header("Range"), size);
     if (!range.present) return;
@@ -91,6 +92,8 @@ struct Server::Impl {
     enum class Role { both, storage, authentication };
 
     void dispatch(const HttpRequest& request, HttpResponse& response, Role role);
+    // Routes a request that is not for the control API; an exception becomes a 500.
+    void serve(const HttpRequest& request, HttpResponse& response, Role role);
     // The answer, or the misbehaviour a fault rule asks for.
     void answer(const HttpRequest& request, HttpResponse& response, Role role, const std::optional<FaultRule>& fault);
     void route(const HttpRequest& request, HttpResponse& response, Role role);
@@ -114,10 +117,21 @@ void Server::Impl::dispatch(const HttpRequest& request, HttpResponse& response, 
     if (options.enableControl && wire::startsWith(request.path, kControlPrefix)) {
         control.handle(request, response);
     } else {
-        answer(request, response, role, faults.take(request));
-        recorder.record(request, response.dropWithoutAnswer ? 0 : response.status);
+        serve(request, response, role);
     }
     log(request, response, started);
+}
+
+void Server::Impl::serve(const HttpRequest& request, HttpResponse& response, Role role) {
+    try {
+        answer(request, response, role, faults.take(request));
+    } catch (const std::exception& e) {
+        response = HttpResponse();
+        ErrorAnswers::refuse(response, 500, "InternalError", "The request could not be handled");
+        response.closeConnection = true;
+        response.logNote = std::string("exception: ") + e.what();
+    }
+    recorder.record(request, response.dropWithoutAnswer ? 0 : response.status);
 }
 
 void Server::Impl::answer(const HttpRequest& request, HttpResponse& response, Role role,
@@ -136,7 +150,9 @@ void Server::Impl::answer(const HttpRequest& request, HttpResponse& response, Ro
     policy.applyTo(response);
     if (!config.noticeSeq.empty()) response.setHeader("X-Xqs-Informationseq", config.noticeSeq);
     applyRange(request, response);
-    if (fault && fault->cutAfterBytes) response.cutAfterBytes = fault->cutAfterBytes;
+    if (!fault) return;
+    for (const auto& [name, value] : fault->headers) response.setHeader(name, value);
+    if (fault->cutAfterBytes) response.cutAfterBytes = fault->cutAfterBytes;
 }
 
 void Server::Impl::log(const HttpRequest& request, const HttpResponse& response,
@@ -146,8 +162,10 @@ void Server::Impl::log(const HttpRequest& request, const HttpResponse& response,
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
     // The path only: headers (Authorization, passwords) and bodies never reach the log.
     const std::string status = response.dropWithoutAnswer ? "dropped" : std::to_string(response.status);
-    options.log(request.method + " " + loggablePath(request.path) + " " + status + " " + std::to_string(response.body.size()) + "B " +
-                std::to_string(elapsed) + "ms");
+    std::string line = wire::escapeControls(request.method) + " " + loggablePath(request.path) + " " + status + " " +
+                       std::to_string(response.bodyLength()) + "B " + std::to_string(elapsed) + "ms";
+    if (!response.logNote.empty()) line += " (" + wire::escapeControls(response.logNote) + ")";
+    options.log(line);
 }
 
 Server::Server(ServerConfig config, ServerOptions options) {
@@ -191,7 +209,8 @@ int Server::start() {
 std::unique_ptr<HttpListener> Server::Impl::listen(int wantedPort, Role role, int& boundPort) {
     auto made = std::make_unique<HttpListener>(
         [this, role](const HttpRequest& request, HttpResponse& response) { dispatch(request, response, role); },
-        HttpListener::Limits{64 * 1024, config.maxPieceBytes + 1024 * 1024}, certificate);
+        HttpListener::Limits{.maxHeaderBytes = 64 * 1024, .maxBodyBytes = config.maxPieceBytes + 1024 * 1024},
+        certificate);
     boundPort = made->start(options.host, wantedPort);
     if (boundPort == 0) made.reset();
     return made;

@@ -4,7 +4,6 @@
 #include <openssl/rand.h>
 
 #include <array>
-#include <fstream>
 #include <vector>
 
 namespace qvserver {
@@ -55,15 +54,15 @@ std::string ServerCrypto::md5Hex(std::string_view data) {
     return hexOf(digest, size);
 }
 
-std::optional<std::string> ServerCrypto::md5HexOfFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
+std::optional<std::string> ServerCrypto::md5HexOfFile(const FileHandle& file) {
     std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(), EVP_MD_CTX_free);
     EVP_DigestInit_ex(context.get(), EVP_md5(), nullptr);
-    std::vector<char> block(256 * 1024);
-    while (in) {
-        in.read(block.data(), static_cast<std::streamsize>(block.size()));
-        EVP_DigestUpdate(context.get(), block.data(), static_cast<std::size_t>(in.gcount()));
+    constexpr std::size_t kBlock = 256 * 1024;
+    for (int64_t offset = 0;; offset += static_cast<int64_t>(kBlock)) {
+        const auto block = file.read(offset, kBlock);
+        if (!block) return std::nullopt;
+        EVP_DigestUpdate(context.get(), block->data(), block->size());
+        if (block->size() < kBlock) break;
     }
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int size = 0;

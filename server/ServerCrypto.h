@@ -6,14 +6,16 @@
 #include <string>
 #include <string_view>
 
+#include "server/FileHandle.h"
+
 namespace qvserver {
 
 class ServerCrypto {
 public:
     // 32 lower-case hexadecimal digits.
     [[nodiscard]] static std::string md5Hex(std::string_view data);
-    // MD5 of a file read in blocks; nothing when it cannot be read.
-    [[nodiscard]] static std::optional<std::string> md5HexOfFile(const std::string& path);
+    // MD5 of an open file read in blocks; nothing when it cannot be read.
+    [[nodiscard]] static std::optional<std::string> md5HexOfFile(const FileHandle& file);
 
     // AES-128 in CBC mode with PKCS#7 padding; key and IV are texts of up to 16 bytes,
     // filled up with zero bytes. Nothing when the cipher fails (bad padding included).

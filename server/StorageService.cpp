@@ -1,8 +1,8 @@
 #include "server/StorageService.h"
 
-#include <fstream>
 
 #include "server/ErrorAnswers.h"
+#include "server/FileHandle.h"
 #include "server/WireText.h"
 #include "server/XmlAnswers.h"
 
@@ -16,16 +16,6 @@ std::string replacePrefix(const std::string& path, std::string_view from, std::s
     return std::string(to) + path.substr(from.size());
 }
 
-std::optional<std::string> readRange(const fs::path& file, int64_t first, int64_t count) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    in.seekg(first);
-    std::string data(static_cast<std::size_t>(count), '\0');
-    in.read(data.data(), count);
-    data.resize(static_cast<std::size_t>(in.gcount()));
-    return data;
-}
-
 bool isImageName(const std::string& name) {
     const auto dot = name.rfind('.');
     const std::string extension = dot == std::string::npos ? "" : wire::toLower(name.substr(dot + 1));
@@ -33,9 +23,20 @@ bool isImageName(const std::string& name) {
            extension == "heic" || extension == "bmp";
 }
 
-std::string imageTypeOf(const fs::path& file) {
-    const auto head = readRange(file, 0, 4);
+std::string imageTypeOf(const FileHandle& file) {
+    const auto head = file.read(0, 4);
     return head && *head == "\x89PNG" ? "image/png" : "image/jpeg";
+}
+
+// A file of the store opened for an answer; nothing (and the refusal answered) when it cannot be.
+std::optional<FileHandle> openStored(const fs::path& path, HttpResponse& response) {
+    FileHandle::Failure failure = FileHandle::Failure::none;
+    FileHandle file = FileHandle::openForReading(path, failure);
+    if (!file) {
+        ErrorAnswers::fileFailure(response, failure, path);
+        return std::nullopt;
+    }
+    return file;
 }
 
 // 304 when the object has not changed since the client's copy.
@@ -46,9 +47,12 @@ bool notModified(const HttpRequest& request, const StoredObject& object, HttpRes
     return true;
 }
 
-// Serves a file's bytes, honouring a "bytes=" range.
-void serveFile(const HttpRequest& request, const fs::path& file, int64_t size, std::string_view type,
-               HttpResponse& response) {
+// Serves a file's bytes from the file, honouring a "bytes=" range.
+void serveFile(const HttpRequest& request, const fs::path& path, HttpResponse& response,
+               std::optional<std::string_view> type = std::nullopt) {
+    auto file = openStored(path, response);
+    if (!file) return;
+    const int64_t size = file->size();
     const auto range = wire::parseByteRange(request.header("Range"), size);
     if (range.present && !range.satisfiable) {
         response.status = 416;
@@ -57,9 +61,8 @@ void serveFile(const HttpRequest& request, const fs::path& file, int64_t size, s
     }
     const int64_t first = range.present ? range.first : 0;
     const int64_t count = range.present ? range.last - range.first + 1 : size;
-    const auto data = readRange(file, first, count);
-    if (!data) return ErrorAnswers::notFound(response);
-    response.setBody(*data, type);
+    const std::string contentType = type ? std::string(*type) : imageTypeOf(*file);
+    response.setFileBody(std::move(*file), first, count, contentType);
     if (range.present) {
         response.status = 206;
         response.setHeader("Content-Range", "bytes " + std::to_string(first) + "-" + std::to_string(first + count - 1) +
@@ -83,6 +86,8 @@ void StorageService::handle(const HttpRequest& request, HttpResponse& response) 
     const Refusal refusal =
         context_.accounts.authorize(request.header("Authorization"), request.header("X-Device-Id"), caller);
     if (refusal != Refusal::none) return ErrorAnswers::refuse(response, refusal);
+    // Names are stored and answered as UTF-8: other bytes in a path name nothing that can be.
+    if (!wire::isUtf8(request.decodedPath())) return ErrorAnswers::badRequest(response, "The path is not UTF-8");
     const WirePaths paths(context_, caller);
     if (request.method == "GET" && request.path != "/NETPRINT") {
         read(request, paths, response);
@@ -217,21 +222,24 @@ void StorageService::download(const HttpRequest& request, const std::string& pat
     response.setHeader("Last-Modified", wire::rfc1123(object.modifiedMs));
     response.setHeader("x-xqs-timestamp", std::to_string(object.modifiedMs));
     if (notModified(request, object, response)) return;
-    serveFile(request, context_.store.contentPath(object.id), object.size, "application/octet-stream", response);
+    serveFile(request, context_.store.contentPath(object.id), response, "application/octet-stream");
 }
 
 void StorageService::thumbnail(const StoredObject& object, HttpResponse& response) {
     fs::path source = context_.store.thumbnailPath(object.id);
-    if (!fs::exists(source)) {
+    std::error_code error;
+    if (!fs::exists(fs::symlink_status(source, error))) {
         // Without a stored thumbnail an image is its own thumbnail; the client scales it.
         if (!isImageName(object.name)) return ErrorAnswers::notFound(response);
         source = context_.store.contentPath(object.id);
     }
-    const auto data = readRange(source, 0, static_cast<int64_t>(fs::file_size(source)));
-    if (!data) return ErrorAnswers::notFound(response);
+    auto file = openStored(source, response);
+    if (!file) return;
+    const int64_t size = file->size();
     // Thumbnails come chunked: the client takes their length from this header instead.
-    response.setHeader("X-Xqs-Thumbnail-Length", std::to_string(data->size()));
-    response.setBody(*data, imageTypeOf(source));
+    response.setHeader("X-Xqs-Thumbnail-Length", std::to_string(size));
+    const std::string type = imageTypeOf(*file);
+    response.setFileBody(std::move(*file), 0, size, type);
     response.chunked = true;
 }
 
@@ -244,8 +252,7 @@ void StorageService::pageImage(const HttpRequest& request, const std::string& pa
     if (object.folder || !page || *page < 1 || *page > object.pageCount) return ErrorAnswers::notFound(response);
     response.setHeader("x-xqs-pdf-page-count", std::to_string(object.pageCount));
     if (notModified(request, object, response)) return;
-    const fs::path file = context_.store.pagePath(object.id, static_cast<int>(*page));
-    serveFile(request, file, static_cast<int64_t>(fs::file_size(file)), imageTypeOf(file), response);
+    serveFile(request, context_.store.pagePath(object.id, static_cast<int>(*page)), response);
 }
 
 }  // namespace qvserver

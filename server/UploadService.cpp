@@ -1,8 +1,8 @@
 #include "server/UploadService.h"
 
-#include <fstream>
 
 #include "server/ErrorAnswers.h"
+#include "server/FileHandle.h"
 #include "server/ServerCrypto.h"
 #include "server/WireText.h"
 #include "server/XmlAnswers.h"
@@ -13,16 +13,29 @@ namespace fs = std::filesystem;
 
 namespace {
 
-int64_t sizeOrZero(const fs::path& file) {
-    std::error_code error;
-    const auto size = fs::file_size(file, error);
-    return error ? 0 : static_cast<int64_t>(size);
+// The bytes held in a staging file: 0 when there is none, nothing when it cannot be used
+// (a symbolic link planted there, …), with the refusal answered.
+std::optional<int64_t> heldBytes(const fs::path& staged, HttpResponse& response) {
+    FileHandle::Failure failure = FileHandle::Failure::none;
+    const FileHandle file = FileHandle::openForReading(staged, failure);
+    if (failure == FileHandle::Failure::missing) return 0;
+    if (!file) {
+        ErrorAnswers::fileFailure(response, failure, staged);
+        return std::nullopt;
+    }
+    return file.size();
 }
 
-bool appendTo(const fs::path& file, const std::string& data) {
-    std::ofstream out(file, std::ios::binary | std::ios::app);
-    out.write(data.data(), static_cast<std::streamsize>(data.size()));
-    return static_cast<bool>(out);
+bool appendTo(const fs::path& staged, std::string_view data, HttpResponse& response) {
+    FileHandle::Failure failure = FileHandle::Failure::none;
+    const FileHandle file = FileHandle::openForAppending(staged, failure);
+    if (!file) {
+        ErrorAnswers::fileFailure(response, failure, staged);
+        return false;
+    }
+    if (file.writeAll(data)) return true;
+    ErrorAnswers::refuse(response, 500, "InternalError", "The piece could not be stored");
+    return false;
 }
 
 struct WriteRange {
@@ -30,12 +43,13 @@ struct WriteRange {
     int64_t last = -1;
 };
 
+// "first-last", both positions, last not before first.
 std::optional<WriteRange> parseWriteRange(const std::string& text) {
     const auto dash = text.find('-');
     if (dash == std::string::npos) return std::nullopt;
     const auto first = wire::parseInteger(text.substr(0, dash));
     const auto last = wire::parseInteger(text.substr(dash + 1));
-    if (!first || !last) return std::nullopt;
+    if (!first || !last || *first < 0 || *last < *first) return std::nullopt;
     return WriteRange{*first, *last};
 }
 
@@ -50,13 +64,14 @@ void UploadService::statusQuery(const HttpRequest& request, const std::string& p
                                 HttpResponse& response) {
     // An upload the server has never seen starts at 0 (the client fails every upload on a 404 here).
     const std::string md5 = wire::toLower(request.queryValue("md5"));
-    int64_t offset = 0;
+    std::optional<int64_t> offset;
     {
         std::lock_guard lock(mutex_);
-        offset = sizeOrZero(stagingFile(paths.myArea(), path, md5));
+        offset = heldBytes(stagingFile(paths.myArea(), path, md5), response);
     }
+    if (!offset) return;
     response.setBody(
-        XmlAnswers::document("UploadStatus", context_.config.xmlNamespace, {{"offset", std::to_string(offset)}}),
+        XmlAnswers::document("UploadStatus", context_.config.xmlNamespace, {{"offset", std::to_string(*offset)}}),
         XmlAnswers::kContentType);
 }
 
@@ -73,12 +88,15 @@ void UploadService::piece(const HttpRequest& request, const std::string& path, c
     if (!withinQuota(target, paths, *size, response)) return;
     std::lock_guard lock(mutex_);
     const fs::path staged = stagingFile(paths.myArea(), path, md5);
-    const int64_t held = sizeOrZero(staged);
+    const auto heldNow = heldBytes(staged, response);
+    if (!heldNow) return;
+    const int64_t held = *heldNow;
     if (held > *size) {  // a staging of another size with the same digest cannot be continued
         fs::remove(staged);
         return ErrorAnswers::badRequest(response, "The size does not match the upload begun earlier");
     }
-    WriteRange range{0, static_cast<int64_t>(request.body.size()) - 1};
+    const auto bodySize = static_cast<int64_t>(request.body.size());
+    WriteRange range{0, bodySize - 1};
     if (request.hasHeader("x-xqs-file-write-range")) {
         const auto given = parseWriteRange(request.header("x-xqs-file-write-range"));
         if (!given) return ErrorAnswers::badRequest(response, "x-xqs-file-write-range is not first-last");
@@ -89,13 +107,12 @@ void UploadService::piece(const HttpRequest& request, const std::string& path, c
         response.setHeader("X-Xqs-Offset-In-Database", std::to_string(held));
         return;
     }
-    if (range.last - range.first + 1 != static_cast<int64_t>(request.body.size()) || range.last >= *size) {
+    // Both ends lie within the file (size is at most maxUploadBytes), so no sum below can overflow.
+    if (range.last - range.first != bodySize - 1 || range.last >= *size) {
         return ErrorAnswers::badRequest(response, "The piece does not match its write range");
     }
-    if (!request.body.empty() && !appendTo(staged, request.body)) {
-        return ErrorAnswers::refuse(response, 500, "InternalError", "The piece could not be stored");
-    }
-    if (held + static_cast<int64_t>(request.body.size()) < *size) {
+    if (!request.body.empty() && !appendTo(staged, request.body, response)) return;
+    if (held + bodySize < *size) {
         if (target.object) updaters_[target.object->id] = {paths.caller().user.id, paths.caller().user.name};
         response.setBody(XmlAnswers::document("UploadStatus", context_.config.xmlNamespace,
                                               {{"offset", std::to_string(range.last + 1)}}),
@@ -103,8 +120,10 @@ void UploadService::piece(const HttpRequest& request, const std::string& path, c
         return;
     }
     if (target.object) updaters_.erase(target.object->id);
-    if (!fs::exists(staged)) std::ofstream(staged, std::ios::binary);
-    if (ServerCrypto::md5HexOfFile(staged).value_or("") != md5) {
+    FileHandle::Failure failure = FileHandle::Failure::none;
+    const FileHandle whole = FileHandle::openForAppending(staged, failure);  // made here for an empty file
+    if (!whole) return ErrorAnswers::fileFailure(response, failure, staged);
+    if (ServerCrypto::md5HexOfFile(whole).value_or("") != md5) {
         fs::remove(staged);
         return ErrorAnswers::refuse(response, 406, "BadDigest", "The MD5 of the upload does not match");
     }
@@ -118,8 +137,12 @@ void UploadService::whole(const HttpRequest& request, const std::string& path, c
     if (!withinQuota(target, paths, static_cast<int64_t>(request.body.size()), response)) return;
     const fs::path staged = context_.store.stagingDir() / (ServerCrypto::randomHex(32) + ".whole");
     std::lock_guard lock(mutex_);
-    std::ofstream(staged, std::ios::binary)
-        .write(request.body.data(), static_cast<std::streamsize>(request.body.size()));
+    FileHandle::Failure failure = FileHandle::Failure::none;
+    const FileHandle file = FileHandle::create(staged, failure);
+    if (!file) return ErrorAnswers::fileFailure(response, failure, staged);
+    if (!file.writeAll(request.body)) {
+        return ErrorAnswers::refuse(response, 500, "InternalError", "The file could not be stored");
+    }
     commit(request, target, paths, staged, response);
 }
 

@@ -60,6 +60,57 @@ std::string percentDecode(std::string_view text) {
     return out;
 }
 
+bool isUtf8(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        std::size_t length = 0;
+        uint32_t value = 0;
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        } else if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+            value = lead & 0x1FU;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            value = lead & 0x0FU;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            value = lead & 0x07U;
+        } else {
+            return false;
+        }
+        if (text.size() - i < length) return false;
+        for (std::size_t k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xC0U) != 0x80U) return false;
+            value = (value << 6) | (next & 0x3FU);
+        }
+        const bool overlong = (length == 3 && value < 0x800) || (length == 4 && value < 0x10000);
+        if (overlong || (value >= 0xD800 && value <= 0xDFFF) || value > 0x10FFFF) return false;
+        i += length;
+    }
+    return true;
+}
+
+std::string escapeControls(std::string_view text) {
+    static const char* digits = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) {
+            out.push_back('%');
+            out.push_back(digits[byte >> 4]);
+            out.push_back(digits[byte & 0x0F]);
+        } else {
+            out.push_back(c);
+        }
+    }
+    return out;
+}
+
 std::vector<std::string> split(std::string_view text, char separator) {
     std::vector<std::string> parts;
     std::size_t start = 0;
@@ -86,41 +137,143 @@ std::string rfc1123(int64_t millisSince1970) {
     return text;
 }
 
-static int monthIndex(std::string_view name) {
-    for (int i = 0; i < 12; ++i) {
-        if (iequals(name, kMonths[i])) return i;
+namespace {
+
+// Reads one HTTP date field by field; every field has its exact width and nothing is skipped.
+class DateReader {
+public:
+    explicit DateReader(std::string_view text) : rest_(text) {}
+
+    bool literal(std::string_view expected) {
+        if (!startsWith(rest_, expected)) return false;
+        rest_.remove_prefix(expected.size());
+        return true;
     }
-    return -1;
+    // Exactly `count` decimal digits.
+    std::optional<int> digits(std::size_t count) {
+        if (rest_.size() < count) return std::nullopt;
+        int value = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            if (rest_[i] < '0' || rest_[i] > '9') return std::nullopt;
+            value = value * 10 + (rest_[i] - '0');
+        }
+        rest_.remove_prefix(count);
+        return value;
+    }
+    // A day of the month as asctime writes it: two digits, or a blank and one digit.
+    std::optional<int> paddedDay() {
+        if (literal(" ")) return digits(1);
+        return digits(2);
+    }
+    std::optional<int> month() {
+        for (int i = 0; i < 12; ++i) {
+            if (literal(kMonths[i])) return i;
+        }
+        return std::nullopt;
+    }
+    bool shortDayName() {
+        return std::any_of(std::begin(kDays), std::end(kDays), [this](const char* day) { return literal(day); });
+    }
+    bool longDayName() {
+        static const char* const names[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
+                                            "Thursday", "Friday", "Saturday"};
+        return std::any_of(std::begin(names), std::end(names), [this](const char* day) { return literal(day); });
+    }
+    // "hh:mm:ss"
+    bool time(int& hour, int& minute, int& second) {
+        const auto h = digits(2);
+        const auto m = literal(":") ? digits(2) : std::nullopt;
+        const auto s = literal(":") ? digits(2) : std::nullopt;
+        if (!h || !m || !s) return false;
+        hour = *h;
+        minute = *m;
+        second = *s;
+        return true;
+    }
+    [[nodiscard]] bool atEnd() const { return rest_.empty(); }
+
+private:
+    std::string_view rest_;
+};
+
+struct DateFields {
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+};
+
+bool isLeapYear(int year) {
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
 }
 
-static std::optional<int64_t> secondsOf(int year, int month, int day, int hour, int minute, int second) {
-    if (month < 0 || day < 1 || day > 31 || hour > 23 || minute > 59 || second > 60) return std::nullopt;
-    std::tm parts{};
-    parts.tm_year = year - 1900;
-    parts.tm_mon = month;
-    parts.tm_mday = day;
-    parts.tm_hour = hour;
-    parts.tm_min = minute;
-    parts.tm_sec = second;
-    return static_cast<int64_t>(timegm(&parts));
+int daysInMonth(int year, int month) {
+    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return month == 1 && isLeapYear(year) ? 29 : days[month];
 }
+
+// Days since 1970-01-01 of a proleptic Gregorian date (month 0-11).
+int64_t daysSince1970(int year, int month, int day) {
+    const int64_t y = month < 2 ? year - 1 : year;
+    const int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const int64_t yearOfEra = y - era * 400;
+    const int64_t shiftedMonth = month < 2 ? month + 10 : month - 2;  // March is 0
+    const int64_t dayOfYear = (153 * shiftedMonth + 2) / 5 + day - 1;
+    const int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return era * 146097 + dayOfEra - 719468;
+}
+
+std::optional<int64_t> secondsOf(const DateFields& f) {
+    if (f.day < 1 || f.day > daysInMonth(f.year, f.month) || f.hour > 23 || f.minute > 59 || f.second > 60) {
+        return std::nullopt;
+    }
+    return daysSince1970(f.year, f.month, f.day) * 86400 + f.hour * 3600 + f.minute * 60 + f.second;
+}
+
+// "Sun, 06 Nov 1994 08:49:37 GMT"
+bool readImfDate(DateReader reader, DateFields& f) {
+    if (!reader.shortDayName() || !reader.literal(", ")) return false;
+    const auto day = reader.digits(2);
+    const auto month = day && reader.literal(" ") ? reader.month() : std::nullopt;
+    const auto year = month && reader.literal(" ") ? reader.digits(4) : std::nullopt;
+    if (!year || !reader.literal(" ") || !reader.time(f.hour, f.minute, f.second)) return false;
+    f.day = *day;
+    f.month = *month;
+    f.year = *year;
+    return reader.literal(" GMT") && reader.atEnd();
+}
+
+// "Sunday, 06-Nov-94 08:49:37 GMT"
+bool readRfc850Date(DateReader reader, DateFields& f) {
+    if (!reader.longDayName() || !reader.literal(", ")) return false;
+    const auto day = reader.digits(2);
+    const auto month = day && reader.literal("-") ? reader.month() : std::nullopt;
+    const auto year = month && reader.literal("-") ? reader.digits(2) : std::nullopt;
+    if (!year || !reader.literal(" ") || !reader.time(f.hour, f.minute, f.second)) return false;
+    f.day = *day;
+    f.month = *month;
+    f.year = *year < 70 ? 2000 + *year : 1900 + *year;
+    return reader.literal(" GMT") && reader.atEnd();
+}
+
+// "Sun Nov  6 08:49:37 1994"
+bool readAsctimeDate(DateReader reader, DateFields& f) {
+    if (!reader.shortDayName() || !reader.literal(" ")) return false;
+    const auto month = reader.month();
+    const auto day = month && reader.literal(" ") ? reader.paddedDay() : std::nullopt;
+    if (!day || !reader.literal(" ") || !reader.time(f.hour, f.minute, f.second) || !reader.literal(" ")) return false;
+    const auto year = reader.digits(4);
+    if (!year) return false;
+    f.day = *day;
+    f.month = *month;
+    f.year = *year;
+    return reader.atEnd();
+}
+
+}  // namespace
 
 std::optional<int64_t> parseHttpDate(std::string_view text) {
-    const std::string value(text);
-    char day[16] = {0};
-    char month[8] = {0};
-    int d = 0, y = 0, h = 0, m = 0, s = 0;
-    // RFC 1123: Sun, 06 Nov 1994 08:49:37 GMT
-    if (std::sscanf(value.c_str(), "%15[A-Za-z], %d %3s %d %d:%d:%d", day, &d, month, &y, &h, &m, &s) == 7) {
-        return secondsOf(y, monthIndex(month), d, h, m, s);
-    }
-    // RFC 850: Sunday, 06-Nov-94 08:49:37 GMT
-    if (std::sscanf(value.c_str(), "%15[A-Za-z], %d-%3s-%d %d:%d:%d", day, &d, month, &y, &h, &m, &s) == 7) {
-        return secondsOf(y < 70 ? y + 2000 : (y < 100 ? y + 1900 : y), monthIndex(month), d, h, m, s);
-    }
-    // asctime: Sun Nov  6 08:49:37 1994
-    if (std::sscanf(value.c_str(), "%15s %3s %d %d:%d:%d %d", day, month, &d, &h, &m, &s, &y) == 7) {
-        return secondsOf(y, monthIndex(month), d, h, m, s);
+    DateFields fields;
+    if (readImfDate(DateReader(text), fields) || readRfc850Date(DateReader(text), fields) ||
+        readAsctimeDate(DateReader(text), fields)) {
+        return secondsOf(fields);
     }
     return std::nullopt;
 }
@@ -168,25 +321,42 @@ std::string csvField(std::string_view text) {
     return out;
 }
 
+// Decimal digits only; a number too large for int64_t saturates (a position past any file).
+static std::optional<int64_t> parsePosition(std::string_view text) {
+    if (text.empty()) return std::nullopt;
+    int64_t value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        const int digit = c - '0';
+        value = value > (INT64_MAX - digit) / 10 ? INT64_MAX : value * 10 + digit;
+    }
+    return value;
+}
+
 ByteRange parseByteRange(std::string_view header, int64_t size) {
     ByteRange range;
-    if (!startsWith(header, "bytes=") || header.find(',') != std::string_view::npos) return range;
-    const std::string_view bounds = header.substr(6);
-    const auto dash = bounds.find('-');
+    const auto equals = header.find('=');
+    if (equals == std::string_view::npos || !iequals(header.substr(0, equals), "bytes")) return range;
+    const std::string_view spec = header.substr(equals + 1);
+    const auto dash = spec.find('-');
     if (dash == std::string_view::npos) return range;
-    const auto first = parseInteger(bounds.substr(0, dash));
-    const auto last = parseInteger(bounds.substr(dash + 1));
-    if (!first && !last) return range;
-    range.present = true;
-    if (!first) {  // the last N bytes
-        range.first = std::max<int64_t>(0, size - *last);
+    const std::string_view firstText = spec.substr(0, dash);
+    const std::string_view lastText = spec.substr(dash + 1);
+    const auto first = parsePosition(firstText);
+    const auto last = parsePosition(lastText);
+    if (firstText.empty()) {  // the last N bytes
+        if (!last) return range;
+        range.present = true;
+        range.first = *last >= size ? 0 : size - *last;
         range.last = size - 1;
-    } else {
-        range.first = *first;
-        range.last = last ? std::min(*last, size - 1) : size - 1;
-        if (last && *last < *first) return ByteRange{};
+        range.satisfiable = *last > 0 && size > 0;
+        return range;
     }
-    range.satisfiable = range.first < size && range.first <= range.last;
+    if (!first || (!last && !lastText.empty()) || (last && *last < *first)) return range;
+    range.present = true;
+    range.first = *first;
+    range.last = last ? std::min(*last, size - 1) : size - 1;
+    range.satisfiable = range.first < size;
     return range;
 }
 

@@ -18,12 +18,18 @@ namespace qvserver::wire {
 // Percent-decoding; a broken escape is kept as it stands. "+" stays "+" (paths, not forms).
 [[nodiscard]] std::string percentDecode(std::string_view text);
 
+// Whether the bytes are well-formed UTF-8 (no overlong forms, surrogates or values past U+10FFFF).
+[[nodiscard]] bool isUtf8(std::string_view text);
+// The text with its control bytes (below 0x20, and 0x7F) written as %XX: one log line stays one line.
+[[nodiscard]] std::string escapeControls(std::string_view text);
+
 // Splits at a separator; empty pieces are kept.
 [[nodiscard]] std::vector<std::string> split(std::string_view text, char separator);
 
 // RFC 1123 date in GMT, e.g. "Sun, 13 Dec 2026 09:05:07 GMT", of milliseconds since 1970.
 [[nodiscard]] std::string rfc1123(int64_t millisSince1970);
-// Reads RFC 1123, RFC 850 and asctime dates; seconds since 1970.
+// Reads RFC 1123, RFC 850 and asctime dates, each exactly as written (fixed field widths,
+// real calendar days, nothing after the date); seconds since 1970.
 [[nodiscard]] std::optional<int64_t> parseHttpDate(std::string_view text);
 [[nodiscard]] int64_t nowMillis();
 
@@ -31,8 +37,9 @@ namespace qvserver::wire {
 // One CSV field, quoted when it holds a comma, a quote or a line break (RFC 4180).
 [[nodiscard]] std::string csvField(std::string_view text);
 
-// One "bytes=first-last" range (also "first-" and "-suffix") against a body of `size` bytes.
-// Anything else, the unit-less form included, is not a range: the whole body is answered.
+// One "bytes=first-last" range (also "first-" and "-suffix") against a body of `size` bytes;
+// the unit in any letter case, no blanks inside. Anything else (several ranges, a malformed
+// one, the unit-less form) is not a range: the whole body is answered.
 struct ByteRange {
     bool present = false;
     bool satisfiable = false;

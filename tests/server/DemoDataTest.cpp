@@ -5,6 +5,8 @@
 
 #include "server/DemoData.h"
 #include "server/Server.h"
+#include "server/WirePaths.h"
+#include "support/TempFolder.h"
 
 namespace qvserver {
 
@@ -61,6 +63,34 @@ TEST(DemoData, DemoUserSignsInAndSeesDocumentsWithPagesAndThumbnails) {
     // A second start on the same data adds nothing twice.
     DemoData::populate(server.store(), server.config());
     EXPECT_EQ(client.Get("/FOLDER/Docs", headers)->body.size(), docs->body.size());
+}
+
+TEST(DemoData, AddingAgainToADataFolderThatHoldsThemChangesNothing) {
+    const qvtest::TempFolder dataDir;
+    ServerOptions options;
+    options.dataDir = dataDir.root();
+    const auto config = ServerConfig::demo();
+    const std::string companyId = config.companies.front().id;
+    const auto rootOf = [&](ObjectStore& store) { return WirePaths::myRootOf(store, companyId, "alice"); };
+    {
+        Server first(config, options);
+        DemoData::populate(first.store(), first.config());
+        // The user renames one demo folder and deletes a shared file.
+        const StoredObject root = rootOf(first.store());
+        first.store().move(first.store().child(root.id, "Docs")->id, root.id, "Documents");
+        const StoredObject team = WirePaths::shareRootOf(first.store(), companyId, config.companies.front().shareFolders.front());
+        first.store().remove(first.store().child(team.id, "Handbook.pdf")->id);
+    }
+    {
+        Server restarted(config, options);
+        DemoData::populate(restarted.store(), restarted.config());
+        const StoredObject root = rootOf(restarted.store());
+        EXPECT_FALSE(restarted.store().child(root.id, "Docs"));
+        EXPECT_TRUE(restarted.store().child(root.id, "Documents"));
+        const StoredObject team =
+            WirePaths::shareRootOf(restarted.store(), companyId, config.companies.front().shareFolders.front());
+        EXPECT_FALSE(restarted.store().child(team.id, "Handbook.pdf"));
+    }
 }
 
 }  // namespace qvserver

@@ -95,3 +95,34 @@ TEST_F(EmulatorTest, ControlApiChangesPolicyHeaders) {
 }
 
 }  // namespace qvserver::testing
+
+namespace qvserver::testing {
+
+TEST_F(EmulatorTest, FaultRulesSetAnswerHeadersOverTheWire) {
+    const auto headers = signIn();
+    const auto redirect = nlohmann::json{{"method", "GET"},
+                                         {"path", "/FOLDER"},
+                                         {"status", 302},
+                                         {"headers", {{"Location", "http://other.invalid/FOLDER"}}},
+                                         {"count", 1}};
+    ASSERT_EQ(client().Post("/__control/faults", redirect.dump(), "application/json")->status, 200);
+    const auto moved = client().Get("/FOLDER", headers);
+    EXPECT_EQ(moved->status, 302);
+    EXPECT_EQ(moved->get_header_value("Location"), "http://other.invalid/FOLDER");
+    // On the real answer too: a chosen policy header for one request.
+    FaultRule policy;
+    policy.pathPattern = "/FOLDER";
+    policy.headers = {{"x-xqs-disableCalendar", "0"}, {"Content-Range", "bytes */99"}};
+    policy.remaining = 1;
+    server->faults().add(policy);
+    const auto listed = client().Get("/FOLDER", headers);
+    EXPECT_EQ(listed->status, 200);
+    EXPECT_EQ(listed->get_header_value("x-xqs-disableCalendar"), "0");
+    EXPECT_EQ(listed->get_header_value("Content-Range"), "bytes */99");
+    EXPECT_EQ(client().Get("/FOLDER", headers)->get_header_value("x-xqs-disableCalendar"), "1");
+    // A header that would break the answer's head is refused.
+    const auto broken = nlohmann::json{{"headers", {{"X-Bad", "a\r\nX-Injected: 1"}}}};
+    EXPECT_EQ(client().Post("/__control/faults", broken.dump(), "application/json")->status, 400);
+}
+
+}  // namespace qvserver::testing

@@ -25,6 +25,24 @@ TEST(WireText, ByteRangesOfTheFormsClientsSend) {
         {"bytes=5-2", 3000, false, false, 0, 0},
         {"bytes=0-1,5-6", 3000, false, false, 0, 0},
         {"", 3000, false, false, 0, 0},
+        {"BYTES=0-9", 3000, true, true, 0, 9},  // the unit in any letter case
+        {"Bytes=2990-", 3000, true, true, 2990, 2999},
+        // Blanks inside make a malformed range: ignored, never read as a suffix.
+        {"bytes= 0-9", 3000, false, false, 0, 0},
+        {"bytes=0 -9", 3000, false, false, 0, 0},
+        {"bytes=0- 9", 3000, false, false, 0, 0},
+        {"bytes=+0-9", 3000, false, false, 0, 0},
+        {"bytes=0--9", 3000, false, false, 0, 0},
+        {"bytes=--9223372036854775808", 3000, false, false, 0, 0},
+        {"bytes=-", 3000, false, false, 0, 0},
+        {"bytes", 3000, false, false, 0, 0},
+        // Lengths past int64_t are past the end, not overflows.
+        {"bytes=-9223372036854775808", 3000, true, true, 0, 2999},
+        {"bytes=-99999999999999999999999", 3000, true, true, 0, 2999},
+        {"bytes=0-99999999999999999999999", 3000, true, true, 0, 2999},
+        {"bytes=99999999999999999999999-", 3000, true, false, 0, 0},
+        {"bytes=-0", 3000, true, false, 0, 0},
+        {"bytes=-5", 0, true, false, 0, 0},
     };
     for (const auto& c : cases) {
         const auto range = wire::parseByteRange(c.header, c.size);
@@ -42,9 +60,38 @@ TEST(WireText, HttpDatesInAllThreeFormsAndBack) {
          {"Sun, 06 Nov 1994 08:49:37 GMT", "Sunday, 06-Nov-94 08:49:37 GMT", "Sun Nov  6 08:49:37 1994"}) {
         EXPECT_EQ(wire::parseHttpDate(text), 784111777) << text;
     }
-    EXPECT_FALSE(wire::parseHttpDate(""));
-    EXPECT_FALSE(wire::parseHttpDate("yesterday"));
+    EXPECT_EQ(wire::parseHttpDate("Thu, 29 Feb 2024 23:59:60 GMT"), 1709251200);  // a leap day and second
+    EXPECT_EQ(wire::parseHttpDate("Sat, 01 Jan 0000 00:00:00 GMT"), -62167219200);
+    EXPECT_EQ(wire::parseHttpDate("Fri, 31 Dec 9999 23:59:59 GMT"), 253402300799);
+    for (const char* text : {
+             "", "yesterday",
+             "Sat, 31 Feb 2026 10:00:00 GMT",      // no such day
+             "Thu, 29 Feb 2025 10:00:00 GMT",      // not a leap year
+             "Sun, 06 Nov 1994 -1:49:37 GMT",      // a negative hour
+             "Sun, 06 Nov 1994 24:00:00 GMT",
+             "Sun, 06 Nov 1994 08:60:37 GMT",
+             "Sun, 06 Nov 1994 08:49:37 GMT junk",  // trailing text
+             "Sun, 06 Nov 1994 08:49:37",
+             "Sun, 6 Nov 1994 08:49:37 GMT",
+             "Sun, 06 nov 1994 08:49:37 GMT",
+             "Sun,  06 Nov 1994 08:49:37 GMT",
+             "Sun, 06 Nov 2147483647 08:49:37 GMT",  // a year past four digits
+             "Sun, 06 Nov -2147483648 08:49:37 GMT",
+             "Sunday, 06-Nov-1994 08:49:37 GMT",
+             "Sun Nov 6 08:49:37 1994",
+             "Sun Nov  6 08:49:37 1994 ",
+         }) {
+        EXPECT_FALSE(wire::parseHttpDate(text)) << text;
+    }
     EXPECT_EQ(wire::rfc1123(784111777000), "Sun, 06 Nov 1994 08:49:37 GMT");
+}
+
+TEST(WireText, Utf8AndControlBytes) {
+    EXPECT_TRUE(wire::isUtf8("Fz \xC3\xA9\xE6\x97\xA5\xF0\x9F\x98\x80"));
+    for (const char* text : {"Fz\xBA", "\xC0\xAF", "\xE0\x80\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xE6\x97"}) {
+        EXPECT_FALSE(wire::isUtf8(text)) << text;
+    }
+    EXPECT_EQ(wire::escapeControls("/a\rGET /b 200\n\x7F\xC3\xA9"), "/a%0DGET /b 200%0A%7F\xC3\xA9");
 }
 
 TEST(WireText, EscapesAndPatterns) {
