@@ -1,0 +1,336 @@
+// The emulator under the loads the client's transfer benchmarks put on it, each beside its
+// anchor in the same run:
+//   - one 256 MiB download to libcurl, beside libcurl fetching the same file from a minimal
+//     loopback server that only answers with sendfile(2) (the limit of HTTP on loopback);
+//   - the process's peak memory during 10 parallel 64 MiB downloads, above its idle figure;
+//   - small listing requests per second from 8 clients that keep their connections, beside
+//     the same clients opening a new connection for every request.
+#include "server/DemoData.h"
+#include "server/ObjectStore.h"
+#include "server/Server.h"
+#include "server/WirePaths.h"
+
+#include <benchmark/benchmark.h>
+#include <curl/curl.h>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/sendfile.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr int64_t kMiB = 1024 * 1024;
+constexpr int64_t kLargeBytes = 256 * kMiB;
+constexpr int64_t kParallelBytes = 64 * kMiB;
+constexpr int kParallelDownloads = 10;
+constexpr int kListingClients = 8;
+constexpr int kListingsPerClient = 400;
+
+double secondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// A file of `bytes` pseudo-random bytes.
+void writePatternFile(const fs::path& path, int64_t bytes) {
+    std::vector<char> block(static_cast<std::size_t>(kMiB));
+    uint32_t state = 2463534242U;
+    for (auto& byte : block) {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        byte = static_cast<char>(state);
+    }
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    for (int64_t written = 0; written < bytes; written += kMiB) out.write(block.data(), kMiB);
+}
+
+std::string elementText(const std::string& xml, const std::string& name) {
+    const auto start = xml.find("<" + name + ">");
+    const auto end = xml.find("</" + name + ">");
+    if (start == std::string::npos || end == std::string::npos) return {};
+    const auto from = start + name.size() + 2;
+    return xml.substr(from, end - from);
+}
+
+std::size_t collect(char* data, std::size_t size, std::size_t count, void* target) {
+    static_cast<std::string*>(target)->append(data, size * count);
+    return size * count;
+}
+
+std::size_t discard(char*, std::size_t size, std::size_t count, void* total) {
+    *static_cast<int64_t*>(total) += static_cast<int64_t>(size * count);
+    return size * count;
+}
+
+// One libcurl handle, reused (its connection kept) unless told to open a new one each time.
+class CurlClient {
+public:
+    explicit CurlClient(std::vector<std::string> headers = {}, bool freshConnections = false)
+        : handle_(curl_easy_init(), curl_easy_cleanup) {
+        for (const auto& header : headers) headers_ = curl_slist_append(headers_, header.c_str());
+        curl_easy_setopt(handle_.get(), CURLOPT_HTTPHEADER, headers_);
+        curl_easy_setopt(handle_.get(), CURLOPT_NOSIGNAL, 1L);
+        if (freshConnections) {
+            curl_easy_setopt(handle_.get(), CURLOPT_FORBID_REUSE, 1L);
+            curl_easy_setopt(handle_.get(), CURLOPT_FRESH_CONNECT, 1L);
+        }
+    }
+    ~CurlClient() { curl_slist_free_all(headers_); }
+    CurlClient(const CurlClient&) = delete;
+    CurlClient& operator=(const CurlClient&) = delete;
+
+    // The body's byte count, or -1 when the transfer fails or is not a 200.
+    int64_t download(const std::string& url) {
+        int64_t total = 0;
+        curl_easy_setopt(handle_.get(), CURLOPT_URL, url.c_str());
+        curl_easy_setopt(handle_.get(), CURLOPT_WRITEFUNCTION, discard);
+        curl_easy_setopt(handle_.get(), CURLOPT_WRITEDATA, &total);
+        return succeeded() ? total : -1;
+    }
+
+    std::string text(const std::string& url) {
+        std::string body;
+        curl_easy_setopt(handle_.get(), CURLOPT_URL, url.c_str());
+        curl_easy_setopt(handle_.get(), CURLOPT_WRITEFUNCTION, collect);
+        curl_easy_setopt(handle_.get(), CURLOPT_WRITEDATA, &body);
+        return succeeded() ? body : std::string();
+    }
+
+private:
+    bool succeeded() {
+        long status = 0;
+        return curl_easy_perform(handle_.get()) == CURLE_OK &&
+               curl_easy_getinfo(handle_.get(), CURLINFO_RESPONSE_CODE, &status) == CURLE_OK && status == 200;
+    }
+
+    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> handle_;
+    curl_slist* headers_ = nullptr;
+};
+
+// The anchor: answers every request on a connection with the whole file by sendfile(2).
+class SendfileServer {
+public:
+    explicit SendfileServer(const fs::path& file) : file_(file) {
+        listenFd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        ::inet_pton(AF_INET, "127.0.0.1", &address.sin_addr);
+        socklen_t length = sizeof address;
+        if (::bind(listenFd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+            ::listen(listenFd_, 16) != 0 ||
+            ::getsockname(listenFd_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+            std::abort();
+        }
+        port_ = ntohs(address.sin_port);
+        acceptor_ = std::thread([this] { acceptLoop(); });
+    }
+    ~SendfileServer() {
+        stopping_ = true;
+        ::shutdown(listenFd_, SHUT_RDWR);
+        acceptor_.join();
+        ::close(listenFd_);
+        for (auto& connection : connections_) connection.join();
+    }
+    SendfileServer(const SendfileServer&) = delete;
+    SendfileServer& operator=(const SendfileServer&) = delete;
+
+    [[nodiscard]] std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/file"; }
+
+private:
+    void acceptLoop() {
+        while (!stopping_) {
+            pollfd waiting{listenFd_, POLLIN, 0};
+            if (::poll(&waiting, 1, 100) <= 0) continue;
+            const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
+            if (fd >= 0) connections_.emplace_back([this, fd] { serve(fd); });
+        }
+    }
+
+    void serve(int fd) const {
+        const int file = ::open(file_.c_str(), O_RDONLY | O_CLOEXEC);
+        struct stat status {};
+        ::fstat(file, &status);
+        const std::string head = "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(status.st_size) + "\r\n\r\n";
+        std::string pending;
+        char buffer[4096];
+        for (ssize_t got; (got = ::recv(fd, buffer, sizeof buffer, 0)) > 0;) {
+            pending.append(buffer, static_cast<std::size_t>(got));
+            while (pending.find("\r\n\r\n") != std::string::npos) {
+                pending.erase(0, pending.find("\r\n\r\n") + 4);
+                ::send(fd, head.data(), head.size(), MSG_NOSIGNAL);
+                off_t offset = 0;
+                while (offset < status.st_size &&
+                       ::sendfile(fd, file, &offset, static_cast<std::size_t>(status.st_size - offset)) > 0) {
+                }
+            }
+        }
+        ::close(file);
+        ::close(fd);
+    }
+
+    fs::path file_;
+    int listenFd_ = -1;
+    int port_ = 0;
+    std::atomic<bool> stopping_{false};
+    std::thread acceptor_;
+    std::list<std::thread> connections_;  // only the acceptor adds; joined after it stops
+};
+
+// One emulator with the demo company, a 256 MiB and a 64 MiB file in alice's My Folder, and
+// alice signed in.
+class Emulator {
+public:
+    Emulator() : server_(qvserver::ServerConfig::demo(), {}) {
+        curl_global_init(CURL_GLOBAL_DEFAULT);
+        qvserver::DemoData::populate(server_.store(), server_.config());
+        const auto& company = server_.config().companies.front();
+        const auto root = qvserver::WirePaths::myRootOf(server_.store(), company.id, "alice");
+        qvserver::StoredObject meta;
+        meta.owner = meta.author = "alice";
+        for (const auto& [name, bytes] : {std::pair{"large.bin", kLargeBytes}, std::pair{"medium.bin", kParallelBytes}}) {
+            const fs::path source = server_.store().stagingDir() / name;
+            writePatternFile(source, bytes);
+            server_.store().putFile(root.id, name, source, meta);
+        }
+        largeFile_ = server_.store().contentPath(server_.store().child(root.id, "large.bin")->id);
+        if (server_.start() == 0) std::abort();
+        base_ = "http://127.0.0.1:" + std::to_string(server_.port());
+        CurlClient signIn({"Authorization: XQS " + server_.config().applicationCredential, "KigyoCode: demo",
+                           "UserPassWord: alice123", "X-Device-Id: dc03BENCH"});
+        const std::string account = signIn.text(base_ + "/Storage9/TEVPrivateStorage/account/alice");
+        authorization_ = elementText(account, "TevID") + ":" + elementText(account, "VarID") + ":" +
+                         elementText(account, "KigyoID") + ":" + elementText(account, "UserKey");
+    }
+
+    [[nodiscard]] std::vector<std::string> headers() const {
+        return {"Authorization: " + authorization_, "X-Device-Id: dc03BENCH"};
+    }
+    [[nodiscard]] std::string url(const std::string& path) const { return base_ + path; }
+    [[nodiscard]] const fs::path& largeFile() const { return largeFile_; }
+
+private:
+    qvserver::Server server_;
+    fs::path largeFile_;
+    std::string base_;
+    std::string authorization_;
+};
+
+Emulator& emulator() {
+    static Emulator instance;
+    return instance;
+}
+
+// Kilobytes of a "Vm…:" line of /proc/self/status.
+int64_t statusKilobytes(const std::string& field) {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind(field + ":", 0) == 0) return std::strtoll(line.c_str() + field.size() + 1, nullptr, 10);
+    }
+    return -1;
+}
+
+void BM_Download256MiBAgainstSendfile(benchmark::State& state) {
+    Emulator& server = emulator();
+    const SendfileServer anchor(server.largeFile());
+    CurlClient client(server.headers());
+    double emulatorSeconds = 0;
+    double anchorSeconds = 0;
+    for (auto _ : state) {
+        auto start = Clock::now();
+        if (client.download(server.url("/FILE/large.bin")) != kLargeBytes) state.SkipWithError("emulator download");
+        emulatorSeconds += secondsSince(start);
+        start = Clock::now();
+        if (client.download(anchor.url()) != kLargeBytes) state.SkipWithError("sendfile download");
+        anchorSeconds += secondsSince(start);
+    }
+    const double bytes = static_cast<double>(kLargeBytes) * static_cast<double>(state.iterations());
+    const double emulatorRate = bytes / emulatorSeconds / 1e9;
+    const double anchorRate = bytes / anchorSeconds / 1e9;
+    state.counters["emulator_GBps"] = emulatorRate;
+    state.counters["sendfile_GBps"] = anchorRate;
+    state.counters["ratio"] = emulatorRate / anchorRate;
+    std::fprintf(stderr, "256 MiB download: emulator %.2f GB/s, sendfile server %.2f GB/s, ratio %.2f (goal >= 0.7)\n",
+                 emulatorRate, anchorRate, emulatorRate / anchorRate);
+}
+BENCHMARK(BM_Download256MiBAgainstSendfile)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+void BM_PeakMemoryOfParallelDownloads(benchmark::State& state) {
+    Emulator& server = emulator();
+    double aboveIdleMiB = 0;
+    for (auto _ : state) {
+        const int64_t idle = statusKilobytes("VmRSS");
+        std::ofstream("/proc/self/clear_refs") << "5";  // the peak starts again from now
+        std::atomic<int> failures{0};
+        std::vector<std::thread> downloads;
+        for (int i = 0; i < kParallelDownloads; ++i) {
+            downloads.emplace_back([&] {
+                CurlClient client(server.headers());
+                if (client.download(server.url("/FILE/medium.bin")) != kParallelBytes) ++failures;
+            });
+        }
+        for (auto& download : downloads) download.join();
+        if (failures > 0) state.SkipWithError("a parallel download failed");
+        aboveIdleMiB = static_cast<double>(statusKilobytes("VmHWM") - idle) / 1024.0;
+    }
+    state.counters["peak_above_idle_MiB"] = aboveIdleMiB;
+    std::fprintf(stderr, "10 parallel 64 MiB downloads: peak %.1f MiB above idle (goal < 64, whole process)\n",
+                 aboveIdleMiB);
+}
+BENCHMARK(BM_PeakMemoryOfParallelDownloads)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+// Listings per second from 8 clients, each on its own thread.
+double listingsPerSecond(const Emulator& server, bool freshConnections) {
+    std::atomic<int> failures{0};
+    const auto start = Clock::now();
+    std::vector<std::thread> clients;
+    for (int i = 0; i < kListingClients; ++i) {
+        clients.emplace_back([&] {
+            CurlClient client(server.headers(), freshConnections);
+            for (int n = 0; n < kListingsPerClient; ++n) {
+                if (client.text(server.url("/FOLDER/Docs")).empty()) ++failures;
+            }
+        });
+    }
+    for (auto& client : clients) client.join();
+    return failures > 0 ? 0 : kListingClients * kListingsPerClient / secondsSince(start);
+}
+
+void BM_ListingsKeptAgainstNewConnections(benchmark::State& state) {
+    const Emulator& server = emulator();
+    double kept = 0;
+    double fresh = 0;
+    for (auto _ : state) {
+        kept = listingsPerSecond(server, false);
+        fresh = listingsPerSecond(server, true);
+        if (kept == 0 || fresh == 0) state.SkipWithError("a listing failed");
+    }
+    state.counters["kept_per_s"] = kept;
+    state.counters["new_connection_per_s"] = fresh;
+    state.counters["ratio"] = fresh > 0 ? kept / fresh : 0;
+    std::fprintf(stderr, "listings with 8 clients: %.0f/s on kept connections, %.0f/s on new ones, ratio %.2f\n", kept,
+                 fresh, fresh > 0 ? kept / fresh : 0);
+}
+BENCHMARK(BM_ListingsKeptAgainstNewConnections)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+}  // namespace
