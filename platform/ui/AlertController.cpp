@@ -18,6 +18,25 @@ constexpr double kFieldHeight = 30;
 const Color kDestructiveRed = Color::fromRgb255(255, 59, 48);
 const Color kBoxColor(Rgba{0.97, 0.97, 0.97, 1}, Rgba{0.17, 0.17, 0.18, 1});
 
+// The dimmed screen behind an alert. A finger lifted on it outside the box runs `onOutside`
+// (sheets close through their cancel action there, as on the platform).
+class DimmingView : public View {
+public:
+    using View::View;
+    void setBox(std::shared_ptr<View> box) { box_ = std::move(box); }
+    void setOnOutsideTap(std::function<void()> handler) { onOutside_ = std::move(handler); }
+    void touchesEnded(const Touches& touches) override {
+        auto box = box_.lock();
+        if (touches.empty() || !onOutside_ || !box) return;
+        if (box->frame().contains(touches.front()->locationInView(this))) return;
+        onOutside_();
+    }
+
+private:
+    std::weak_ptr<View> box_;
+    std::function<void()> onOutside_;
+};
+
 double labelHeight(Label& label, double width) {
     if (label.text().empty()) return 0;
     return label.sizeThatFits({width, 0}).height;
@@ -79,7 +98,7 @@ std::vector<std::shared_ptr<AlertAction>> AlertController::actionsInDisplayOrder
 
 void AlertController::loadView() {
     const Rect screen = Screen::main().bounds();
-    auto dimming = std::make_shared<View>(screen);
+    auto dimming = std::make_shared<DimmingView>(screen);
     dimming->setBackgroundColor(Color(0, 0, 0, style_ == AlertControllerStyle::Alert ? 0.4 : 0.25));
     setView(dimming);
 
@@ -156,6 +175,22 @@ void AlertController::loadView() {
     box->setFrame(Rect(0, 0, width, y));
     frameView->addSubview(box);
     dimming->addSubview(frameView);
+    dimming->setBox(frameView);
+    if (style_ == AlertControllerStyle::ActionSheet) {
+        dimming->setOnOutsideTap([weak] {
+            auto self = weak.lock();
+            if (self) self->chooseCancel();
+        });
+    }
+}
+
+void AlertController::chooseCancel() {
+    for (const auto& action : actions_) {
+        if (action->style() == AlertActionStyle::Cancel) {
+            choose(action);
+            return;
+        }
+    }
 }
 
 void AlertController::viewDidAppear(bool animated) {

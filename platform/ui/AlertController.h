@@ -1,7 +1,8 @@
 #pragma once
 // An alert (centred box) or action sheet (from the bottom) with a title, a message, text fields
 // (alerts only) and action buttons. Presented over the current screen, which stays visible.
-// Tapping an enabled action dismisses the alert, then runs the action's handler.
+// Tapping an enabled action dismisses the alert, then runs the action's handler. Tapping the
+// dimmed screen outside an action sheet does the same for its cancel action, if it has one.
 
 #include "platform/ui/AlertAction.h"
 #include "platform/ui/ViewController.h"
@@ -61,6 +62,7 @@ public:
 
 private:
     void choose(const std::shared_ptr<AlertAction>& action);
+    void chooseCancel();
     std::vector<std::shared_ptr<AlertAction>> actionsInDisplayOrder() const;
 
     std::string message_;

@@ -5,6 +5,7 @@
 #include "platform/ui/Window.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cxxabi.h>
 #include <typeinfo>
 
@@ -69,8 +70,16 @@ Rect View::frame() const { return boundingBox(bounds_, transformToSuperview()); 
 
 void View::setFrame(Rect frame) {
     const Size oldSize = bounds_.size;
-    center_ = {frame.midX(), frame.midY()};
-    bounds_.size = {frame.width(), frame.height()};
+    // As the platform does for a view that is moved or scaled (not turned): the centre and
+    // size are chosen so that the transformed view covers exactly the frame.
+    const AffineTransform moved = layer_->transform().affine().concat(transform_);
+    if (moved.b == 0 && moved.c == 0 && moved.a != 0 && moved.d != 0) {
+        center_ = {frame.midX() - moved.tx, frame.midY() - moved.ty};
+        bounds_.size = {frame.width() / std::abs(moved.a), frame.height() / std::abs(moved.d)};
+    } else {
+        center_ = {frame.midX(), frame.midY()};
+        bounds_.size = {frame.width(), frame.height()};
+    }
     if (oldSize != bounds_.size) {
         for (auto& subview : subviews_) subview->applyAutoresizing(oldSize, bounds_.size);
         setNeedsLayout();

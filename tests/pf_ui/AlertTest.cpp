@@ -85,4 +85,33 @@ TEST_F(AlertTest, SheetsTakeNoTextFieldsAndPutCancelLast) {
     EXPECT_GT(content->layer().cornerRadius(), 0);
 }
 
+TEST_F(AlertTest, TappingOutsideASheetRunsItsCancelActionButNotOutsideAnAlert) {
+    auto present = [&](AlertControllerStyle style, bool withCancel, std::vector<std::string>& ran) {
+        auto alert = AlertController::alertControllerWithTitle("Menu", "", style);
+        alert->addAction(AlertAction::actionWithTitle("Copy", AlertActionStyle::Default, [&](AlertAction& a) { ran.push_back(a.title()); }));
+        if (withCancel) {
+            alert->addAction(AlertAction::actionWithTitle("Cancel", AlertActionStyle::Cancel, [&](AlertAction& a) { ran.push_back(a.title()); }));
+        }
+        root->presentViewController(alert, false);
+        return alert;
+    };
+    std::vector<std::string> ran;
+    present(AlertControllerStyle::ActionSheet, true, ran);
+    ASSERT_TRUE(driver.tapAt({20, 20}));
+    EXPECT_EQ(ran, (std::vector<std::string>{"Cancel"}));
+    EXPECT_EQ(driver.visibleAlert(), nullptr);
+
+    ran.clear();
+    auto sheet = present(AlertControllerStyle::ActionSheet, false, ran);  // nothing to cancel with
+    ASSERT_TRUE(driver.tapAt({20, 20}));
+    EXPECT_EQ(driver.visibleAlert(), sheet);
+    EXPECT_TRUE(driver.tapAlertAction("Copy"));
+
+    ran.clear();
+    auto alert = present(AlertControllerStyle::Alert, true, ran);
+    ASSERT_TRUE(driver.tapAt({20, 20}));
+    EXPECT_TRUE(ran.empty());
+    EXPECT_EQ(driver.visibleAlert(), alert);
+}
+
 }  // namespace

@@ -32,7 +32,7 @@ const char* const kAddedDump = R"(Window (0,0,375,667)
             Label (15,0,305,44) text="Dates"
     NavigationBar (0,20,375,44)
       Label (8,0,359,44) text="Fruit"
-  View (0,0,375,667)
+  DimmingView (0,0,375,667)
     View (52.5,277.5,270,112)
       View (0,0,270,112)
         Label (16,16,238,20) text="Added"
