@@ -1,12 +1,12 @@
 #include "common/SystemHelpers.h"
 
+#include "common/AlertView.h"
 #include "common/QVCommon.h"
 #include "common/commonAppDelegate.h"
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/NumberText.h"
-#include "platform/ui/AlertController.h"
 #include "platform/ui/Device.h"
 
 #include <algorithm>
@@ -21,7 +21,6 @@ constexpr double kShortScreenLongSide = 480;
 constexpr std::string_view kReleaseCandidateMark = "_RC";
 constexpr const char* kNetworkErrorTitleKey = "Network Error";
 constexpr const char* kNetworkErrorMessageKey = "Can't connect to network.";
-constexpr const char* kAlertOkKey = "alert_ok";
 
 }  // namespace
 
@@ -46,11 +45,7 @@ bool showNetworkErrorAlert() {
     if (commonAppDelegate::networkReachable()) {
         return true;
     }
-    // A message alert whose one button only closes it.
-    auto alert = pf::AlertController::alertControllerWithTitle(
-        pf::localized(kNetworkErrorTitleKey), pf::localized(kNetworkErrorMessageKey), pf::AlertControllerStyle::Alert);
-    alert->addAction(pf::AlertAction::actionWithTitle(pf::localized(kAlertOkKey), pf::AlertActionStyle::Cancel));
-    QVCommon::showAlertController(std::move(alert));
+    AlertView::alertWithTitle(pf::localized(kNetworkErrorTitleKey), pf::localized(kNetworkErrorMessageKey));
     return false;
 }
 
