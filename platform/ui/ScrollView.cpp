@@ -10,7 +10,10 @@
 
 namespace pf {
 
-ScrollView::ScrollView(Rect frame) : View(frame) { installRecognizers(); }
+ScrollView::ScrollView(Rect frame) : View(frame) {
+    setClipsToBounds(true);  // as on the platform: content outside the bounds is not shown
+    installRecognizers();
+}
 
 ScrollView::~ScrollView() = default;
 

@@ -1,5 +1,6 @@
 #pragma once
-// A view that shows part of a larger content: the content offset is the bounds origin.
+// A view that shows part of a larger content: the content offset is the bounds origin, and
+// the content is clipped to the bounds.
 // A person pans it (within the content, plus the insets) and, with a zooming view and a zoom
 // range, pinches it. Zooming scales the zooming view about its top left and the content size
 // follows it.
