@@ -18,7 +18,7 @@ using qv::AlertView;
 using qv::AlertViewSync;
 using qv::SheetView;
 
-class AlertViewTest : public qv_test::ToolkitTest {
+class AlertViewTest : public qvtest::ToolkitTest {
 protected:
     // Title and style of each action, in the order added.
     static std::vector<std::pair<std::string, AlertActionStyle>> actionsOf(const pf::AlertController& alert) {

@@ -32,7 +32,7 @@ public:
     int64_t chosen = -2;
 };
 
-class ListDialogTest : public qv_test::ToolkitTest {
+class ListDialogTest : public qvtest::ToolkitTest {
 protected:
     void show(const std::shared_ptr<ListSelectDialog>& dialog, std::vector<std::string> entries) {
         dialog->setDelegate(owner);

@@ -34,7 +34,7 @@ public:
     std::vector<std::pair<int64_t, int64_t>> taps;
 };
 
-class PlovikAlertViewTest : public qv_test::ToolkitTest {
+class PlovikAlertViewTest : public qvtest::ToolkitTest {
 protected:
     template <class Dialog = PlovikAlertView>
     std::shared_ptr<Dialog> makeDialog(pf::Size content, std::vector<std::string> titles) {

@@ -3,7 +3,7 @@
 // key window shows a plain root controller, the string table that shows every key as itself,
 // and a place in the build tree for the renders a reviewer looks at.
 
-#include "pf_ui/UiTest.h"
+#include "support/UiTest.h"
 
 #include "common/AlertView.h"
 
@@ -16,9 +16,9 @@
 #include <filesystem>
 #include <string>
 
-namespace qv_test {
+namespace qvtest {
 
-class ToolkitTest : public pf_test::UiTest {
+class ToolkitTest : public qvtest::UiTest {
 protected:
     void SetUp() override {
         UiTest::SetUp();
@@ -54,4 +54,4 @@ protected:
     pf::Driver driver;
 };
 
-}  // namespace qv_test
+}  // namespace qvtest
