@@ -28,6 +28,7 @@ int main(int argc, char** argv) {
     qv::road::showSandbox();
     qv::road::showEdition();
     qv::road::showConfigRecord();
+    qv::road::showCalendarIcon();
     qv::road::showServerRoots();
     qv::road::showCommandFile();
     if (context.server.empty()) return 0;

@@ -8,14 +8,25 @@
 
 #include "config/CommonAppConfig.h"
 
+#include "calendar/TodayInfo.h"
+#include "config/PhoneCallApps.h"
 #include "platform/graphics/Color.h"
+#include "platform/graphics/Image.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+namespace pf {
+class Label;
+class TableView;
+}  // namespace pf
+
 namespace qv {
+
+class fileInformation;
 
 class AppConfig : public CommonAppConfig {
 public:
@@ -54,12 +65,48 @@ public:
     AtomicField<std::string> companyCodeText;
     AtomicField<std::string> oemVersion;  // the bundle version, "1.00" when it has none
 
+    // The outgoing-call methods, loaded at creation from the saved list and the defaults.
+    std::shared_ptr<PhoneCallApps> callApps;
+
     virtual int32_t defaultMainMenuStyle() const { return kMenuStyleCube; }
+    virtual pf::Image mainMenuBackgroundImage() const { return {}; }
+    // The edition's outgoing-call methods, built anew on each call.
+    virtual PhoneCallApps::Apps callAppsDefaultList() const;
+
+    // ---- main-menu images by function index
+    // Nothing for a null image or the image already stored.
+    void setMainMenuImage(const pf::Image& image, int64_t index);
+    void setMainMenuHighlightedImage(const pf::Image& image, int64_t index);
+    // The stored image; for the calendar (2) without one, today's calendar icon.
+    pf::Image mainMenuImageAtIndex(int64_t index) const;
+    pf::Image mainMenuHighlightedImageAtIndex(int64_t index) const;
+    const std::map<std::string, pf::Image>& mainMenuImages() const { return mainMenuImages_; }
+    const std::map<std::string, pf::Image>& mainMenuHighlightedImages() const { return mainMenuHighlightedImages_; }
+    // The calendar icon of a day: its weekday and day of the month drawn on the calendar page.
+    static pf::Image mainMenuCalendarImage(const TodayInfo& day);
+    // The calendar icon of today, by the local clock.
+    static pf::Image mainMenuCalendarImage();
+
+    // ---- labels and small rules
+    static std::string shareRangePerson();
+    static std::string shareRangeDepartment();
+    static std::string shareRangeCompany();
+    std::string departmentToSelect() const;
+    std::string groupText() const;
+    std::string displayNameByFilter(const fileInformation& record) const;
+    // Fills the account screen's version label.
+    virtual void getOemInfo(pf::Label& label) const;
+    static double oemInfoRowHeightInTableView(const pf::TableView& tableView);
+    static std::string unableToOpenWithOtherAppMessageFileType(int64_t fileType);
+    static bool filterOpenWithOtherApp(int64_t fileType) { return (void)fileType, true; }
+    // Whether net print takes files of the extension (case ignored).
+    static bool filterNetPrintFileByExtension(const std::string& extension);
 
 protected:
     AppConfig();
-    // Runs once the whole chain is constructed, so that the edition's own operations apply.
-    virtual void finishCreation() {}
+    // Runs once the whole chain is constructed, so that the edition's own operations apply:
+    // builds the main-menu images and loads the call methods.
+    virtual void finishCreation();
 
     template <class Edition>
     static std::shared_ptr<Edition> createEdition() {
@@ -67,6 +114,13 @@ protected:
         edition->finishCreation();
         return edition;
     }
+
+private:
+    void buildMainMenuImages();
+    static void storeImage(std::map<std::string, pf::Image>& images, const pf::Image& image, int64_t index);
+
+    std::map<std::string, pf::Image> mainMenuImages_;             // key: the index in decimal
+    std::map<std::string, pf::Image> mainMenuHighlightedImages_;  // no edition stores any
 };
 
 }  // namespace qv

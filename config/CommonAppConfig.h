@@ -89,10 +89,79 @@ public:
     AtomicField<std::string> loginViewPasswordPlaceholder;
     std::optional<pf::StringMap> displaynameShowDic;  // nothing sets it
 
+    // ---- received files: names of documents other applications handed over (they lie in
+    // Documents/Inbox). Persisted as "ImportFiles.xml" (an XML property list, root array of
+    // texts) in the kept configuration folder. Emptied at every launch, the listed Inbox files
+    // deleted. Every change and every write holds the list's lock.
+    static constexpr std::string_view kImportFilesName = "ImportFiles.xml";
+    static std::string importFilesPath();
+    static std::string inboxFolder();
+    std::vector<std::string> importFileArray() const;
+    // Appends the name and saves the list.
+    void addImportFile(const std::string& name);
+    // Writes the list, atomically; false when it could not be written.
+    bool saveImportFileArray();
+    // Removes every entry equal to the name and saves; nothing for an empty name.
+    void deleteImportFilePath(const std::string& name);
+    // Empties the list and saves it; the received documents stay where they are.
+    void deleteALLImportFileArrayAndFile();
+    // Deletes from the Inbox every listed file that is there, except the one named `keep`
+    // (none is spared for an empty name); the list itself is not changed.
+    void deleteImportFileArrayWithOut(const std::string& keep) const;
+
+    // ---- web link
+    bool webLinkCreatingAllowed = true;  // the stored switch ("enableWebLinkCreating")
+    // Forced on, else off while the server's switch is off or not yet sent, else the stored switch.
+    bool enableWebLinkCreating() const;
+    // The web-link menu item's title, in the word order of the device's first language.
+    std::string webLinkCreating() const;
+
+    // ---- server-version tests: plain substring tests of currentServerVersion
+    bool isEnableFontType() const;
+    // Also needs the per-user record's disableChat 0 and canUseChat.
+    bool isEnableChat() const;
+    bool isSupportServer2_6() const;
+    virtual bool isSupportServer2_7() const;
+
+    // ---- device and identity
+    // The device model name of the machine's identifier (uname).
+    static std::string getMachine();
+    // The model name of a hardware model identifier; an unknown identifier as it is.
+    static std::string getMachine(std::string_view identifier);
+    // "iPhone|iPad (<system version>; <model>) <display name>/<bundle version>".
+    static std::string getOemUserAgent(bool isPhone);
+
+    // ---- pages and telephone
+    // The help page: the bundle's "helpMenu.html" as a file URL (OEM: its web page).
+    virtual std::string helpUrl() const;
+    static std::string webLinkPublishUrl(const std::string& url) { return url; }
+    // The URL that calls the number ("tel://<number>"; OEM: its dialer's keypad when it opens).
+    virtual std::string telUrl(const std::string& number) const;
+    // The template with the number in place of "%@"; the number itself for an empty template.
+    static std::string getPhoneCallAppsURLStringWithURI(const std::optional<std::string>& uri,
+                                                        const std::string& number);
+    // The text after "tel://" of such a URL; else the old number.
+    static std::string getPhoneNumberFromURLString(const std::string& url, const std::string& oldNumber);
+
+    // ---- connections
+    // The four connection defaults before they are registered (OEM: its fixed hosts when any
+    // of them is empty).
+    virtual void filterServerIP(std::string& serverIP, std::string& serverPort, std::string& loginIP,
+                                std::string& loginPort) const;
+    // Whether the storage client validates the server's certificate: always. A server reached
+    // by IP address uses the trusted-CA or pinned-certificate setting instead of no check.
+    virtual bool sslValidateFromIP(const std::string& host) const;
+
+    // ---- diagnostics: standard error to dated log files while set (acts only on a change)
+    bool toRedirectNSLogToFile() const { return toRedirectNSLogToFile_; }
+    void setToRedirectNSLogToFile(bool redirect);
+
     // ---- class operations (virtual: the editions differ)
     static int64_t defaultFirstFace() { return 0; }
     virtual std::string oemKeyChainDataBase() const { return "KeyChainDB.Quorvane"; }
     virtual std::optional<pf::StringMap> dictionaryForCurrentPathShowToChange() const { return std::nullopt; }
+    // Shown names of the current path: My Folder's photo, memo and recorder folders.
+    static pf::StringMap dictionaryForCurrentPathShowToChange2();
     // The localisation key to use in place of `key`: the key itself in every edition.
     static std::string oemCustomString(const std::string& key) { return key; }
 
@@ -110,8 +179,16 @@ public:
     }
 
 protected:
-    // Sets the values above.
+    // Sets the values above and takes over the received-files list of the last run (its
+    // listed Inbox files are deleted and the list starts empty).
     CommonAppConfig();
+
+private:
+    void startImportFileArray();
+
+    mutable std::recursive_mutex importFileLock_;  // guards the list and its file
+    std::vector<std::string> importFileArray_;
+    bool toRedirectNSLogToFile_ = false;
 };
 
 }  // namespace qv

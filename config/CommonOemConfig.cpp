@@ -1,7 +1,9 @@
 #include "config/CommonOemConfig.h"
 
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/Format.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/ui/Application.h"
 
 #include <cstdio>
 
@@ -38,6 +40,23 @@ CommonOemConfig::CommonOemConfig() {
     fixedLoginHost_ = textOf(settings, kLoginHostKey);
     helpPageAddress_ = textOf(settings, kHelpPageKey);
     dialerUrlScheme_ = textOf(settings, kDialerSchemeKey);
+}
+
+std::string CommonOemConfig::dialerKeypadTemplate() const { return dialerUrlScheme_ + "://keypad?%@"; }
+
+std::string CommonOemConfig::telUrl(const std::string& number) const {
+    const std::string keypad = pf::format(dialerKeypadTemplate(), number);
+    if (!dialerUrlScheme_.empty() && pf::Application::shared().canOpenURL(keypad)) return keypad;
+    return AppConfig::telUrl(number);
+}
+
+void CommonOemConfig::filterServerIP(std::string& serverIP, std::string& serverPort, std::string& loginIP,
+                                     std::string& loginPort) const {
+    if (!serverIP.empty() && !serverPort.empty() && !loginIP.empty() && !loginPort.empty()) return;
+    serverIP = fixedStorageHost_;
+    loginIP = fixedLoginHost_;
+    serverPort = std::string(kFixedPort);
+    loginPort = std::string(kFixedPort);
 }
 
 }  // namespace qv

@@ -18,8 +18,18 @@ public:
     static constexpr std::string_view kLoginHostKey = "LoginHost";
     static constexpr std::string_view kHelpPageKey = "HelpPageURL";
     static constexpr std::string_view kDialerSchemeKey = "DialerURLScheme";
+    static constexpr std::string_view kFixedPort = "443";
 
     std::string oemKeyChainDataBase() const override { return "KeyChainDB.ZELM"; }
+    bool isSupportServer2_7() const override { return false; }
+    std::string helpUrl() const override { return helpPageAddress_; }
+    // The dialer's keypad with the number when the system can open it, else the telephone.
+    std::string telUrl(const std::string& number) const override;
+    // The dialer's keypad URL template ("%@" for the number).
+    std::string dialerKeypadTemplate() const;
+    // When any of the four is empty, all four become the edition's fixed hosts and port 443.
+    void filterServerIP(std::string& serverIP, std::string& serverPort, std::string& loginIP,
+                        std::string& loginPort) const override;
 
     const std::string& fixedStorageHost() const { return fixedStorageHost_; }
     const std::string& fixedLoginHost() const { return fixedLoginHost_; }

@@ -14,6 +14,10 @@ public:
     static std::shared_ptr<OemConfig> create();
 
     int32_t defaultMainMenuStyle() const override { return kMenuStyleList; }
+    // One method: the edition's dialer keypad, falling back to the telephone.
+    PhoneCallApps::Apps callAppsDefaultList() const override;
+    // System font 11 and "<app> <version>" over the copyright line.
+    void getOemInfo(pf::Label& label) const override;
 
 protected:
     OemConfig();

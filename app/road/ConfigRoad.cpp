@@ -1,6 +1,7 @@
 // The configuration stretch: the edition the build creates, the device's base UUID made once
 // in the keychain store and read back by a later start, and the per-user record saved and
-// read back by a new record (its password from the keychain store, never from the file).
+// read back by a new record (its password from the keychain store, never from the file), and
+// the main menu's calendar icon drawn for today.
 #include "app/road/Road.h"
 
 #include "common/commonAppDelegate.h"
@@ -8,6 +9,8 @@
 #include "config/EditionFactory.h"
 #include "config/KeyChainSave.h"
 #include "config/OemConfig.h"
+#include "platform/foundation/FileUtil.h"
+#include "platform/foundation/Sandbox.h"
 
 #include <cstdio>
 #include <memory>
@@ -54,6 +57,13 @@ void showConfigRecord() {
     std::printf("record       read back: company code \"%s\", user \"%s\", password from the keychain %s\n",
                 again.companyCode.get().c_str(), again.userName.get().c_str(), same ? "matches" : "DIFFERS");
     commonAppDelegate::setConfigDefine(record);
+}
+
+void showCalendarIcon() {
+    const pf::Image icon = commonAppDelegate::config()->mainMenuImageAtIndex(2);
+    const std::string file = pf::Sandbox::tmp() + "/calendar-icon.png";
+    const bool written = icon && pf::FileUtil::writeAtomically(file, icon.pngData());
+    std::printf("menu icon    today's calendar %s\n", written ? ("drawn to " + file).c_str() : "could not be drawn");
 }
 
 }  // namespace qv::road

@@ -13,6 +13,7 @@ struct Context {
 void showSandbox();
 void showEdition();
 void showConfigRecord();
+void showCalendarIcon();
 void showServerRoots();
 void showCommandFile();
 bool probe(const Context& context);
