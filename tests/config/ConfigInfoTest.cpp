@@ -317,7 +317,7 @@ TEST_F(ConfigInfoTest, DamagedFileLoadsDefaultsAndIsKeptAside) {
 }
 
 TEST_F(ConfigInfoTest, WriteBlockedByAPlainFileFailsQuietly) {
-    ASSERT_TRUE(pf::FileUtil::createDirectories(documents() + "/tmp"));
+    ASSERT_TRUE(pf::FileUtil::remove(keptConfigFolder()));
     ASSERT_TRUE(pf::FileUtil::writeAtomically(keptConfigFolder(), std::string("not a folder")));
     ConfigInfo record(*config_);
     record.companyCode.set("ACME");
