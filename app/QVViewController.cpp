@@ -11,6 +11,8 @@ void QVViewController::loadView() {
     view->setBackgroundColor(pf::Color::white());
     view->setAutoresizingMask(pf::AutoresizingFlexibleWidth | pf::AutoresizingFlexibleHeight);
     setView(view);
+    // Content starts below the navigation bar.
+    setEdgesForExtendedLayout(pf::RectEdgeNone);
 }
 
 void QVViewController::viewWillAppear(bool animated) { pf::ViewController::viewWillAppear(animated); }

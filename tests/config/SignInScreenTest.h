@@ -1,0 +1,95 @@
+#pragma once
+// Fixture of the sign-in screens: a temporary sandbox with keys shown as themselves, a
+// virtual clock, the standard edition with a base UUID, a per-user record, and a key window
+// whose root is a navigation controller. Screens are written as PNGs into the build tree's
+// "test-output/sign-in" folder for a person to look at.
+
+#include "app/QVNavigationController.h"
+#include "app/QVViewController.h"
+#include "app/QuorvaneAppDelegate.h"
+#include "common/AlertView.h"
+#include "common/commonAppDelegate.h"
+#include "config/AppConfig.h"
+#include "config/ConfigInfo.h"
+#include "support/SandboxTest.h"
+#include "support/UiTest.h"
+
+#include "platform/foundation/FileUtil.h"
+#include "platform/foundation/Pasteboard.h"
+#include "platform/foundation/TimeZone.h"
+#include "platform/ui/AlertController.h"
+#include "platform/ui/ApplicationDelegate.h"
+#include "platform/ui/Renderer.h"
+
+#include <memory>
+#include <string>
+
+namespace qv::test {
+
+inline std::string screenshotFolder() { return std::string(QV_SCREENSHOT_DIR); }
+
+class SignInScreenTest : public qvtest::UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        pf::Localization::setTable({});
+        pf::UserDefaults::standard().reload();
+        pf::TimeZone::setDefault("UTC");
+        QuorvaneAppDelegate::shared().resetForTesting();
+        config = AppConfig::create();
+        config->baseUUID.set("0123ABCD-4567-89EF-0123-456789ABCDEF");
+        commonAppDelegate::setConfig(config);
+        record = std::make_shared<ConfigInfo>(*config);
+        commonAppDelegate::setConfigDefine(record);
+    }
+
+    void TearDown() override {
+        window.reset();
+        QuorvaneAppDelegate::shared().resetForTesting();
+        commonAppDelegate::setConfigDefine(nullptr);
+        commonAppDelegate::setConfig(nullptr);
+        pf::TimeZone::resetDefault();
+        pf::Localization::clearTable();
+        UiTest::TearDown();
+    }
+
+    // A key window showing `root` inside a navigation controller.
+    void show(const std::shared_ptr<pf::ViewController>& root) {
+        navigation = QVNavigationController::create(root);
+        window = std::make_shared<pf::Window>();
+        delegate = std::make_shared<pf::ApplicationDelegate>();
+        delegate->window = window;
+        pf::Application::shared().setDelegate(delegate);
+        window->setRootViewController(navigation);
+        window->makeKeyAndVisible();
+        driver = pf::Driver(window);
+        driver.settle();
+    }
+
+    // Writes the window as "<name>.png" into the screenshot folder.
+    void snapshot(const std::string& name) {
+        driver.settle();
+        ASSERT_TRUE(pf::FileUtil::createDirectories(screenshotFolder()));
+        pf::Error error;
+        ASSERT_TRUE(pf::Renderer::writePNG(*window, screenshotFolder() + "/" + name + ".png", 2, &error)) << error.message;
+    }
+
+    std::string alertTitle() const {
+        auto alert = driver.visibleAlert();
+        return alert ? alert->title() : std::string("(no alert)");
+    }
+    std::string alertMessage() const {
+        auto alert = driver.visibleAlert();
+        return alert ? alert->message() : std::string("(no alert)");
+    }
+
+    pf::TemporarySandbox sandbox_;
+    std::shared_ptr<AppConfig> config;
+    std::shared_ptr<ConfigInfo> record;
+    std::shared_ptr<QVNavigationController> navigation;
+    std::shared_ptr<pf::Window> window;
+    std::shared_ptr<pf::ApplicationDelegate> delegate;
+    pf::Driver driver;
+};
+
+}  // namespace qv::test
