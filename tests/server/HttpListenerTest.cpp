@@ -1,5 +1,6 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <httplib.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -82,9 +83,10 @@ std::string bodyOf(const std::string& answer) {
 
 class HttpListenerTest : public ::testing::Test {
 protected:
-    void start(HttpListener::Limits limits = HttpListener::Limits{1024, 4096}) {
+    void start(HttpListener::Limits limits = HttpListener::Limits{1024, 4096},
+               std::optional<TlsCertificate> tls = std::nullopt) {
         listener = std::make_unique<HttpListener>(
-            [this](const HttpRequest& request, HttpResponse& response) { answer(request, response); }, limits);
+            [this](const HttpRequest& request, HttpResponse& response) { answer(request, response); }, limits, tls);
         port = listener->start("127.0.0.1", 0);
         ASSERT_NE(port, 0);
     }
@@ -214,6 +216,19 @@ TEST_F(HttpListenerTest, FileBodiesAreSentFromTheFilePlainChunkedOrCut) {
     const std::string answer = cut.answer();
     EXPECT_NE(answer.find("Content-Length: 6"), std::string::npos);
     EXPECT_EQ(bodyOf(answer), "234");
+}
+
+TEST_F(HttpListenerTest, FileBodiesGoThroughTlsInBlocksOnAKeptConnection) {
+    start(HttpListener::Limits{1024, 4096}, TlsCertificate::selfSigned());
+    folder.write("ten-bytes.txt", "0123456789");
+    httplib::SSLClient client("127.0.0.1", port);
+    client.enable_server_certificate_verification(false);
+    client.set_keep_alive(true);
+    for (int i = 0; i < 2; ++i) {
+        const auto answer = client.Get("/file");
+        ASSERT_TRUE(answer) << httplib::to_string(answer.error());
+        EXPECT_EQ(answer->body, "234567");
+    }
 }
 
 TEST_F(HttpListenerTest, AHeadNotWholeBeforeItsDeadlineIsAnswered408) {
