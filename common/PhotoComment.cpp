@@ -139,7 +139,12 @@ std::optional<pf::Bytes> setPhotoComment(const pf::Bytes& jpeg, const std::strin
     if (pf::Image::detectFormat(jpeg) == pf::ImageFormat::Unknown) return std::nullopt;
     pf::ImageMetadata::Changes changes;
     changes.userComment = buildPhotoCommentXml(title, comment);
-    return pf::ImageMetadata::write(jpeg, changes);
+    auto written = pf::ImageMetadata::write(jpeg, changes);
+    if (!written) return std::nullopt;
+    // A damaged file can take the write and still not hold the comment: it counts only when it reads back.
+    auto reread = pf::ImageMetadata::read(*written);
+    if (!reread || reread->userComment() != changes.userComment) return std::nullopt;
+    return written;
 }
 
 std::optional<PhotoCommentTexts> readPhotoComment(const pf::Bytes& jpeg) {

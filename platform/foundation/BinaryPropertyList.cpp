@@ -45,7 +45,7 @@ private:
         objectCount_ = *count;
         topObject_ = *top;
         offsetTable_ = *table;
-        onPath_.assign(static_cast<size_t>(objectCount_), false);
+        onPath_.assign(static_cast<size_t>(objectCount_), 0);
         return true;
     }
 
@@ -78,9 +78,9 @@ private:
         if (!offset) return std::nullopt;
         // An object that contains itself would never end.
         if (onPath_[static_cast<size_t>(index)]) return std::nullopt;
-        onPath_[static_cast<size_t>(index)] = true;
+        onPath_[static_cast<size_t>(index)] = 1;
         auto value = objectAt(*offset, depth);
-        onPath_[static_cast<size_t>(index)] = false;
+        onPath_[static_cast<size_t>(index)] = 0;
         return value;
     }
 
@@ -231,9 +231,9 @@ private:
             if (!name || ++valuesMade_ > BinaryPropertyList::maxValues) return std::nullopt;
             auto item = object(*valueRef, depth + 1);
             if (!item) return std::nullopt;
-            dict[std::move(*name)] = std::move(*item);
+            dict.insert_or_assign(std::move(*name), std::move(*item));
         }
-        return Value(std::move(dict));
+        return std::optional<Value>(std::in_place, std::move(dict));
     }
 
     const Bytes& data_;
@@ -242,7 +242,7 @@ private:
     uint64_t objectCount_ = 0;
     uint64_t topObject_ = 0;
     uint64_t offsetTable_ = 0;
-    std::vector<bool> onPath_;
+    std::vector<uint8_t> onPath_;  // 1 while the object is being read (cycle check)
     size_t valuesMade_ = 0;
 };
 

@@ -148,10 +148,14 @@ private:
             if (isReserved(key) && key != KeyedArchive::classKey) {
                 if (key.size() < 2 || key[1] != '$') return fail(KeyedArchive::Damaged, "unknown archive key " + key);
                 name = key.substr(1);
+                // Only the checked tag may stand under "$class": an escaped key never unescapes to it.
+                if (name == KeyedArchive::classKey) return fail(KeyedArchive::Damaged, "escaped class key " + key);
             }
             auto decoded = decode(item, depth + 1);
             if (!decoded) return std::nullopt;
-            dict.emplace(std::move(name), std::move(*decoded));
+            if (!dict.emplace(name, std::move(*decoded)).second) {
+                return fail(KeyedArchive::Damaged, "duplicate archive key " + name);
+            }
         }
         return Value(std::move(dict));
     }

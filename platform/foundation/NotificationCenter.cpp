@@ -1,7 +1,8 @@
 #include "platform/foundation/NotificationCenter.h"
 
 #include <algorithm>
-#include <atomic>
+#include <condition_variable>
+#include <thread>
 
 namespace pf {
 
@@ -10,7 +11,36 @@ struct NotificationCenter::Entry {
     std::string name;
     const void* object = nullptr;
     Handler handler;
-    std::atomic<bool> removed{false};
+
+    // Deliveries in progress, by the thread running each; `removed` stops new ones.
+    std::mutex deliveryLock;
+    std::condition_variable deliveryEnded;
+    std::vector<std::thread::id> deliveringThreads;
+    bool removed = false;
+
+    // False when the observer was removed before this delivery could begin.
+    bool beginDelivery() {
+        std::lock_guard guard(deliveryLock);
+        if (removed) return false;
+        deliveringThreads.push_back(std::this_thread::get_id());
+        return true;
+    }
+
+    void endDelivery() {
+        std::lock_guard guard(deliveryLock);
+        deliveringThreads.erase(std::find(deliveringThreads.begin(), deliveringThreads.end(), std::this_thread::get_id()));
+        deliveryEnded.notify_all();
+    }
+
+    // Stops further deliveries and waits for those running on other threads.
+    void remove() {
+        const auto self = std::this_thread::get_id();
+        std::unique_lock lock(deliveryLock);
+        removed = true;
+        deliveryEnded.wait(lock, [&] {
+            return std::all_of(deliveringThreads.begin(), deliveringThreads.end(), [&](auto thread) { return thread == self; });
+        });
+    }
 
     bool matches(const Notification& notification) const {
         return (name.empty() || name == notification.name) && (object == nullptr || object == notification.object);
@@ -34,12 +64,16 @@ ObserverToken NotificationCenter::addObserver(std::string name, const void* obje
 }
 
 void NotificationCenter::removeObserver(ObserverToken token) {
-    std::lock_guard guard(observersLock_);
-    auto it = std::find_if(observers_.begin(), observers_.end(),
-                           [&](const std::shared_ptr<Entry>& entry) { return entry->id == token.id; });
-    if (it == observers_.end()) return;
-    (*it)->removed = true;
-    observers_.erase(it);
+    std::shared_ptr<Entry> entry;
+    {
+        std::lock_guard guard(observersLock_);
+        auto it = std::find_if(observers_.begin(), observers_.end(),
+                               [&](const std::shared_ptr<Entry>& candidate) { return candidate->id == token.id; });
+        if (it == observers_.end()) return;
+        entry = *it;
+        observers_.erase(it);
+    }
+    entry->remove();  // outside the list's lock: a running handler may post or add meanwhile
 }
 
 void NotificationCenter::post(const Notification& notification) {
@@ -50,9 +84,14 @@ void NotificationCenter::post(const Notification& notification) {
             if (entry->matches(notification)) matching.push_back(entry);
         }
     }
-    // The snapshot keeps handlers alive while they run; the flag skips those removed meanwhile.
+    // The snapshot keeps handlers alive while they run; those removed meanwhile are skipped.
     for (const auto& entry : matching) {
-        if (!entry->removed) entry->handler(notification);
+        if (!entry->beginDelivery()) continue;
+        struct EndDelivery {
+            Entry& entry;
+            ~EndDelivery() { entry.endDelivery(); }
+        } end{*entry};
+        entry->handler(notification);
     }
 }
 

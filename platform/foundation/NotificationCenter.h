@@ -3,7 +3,10 @@
 // in the order they were added, before it returns. Adding, removing and posting are safe
 // from any thread; no lock is held while an observer runs, so an observer may post,
 // add observers, or remove itself or others. An observer removed during a delivery is
-// not called afterwards (unless it is already running on another thread).
+// not called afterwards. Removing an observer (and destroying its ScopedObserver) returns
+// only when no delivery to it is running on another thread, so whatever its handler uses may
+// go right after; a delivery on the removing thread itself (an observer removing itself) is
+// not waited for. Two handlers that remove each other from two threads at once deadlock.
 
 #include "platform/foundation/Notification.h"
 
@@ -38,7 +41,8 @@ public:
     [[nodiscard]] ObserverToken addObserver(std::string name, Handler handler) {
         return addObserver(std::move(name), nullptr, std::move(handler));
     }
-    // Removing an unknown or already removed token does nothing.
+    // Removing an unknown or already removed token does nothing. Waits for deliveries to the
+    // observer running on other threads.
     void removeObserver(ObserverToken token);
 
     void post(const Notification& notification);

@@ -1,6 +1,7 @@
 #include "platform/graphics/ImageMetadata.h"
 
 #include "platform/foundation/FileUtil.h"
+#include "platform/graphics/Image.h"
 
 #include <exiv2/exiv2.hpp>
 
@@ -23,6 +24,14 @@ void initialiseExiv2() {
 
 void setError(Error* error, ImageMetadata::ErrorCode code, const std::string& message) {
     if (error) *error = Error{ImageMetadata::kErrorDomain, code, message, nullptr};
+}
+
+// exiv2 reads many more formats than the platform, some slowly enough to hang on a few hostile
+// bytes: only the platform's own image formats reach it.
+bool isReadableImage(const Bytes& data, ImageMetadata::ErrorCode code, Error* error) {
+    if (Image::detectFormat(data) != ImageFormat::Unknown) return true;
+    setError(error, code, "not a JPEG, PNG or HEIF image");
+    return false;
 }
 
 const char* groupKey(const std::string& exivGroup) {
@@ -137,6 +146,7 @@ ImageMetadata& ImageMetadata::operator=(ImageMetadata&&) noexcept = default;
 ImageMetadata::~ImageMetadata() = default;
 
 std::optional<ImageMetadata> ImageMetadata::read(const Bytes& data, Error* error) {
+    if (!isReadableImage(data, ErrorUnreadable, error)) return std::nullopt;
     initialiseExiv2();
     ImageMetadata metadata;
     try {
@@ -219,6 +229,7 @@ std::optional<GpsInfo> ImageMetadata::gps() const {
 }
 
 std::optional<Bytes> ImageMetadata::write(const Bytes& data, const Changes& changes, Error* error) {
+    if (!isReadableImage(data, ErrorWriteFailed, error)) return std::nullopt;
     initialiseExiv2();
     try {
         auto image = Exiv2::ImageFactory::open(data.data(), static_cast<long>(data.size()));

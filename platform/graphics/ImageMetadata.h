@@ -2,7 +2,8 @@
 // Image metadata (EXIF) read and written with exiv2: the property dictionary as the platform
 // gives it ("{Exif}", "{GPS}", "{TIFF}" groups and the top-level pixel size and orientation),
 // tags by number, GPS and the user comment. Writing changes metadata only: the compressed
-// picture is copied as it is, never re-encoded.
+// picture is copied as it is, never re-encoded. Only the image formats the platform reads
+// (JPEG, PNG, HEIC/HEIF) are handed to exiv2; anything else is refused unread.
 
 #include "platform/foundation/Types.h"
 #include "platform/foundation/Value.h"

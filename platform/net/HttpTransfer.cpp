@@ -34,6 +34,13 @@ std::string trimmed(std::string_view text) {
     return std::string(text.substr(first, last - first + 1));
 }
 
+// A field value as received: trimmed, and a bare CR inside it read as a blank (RFC 9112).
+std::string fieldValue(std::string_view text) {
+    std::string value = trimmed(text);
+    std::replace(value.begin(), value.end(), '\r', ' ');
+    return value;
+}
+
 bool isFollowedRedirect(long status) {
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
@@ -204,7 +211,10 @@ struct HttpTransfer::Impl {
         }
         bool continuation = line.front() == ' ' || line.front() == '\t';
         if (continuation && pendingField) {
-            pendingField->value += " " + trimmed(line);  // an obsolete folded line
+            // An obsolete folded line: non-empty parts joined by one blank.
+            std::string part = fieldValue(line);
+            std::string& value = pendingField->value;
+            if (!part.empty()) value += value.empty() ? part : " " + part;
             return;
         }
         if (pendingField) {
@@ -217,7 +227,7 @@ struct HttpTransfer::Impl {
         }
         size_t colon = line.find(':');
         if (colon != std::string_view::npos) {
-            pendingField = HttpHeaders::Field{trimmed(line.substr(0, colon)), trimmed(line.substr(colon + 1))};
+            pendingField = HttpHeaders::Field{trimmed(line.substr(0, colon)), fieldValue(line.substr(colon + 1))};
         }
     }
 

@@ -114,6 +114,11 @@ TEST(KeyedArchive, RefusesForeignClassesMarkersAndVersions) {
     newer.set("$version", 2);
     Value unknownKey = good;
     unknownKey.set("$top", Value::dictionary({{"$weird", 1}}));
+    // An escaped "$$class" would unescape into the class tag without the class check.
+    Value escapedClass = good;
+    escapedClass.set("$top", Value::dictionary({{"$$class", "Evil"}}));
+    Value posingClass = good;
+    posingClass.set("$top", Value::dictionary({{"$class", "TaskInfo"}, {"$$class", "Evil"}}));
     const Case cases[] = {
         {KeyedArchive::encode(KeyedArchive::object("Evil")), KeyedArchive::ClassNotAllowed},
         {KeyedArchive::encode(Value::array({KeyedArchive::object("TaskInfo", {{"x", KeyedArchive::object("Evil")}})})),
@@ -122,6 +127,8 @@ TEST(KeyedArchive, RefusesForeignClassesMarkersAndVersions) {
         {plist(Value::array({1})), KeyedArchive::WrongFormat},
         {plist(newer), KeyedArchive::UnsupportedVersion},
         {plist(unknownKey), KeyedArchive::Damaged},
+        {plist(escapedClass), KeyedArchive::Damaged},
+        {plist(posingClass), KeyedArchive::Damaged},
         {Bytes{'b', 'p', 'l', 'i', 's', 't'}, KeyedArchive::Damaged},
         {Bytes{}, KeyedArchive::Damaged},
     };

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <latch>
+#include <memory>
 #include <thread>
 
 using pf::Notification;
@@ -68,6 +70,42 @@ TEST(NotificationCenter, ScopedObserverRemovesOnDestruction) {
     center.post("N");
     EXPECT_EQ(count, 2);
     EXPECT_EQ(center.observerCount(), 0u);
+}
+
+// The removing thread must not go on (and free what the handler uses) while a delivery to the
+// observer is still running on another thread; an observer removing itself does not wait.
+TEST(NotificationCenter, RemovalWaitsForADeliveryRunningOnAnotherThread) {
+    NotificationCenter center;
+    std::latch entered(1), release(1), removing(1);
+    std::atomic<bool> removalReturned{false}, returnedDuringDelivery{false};
+    auto scoped = std::make_unique<pf::ScopedObserver>(center, center.addObserver("N", [&](const Notification&) {
+        entered.count_down();
+        release.wait();
+        returnedDuringDelivery = removalReturned.load();
+    }));
+    std::thread poster([&] { center.post("N"); });
+    entered.wait();
+    std::thread remover([&] {
+        removing.count_down();
+        scoped.reset();
+        removalReturned = true;
+    });
+    removing.wait();
+    release.count_down();
+    remover.join();
+    poster.join();
+    EXPECT_FALSE(returnedDuringDelivery.load());
+    EXPECT_EQ(center.observerCount(), 0u);
+
+    pf::ObserverToken self;
+    int calls = 0;
+    self = center.addObserver("N", [&](const Notification&) {
+        ++calls;
+        center.removeObserver(self);
+    });
+    center.post("N");
+    center.post("N");
+    EXPECT_EQ(calls, 1);
 }
 
 TEST(NotificationCenter, PostingAddingAndRemovingFromManyThreads) {

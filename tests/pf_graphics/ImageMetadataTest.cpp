@@ -13,7 +13,6 @@ namespace {
 
 using pf::ImageMetadata;
 
-
 using qvtest::scanData;
 using qvtest::withExifEdits;
 
@@ -73,6 +72,28 @@ TEST(ImageMetadata, TagsByNumberAsTextOrNumbers) {
     EXPECT_EQ(xp.at(0).toInteger(), 104);
     EXPECT_TRUE(metadata->tag(270).isNull());  // no image description
     EXPECT_FALSE(ImageMetadata::read(qvtest::plainJpeg())->userComment());
+}
+
+// exiv2 reads many formats the platform does not (TIFF, movies, bare XMP), some slowly enough to
+// hang on a few hostile bytes: those never reach it.
+TEST(ImageMetadata, OnlyThePlatformsImageFormatsReachTheMetadataReader) {
+    auto bytes = [](std::string_view text) { return pf::Bytes(text.begin(), text.end()); };
+    pf::Bytes movie = bytes(std::string_view("\0\0\0\x14" "ftypqt  \0\0\0\0qt  \0\0\0\x3cmoov", 32));
+    movie.resize(80, 0);
+    const pf::Bytes notImages[] = {
+        bytes(std::string_view("II*\0\x08\0\0\0\0\0\0\0\0\0", 14)),  // an empty TIFF
+        movie,
+        bytes("<?xpacket begin=''?><x:xmpmeta xmlns:x='adobe:ns:meta/'/><?xpacket end='w'?>"),
+    };
+    ImageMetadata::Changes changes;
+    changes.userComment = "x";
+    for (const pf::Bytes& data : notImages) {
+        pf::Error error;
+        EXPECT_FALSE(ImageMetadata::read(data, &error));
+        EXPECT_EQ(error.code, ImageMetadata::ErrorUnreadable);
+        EXPECT_FALSE(ImageMetadata::write(data, changes, &error));
+        EXPECT_EQ(error.code, ImageMetadata::ErrorWriteFailed);
+    }
 }
 
 TEST(ImageMetadata, BadDataIsRefusedAndAFailedFileWriteKeepsTheFile) {

@@ -122,6 +122,19 @@ TEST(HttpRequest, UnsafeHeadersAndMethodsAreRefusedBeforeSending) {
     EXPECT_EQ(seen.count(), 0);
 }
 
+TEST(HttpRequest, AnswerFieldsReadBareCarriageReturnsAsBlanksAndFoldOnlyNonEmptyParts) {
+    qvtest::RawCaptureServer raw("HTTP/1.1 200 OK\r\n"
+                                 "X-Bare: a\rb\r\n"
+                                 "X-Folded:\r\n  first\r\n\tsecond\r\n"
+                                 "X-Blank-Fold: kept\r\n \r\n"
+                                 "Content-Length: 2\r\nConnection: close\r\n\r\nok");
+    auto request = HttpRequest::create("http://127.0.0.1:" + std::to_string(raw.port()) + "/");
+    ASSERT_TRUE(request->runSync()) << errorText(*request);
+    EXPECT_EQ(request->responseHeaders().value("X-Bare"), "a b");
+    EXPECT_EQ(request->responseHeaders().value("X-Folded"), "first second");
+    EXPECT_EQ(request->responseHeaders().value("X-Blank-Fold"), "kept");
+}
+
 TEST(HttpRequest, CustomMethodsAndProxiesReachTheWireAsAsked) {
     {
         qvtest::RawCaptureServer raw;

@@ -1,7 +1,7 @@
 #pragma once
 // A one-connection HTTP server that records the raw request head (request line and header fields)
-// and answers a fixed "200 OK". For what a library server would refuse or rewrite: custom
-// methods, proxy-style absolute request targets.
+// and answers with the given raw bytes (by default "200 OK"). For what a library server would
+// refuse or rewrite: custom methods, proxy-style absolute request targets, odd answer heads.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -16,7 +16,9 @@ namespace qvtest {
 
 class RawCaptureServer {
 public:
-    RawCaptureServer() {
+    static constexpr const char* kOk = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok";
+
+    explicit RawCaptureServer(std::string answer = kOk) : answer_(std::move(answer)) {
         listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
@@ -64,8 +66,7 @@ private:
         }
         head_.set_value(head);
         if (connection >= 0) {
-            const std::string answer = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok";
-            (void)::write(connection, answer.data(), answer.size());
+            (void)::write(connection, answer_.data(), answer_.size());
             ::close(connection);
         }
     }
@@ -76,6 +77,7 @@ private:
         return at == std::string::npos ? 0 : std::stoul(head.substr(at + field.size()));
     }
 
+    std::string answer_;
     int listener_ = -1;
     int port_ = 0;
     std::thread thread_;

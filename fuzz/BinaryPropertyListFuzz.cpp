@@ -1,0 +1,17 @@
+// Binary property lists from disk: whatever the bytes, the reader answers a value or nothing,
+// and a value it answers writes back and reads back the same.
+
+#include "fuzz/FuzzInput.h"
+#include "platform/foundation/BinaryPropertyList.h"
+#include "platform/foundation/PropertyList.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const pf::Bytes bytes = qvfuzz::bytesOf(data, size);
+    auto value = pf::BinaryPropertyList::read(bytes);
+    if (!value) return 0;
+    auto written = pf::PropertyList::serialize(*value, pf::PropertyList::Format::Binary);
+    if (!written) return 0;  // a null inside an array is refused by the writer
+    auto reread = pf::BinaryPropertyList::read(*written);
+    qvfuzz::require(reread && *reread == *value, "a value read from binary reads back the same after writing");
+    return 0;
+}
