@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Utf8.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -160,7 +161,10 @@ private:
         auto count = length(info, cursor);
         if (!count || !fits(cursor, *count, 1)) return std::nullopt;
         auto begin = data_.begin() + static_cast<std::ptrdiff_t>(cursor);
-        return std::string(begin, begin + static_cast<std::ptrdiff_t>(*count));
+        auto end = begin + static_cast<std::ptrdiff_t>(*count);
+        // As the platform reads them: a byte outside ASCII makes the string (and the list) damaged.
+        if (std::any_of(begin, end, [](uint8_t byte) { return byte >= 0x80; })) return std::nullopt;
+        return std::string(begin, end);
     }
 
     std::optional<std::string> utf16String(uint8_t info, uint64_t cursor) const {

@@ -53,6 +53,19 @@ TEST(PropertyList, NullsAndDamageAreHandled) {
     }
 }
 
+// The platform reads a binary ASCII string with a byte outside ASCII as damage; keeping the
+// byte would hand out text that is not UTF-8 (and a key unlike the one written back).
+TEST(PropertyList, BinaryAsciiStringsWithOtherBytesAreDamage) {
+    auto bytes = *PropertyList::serialize(Value::dictionary({{"key", "cafe"}}), PropertyList::Format::Binary);
+    const std::string text(bytes.begin(), bytes.end());
+    ASSERT_TRUE(PropertyList::parse(bytes));
+    for (const char* word : {"cafe", "key"}) {
+        pf::Bytes damaged = bytes;
+        damaged[text.find(word)] = 0xE9;
+        EXPECT_FALSE(PropertyList::parse(damaged)) << word;
+    }
+}
+
 TEST(Uuid, UpperCaseVersionFourAndUnique) {
     std::regex canonical("[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}");
     std::set<std::string> seen;
