@@ -1,5 +1,6 @@
 #include "common/PlovikAlertView.h"
 
+#include "common/LayerColor.h"
 #include "common/QVCommon.h"
 #include "common/commonAppDelegate.h"
 
@@ -25,9 +26,6 @@ constexpr double kMotionRange = 10;
 pf::Color dynamicGray(int64_t light, int64_t dark) {
     return QVCommon::createiOS13UIColorlightR(light, light, light, 1, dark, dark, dark, 1);
 }
-
-// A dynamic colour taken once, as layers take colours: it no longer follows the appearance.
-pf::Color fixedNow(const pf::Color& color) { return pf::Color(color.resolved(pf::Screen::main().appearance())); }
 
 void animate(const std::function<void()>& changes, pf::Animation::Completion completion = {}) {
     pf::Animation::animateWithDuration(PlovikAlertView::kAnimationSeconds, 0, pf::AnimationOptionCurveEaseInOut, changes,
@@ -134,11 +132,11 @@ std::shared_ptr<pf::View> PlovikAlertView::createContainerView() {
     auto panel = std::make_shared<pf::View>(pf::Rect((screen.width() - w) / 2, (screen.height() - h) / 2, w, h));
     auto gradient = std::make_shared<pf::GradientLayer>();
     gradient->setFrame(panel->bounds());
-    gradient->setColors({fixedNow(dynamicGray(218, 52)), fixedNow(dynamicGray(233, 39)), fixedNow(dynamicGray(218, 52))});
+    gradient->setColors({layerColorNow(dynamicGray(218, 52)), layerColorNow(dynamicGray(233, 39)), layerColorNow(dynamicGray(218, 52))});
     gradient->setCornerRadius(kCornerRadius);
     panel->layer().insertSublayer(gradient, 0);
     panel->layer().setCornerRadius(kCornerRadius);
-    panel->layer().setBorderColor(fixedNow(dynamicGray(198, 72)));
+    panel->layer().setBorderColor(layerColorNow(dynamicGray(198, 72)));
     panel->layer().setBorderWidth(1);
     panel->layer().setShadowRadius(12);
     panel->layer().setShadowOpacity(0.1);

@@ -227,6 +227,7 @@ bool Driver::pinch(const std::shared_ptr<View>& view, double scale, int steps) {
 
 bool Driver::tapRow(const std::shared_ptr<TableView>& table, IndexPath row) {
     if (!table) return fail("no table");
+    table->layoutIfNeeded();  // the rows a person sees are loaded by the time they can tap one
     if (row.section >= table->numberOfSections() || row.row >= table->numberOfRowsInSection(row.section)) {
         return fail("the table has no such row");
     }

@@ -7,7 +7,8 @@
 
 namespace pf {
 
-PickerView::PickerView(Rect frame) : View(frame) { setBackgroundColor(Color(Rgba{1, 1, 1, 1}, Rgba{0, 0, 0, 1})); }
+// Clear, as on the platform: what lies behind the wheel shows through.
+PickerView::PickerView(Rect frame) : View(frame) { setOpaque(false); }
 
 int64_t PickerView::numberOfRowsInComponent(int64_t component) const {
     if (component < 0 || component >= numberOfComponents()) return 0;

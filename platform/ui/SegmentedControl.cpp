@@ -113,7 +113,10 @@ void SegmentedControl::tappedAt(Point location) {
         return;
     }
     if (index == selected_) return;
-    setSelectedSegmentIndex(index);
+    // The tap changes the selection itself, not through the setter that code calls (which a
+    // subclass may extend).
+    selected_ = index;
+    setNeedsDisplay();
     sendActionsForControlEvents(ControlEventValueChanged);
 }
 
