@@ -19,7 +19,10 @@ struct ShellObjects {
     std::shared_ptr<QuorvaneCloudService> cloudSrv;
     std::shared_ptr<Settings> settings;
     std::shared_ptr<ConfigInfo> configDefine;
+    std::shared_ptr<CalendarDataManager> calDataManger;
     std::function<bool()> reachability;
+    std::function<bool()> isLoginView;
+    std::function<bool()> isPressButtonLogin;
 };
 
 ShellObjects& shellObjects() {
@@ -39,6 +42,13 @@ void write(std::shared_ptr<T> ShellObjects::*member, std::shared_ptr<T> value) {
     ShellObjects& objects = shellObjects();
     std::lock_guard guard(objects.lock);
     objects.*member = std::move(value);
+}
+
+// A query is copied out and asked without the lock held.
+std::function<bool()> readQuery(std::function<bool()> ShellObjects::*member) {
+    ShellObjects& objects = shellObjects();
+    std::lock_guard guard(objects.lock);
+    return objects.*member;
 }
 
 }  // namespace
@@ -63,12 +73,7 @@ std::shared_ptr<AppConfig> commonAppDelegate::config() { return read(&ShellObjec
 void commonAppDelegate::setConfig(std::shared_ptr<AppConfig> config) { write(&ShellObjects::config, std::move(config)); }
 
 bool commonAppDelegate::networkReachable() {
-    std::function<bool()> probe;
-    {
-        ShellObjects& objects = shellObjects();
-        std::lock_guard guard(objects.lock);
-        probe = objects.reachability;
-    }
+    const std::function<bool()> probe = readQuery(&ShellObjects::reachability);
     return probe ? probe() : pf::Reachability::forInternetConnection()->isReachable();
 }
 
@@ -94,6 +99,29 @@ std::shared_ptr<ConfigInfo> commonAppDelegate::configDefine() { return read(&She
 
 void commonAppDelegate::setConfigDefine(std::shared_ptr<ConfigInfo> record) {
     write(&ShellObjects::configDefine, std::move(record));
+}
+
+std::shared_ptr<CalendarDataManager> commonAppDelegate::calDataManger() { return read(&ShellObjects::calDataManger); }
+
+void commonAppDelegate::setCalDataManger(std::shared_ptr<CalendarDataManager> hub) {
+    write(&ShellObjects::calDataManger, std::move(hub));
+}
+
+bool commonAppDelegate::isLoginViewStatus() {
+    const std::function<bool()> query = readQuery(&ShellObjects::isLoginView);
+    return query ? query() : true;
+}
+
+bool commonAppDelegate::isPressButtonLoginStatus() {
+    const std::function<bool()> query = readQuery(&ShellObjects::isPressButtonLogin);
+    return query ? query() : false;
+}
+
+void commonAppDelegate::setSessionQueries(std::function<bool()> isLoginView, std::function<bool()> isPressButtonLogin) {
+    ShellObjects& objects = shellObjects();
+    std::lock_guard guard(objects.lock);
+    objects.isLoginView = std::move(isLoginView);
+    objects.isPressButtonLogin = std::move(isPressButtonLogin);
 }
 
 }  // namespace qv

@@ -15,6 +15,7 @@ class Window;
 namespace qv {
 
 class AppConfig;
+class CalendarDataManager;
 class QuorvaneCloudService;
 class Settings;
 class ConfigInfo;
@@ -50,6 +51,19 @@ public:
 
     static std::shared_ptr<ConfigInfo> configDefine();
     static void setConfigDefine(std::shared_ptr<ConfigInfo> record);
+
+    // The data and session hub (the spelling is the one every part uses).
+    static std::shared_ptr<CalendarDataManager> calDataManger();
+    static void setCalDataManger(std::shared_ptr<CalendarDataManager> hub);
+
+    // True while no session is marked as signed in (the per-user record's isUserLogining is
+    // 0); true until the hub answers it.
+    static bool isLoginViewStatus();
+    // Whether the sign-in under way was started from the login button (the storage
+    // configuration's isPressButtonLogin); false until the hub answers it.
+    static bool isPressButtonLoginStatus();
+    // The hub installs both answers when it is created.
+    static void setSessionQueries(std::function<bool()> isLoginView, std::function<bool()> isPressButtonLogin);
 };
 
 }  // namespace qv

@@ -1,22 +1,29 @@
 #include "storage/StorageServiceLogic.h"
 
+#include "CloudServiceSDK/CloudService/Path.h"
+#include "CloudServiceSDK/CloudService/ResultCode.h"
 #include "CloudServiceSDK/CloudService/fileInformation.h"
 #include "common/LanguageHelpers.h"
 #include "common/QVCommon.h"
 #include "common/commonAppDelegate.h"
 #include "config/AppConfig.h"
-#include "storage/XmlAnswerReader.h"
+#include "config/CalendarDataManager.h"
+#include "config/ConfigInfo.h"
+#include "offline/OffLineBatchThread.h"
+#include "offline/OffLineData.h"
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/FileUtil.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Localization.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/TextUtil.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/View.h"
+#include "storage/XmlAnswerReader.h"
 
 #include <array>
 #include <charconv>
@@ -27,6 +34,8 @@ namespace qv {
 namespace {
 
 constexpr double kPerUnit = 1.0 / 1024.0;
+constexpr std::array<int64_t, 3> kOfflineThumbnailSizes = {50, 150, 400};
+constexpr const char* kBriefCaseFolder = "/BRIEFCASE";
 constexpr int64_t kKilo = 1024;
 constexpr int64_t kMega = kKilo * 1024;
 constexpr int64_t kGiga = kMega * 1024;
@@ -120,6 +129,50 @@ std::string StorageServiceLogic::offlineThumbnailURL(const std::string& serverPa
 std::string StorageServiceLogic::offlineThumbnailPath(const std::string& serverPath, int64_t size) {
     constexpr std::string_view kEncoded = "/:?-=.";
     return pf::format("%@.jpg", QVCommon::stringEncoded(offlineThumbnailURL(serverPath, size), kEncoded));
+}
+
+void StorageServiceLogic::deleteALLBriefCase() {
+    const auto hub = commonAppDelegate::calDataManger();
+    if (const auto engine = hub ? hub->offlineThread.get() : nullptr) {
+        std::lock_guard lock(engine->briefCaseLock);
+        for (const auto& entry : engine->arrayBriefCase) {
+            if (!entry || !entry->uk) continue;
+            for (const int64_t size : kOfflineThumbnailSizes) OffLineData::deleteThumbnailPath(*entry->uk, size);
+        }
+        engine->arrayBriefCase.clear();
+    }
+    if (const auto folder = Path::getOffLineLocalPath(kBriefCaseFolder)) Path::deleteFile(*folder);
+}
+
+bool StorageServiceLogic::isNullALLUploadSet() {
+    const auto record = commonAppDelegate::configDefine();
+    if (!record) return true;
+    return record->uploadFolderOfAlbum.get().empty() && record->uploadFolderOfMemo.get().empty() &&
+           record->uploadFolderOfRecorder.get().empty() && record->uploadFolderOfFvrt.get().empty();
+}
+
+void StorageServiceLogic::clearOneUploadSet(const fileInformation& record) {
+    if (const auto settings = commonAppDelegate::configDefine()) {
+        const std::string& key = fileInformation::textOf(record.uk);
+        if (key == "UK_TODAYALBUM") {
+            settings->uploadFolderOfAlbum.set({});
+        } else if (key == "UK_TODAYMEMO") {
+            settings->uploadFolderOfMemo.set({});
+        } else if (key == "UK_TODAYRECORDER") {
+            settings->uploadFolderOfRecorder.set({});
+        } else if (key == "UK_FVRTFOLDER") {
+            settings->uploadFolderOfFvrt.set({});
+        }
+        (void)settings->save();
+    }
+    pf::NotificationCenter::defaultCenter().post(std::string(kUploadSetClearBtnReset));
+}
+
+// The schedule operations read the marks from the server; until they do, nothing is read and
+// the arrays stay as they are.
+int64_t StorageServiceLogic::getEventSummary(const std::string& /*suffix*/, std::array<bool, 31>& /*morningEvent*/,
+                                             std::array<bool, 31>& /*afternoonEvent*/) {
+    return ResultCode::kFailed;
 }
 
 float StorageServiceLogic::getFreeDiskspace() {

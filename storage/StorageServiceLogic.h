@@ -54,6 +54,14 @@ public:
     // The view drawn at its bounds' size at one pixel per point; a null image for no view.
     static pf::Image imageWithScreenContents(const pf::View* view);
 
+    // ---- upload folders of the per-user record
+    // True when none of the four upload folders is set.
+    static bool isNullALLUploadSet();
+    // Clears the upload folder the record's key names ("UK_TODAYALBUM", "UK_TODAYMEMO",
+    // "UK_TODAYRECORDER", "UK_FVRTFOLDER"); saves the record and posts
+    // "uploadSetClearBtnReset" whatever the key.
+    static void clearOneUploadSet(const fileInformation& record);
+
     // ---- offline thumbnails
     // "<server path>?thumbnail=<n>x<n>"
     static std::string offlineThumbnailURL(const std::string& serverPath, int64_t size);
@@ -76,6 +84,17 @@ public:
     static std::optional<std::string> getPasswordPolicyContent();
     // The same for a given policy text.
     static std::optional<std::string> passwordPolicyContent(std::string_view policy);
+
+    // ---- briefcase
+    // Empties the offline engine's briefcase list (its entries' offline thumbnails go too)
+    // and deletes the offline store's briefcase folder with the copies and the archive.
+    static void deleteALLBriefCase();
+
+    // ---- schedule
+    // Reads the morning and afternoon marks of the month named by the suffix "/<year>/<MM>"
+    // into the two arrays (index = day − 1); answers a result code.
+    static int64_t getEventSummary(const std::string& suffix, std::array<bool, 31>& morningEvent,
+                                   std::array<bool, 31>& afternoonEvent);
 
     // ---- device
     // Free over total size of the file system holding Documents; -1 when unreadable.

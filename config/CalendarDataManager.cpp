@@ -1,0 +1,286 @@
+#include "config/CalendarDataManager.h"
+
+#include "CloudServiceSDK/CloudService/CloudServiceCommand.h"
+#include "CloudServiceSDK/CloudService/CommandParameter.h"
+#include "CloudServiceSDK/CloudService/StorageServiceConfig.h"
+#include "CloudServiceSDK/CloudService/fileInformation.h"
+#include "browser/DirectoryBaseViewController.h"
+#include "common/QVCommon.h"
+#include "common/commonAppDelegate.h"
+#include "config/AppConfig.h"
+#include "config/ConfigInfo.h"
+#include "config/KeyChainSave.h"
+#include "offline/OffLineBatchThread.h"
+#include "offline/OffLineLog.h"
+#include "platform/foundation/Calendar.h"
+#include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/Format.h"
+#include "platform/foundation/Localization.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/time/DispatchQueue.h"
+#include "storage/StorageServiceLogic.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+
+namespace qv {
+
+namespace {
+
+constexpr int64_t kPictureFileExt = 2;
+constexpr int64_t kFirstMemoLevel = 400;
+
+bool containsGmt(const std::string& text) {
+    return std::search(text.begin(), text.end(), std::begin("GMT"), std::end("GMT") - 1, [](char a, char b) {
+               return std::toupper(static_cast<unsigned char>(a)) == b;
+           }) != text.end();
+}
+
+// The text's date in the device's calendar and zone, when it is an HTTP date.
+std::optional<pf::DateComponents> gmtComponents(const std::string& text) {
+    if (!containsGmt(text)) return std::nullopt;
+    const auto date = pf::DateFormatter::parseHttpDate(text);
+    if (!date) return std::nullopt;
+    return pf::Calendar().components(*date);
+}
+
+// Kinds whose command leaves the pending list only when it succeeded.
+bool leavesOnSuccess(int64_t kind) {
+    switch (kind) {
+        case 1: case 2: case 3: case 5: case 7: case 8: case 9:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Takes the proxy password out of the user defaults into the keychain store; answers the
+// keychain's value.
+std::string proxyPassword() {
+    const std::string key(CalendarDataManager::kProxyPassKey);
+    auto& defaults = pf::UserDefaults::standard();
+    if (const auto stored = defaults.stringForKey(key)) {
+        if (!stored->empty()) KeyChainSave::saveKey(key, pf::Value(*stored));
+        defaults.removeObjectForKey(key);
+        (void)defaults.synchronize();
+    }
+    const auto kept = KeyChainSave::readKey(key);
+    return kept ? kept->toString() : std::string();
+}
+
+}  // namespace
+
+std::shared_ptr<CalendarDataManager> CalendarDataManager::create() {
+    std::shared_ptr<CalendarDataManager> hub(new CalendarDataManager());
+    hub->initCloudService();
+    hub->installSessionQueries();
+    hub->isForcedLogin = false;
+    hub->useNewMemoUIFlag = kFirstMemoLevel;
+    hub->binderSortType = 7;
+    hub->chatSortType = 7;
+    return hub;
+}
+
+CalendarDataManager::CalendarDataManager() {
+    const auto config = commonAppDelegate::config();
+    if (config) {
+        faceNameArray = {config->albumFuncName.get(),        config->memoFuncName.get(),
+                         config->recorderFuncName.get(),     config->sharedFolderFuncName.get(),
+                         config->calendarFuncName.get(),     config->phoneBookFuncName.get()};
+    }
+    netprintArrayNeedRefresh = true;
+    loadRecord();
+    setLoginStatus(kSignedOut);
+}
+
+CalendarDataManager::~CalendarDataManager() {
+    {
+        std::lock_guard lock(toDoLock_);
+        toDoArray_.clear();
+    }
+    picArray.clear();
+    if (auto engine = offlineThread.get()) engine->stopBatch();
+}
+
+// Creates and loads the per-user record, settles the menu style and clears the upload
+// folders of functions the server has switched off; saves once when anything changed.
+void CalendarDataManager::loadRecord() {
+    const auto config = commonAppDelegate::config();
+    if (!config) return;
+    configDefine = std::make_shared<ConfigInfo>(*config);
+    configDefine->load();
+
+    bool changed = false;
+    const int64_t localStyle = configDefine->mainMenuStyleLocal.load();
+    if (localStyle != 0) {
+        config->mainMenuStyle = static_cast<int32_t>(localStyle);
+    } else {
+        config->mainMenuStyle = config->defaultMainMenuStyle();
+        configDefine->mainMenuStyleLocal = config->mainMenuStyle.load();
+        changed = true;
+    }
+    const std::pair<const std::atomic<int64_t>*, AtomicField<std::string>*> functions[] = {
+        {&configDefine->disableAlbum, &configDefine->uploadFolderOfAlbum},
+        {&configDefine->disableMemo, &configDefine->uploadFolderOfMemo},
+        {&configDefine->disableRecorder, &configDefine->uploadFolderOfRecorder},
+    };
+    for (const auto& [disabled, folder] : functions) {
+        if (disabled->load() == 0 || folder->get().empty()) continue;
+        folder->set({});
+        changed = true;
+    }
+    if (changed) (void)configDefine->save();
+}
+
+std::shared_ptr<StorageServiceConfig> CalendarDataManager::makeStorageServiceConfig(const ConfigInfo& record) {
+    const auto config = commonAppDelegate::config();
+    auto serviceConfig = std::make_shared<StorageServiceConfig>();
+    StorageServiceConfig::EditionValues edition;
+    if (config) {
+        edition.useHttps = config->useHttps;
+        edition.baseUUID = config->baseUUID.get();
+    }
+    edition.sslValidate = true;  // certificates are always validated
+    edition.useCache = record.cacheOn.load() == 1;
+    serviceConfig->applyStartValues(edition);
+    const std::string password = proxyPassword();
+    if (serviceConfig->useProxy) serviceConfig->proxyPass.set(password);
+    return serviceConfig;
+}
+
+void CalendarDataManager::initCloudService() {
+    const auto config = commonAppDelegate::config();
+    if (configDefine) storageConfig = makeStorageServiceConfig(*configDefine);
+    if (config && config->enableNewOfflineFunction && !offlineThread.get()) {
+        offlineThread.set(std::make_shared<OffLineBatchThread>());
+    }
+    offlineLog = std::make_shared<OffLineLog>();
+}
+
+void CalendarDataManager::installSessionQueries() {
+    const std::weak_ptr<ConfigInfo> record = configDefine;
+    const std::weak_ptr<StorageServiceConfig> connection = storageConfig;
+    commonAppDelegate::setSessionQueries(
+        [record] {
+            const auto stored = record.lock();
+            return !stored || stored->isUserLogining.load() == 0;
+        },
+        [connection] {
+            const auto settings = connection.lock();
+            return settings && settings->isPressButtonLogin.load();
+        });
+}
+
+void CalendarDataManager::setLoginStatus(int64_t status) {
+    if (loginStatus_.exchange(status) == status) return;
+    pf::NotificationCenter::defaultCenter().post(std::string(kLoginStatusChanged), this);
+    if (!configDefine) return;
+    configDefine->lastSessionSignOut = status != kSignedIn;
+    if (status == kSignedIn) configDefine->isUserLogining = 1;
+    (void)configDefine->save();
+}
+
+void CalendarDataManager::addToDoCommand(std::shared_ptr<CloudServiceCommand> command) {
+    if (!command) return;
+    std::lock_guard lock(toDoLock_);
+    toDoArray_.push_back(std::move(command));
+}
+
+size_t CalendarDataManager::toDoCount() const {
+    std::lock_guard lock(toDoLock_);
+    return toDoArray_.size();
+}
+
+std::vector<std::shared_ptr<CloudServiceCommand>> CalendarDataManager::toDoArray() const {
+    std::lock_guard lock(toDoLock_);
+    return toDoArray_;
+}
+
+bool CalendarDataManager::removeToDoCommand(const CloudServiceCommand* command) {
+    std::lock_guard lock(toDoLock_);
+    const auto found = std::find_if(toDoArray_.begin(), toDoArray_.end(),
+                                    [command](const auto& pending) { return pending.get() == command; });
+    if (found == toDoArray_.end()) return false;
+    toDoArray_.erase(found);
+    return true;
+}
+
+void CalendarDataManager::requestFinished(const std::shared_ptr<CloudServiceCommand>& command) {
+    if (!command) return;
+    {
+        std::lock_guard lock(toDoLock_);
+        const bool pending = std::any_of(toDoArray_.begin(), toDoArray_.end(),
+                                         [&](const auto& entry) { return entry.get() == command.get(); });
+        if (!pending) return;
+    }
+    const int64_t kind = command->userInfo;
+    if (kind == kThumbnailCommand) {
+        deliverThumbnail(*command);
+        (void)removeToDoCommand(command.get());
+    } else if (leavesOnSuccess(kind) && command->commandRes == 1) {
+        (void)removeToDoCommand(command.get());
+    }
+}
+
+// Hands a finished thumbnail to the first picture row of the registered screen whose key
+// is part of the command's path.
+void CalendarDataManager::deliverThumbnail(const CloudServiceCommand& command) {
+    const auto screen = albumView.get().lock();
+    if (!screen || command.commandRes != 1) return;
+    const auto& output = command.outputParameter;
+    if (!output || !output->memoryData) return;
+    const pf::Image image = pf::Image::decode(*output->memoryData);
+    if (image.isNull() || screen->dataArray.empty()) return;
+    const pf::Image thumbnail = QVCommon::rescaleImage(image, kThumbnailRowSide);
+    const std::string remote = command.inputParameter ? command.inputParameter->remoteFileName : std::string();
+    for (size_t index = 0; index < screen->dataArray.size(); ++index) {
+        const auto& row = screen->dataArray[index];
+        if (!row || row->fileExt != kPictureFileExt || !row->uk) continue;
+        if (remote.find(*row->uk) == std::string::npos) continue;
+        row->imgThumnails()[std::string(kThumbnailSizeKey)] = std::make_shared<pf::Image>(thumbnail);
+        const std::weak_ptr<DirectoryBaseViewController> weakScreen = screen;
+        const auto rowIndex = static_cast<int64_t>(index);
+        pf::DispatchQueue::main()->async([weakScreen, rowIndex] {
+            if (auto target = weakScreen.lock()) {
+                target->refreshLayoutAndData(pf::Value::dictionary(
+                    {{std::string(DirectoryBaseViewController::kIndexThumbnailKey), pf::Value(rowIndex)}}));
+            }
+        });
+        return;
+    }
+}
+
+int64_t CalendarDataManager::refreshEventSummary() {
+    if (configDefine && configDefine->disableCalendar.load() != 0) return kCalendarDisabled;
+    return readEventSummary(&StorageServiceLogic::getEventSummary);
+}
+
+std::string CalendarDataManager::formatFileSize(int64_t bytes) { return StorageServiceLogic::formatFileSize(bytes); }
+
+std::string CalendarDataManager::gmtToHHMMSS(const std::string& text) {
+    const auto parts = gmtComponents(text);
+    if (!parts) return text;
+    return pf::format(pf::localized("timestamp_calendar_log"), parts->hour, parts->minute, parts->second);
+}
+
+std::string CalendarDataManager::gmtToLongTime(const std::string& text) {
+    const auto parts = gmtComponents(text);
+    if (!parts) return text;
+    return pf::format(pf::localized("custom_year_month_day3"), parts->year, parts->month, parts->day, parts->hour,
+                      parts->minute, parts->second);
+}
+
+pf::Image CalendarDataManager::scaleAndRotateImage(const pf::Image& image) {
+    if (image.isNull()) return image;
+    const auto orientation = static_cast<int>(image.orientation());
+    if (orientation < static_cast<int>(pf::ImageOrientation::Up) ||
+        orientation > static_cast<int>(pf::ImageOrientation::Left)) {
+        std::fprintf(stderr, "Invalid image orientation\n");
+        return {};
+    }
+    return image.normalized().withScale(1);
+}
+
+}  // namespace qv

@@ -1,0 +1,139 @@
+#include "offline/OffLineLog.h"
+
+#include "common/commonAppDelegate.h"
+#include "config/ConfigInfo.h"
+#include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/FileUtil.h"
+#include "platform/foundation/PropertyList.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/foundation/Value.h"
+#include "storage/StorageServiceLogic.h"
+
+#include <cstdio>
+
+namespace qv {
+
+namespace {
+
+constexpr const char* kLogFolder = "OffLineLogData";
+constexpr const char* kLogFile = "OffLineLog.data";
+
+// A JSON string literal of the text.
+std::string jsonString(const std::string& text) {
+    std::string out = "\"";
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            case '\b': out += "\\b"; break;
+            case '\f': out += "\\f"; break;
+            default:
+                if (byte < 0x20) {
+                    char escaped[8];
+                    std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
+                    out += escaped;
+                } else {
+                    out += c;
+                }
+        }
+    }
+    return out + "\"";
+}
+
+// The company field of an authorization value "a:b:company:d…"; empty with fewer fields.
+std::string companyOfAuthorization(const std::string& authorization) {
+    std::vector<std::string> fields;
+    size_t start = 0;
+    while (true) {
+        const size_t colon = authorization.find(':', start);
+        fields.push_back(authorization.substr(start, colon - start));
+        if (colon == std::string::npos) break;
+        start = colon + 1;
+    }
+    return fields.size() >= 4 ? fields[2] : std::string();
+}
+
+// "Sun, 13 Dec 2026 18:31:01 +0900": the read's time in Japan, with English names.
+std::string readTimeText(pf::Date date) {
+    pf::DateFormatter formatter("EEE, dd MMM yyyy HH:mm:ss '+0900'");
+    formatter.setTimeZone("Asia/Tokyo");
+    formatter.setLocale("en_US");
+    return formatter.stringFromDate(date);
+}
+
+}  // namespace
+
+OffLineLog::OffLineLog() {
+    const auto stored = pf::PropertyList::readFile(logFilePath());
+    if (!stored || !stored->isArray()) return;
+    for (const pf::Value& entry : *stored->asArray()) {
+        if (const auto* text = entry.asString()) entries_.push_back(*text);
+    }
+}
+
+std::string OffLineLog::logFilePath() {
+    return pf::FileUtil::join(pf::FileUtil::join(pf::Sandbox::documents(), kLogFolder), kLogFile);
+}
+
+std::string OffLineLog::createJsonOfflineLogKK(const std::string& kk, const std::string& uk, const std::string& type,
+                                               const std::string& act, const std::string& fp, const std::string& lat) {
+    const std::pair<const char*, const std::string*> pairs[] = {
+        {"KK", &kk}, {"UK", &uk}, {"Type", &type}, {"Act", &act}, {"FP", &fp}, {"LAT", &lat}};
+    std::string out = "{";
+    for (const auto& [key, value] : pairs) {
+        if (out.size() > 1) out += ", ";
+        out += jsonString(key) + ": " + jsonString(*value);
+    }
+    return out + "}";
+}
+
+void OffLineLog::createJsonAndSaveOfflineLogFP(const std::optional<std::string>& fp) {
+    if (!fp || fp->empty()) return;
+    const auto record = commonAppDelegate::configDefine();
+    if (!record) return;
+    std::string company = record->kigyoID.get();
+    if (company.empty()) company = companyOfAuthorization(record->authorization.get());
+    const std::string userKey = record->userKey.get();
+    if (company.empty() || userKey.empty()) return;
+    (void)appendEntry(createJsonOfflineLogKK(company, userKey, "localfile", "read", *fp, readTimeText(pf::Date::now())));
+}
+
+bool OffLineLog::appendEntry(std::string entry) {
+    std::lock_guard lock(mutex_);
+    if (entries_.size() >= kMaxEntries) return false;
+    if (StorageServiceLogic::getFreeDiskspace() < kMinFreeShare) return false;
+    entries_.push_back(std::move(entry));
+    (void)saveLocked();
+    return true;
+}
+
+void OffLineLog::deleteOfflineLogFile() {
+    std::lock_guard lock(mutex_);
+    entries_.clear();
+    (void)saveLocked();
+}
+
+bool OffLineLog::saveLogToLocalFile() {
+    std::lock_guard lock(mutex_);
+    return saveLocked();
+}
+
+bool OffLineLog::saveLocked() const {
+    const std::string path = logFilePath();
+    if (!pf::FileUtil::createDirectories(pf::FileUtil::parentFolder(path))) return false;
+    pf::Value::Array texts;
+    texts.reserve(entries_.size());
+    for (const std::string& entry : entries_) texts.emplace_back(entry);
+    return pf::PropertyList::writeFile(path, pf::Value(std::move(texts)), pf::PropertyList::Format::Xml);
+}
+
+std::vector<std::string> OffLineLog::logNeedUploadArray() const {
+    std::lock_guard lock(mutex_);
+    return entries_;
+}
+
+}  // namespace qv

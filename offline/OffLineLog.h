@@ -1,0 +1,49 @@
+#pragma once
+// The log of files read from offline copies: pending entries, oldest first, mirrored in
+// Documents/OffLineLogData/OffLineLog.data (an XML property list of texts) after every change.
+// At most 1,500 entries; none is added while less than 1 % of the device's storage is free.
+//
+// Threads: entries are added on the main thread and the log is emptied on whichever thread
+// took in the server's policy; the list is guarded by one mutex, and the file is written
+// under it so that the file always mirrors one state of the list.
+
+#include <cstddef>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace qv {
+
+class OffLineLog {
+public:
+    static constexpr size_t kMaxEntries = 1500;
+    static constexpr float kMinFreeShare = 0.01F;
+
+    // Reads the log file; a missing or unreadable file starts an empty log.
+    OffLineLog();
+
+    // Appends one read entry of the shown path and saves; nothing for no or an empty path,
+    // a full log, too little free storage, or a session without company code or user key.
+    void createJsonAndSaveOfflineLogFP(const std::optional<std::string>& fp);
+    // The entry text: {"KK": …, "UK": …, "Type": …, "Act": …, "FP": …, "LAT": …}.
+    static std::string createJsonOfflineLogKK(const std::string& kk, const std::string& uk, const std::string& type,
+                                              const std::string& act, const std::string& fp, const std::string& lat);
+    // Empties the list and saves the empty list.
+    void deleteOfflineLogFile();
+    // Writes the list atomically; false when it could not be written.
+    bool saveLogToLocalFile();
+
+    std::vector<std::string> logNeedUploadArray() const;
+    static std::string logFilePath();
+
+private:
+    // Appends under the capacity and free-space rules; false when the entry was dropped.
+    bool appendEntry(std::string entry);
+    bool saveLocked() const;
+
+    mutable std::mutex mutex_;
+    std::vector<std::string> entries_;
+};
+
+}  // namespace qv
