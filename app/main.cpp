@@ -8,7 +8,7 @@
 namespace {
 
 int usage() {
-    std::fprintf(stderr, "usage: quorvane --server http://127.0.0.1:PORT\n");
+    std::fprintf(stderr, "usage: quorvane [--server http://127.0.0.1:PORT] [--output FOLDER]\n");
     return 2;
 }
 
@@ -20,6 +20,8 @@ int main(int argc, char** argv) {
         const std::string word = argv[i];
         if (word == "--server" && i + 1 < argc) {
             context.server = argv[++i];
+        } else if (word == "--output" && i + 1 < argc) {
+            context.output = argv[++i];
         } else {
             return usage();
         }
@@ -31,6 +33,7 @@ int main(int argc, char** argv) {
     qv::road::showCalendarIcon();
     qv::road::showServerRoots();
     qv::road::showCommandFile();
-    if (context.server.empty()) return 0;
-    return qv::road::probe(context) ? 0 : 1;
+    const bool reached = context.server.empty() || qv::road::probe(context);
+    qv::road::showDialogs(context);
+    return reached ? 0 : 1;
 }

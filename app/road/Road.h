@@ -8,6 +8,7 @@ namespace qv::road {
 
 struct Context {
     std::string server;  // "http://127.0.0.1:PORT", empty when no server was named
+    std::string output;  // where drawn screens go; empty: "dialogs" in the working folder
 };
 
 void showSandbox();
@@ -17,5 +18,6 @@ void showCalendarIcon();
 void showServerRoots();
 void showCommandFile();
 bool probe(const Context& context);
+void showDialogs(const Context& context);
 
 }  // namespace qv::road

@@ -208,4 +208,16 @@ TEST_F(ViewTest, TreeDumpShowsWhatIsSet) {
               "  View (0,60,10,10) alpha=0.5\n");
 }
 
+TEST(ViewFrame, AMovedOrScaledViewTakesAFrameItCoversExactly) {
+    pf::View view(pf::Rect(0, 0, 100, 50));
+    view.setTransform(AffineTransform::translation(0, -30));
+    view.setFrame(pf::Rect(10, 100, 100, 50));
+    EXPECT_EQ(view.frame(), pf::Rect(10, 100, 100, 50));
+    EXPECT_EQ(view.center(), (pf::Point{60, 155}));  // the translation stays on top of the centre
+    view.setTransform(AffineTransform::scale(2, 2));
+    view.setFrame(pf::Rect(0, 0, 100, 50));
+    EXPECT_EQ(view.bounds().size, (pf::Size{50, 25}));
+    EXPECT_EQ(view.frame(), pf::Rect(0, 0, 100, 50));
+}
+
 }  // namespace
