@@ -24,8 +24,24 @@
 #include "platform/ui/Renderer.h"
 #include "platform/ui/View.h"
 #include "storage/XmlAnswerReader.h"
+#include "CloudServiceSDK/CloudService/CommandFactory.h"
+#include "CloudServiceSDK/CloudService/ResultCode.h"
+#include "CloudServiceSDK/CloudService/ShareFolderMaps.h"
+#include "CloudServiceSDK/CloudService/StorageServiceConfig.h"
+#include "common/AlertView.h"
+#include "common/TextHelpers.h"
+#include "config/CalendarDataManager.h"
+#include "config/ConfigInfo.h"
+#include "config/KeyChainSave.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/time/Clock.h"
+#include "storage/FacadeAlerts.h"
+#include "storage/NetPrintInfo.h"
+#include "storage/ServerOrigin.h"
 
 #include <array>
+#include <atomic>
+#include <mutex>
 #include <charconv>
 #include <utility>
 
@@ -274,6 +290,247 @@ std::optional<std::string> StorageServiceLogic::passwordPolicyContent(std::strin
     }
     if (rules.empty()) return std::nullopt;
     return pf::localized("password_policy") + "\n" + rules;
+}
+
+}  // namespace qv
+
+// ---- the server operations
+
+namespace qv {
+
+namespace {
+
+std::atomic<int64_t> lastErrorCode{0};
+
+std::mutex runnerLock;
+StorageServiceLogic::CommandRunner& installedRunner() {
+    static auto* runner = new StorageServiceLogic::CommandRunner;  // leaked on purpose, as the service is
+    return *runner;
+}
+
+using CommandPtr = CommandFactory::CommandPtr;
+
+// The one road to the command service.
+void runCommand(const CommandPtr& command, int64_t mode) {
+    StorageServiceLogic::CommandRunner runner;
+    {
+        std::lock_guard<std::mutex> guard(runnerLock);
+        runner = installedRunner();
+    }
+    if (!runner) {
+        command->commandRes = ResultCode::kFailed;
+        return;
+    }
+    runner(mode, command);
+}
+
+std::string outputOption(const CloudServiceCommand& command, const std::string& key) {
+    return command.outputParameter ? command.outputParameter->optionText(key) : std::string();
+}
+
+void noteFailure(const CloudServiceCommand& command) {
+    lastErrorCode = command.commandErr ? command.commandErr->code : ResultCode::kServerUnreachable;
+}
+
+// The XML namespace of the storage server's answers.
+constexpr std::string_view kServerNamespace = "http://s3.quorvane.local/doc/2006-03-01/";
+
+std::string serverNamespace() { return std::string(kServerNamespace); }
+
+// The configured storage server's origin (https when the connection asks for it).
+std::optional<ServerOrigin> storageServerOrigin() {
+    auto hub = commonAppDelegate::calDataManger();
+    if (!hub || !hub->storageConfig) return std::nullopt;
+    std::optional<ServerOrigin> origin = ServerOrigin::parse(hub->storageConfig->connectUrl.get());
+    if (origin && hub->storageConfig->useHttps.load() && origin->scheme != "https") return std::nullopt;
+    return origin;
+}
+
+std::string rfc1123Now() {
+    pf::DateFormatter formatter("EEE, dd MMM yyyy HH:mm:ss 'GMT'");
+    formatter.setLocale("en_US_POSIX");
+    formatter.setTimeZone("GMT");
+    return formatter.stringFromDate(pf::Date(pf::Clock::currentTime()));
+}
+
+void storeSignIn(ConfigInfo& info, const CloudServiceCommand& login, const std::string& companyCode,
+                 const std::string& userName) {
+    info.lastLoginTime.set(rfc1123Now());
+    info.information.set(outputOption(login, "Information"));
+    info.spaceSize.set(outputOption(login, "SpaceSize"));
+    info.usedSpaceSize.set(outputOption(login, "UsedSpaceSize"));
+    info.fullName.set(outputOption(login, "UserName"));
+    info.userKey.set(outputOption(login, "UserKey"));
+    info.kigyoID.set(outputOption(login, "KigyoID"));
+    info.authorization.set(outputOption(login, "Authorization"));
+    info.companyCode.set(companyCode);
+    info.userName.set(userName);
+    info.save();
+}
+
+const FacadeAlerts::Table& publishAlerts() {
+    // 9, 14, 25 and every other failure: the command layer has spoken, or nothing is shown.
+    static const FacadeAlerts::Table table{{{ResultCode::kNotFound, std::nullopt}, {ResultCode::kResourceChanged, std::nullopt}},
+                                           std::nullopt,
+                                           {}};
+    return table;
+}
+
+}  // namespace
+
+void StorageServiceLogic::setCommandRunner(CommandRunner runner) {
+    std::lock_guard<std::mutex> guard(runnerLock);
+    installedRunner() = std::move(runner);
+}
+
+int64_t StorageServiceLogic::getLastErrorCode() { return lastErrorCode.load(); }
+
+int64_t StorageServiceLogic::commonLogin(bool isAutoLogin) {
+    CommandPtr connect = CommandFactory::makeConnectCommand();
+    runCommand(connect, kRunNow);
+    if (connect->commandRes != ResultCode::kSuccess) {
+        const int64_t result = connect->commandRes;
+        return result == ResultCode::kNoNetwork || result == ResultCode::kCancelled ? result
+                                                                                   : ResultCode::kServerUnreachable;
+    }
+    auto info = commonAppDelegate::configDefine();
+    if (!info) return ResultCode::kFailed;
+    const std::string companyCode = trimLoginText(info->companyCode.get());
+    const std::string userName = trimLoginText(info->userName.get());
+
+    CommandPtr login = CommandFactory::makeLoginCommand({});
+    login->setInputOptionValue(companyCode, "companyCode");
+    login->setInputOptionValue(userName, "userName");
+    login->setInputOptionValue(info->userPass.get(), "userPass");
+    login->setInputOptionValue(info->deviceID.get(), "deviceID");
+    login->setInputOptionValue(isAutoLogin ? "1" : "0", "isAutoLogin");
+    runCommand(login, kRunNow);
+    if (login->commandRes != ResultCode::kSuccess) {
+        noteFailure(*login);
+        return login->commandRes;
+    }
+    if (outputOption(*login, "isAlreadyLogin") == "1") return ResultCode::kSuccess;
+
+    storeSignIn(*info, *login, companyCode, userName);
+    ShareFolderMaps::noteAccount(companyCode, userName);
+    pf::NotificationCenter::defaultCenter().post(std::string(kLoginEnd), info.get());
+    return ResultCode::kSuccess;
+}
+
+int64_t StorageServiceLogic::commonChangePassword(bool isLoginSuccess) {
+    auto info = commonAppDelegate::configDefine();
+    auto config = commonAppDelegate::config();
+    if (!info) return ResultCode::kFailed;
+    CommandPtr change = CommandFactory::makeChangePasswordCommand({});
+    change->setInputOptionValue(config ? config->currentServerVersion.get() : std::string(), "currentServerVersion");
+    change->setInputOptionValue(info->companyCode.get(), "companyCode");
+    change->setInputOptionValue(info->userName.get(), "userName");
+    change->setInputOptionValue(info->oldPass.get(), "oldPass");
+    change->setInputOptionValue(info->theNewPass.get(), "theNewPass");
+    if (isLoginSuccess) change->setInputOptionValue("1", "isLoginSuccess");
+    runCommand(change, kRunNow);
+    if (change->commandRes != ResultCode::kSuccess) noteFailure(*change);
+    return change->commandRes;
+}
+
+int64_t StorageServiceLogic::commonLogout() {
+    CommandPtr logout = CommandFactory::makeLogoutCommand();
+    runCommand(logout, kRunNow);
+    ShareFolderMaps::clearACLInfo();
+    return logout->commandRes;
+}
+
+int64_t StorageServiceLogic::publishFile(const std::string& path, int64_t period, int64_t times, int64_t needPassword,
+                                         pf::StringMap& resDictionary) {
+    CommandPtr publish = CommandFactory::makePublishCommand({}, path);
+    publish->applicationType.clear();
+    publish->setInputOptionValue(pf::format("%ld", period), "period");
+    publish->setInputOptionValue(pf::format("%ld", times), "times");
+    publish->setInputOptionValue(pf::format("%d", needPassword), "needPassword");
+    runCommand(publish, kRunNow);
+    if (publish->commandRes != ResultCode::kSuccess) {
+        FacadeAlerts::show(publish->commandRes, publishAlerts());
+        return publish->commandRes;
+    }
+    const auto& data = publish->outputParameter ? publish->outputParameter->memoryData : nullptr;
+    if (!data || data->empty()) return ResultCode::kSuccess;
+    const std::string_view body(reinterpret_cast<const char*>(data->data()), data->size());
+    for (auto& [key, value] : parsePublishXMLData(body)) resDictionary[key] = value;
+    resDictionary["period"] = pf::format("%ld", period);
+    return ResultCode::kSuccess;
+}
+
+int64_t StorageServiceLogic::netPrint(const std::string& path, const std::string& password, const std::string& day) {
+    CommandPtr print = CommandFactory::makeNetPrintCommand(path, password, day);
+    runCommand(print, kRunNow);
+    const std::string code = outputOption(*print, "outputMessage");
+    const std::string explanation = outputOption(*print, "outputMessage2");
+    const std::string message = code == "-1" && !explanation.empty() ? explanation : netPrintResultMessage(code);
+    const FacadeAlerts::Alert outcome{"word_netprint_result", message, true};
+    // Without the service's code a failure is never reported as a registration.
+    const std::optional<FacadeAlerts::Alert> failure =
+        code.empty() ? FacadeAlerts::Alert{"word_netprint_result", "message_netprint_failed"} : outcome;
+    const FacadeAlerts::Table table{{{ResultCode::kSuccess, outcome},
+                                     {ResultCode::kNotModified, std::nullopt},
+                                     {ResultCode::kNotFound, std::nullopt},
+                                     {ResultCode::kUnauthorized, std::nullopt},
+                                     {ResultCode::kResourceChanged, failure}},
+                                    failure,
+                                    {}};
+    FacadeAlerts::show(print->commandRes, table);
+    return print->commandRes;
+}
+
+int64_t StorageServiceLogic::getNetPrintInfo(std::vector<std::shared_ptr<NetPrintInfo>>& list) {
+    auto data = std::make_shared<pf::Bytes>();
+    CommandPtr get = CommandFactory::makeGetCommand({}, "/NETPRINT", data);
+    get->applicationType = pf::localized("menu_file_netprint");
+    runCommand(get, kRunNow);
+    if (get->commandRes != ResultCode::kSuccess) return get->commandRes;
+    const std::string_view body(reinterpret_cast<const char*>(data->data()), data->size());
+    auto document = XmlAnswerReader::parse(body);
+    if (!document) return ResultCode::kFailed;
+    const std::string fault = XmlAnswerReader::firstChildText(*document->rootElement(), "faultString").value_or("");
+    if (!fault.empty()) {
+        AlertView::alertWithTitle(fault);
+        return ResultCode::kFailed;
+    }
+    return XmlAnswerReader::readNodes(*document, "FileInfo", serverNamespace(), [&](XmlElement& node) {
+        auto record = std::make_shared<NetPrintInfo>();
+        record->xmlElement2Entity(&node);
+        list.push_back(std::move(record));
+    });
+}
+
+int64_t StorageServiceLogic::registerToken(const std::string& token) {
+    if (token.empty()) return 0;
+    CommandPtr command = CommandFactory::makeRegTokenCommand(token);
+    runCommand(command, kRunNow);
+    return command->commandRes;
+}
+
+int64_t StorageServiceLogic::deleteToken(const std::string& token) {
+    if (token.empty()) return 0;
+    CommandPtr command = CommandFactory::makeDeleteTokenCommand(token);
+    runCommand(command, kRunNow);
+    return command->commandRes;
+}
+
+int64_t StorageServiceLogic::deleteTokenFromXMLFile(const pf::Value& info) {
+    const pf::Value::Dictionary* entries = info.asDictionary();
+    if (!entries || entries->empty()) return 0;
+    // An old sign-in's credentials go nowhere but to the server they came from.
+    const std::string address = info.get(std::string(kPushRemovalUrlKey)).toString();
+    const std::optional<ServerOrigin> target = ServerOrigin::parse(address);
+    const std::optional<ServerOrigin> storage = storageServerOrigin();
+    if (!target || !storage || *target != *storage) {
+        KeyChainSave::deleteKey(std::string(KeyChainSave::kPushUnregistInfoKey));
+        return 0;
+    }
+    CommandPtr command = CommandFactory::makeDeleteTokenCommand({});
+    for (const auto& [key, value] : *entries) command->setInputOptionObject(value, key);
+    runCommand(command, kRunNow);
+    return command->commandRes;
 }
 
 }  // namespace qv

@@ -10,6 +10,9 @@
 #include "platform/graphics/Image.h"
 
 #include <array>
+#include <functional>
+#include <memory>
+#include <vector>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -21,6 +24,8 @@ class View;
 
 namespace qv {
 
+class CloudServiceCommand;
+class NetPrintInfo;
 class fileInformation;
 
 class StorageServiceLogic {
@@ -68,6 +73,45 @@ public:
     // That text with "/:?-=." percent-encoded, and ".jpg": a flat file name of the temporary
     // category "image".
     static std::string offlineThumbnailPath(const std::string& serverPath, int64_t size);
+
+    // ---- the sign-in group
+    // Posted after a sign-in that reached the server; object: the per-user record.
+    static constexpr std::string_view kLoginEnd = "LOGIN_END";
+    // User-info key of a pending push-token removal that names its address.
+    static constexpr std::string_view kPushRemovalUrlKey = "Url";
+    // Run modes of the command service.
+    static constexpr int64_t kRunNow = 1;
+    // How the facade hands a command to the command service (doCommand with a run mode).
+    using CommandRunner = std::function<void(int64_t mode, const std::shared_ptr<CloudServiceCommand>& command)>;
+    // Installed by whoever builds the command service (and by tests); without one every
+    // command ends in 2.
+    static void setCommandRunner(CommandRunner runner);
+
+    // The code the latest failed sign-in or password change carried (13 when it carried none).
+    static int64_t getLastErrorCode();
+    // Connects and signs in with the record's identity; on success the record takes the
+    // answer, is saved, and "LOGIN_END" is posted. Shows no alert.
+    [[nodiscard]] static int64_t commonLogin(bool isAutoLogin);
+    // Changes the password from the record's oldPass to theNewPass. Shows no alert.
+    [[nodiscard]] static int64_t commonChangePassword(bool isLoginSuccess);
+    // Signs the command service out and forgets the account's share-folder ids.
+    static int64_t commonLogout();
+
+    // ---- publish, net print, push tokens
+    // On 1 the dictionary takes the answer's keys and "period".
+    [[nodiscard]] static int64_t publishFile(const std::string& path, int64_t period, int64_t times,
+                                             int64_t needPassword, pf::StringMap& resDictionary);
+    // Registers the file with the print service and tells the user how it went.
+    static int64_t netPrint(const std::string& path, const std::string& password, const std::string& day);
+    // Appends the registered jobs; 2 for an empty, unreadable or refused answer.
+    [[nodiscard]] static int64_t getNetPrintInfo(std::vector<std::shared_ptr<NetPrintInfo>>& list);
+    // 0 without sending for an empty token.
+    static int64_t registerToken(const std::string& token);
+    static int64_t deleteToken(const std::string& token);
+    // Sends a removal kept from a registration; 0 without sending for no or an empty
+    // dictionary, and for one whose address is not the configured storage server's (that
+    // entry is deleted unsent).
+    static int64_t deleteTokenFromXMLFile(const pf::Value& info);
 
     // ---- publish, net print and the password policy
     // The publish answer's "valid-day", "download-key" and "download-password" (the first of
