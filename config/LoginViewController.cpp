@@ -232,6 +232,7 @@ void LoginViewController::buildBottomControls(double panelBottom) {
     savePassword_->setTitle(checkTitle(savePassword_->isSelected()));
     savePassword_->setTitleColor(config ? config->loginViewSaveLoginInfoLabelTextColor : pf::Color::white());
     savePassword_->setContentHorizontalAlignment(pf::ContentHorizontalAlignment::Left);
+    savePassword_->titleLabel().setFont(pf::Font::systemFont(14));
     savePassword_->setAccessibilityLabel("button_login_info_save");
     std::weak_ptr<LoginViewController> weak = std::static_pointer_cast<LoginViewController>(shared_from_this());
     savePassword_->addTarget(pf::ControlEventTouchUpInside, [weak](pf::Control& sender) {
@@ -248,6 +249,7 @@ void LoginViewController::buildBottomControls(double panelBottom) {
         reset->setTitle(pf::localized("button_password_reset"));
         reset->setTitleColor(pf::Color::white());
         reset->setAccessibilityLabel("button_password_reset");
+        reset->titleLabel().setFont(pf::Font::systemFont(14));
         reset->sizeToFit();
         const pf::Size size = reset->frame().size;
         reset->setFrame({width - kSideMargin - size.width, panelBottom + kControlGap, size.width, kOptionHeight});

@@ -1,6 +1,7 @@
 #pragma once
 // Fixture of the sign-in screens: a temporary sandbox with keys shown as themselves, a
-// virtual clock, the standard edition with a base UUID, a per-user record, and a key window
+// virtual clock, the standard edition with a base UUID, the session hub and its per-user
+// record, and a key window
 // whose root is a navigation controller. Screens are written as PNGs into the build tree's
 // "test-output/sign-in" folder for a person to look at.
 
@@ -10,6 +11,7 @@
 #include "common/AlertView.h"
 #include "common/commonAppDelegate.h"
 #include "config/AppConfig.h"
+#include "config/CalendarDataManager.h"
 #include "config/ConfigInfo.h"
 #include "support/SandboxTest.h"
 #include "support/UiTest.h"
@@ -39,15 +41,20 @@ protected:
         config = AppConfig::create();
         config->baseUUID.set("0123ABCD-4567-89EF-0123-456789ABCDEF");
         commonAppDelegate::setConfig(config);
-        record = std::make_shared<ConfigInfo>(*config);
+        hub = CalendarDataManager::create();
+        commonAppDelegate::setCalDataManger(hub);
+        record = hub->configDefine;
         commonAppDelegate::setConfigDefine(record);
     }
 
     void TearDown() override {
         window.reset();
         QuorvaneAppDelegate::shared().resetForTesting();
+        commonAppDelegate::setCalDataManger(nullptr);
         commonAppDelegate::setConfigDefine(nullptr);
         commonAppDelegate::setConfig(nullptr);
+        commonAppDelegate::setSessionQueries({}, {});
+        hub.reset();
         pf::TimeZone::resetDefault();
         pf::Localization::clearTable();
         UiTest::TearDown();
@@ -85,6 +92,7 @@ protected:
 
     pf::TemporarySandbox sandbox_;
     std::shared_ptr<AppConfig> config;
+    std::shared_ptr<CalendarDataManager> hub;
     std::shared_ptr<ConfigInfo> record;
     std::shared_ptr<QVNavigationController> navigation;
     std::shared_ptr<pf::Window> window;

@@ -2,6 +2,8 @@
 // Stands in for the command service behind the storage facade: every command the facade runs
 // is recorded, and the answer for its type (result, error code, output options, output data)
 // comes from the test's script. Unscripted types succeed with nothing. Uninstalls itself.
+// Commands may come from any thread (each is recorded under a lock); read the records once
+// the work that sends them is over.
 
 #include "CloudServiceSDK/CloudService/CloudServiceCommand.h"
 #include "CloudServiceSDK/CloudService/CommandParameter.h"
@@ -10,6 +12,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -36,12 +39,20 @@ public:
     ScriptedCommandService(const ScriptedCommandService&) = delete;
     ScriptedCommandService& operator=(const ScriptedCommandService&) = delete;
 
-    void answer(int64_t commandType, Answer answer) { script_[commandType] = std::move(answer); }
+    void answer(int64_t commandType, Answer answer) {
+        std::lock_guard<std::mutex> guard(lock_);
+        script_[commandType] = std::move(answer);
+    }
 
     std::vector<std::shared_ptr<qv::CloudServiceCommand>> commands;
     std::vector<int64_t> modes;
 
+    size_t count() const {
+        std::lock_guard<std::mutex> guard(lock_);
+        return commands.size();
+    }
     std::vector<int64_t> types() const {
+        std::lock_guard<std::mutex> guard(lock_);
         std::vector<int64_t> found;
         for (const auto& command : commands) found.push_back(command->commandType);
         return found;
@@ -53,6 +64,16 @@ public:
         }
         return nullptr;
     }
+    // The option of the last command of that type; nothing when there is none.
+    std::optional<std::string> sent(int64_t commandType, const std::string& key) const {
+        const auto command = last(commandType);
+        return command ? option(*command, key) : std::nullopt;
+    }
+    // The account text (token) of the last command of that type.
+    std::string accountOf(int64_t commandType) const {
+        const auto command = last(commandType);
+        return command && command->inputParameter ? command->inputParameter->authString : std::string("(none)");
+    }
     static std::optional<std::string> option(const qv::CloudServiceCommand& command, const std::string& key) {
         if (!command.inputParameter || !command.inputParameter->cmdOption) return std::nullopt;
         const auto found = command.inputParameter->cmdOption->find(key);
@@ -62,6 +83,7 @@ public:
 
 private:
     void run(int64_t mode, const std::shared_ptr<qv::CloudServiceCommand>& command) {
+        std::lock_guard<std::mutex> guard(lock_);
         commands.push_back(command);
         modes.push_back(mode);
         const auto scripted = script_.find(command->commandType);
@@ -81,6 +103,7 @@ private:
     }
 
     std::map<int64_t, Answer> script_;
+    mutable std::mutex lock_;
 };
 
 }  // namespace qvtest
