@@ -6,6 +6,8 @@
 #include "app/CubeMenuViewController.h"
 #include "config/CreateDeviceIDViewController.h"
 #include "config/KeyChainSave.h"
+#include "config/PasswordChangeDialog.h"
+#include "config/QVPasswordChange.h"
 #include "support/ScriptedCommandService.h"
 
 #include "CloudServiceSDK/CloudService/CloudServiceCommand.h"
@@ -108,6 +110,239 @@ TEST_F(LoginScreenTest, ATypedManualSignInStartsTheSession) {
     EXPECT_EQ(ActivityOverlay::depth(), 0);
     EXPECT_TRUE(menuShown());
     snapshot("login-signed-in-menu");
+}
+
+}  // namespace
+}  // namespace qv
+
+namespace qv {
+namespace {
+
+// ---- every result of a sign-in, by hand and automatic
+
+struct SignInCase {
+    const char* name;
+    bool automatic;
+    int64_t connect;           // result of the version probe
+    int64_t login;             // result of the sign-in request
+    bool offlineAllowed;
+    int64_t status;            // login status afterwards
+    const char* alert;         // title of the alert shown, "" for none
+    int forcedLogouts;
+    bool offlineWork;          // isForcedLogin
+    const char* screen;        // "menu", "device", "login" or "dialog"
+};
+
+void PrintTo(const SignInCase& c, std::ostream* out) { *out << c.name; }
+
+class SignInResultTest : public LoginScreenTest, public ::testing::WithParamInterface<SignInCase> {};
+
+TEST_P(SignInResultTest, EndsInItsBranch) {
+    const SignInCase& c = GetParam();
+    service.answer(Command::kConnect, Answer{c.connect});
+    service.answer(Command::kLogin, Answer{c.login, c.login == 1 ? std::nullopt : std::optional<int64_t>(c.login)});
+    hub->storageConfig->disableOffline = c.offlineAllowed ? 0 : 1;
+    auto prompt = QVPasswordChange::create();
+    QuorvaneAppDelegate::shared().setPasswordChange(prompt);
+    if (c.automatic) {
+        storeIdentity();
+        showLogin();
+        EXPECT_EQ(service.count(), 0u) << "nothing before the delay";
+        driver.wait(LoginViewController::kAutoLoginDelaySeconds);
+    } else {
+        showLogin();
+        typeInto(screen->compField(), "acme");
+        typeInto(screen->userField(), "ann");
+        typeInto(screen->passwordField(), "secret1");
+        ASSERT_TRUE(driver.tap("button_user_login")) << driver.lastError();
+    }
+    driver.settle();
+    EXPECT_EQ(hub->loginStatus(), c.status);
+    EXPECT_EQ(driver.visibleAlert() ? driver.visibleAlert()->title() : std::string(), c.alert);
+    EXPECT_EQ(QuorvaneAppDelegate::shared().forceLogoutCalls(), c.forcedLogouts);
+    EXPECT_EQ(hub->isForcedLogin.load(), c.offlineWork);
+    EXPECT_EQ(ActivityOverlay::depth(), 0);
+    const std::string shown = menuShown() ? "menu" : deviceScreenShown() ? "device" : "login";
+    const bool dialogOpen = driver.findByTag(PasswordChangeDialog::kPasswordDialogTag) != nullptr;
+    EXPECT_EQ(dialogOpen ? shown + "+dialog" : shown, c.screen);
+    if (c.automatic && c.login == 30 && c.offlineAllowed) {
+        EXPECT_TRUE(prompt->isPasswordChanging.load());
+    }
+    if (c.automatic && c.login == 16) {
+        EXPECT_FALSE(record->savePasswordClient.load());
+    }
+}
+
+const SignInCase kSignInCases[] = {
+    {"manual success", false, 1, 1, true, 1, "", 0, false, "menu"},
+    {"manual expired password", false, 1, 30, true, 0, "", 0, false, "login+dialog"},
+    {"manual device refused", false, 1, 16, true, 2, "", 0, false, "device"},
+    {"manual storage server unreachable", false, 2, 1, true, 2, "title_storageserver_address_setting_error", 0,
+     false, "login"},
+    {"manual network down", false, 3, 1, true, 2, "Network Error", 0, false, "login"},
+    {"manual cancelled", false, 4, 1, true, 2, "", 0, false, "login"},
+    {"manual account suspended", false, 1, 21, true, 2, "title_authserver_address_setting_error", 0, false,
+     "login"},
+    {"manual bad request", false, 1, 26, true, 2, "title_authserver_address_setting_error", 0, false, "login"},
+    {"automatic success", true, 1, 1, true, 1, "", 0, false, "menu"},
+    {"automatic device refused", true, 1, 16, true, 0, "", 1, false, "login"},
+    {"automatic network down, offline allowed", true, 3, 1, true, 1, "", 0, true, "menu"},
+    {"automatic expired password, offline allowed", true, 1, 30, true, 1, "", 0, true, "menu+dialog"},
+    {"automatic refused, offline allowed", true, 1, 21, true, 1, "", 0, true, "menu"},
+    {"automatic network down, offline not allowed", true, 3, 1, false, 2, "Network Error", 1, false, "login"},
+    {"automatic unreachable, offline not allowed", true, 2, 1, false, 2, "title_storageserver_address_setting_error",
+     1, false, "login"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, SignInResultTest, ::testing::ValuesIn(kSignInCases));
+
+}  // namespace
+}  // namespace qv
+
+namespace qv {
+namespace {
+
+// ---- input limits, the multibyte alert, the return key
+
+TEST_F(LoginScreenTest, FieldsKeepTheirLimitsTypedAndPasted) {
+    showLogin();
+    struct Case {
+        const char* name;
+        std::shared_ptr<pf::TextField> field;
+        std::string typed;
+        std::string pasted;
+        std::string expected;
+    };
+    const std::string forty = std::string(30, 'a') + std::string(10, 'b');
+    const Case cases[] = {
+        {"a 31st character in the company field", screen->compField(), std::string(31, 'c'), "", std::string(30, 'c')},
+        {"40 pasted into the company field", screen->compField(), "", forty, std::string(30, 'a')},
+        {"300 pasted into the user field", screen->userField(), "", std::string(300, 'u'), std::string(255, 'u')},
+        {"the password field", screen->passwordField(), std::string(35, 'p'), "", std::string(30, 'p')},
+        {"a pair of UTF-16 units at the edge", screen->compField(), std::string(29, 'c'), "\xF0\x9F\x98\x80",
+         std::string(29, 'c')},
+    };
+    for (const Case& c : cases) {
+        c.field->setText({});
+        ASSERT_TRUE(driver.tap(c.field)) << driver.lastError();
+        if (!c.typed.empty()) {
+            ASSERT_TRUE(driver.typeText(c.typed));
+        }
+        if (!c.pasted.empty()) c.field->insertText(c.pasted);
+        EXPECT_EQ(c.field->text(), c.expected) << c.name;
+    }
+    EXPECT_EQ(screen->limitOf(*screen->userAndcompField()), 70u);
+}
+
+TEST_F(LoginScreenTest, NonAsciiInAnyFieldBlocksTheSignIn) {
+    showLogin();
+    const std::vector<std::shared_ptr<pf::TextField>> fields = {screen->compField(), screen->userField(),
+                                                                screen->passwordField()};
+    for (size_t odd = 0; odd < fields.size(); ++odd) {
+        for (size_t i = 0; i < fields.size(); ++i) fields[i]->setText(i == odd ? "\xE5\xA4\xAA\xE9\x83\x8E" : "ascii");
+        ASSERT_TRUE(driver.tap("button_user_login"));
+        EXPECT_EQ(alertTitle(), "message_can_not_use_multibyte_char") << odd;
+        if (odd == 2) snapshot("login-multibyte-alert");
+        ASSERT_TRUE(driver.tapAlertAction("alert_ok"));
+    }
+    EXPECT_EQ(service.count(), 0u) << "no request";
+    EXPECT_EQ(record->companyCode.get(), "") << "nothing stored";
+}
+
+TEST_F(LoginScreenTest, TheReturnKeyMovesThroughTheFieldsInOrder) {
+    showLogin();
+    struct Case {
+        const char* from;
+        std::string company, user, password;
+        const char* focus;  // field that has the keyboard afterwards, or "login"
+    };
+    const Case cases[] = {
+        {"company", "", "", "", "user"},
+        {"user", "", "", "", "password"},
+        {"password", "", "ann", "pw", "company"},
+        {"password", "acme", "", "pw", "company"},
+        {"password", "acme", "ann", "pw", "login"},
+    };
+    const auto fieldNamed = [&](const std::string& name) {
+        return name == "company" ? screen->compField() : name == "user" ? screen->userField() : screen->passwordField();
+    };
+    for (const Case& c : cases) {
+        screen->compField()->setText(c.company);
+        screen->userField()->setText(c.user);
+        screen->passwordField()->setText(c.password);
+        const size_t before = service.count();
+        ASSERT_TRUE(driver.tap(fieldNamed(c.from)));
+        ASSERT_TRUE(driver.pressReturn());
+        if (std::string(c.focus) == "login") {
+            EXPECT_GT(service.count(), before) << c.from << ": signs in";
+        } else {
+            EXPECT_TRUE(fieldNamed(c.focus)->isFirstResponder()) << c.from << " → " << c.focus;
+            EXPECT_EQ(service.count(), before);
+        }
+    }
+}
+
+TEST_F(LoginScreenTest, OneFieldLayoutSplitsAtTheLastAt) {
+    config->loginViewUserAndCompInOneField = true;
+    showLogin();
+    snapshot("login-one-field-empty");
+    typeInto(screen->userAndcompField(), "ann@home @ acme ");
+    ASSERT_TRUE(driver.pressReturn());
+    EXPECT_TRUE(screen->passwordField()->isFirstResponder());
+    ASSERT_TRUE(driver.typeText("secret1"));
+    ASSERT_TRUE(driver.pressReturn());
+    EXPECT_EQ(service.sent(Command::kLogin, "companyCode"), "acme");
+    EXPECT_EQ(service.sent(Command::kLogin, "userName"), "ann@home");
+
+    navigation->popToRootViewControllerAnimated(false);
+    record->companyCode.set("kept");
+    record->userName.set("keptuser");
+    screen->userAndcompField()->setText("no-at-sign");
+    screen->passwordField()->setText("pw");
+    ASSERT_TRUE(driver.tap("button_user_login")) << driver.lastError();
+    EXPECT_EQ(service.sent(Command::kLogin, "companyCode"), "kept") << "without '@' the stored identity stays";
+}
+
+// ---- start-up decisions
+
+TEST_F(LoginScreenTest, StartUpDecisions) {
+    struct Case {
+        const char* name;
+        bool autoSignOut;
+        std::string deadline;
+        bool consentPending;
+        bool lastSessionSignedOut;
+        int forcedLogouts;
+        bool signsIn;
+    };
+    const Case cases[] = {
+        {"a passed deadline ends the session first", true, "1000", false, false, 1, false},
+        {"a future deadline signs in", true, "9999999999", false, false, 0, true},
+        {"no deadline stored never forces a sign-out", true, "", false, false, 0, true},
+        {"a damaged deadline never forces a sign-out", true, "soon", false, false, 0, true},
+        {"consent pending waits for the consent", false, "", true, false, 0, false},
+        {"the last session signed out waits for the user", false, "", false, true, 0, false},
+    };
+    for (const Case& c : cases) {
+        QuorvaneAppDelegate::shared().resetForTesting();
+        hub->setLoginStatus(0);
+        record->isUserLogining = 0;
+        const size_t before = service.count();
+        storeIdentity();
+        record->isAutoSignOut = c.autoSignOut;
+        record->dateAppKill.set(c.deadline);
+        record->lastSessionSignOut = c.lastSessionSignedOut;
+        config->enablePersonalConfidentialInfo = c.consentPending;
+        config->willAutoLogin = false;
+        record->personalConfidentialInfoShowed = false;
+        showLogin();
+        driver.wait(1);
+        EXPECT_EQ(QuorvaneAppDelegate::shared().forceLogoutCalls(), c.forcedLogouts) << c.name;
+        EXPECT_EQ(service.count() > before, c.signsIn) << c.name;
+        if (c.consentPending) {
+            EXPECT_TRUE(config->willAutoLogin) << c.name;
+        }
+    }
 }
 
 }  // namespace
