@@ -3,7 +3,9 @@
 #include "app/QuorvaneAppDelegate.h"
 #include "common/AlertView.h"
 #include "common/IdentifierHelpers.h"
+#include "common/QVButton.h"
 #include "common/QVCommon.h"
+#include "common/QVLabel.h"
 #include "common/commonAppDelegate.h"
 #include "config/AppConfig.h"
 #include "config/ConfigInfo.h"
@@ -25,12 +27,9 @@ constexpr double kLabelTop = 40;
 constexpr double kRowHeight = 40;
 constexpr double kGap = 40;
 
-std::shared_ptr<pf::Button> makeBlackButton(const std::string& titleKey) {
-    auto button = std::make_shared<pf::Button>(pf::ButtonType::Custom);
+std::shared_ptr<QVButton> makeBlackButton(const std::string& titleKey) {
+    auto button = QVButton::createNewQVButtonBlack();
     button->setTitle(pf::localized(titleKey));
-    button->setTitleColor(pf::Color::white());
-    button->setBackgroundColor(pf::Color::fromRgb255(40, 40, 40));
-    button->layer().setCornerRadius(6);
     button->setAccessibilityLabel(titleKey);
     return button;
 }
@@ -44,8 +43,7 @@ std::shared_ptr<CreateDeviceIDViewController> CreateDeviceIDViewController::crea
 void CreateDeviceIDViewController::loadView() {
     QVViewController::loadView();
     setTitle(pf::localized("word_device_create"));
-    deviceIDLabel_ = std::make_shared<pf::Label>();
-    deviceIDLabel_->setTextColor(pf::Color::black());
+    deviceIDLabel_ = QVLabel::createNewQVLabelBlackBig();
     deviceIDLabel_->setBackgroundColor(QVCommon::dynamicWhiteColor());
     deviceIDLabel_->setTextAlignment(pf::TextAlignment::Center);
     deviceIDLabel_->setFont(pf::Font::systemFont(12));

@@ -10,12 +10,10 @@
 #include <memory>
 #include <string>
 
-namespace pf {
-class Button;
-class Label;
-}  // namespace pf
-
 namespace qv {
+
+class QVButton;
+class QVLabel;
 
 class CreateDeviceIDViewController : public QVViewController {
 public:
@@ -32,16 +30,16 @@ public:
     void doSave();
     void alertViewTag(int64_t tag, int64_t index);
 
-    const std::shared_ptr<pf::Label>& deviceIDLabel() const { return deviceIDLabel_; }
+    const std::shared_ptr<QVLabel>& deviceIDLabel() const { return deviceIDLabel_; }
 
 private:
     CreateDeviceIDViewController() = default;
     void refreshData();
     void refreshView();
 
-    std::shared_ptr<pf::Label> deviceIDLabel_;
-    std::shared_ptr<pf::Button> btnCreate_;
-    std::shared_ptr<pf::Button> btnSave_;
+    std::shared_ptr<QVLabel> deviceIDLabel_;
+    std::shared_ptr<QVButton> btnCreate_;
+    std::shared_ptr<QVButton> btnSave_;
 };
 
 }  // namespace qv

@@ -3,6 +3,10 @@
 #include "app/CubeMenuViewController.h"
 #include "app/QuorvaneAppDelegate.h"
 #include "common/AlertView.h"
+#include "common/OptionLabel.h"
+#include "common/QVBackView.h"
+#include "common/QVButton.h"
+#include "common/QVLabel.h"
 #include "common/QVCommon.h"
 #include "common/TextHelpers.h"
 #include "common/commonAppDelegate.h"
@@ -65,10 +69,6 @@ const pf::Color kBackgroundFallback = pf::Color::fromRgb255(28, 58, 104);
 std::shared_ptr<CalendarDataManager> hub() { return commonAppDelegate::calDataManger(); }
 std::shared_ptr<ConfigInfo> record() { return commonAppDelegate::configDefine(); }
 std::shared_ptr<AppConfig> edition() { return commonAppDelegate::config(); }
-
-std::string checkTitle(bool checked) {
-    return std::string(checked ? "\u2611 " : "\u2610 ") + pf::localized("button_login_info_save");
-}
 
 void showAlert(const std::string& titleKey, const std::string& messageKey = {}) {
     AlertView::alertWithTitle(pf::localized(titleKey), messageKey.empty() ? std::string() : pf::localized(messageKey));
@@ -171,15 +171,13 @@ void LoginViewController::buildFields() {
     passwordField_->setAccessibilityLabel("label_password2");
 
     const auto caption = [](const std::string& key) {
-        auto label = std::make_shared<pf::Label>();
+        auto label = QVLabel::createNewQVLabelBlackBig();
         label->setText(pf::localized(key));
-        label->setFont(pf::Font::systemFont(16));
-        label->setTextColor(pf::Color::black());
         label->setTextAlignment(pf::TextAlignment::Right);
-        label->sizeToFit();
+        label->setMinBoundAfterTextSet(pf::Screen::main().bounds().size.width);
         return label;
     };
-    std::vector<std::pair<std::shared_ptr<pf::Label>, std::shared_ptr<pf::TextField>>> rows;
+    std::vector<Row> rows;
     if (oneFieldLayout()) {
         rows = {{caption("label_userid2"), userAndcompField_}, {caption("label_password2"), passwordField_}};
     } else {
@@ -188,9 +186,8 @@ void LoginViewController::buildFields() {
                 {caption("label_password2"), passwordField_}};
     }
     const double width = pf::Screen::main().bounds().size.width;
-    auto panel = std::make_shared<pf::View>(
-        pf::Rect{0, 0, width, rows.size() == 2 ? kPanelHeightTwoRows : kPanelHeightThreeRows});
-    panel->setBackgroundColor(pf::Color::white());
+    auto panel = QVBackView::createNewQVBackView(static_cast<int64_t>(rows.size()));
+    panel->setFrame({0, 0, width, rows.size() == 2 ? kPanelHeightTwoRows : kPanelHeightThreeRows});
     layoutPanel(*panel, rows);
 
     backViewALLControls_ = std::make_shared<pf::View>();
@@ -199,8 +196,7 @@ void LoginViewController::buildFields() {
     backgroundView_->addSubview(backViewALLControls_);
 }
 
-void LoginViewController::layoutPanel(
-    pf::View& panel, const std::vector<std::pair<std::shared_ptr<pf::Label>, std::shared_ptr<pf::TextField>>>& rows) {
+void LoginViewController::layoutPanel(pf::View& panel, const std::vector<Row>& rows) {
     double captionWidth = 0;
     for (const auto& row : rows) captionWidth = std::max(captionWidth, row.first->frame().size.width);
     const bool japanese = pf::Locale::preferredLanguage().rfind("ja", 0) == 0;
@@ -212,11 +208,6 @@ void LoginViewController::layoutPanel(
         rows[i].second->setFrame({fieldX, top, width - kFieldRightMargin - fieldX, kRowHeight});
         panel.addSubview(rows[i].first);
         panel.addSubview(rows[i].second);
-        if (i + 1 < rows.size()) {
-            auto separator = std::make_shared<pf::View>(pf::Rect{kCaptionX, top + kRowHeight, width - kCaptionX, 1});
-            separator->setBackgroundColor(pf::Color::fromRgb255(200, 200, 204));
-            panel.addSubview(separator);
-        }
     }
 }
 
@@ -226,46 +217,23 @@ void LoginViewController::buildBottomControls(double panelBottom) {
     auto info = record();
     auto config = edition();
 
-    savePassword_ = std::make_shared<pf::Button>(
-        pf::ButtonType::Custom, pf::Rect{kSideMargin, panelBottom + kControlGap, width - 2 * kSideMargin, kOptionHeight});
+    savePassword_ = std::make_shared<OptionLabel>(
+        pf::Rect{kSideMargin, panelBottom + kControlGap, width - 2 * kSideMargin, kOptionHeight});
+    savePassword_->imageLabel()->setText(pf::localized("button_login_info_save"));
+    if (config) savePassword_->imageLabel()->scrollLabel()->label()->setTextColor(config->loginViewSaveLoginInfoLabelTextColor);
     savePassword_->setSelected(info && info->savePasswordClient.load());
-    savePassword_->setTitle(checkTitle(savePassword_->isSelected()));
-    savePassword_->setTitleColor(config ? config->loginViewSaveLoginInfoLabelTextColor : pf::Color::white());
-    savePassword_->setContentHorizontalAlignment(pf::ContentHorizontalAlignment::Left);
-    savePassword_->titleLabel().setFont(pf::Font::systemFont(14));
+    savePassword_->setDelegate(std::static_pointer_cast<LoginViewController>(shared_from_this()));
     savePassword_->setAccessibilityLabel("button_login_info_save");
-    std::weak_ptr<LoginViewController> weak = std::static_pointer_cast<LoginViewController>(shared_from_this());
-    savePassword_->addTarget(pf::ControlEventTouchUpInside, [weak](pf::Control& sender) {
-        auto self = weak.lock();
-        if (!self) return;
-        sender.setSelected(!sender.isSelected());
-        self->savePassword_->setTitle(checkTitle(sender.isSelected()));
-        // Stored without saving: the next save of the record writes it.
-        if (auto stored = record()) stored->savePasswordClient = sender.isSelected();
-    });
+    if (config && config->enablePasswordReset) savePassword_->setButtonRightAfterFrameSet();
     backViewALLControls_->addSubview(savePassword_);
-    if (config && config->enablePasswordReset) {
-        auto reset = std::make_shared<pf::Button>(pf::ButtonType::Custom);
-        reset->setTitle(pf::localized("button_password_reset"));
-        reset->setTitleColor(pf::Color::white());
-        reset->setAccessibilityLabel("button_password_reset");
-        reset->titleLabel().setFont(pf::Font::systemFont(14));
-        reset->sizeToFit();
-        const pf::Size size = reset->frame().size;
-        reset->setFrame({width - kSideMargin - size.width, panelBottom + kControlGap, size.width, kOptionHeight});
-        reset->addTarget(pf::ControlEventTouchUpInside, [weak](pf::Control&) {
-            if (auto self = weak.lock()) self->optionLabelclickButtonRight();
-        });
-        backViewALLControls_->addSubview(reset);
-    }
+    std::weak_ptr<LoginViewController> weak = std::static_pointer_cast<LoginViewController>(shared_from_this());
 
     const double buttonTop = savePassword_->frame().maxY() + kControlGap;
-    loginButton_ = std::make_shared<pf::Button>(pf::ButtonType::System,
-                                                pf::Rect{kSideMargin, buttonTop, width - 2 * kSideMargin, kLoginButtonHeight});
+    loginButton_ = QVButton::createNewQVButtonDefault();
+    loginButton_->setFrame({kSideMargin, buttonTop, width - 2 * kSideMargin, kLoginButtonHeight});
     loginButton_->setBackgroundColor(pf::Color::white());
     loginButton_->setTitle(pf::localized("button_user_login"));
     loginButton_->setAccessibilityLabel("button_user_login");
-    loginButton_->layer().setCornerRadius(6);
     loginButton_->addTarget(pf::ControlEventTouchUpInside, [weak](pf::Control&) {
         if (auto self = weak.lock()) self->doLogin();
     });
@@ -342,7 +310,6 @@ void LoginViewController::doManualViewWillAppear() {
     if (!info) return;
     const bool keep = info->savePasswordClient.load();
     savePassword_->setSelected(keep);
-    savePassword_->setTitle(checkTitle(keep));
     if (keep) {
         const std::string user = info->userName.get();
         const std::string company = info->companyCode.get();
@@ -655,7 +622,11 @@ void LoginViewController::popToSelf(bool animated) {
     if (auto navigation = navigationController()) navigation->popToRootViewControllerAnimated(animated);
 }
 
-// ---- password reset and change
+// ---- the check option, password reset and change
+
+void LoginViewController::optionLabelValueChanged(OptionLabel& optionLabel, bool /*valueChanged*/) {
+    if (auto info = record()) info->savePasswordClient = optionLabel.selected();
+}
 
 void LoginViewController::optionLabelclickButtonRight() {
     auto& defaults = pf::UserDefaults::standard();

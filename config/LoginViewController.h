@@ -11,6 +11,7 @@
 // Main thread only, except the pending push-token removal at start-up (a global queue).
 
 #include "app/QVViewController.h"
+#include "common/OptionLabelDelegate.h"
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/TextFieldDelegate.h"
@@ -30,9 +31,12 @@ class View;
 
 namespace qv {
 
+class OptionLabel;
 class PasswordChangeDialog;
+class QVButton;
+class QVLabel;
 
-class LoginViewController : public QVViewController, public pf::TextFieldDelegate {
+class LoginViewController : public QVViewController, public pf::TextFieldDelegate, public OptionLabelDelegate {
 public:
     // Input limits (UTF-16 units).
     static constexpr size_t kSecureFieldLimit = 30;  // company code, password, any secure field
@@ -63,7 +67,9 @@ public:
     void loginAction(bool automatic);
     void handleSingleTap();
     // Opens the password-reset page of the authentication server.
-    void optionLabelclickButtonRight();
+    void optionLabelclickButtonRight() override;
+    // Stores the check option's state in the record, without saving.
+    void optionLabelValueChanged(OptionLabel& optionLabel, bool valueChanged) override;
     // Opens the password-change dialog; a non-empty sender clears the prefill.
     void changePassword(bool fromSender);
 
@@ -77,7 +83,7 @@ public:
     const std::shared_ptr<pf::TextField>& userField() const { return userField_; }
     const std::shared_ptr<pf::TextField>& compField() const { return compField_; }
     const std::shared_ptr<pf::TextField>& passwordField() const { return passwordField_; }
-    const std::shared_ptr<pf::Button>& savePassword() const { return savePassword_; }
+    const std::shared_ptr<OptionLabel>& savePassword() const { return savePassword_; }
     const std::shared_ptr<pf::ImageView>& backgroundView() const { return backgroundView_; }
     const std::shared_ptr<PasswordChangeDialog>& passwordDialog() const { return passwordDialog_; }
     // The limit of a field whose delegate this screen is.
@@ -91,8 +97,8 @@ private:
     bool oneFieldLayout() const;
     void buildFields();
     std::shared_ptr<pf::TextField> makeField(const std::string& placeholder, bool secure);
-    void layoutPanel(pf::View& panel, const std::vector<std::pair<std::shared_ptr<pf::Label>,
-                                                                 std::shared_ptr<pf::TextField>>>& rows);
+    using Row = std::pair<std::shared_ptr<QVLabel>, std::shared_ptr<pf::TextField>>;
+    void layoutPanel(pf::View& panel, const std::vector<Row>& rows);
     void buildBottomControls(double panelBottom);
     void takeStartUpDecisions();
     void sendPendingPushRemoval();
@@ -117,8 +123,8 @@ private:
     std::shared_ptr<pf::TextField> userField_;
     std::shared_ptr<pf::TextField> compField_;
     std::shared_ptr<pf::TextField> passwordField_;
-    std::shared_ptr<pf::Button> savePassword_;
-    std::shared_ptr<pf::Button> loginButton_;
+    std::shared_ptr<OptionLabel> savePassword_;
+    std::shared_ptr<QVButton> loginButton_;
     std::shared_ptr<PasswordChangeDialog> passwordDialog_;
     std::vector<pf::ScopedObserver> keyboardObservers_;
 };

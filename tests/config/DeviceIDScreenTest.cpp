@@ -2,7 +2,7 @@
 
 #include "SignInScreenTest.h"
 
-#include "platform/ui/Label.h"
+#include "common/QVLabel.h"
 
 #include <openssl/evp.h>
 
