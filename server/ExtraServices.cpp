@@ -80,8 +80,10 @@ void ExtraServices::publish(const HttpRequest& request, const WirePaths& paths, 
 void ExtraServices::netPrint(const HttpRequest& request, const WirePaths& paths, HttpResponse& response) {
     const WireTarget target = paths.resolve(wire::percentDecode(request.header("x-xqs-netprint-file")));
     const auto keepDays = wire::parseInteger(request.header("x-xqs-netprint-keepday"));
-    std::string detail = "0";
-    std::string fault;
+    // Texts picked as pointers: GCC 12 at -O3 takes assignments of short literals to a
+    // std::string for reads of uninitialised bytes.
+    const char* detail = "0";
+    const char* fault = "";
     if (!target.object || target.object->folder) {
         detail = "-1";
         fault = "The file does not exist";
