@@ -14,6 +14,8 @@
 #include "CloudServiceSDK/CloudService/StorageServiceConfig.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
+#include "common/OptionLabel.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/TextField.h"
 
@@ -343,6 +345,48 @@ TEST_F(LoginScreenTest, StartUpDecisions) {
             EXPECT_TRUE(config->willAutoLogin) << c.name;
         }
     }
+}
+
+}  // namespace
+}  // namespace qv
+
+namespace qv {
+namespace {
+
+TEST_F(LoginScreenTest, ThePasswordResetPageOpensOnTheSignInServer) {
+    showLogin();
+    auto& defaults = pf::UserDefaults::standard();
+    defaults.removeObjectForKey(LoginViewController::kLoginServerPortKey);
+    screen->optionLabelclickButtonRight();
+    EXPECT_EQ(alertTitle(), "title_authserver_address_setting_error");
+    ASSERT_TRUE(driver.tapAlertAction("alert_ok"));
+    EXPECT_TRUE(pf::Application::shared().openedURLs().empty());
+
+    defaults.setString("auth.example.com", LoginViewController::kLoginServerIPKey);
+    defaults.setString("8443", LoginViewController::kLoginServerPortKey);
+    ASSERT_TRUE(driver.tap(screen->savePassword()->buttonRight())) << driver.lastError();
+    EXPECT_EQ(pf::Application::shared().openedURLs(),
+              (std::vector<std::string>{"https://auth.example.com:8443/password_reset.php"}));
+}
+
+TEST_F(LoginScreenTest, TheCheckOptionDecidesWhatTheScreenRefills) {
+    storeIdentity();
+    record->lastSessionSignOut = true;  // no automatic sign-in
+    record->savePasswordClient = true;
+    record->savePasswordServer = false;
+    showLogin();
+    EXPECT_EQ(screen->compField()->text(), "acme");
+    EXPECT_EQ(screen->userField()->text(), "ann");
+    EXPECT_EQ(screen->passwordField()->text(), "") << "the server does not allow keeping it";
+
+    ASSERT_TRUE(driver.tap(screen->savePassword()->button())) << driver.lastError();
+    EXPECT_FALSE(record->savePasswordClient.load());
+    screen->passwordField()->setText("secret1");
+    ASSERT_TRUE(driver.tap("button_user_login"));
+    EXPECT_EQ(record->userPass.get(), "secret1") << "kept for automatic sign-in all the same";
+    navigation->popToRootViewControllerAnimated(false);
+    driver.settle();
+    EXPECT_EQ(screen->compField()->text(), "") << "with the option off nothing is refilled";
 }
 
 }  // namespace
