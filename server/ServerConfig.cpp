@@ -1,5 +1,6 @@
 #include "server/ServerConfig.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -10,6 +11,12 @@ namespace qvserver {
 using nlohmann::json;
 
 namespace {
+
+std::string trimmed(const std::string& text) {
+    const auto first = text.find_first_not_of(" \t\r");
+    if (first == std::string::npos) return {};
+    return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
+}
 
 template <typename T>
 void readIf(const json& object, const char* key, T& target) {
@@ -112,6 +119,19 @@ std::optional<ServerConfig> ServerConfig::loadFile(const std::string& path, std:
     std::stringstream text;
     text << in.rdbuf();
     return parse(text.str(), error);
+}
+
+std::string demoSecret(const std::string& name) {
+    const char* configured = std::getenv("QUORVANE_RESOURCES");
+    const std::string folder = configured && *configured ? configured : QV_SERVER_RESOURCES_DIR;
+    std::ifstream file(folder + "/settings/protocol-secrets.conf");
+    std::string line;
+    while (std::getline(file, line)) {
+        const auto equals = line.find('=');
+        if (line.starts_with("#") || equals == std::string::npos) continue;
+        if (trimmed(line.substr(0, equals)) == name) return trimmed(line.substr(equals + 1));
+    }
+    return {};
 }
 
 ServerConfig ServerConfig::demo() {

@@ -41,10 +41,16 @@ struct Company {
     std::vector<ShareFolderConfig> shareFolders;
 };
 
+// A value of the demo secrets file in $QUORVANE_RESOURCES/settings (else the source tree's
+// resources folder); empty when the file or the name is missing.
+std::string demoSecret(const std::string& name);
+
 struct ServerConfig {
     std::string xmlNamespace = "http://s3.quorvane.local/doc/2006-03-01/";
-    std::string applicationCredential = "3f9a1c07b2e84d6a5c0f1";  // 21 lower-case hex digits
-    std::string passwordChangeIV = "QvPwChange2IV001";            // 16 ASCII characters
+    // The protocol's shared secrets; by default the demo values of
+    // resources/settings/protocol-secrets.conf, which the client reads too.
+    std::string applicationCredential = demoSecret("applicationCredential");  // 21 lower-case hex digits
+    std::string passwordChangeIV = demoSecret("passwordChangeIV");            // 16 ASCII characters
     std::string serverVersion = "2.2.1";                          // "QuorvaneVersion" of the account answer
     std::string versionText = "2.2.1";                            // body of "/Version"
     std::size_t minPasswordLength = 4;

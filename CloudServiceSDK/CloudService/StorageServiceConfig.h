@@ -39,7 +39,10 @@ public:
     AtomicField<std::string> loginIP;
     AtomicField<std::string> loginPort;
     std::atomic<bool> useHttps{false};
-    std::atomic<bool> sslValidate{false};
+    std::atomic<bool> sslValidate{false};  // kept for the edition's setting; certificates are always validated
+    // A PEM file of the certificates to trust for HTTPS (a private CA or the server's own,
+    // pinned); empty trusts the system's CAs.
+    AtomicField<std::string> trustedCertificateFile;
     AtomicField<std::string> proxyHost;
     AtomicField<std::string> proxyUser;
     AtomicField<std::string> proxyPass;

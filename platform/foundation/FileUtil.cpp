@@ -76,10 +76,10 @@ void syncFolder(const std::string& folder) {
     if (dir.valid()) ::fsync(dir.get());
 }
 
-bool writeAtomicallyBytes(const std::string& path, const uint8_t* data, size_t size, Error* error) {
+bool writeAtomicallyBytes(const std::string& path, const uint8_t* data, size_t size, mode_t mode, Error* error) {
     if (path.empty()) return fail(error, EINVAL, "cannot write", path);
     std::string temporary = temporarySibling(path);
-    FileDescriptor fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+    FileDescriptor fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
     if (!fd.valid()) return fail(error, errno, "cannot create", temporary);
     int code = writeAll(fd.get(), data, size);
     if (code == 0 && ::fsync(fd.get()) != 0) code = errno;
@@ -206,11 +206,15 @@ bool FileUtil::move(const std::string& from, const std::string& to, Error* error
 }
 
 bool FileUtil::writeAtomically(const std::string& path, const Bytes& data, Error* error) {
-    return writeAtomicallyBytes(path, data.data(), data.size(), error);
+    return writeAtomicallyBytes(path, data.data(), data.size(), 0644, error);
 }
 
 bool FileUtil::writeAtomically(const std::string& path, const std::string& text, Error* error) {
-    return writeAtomicallyBytes(path, reinterpret_cast<const uint8_t*>(text.data()), text.size(), error);
+    return writeAtomicallyBytes(path, reinterpret_cast<const uint8_t*>(text.data()), text.size(), 0644, error);
+}
+
+bool FileUtil::writePrivately(const std::string& path, const std::string& text, Error* error) {
+    return writeAtomicallyBytes(path, reinterpret_cast<const uint8_t*>(text.data()), text.size(), 0600, error);
 }
 
 bool FileUtil::append(const std::string& path, const Bytes& data, Error* error) {

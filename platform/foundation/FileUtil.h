@@ -41,6 +41,8 @@ public:
     // `path`: readers see the old or the new content, and a failed write keeps the old file.
     static bool writeAtomically(const std::string& path, const Bytes& data, Error* error = nullptr);
     static bool writeAtomically(const std::string& path, const std::string& text, Error* error = nullptr);
+    // The same, readable and writable by the owner only (0600): settings holding secrets, logs.
+    static bool writePrivately(const std::string& path, const std::string& text, Error* error = nullptr);
     // Appends, creating the file when missing.
     static bool append(const std::string& path, const Bytes& data, Error* error = nullptr);
 

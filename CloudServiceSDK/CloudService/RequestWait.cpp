@@ -1,0 +1,25 @@
+#include "CloudServiceSDK/CloudService/RequestWait.h"
+
+#include "platform/net/HttpRequest.h"
+#include "platform/time/RunLoop.h"
+
+namespace qv {
+
+RequestWait::Outcome RequestWait::startAndWait(pf::HttpRequest& request, double sliceSeconds) {
+    const auto loop = pf::RunLoop::current();
+    const bool onMain = pf::RunLoop::isMainThread();
+    // Wakes the waiting loop as soon as the answer is in.
+    request.startAsync([weakLoop = std::weak_ptr<pf::RunLoop>(loop)](pf::HttpRequest&) {
+        if (auto waiting = weakLoop.lock()) waiting->post([] {});
+    });
+    while (!request.isFinished()) {
+        if (onMain && cancelPressed_.exchange(false)) {
+            request.cancel();
+            return Outcome::cancelled;
+        }
+        loop->runSlice(sliceSeconds);
+    }
+    return Outcome::answered;
+}
+
+}  // namespace qv

@@ -1,0 +1,42 @@
+#pragma once
+// How a storage request waits for its answer, and the process-wide cancel flag.
+//
+// A request started here runs on the HTTP client's own threads while the calling thread
+// turns its run loop in slices, so that on the main thread timers, touches and main-queue
+// work posted by other threads keep running (nothing posted to the main queue can deadlock
+// against a synchronous request).
+//
+// The cancel flag (the activity overlay's close button, the page viewer's cancel) belongs
+// to the request that waits on the main thread: only that wait reads and clears it, and
+// then cancels its request. Requests waiting on other threads never read or clear it.
+
+#include <atomic>
+
+namespace pf {
+class HttpRequest;
+}
+
+namespace qv {
+
+class RequestWait {
+public:
+    RequestWait() = delete;
+
+    static constexpr double kSliceSeconds = 0.05;
+    // The probe, downloads and the net-print registration wait in longer slices.
+    static constexpr double kLongSliceSeconds = 0.25;
+
+    // cancelPressedFlag
+    static void setCancelPressed(bool pressed) { cancelPressed_.store(pressed); }
+    static bool cancelPressed() { return cancelPressed_.load(); }
+
+    enum class Outcome { answered, cancelled };
+    // Starts the request and waits until it has finished, or until a cancel on the main
+    // thread (the flag is then cleared and the request cancelled).
+    [[nodiscard]] static Outcome startAndWait(pf::HttpRequest& request, double sliceSeconds = kSliceSeconds);
+
+private:
+    static inline std::atomic<bool> cancelPressed_{false};
+};
+
+}  // namespace qv

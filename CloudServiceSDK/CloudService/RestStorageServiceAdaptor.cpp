@@ -1,0 +1,198 @@
+#include "CloudServiceSDK/CloudService/RestStorageServiceAdaptor.h"
+
+#include "CloudServiceSDK/CloudService/AuthenticationServer.h"
+#include "CloudServiceSDK/CloudService/CurrentNetworkStatus.h"
+#include "CloudServiceSDK/CloudService/FailedRequestLog.h"
+#include "CloudServiceSDK/CloudService/Path.h"
+#include "CloudServiceSDK/CloudService/ResultCode.h"
+#include "CloudServiceSDK/CloudService/Rfc1123Date.h"
+#include "CloudServiceSDK/CloudService/ServerPolicyHeaders.h"
+#include "CloudServiceSDK/CloudService/StorageServiceConfig.h"
+#include "CloudServiceSDK/CloudService/httpHeaderInfo.h"
+#include "common/IdentifierHelpers.h"
+#include "common/TextHelpers.h"
+#include "common/XmlDocument.h"
+#include "platform/foundation/FileUtil.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/net/HttpRequest.h"
+#include "platform/time/Clock.h"
+
+#include <array>
+
+namespace qv {
+
+namespace {
+
+// Headers that carry a password or a sign-in; a request holding one never follows a redirect.
+constexpr std::array<std::string_view, 5> kSignInHeaders = {"KigyoCode", "UserPassWord", "x-zvn-password",
+                                                            "x-zvn-newpassword", "x-xqs-netprint-password"};
+
+bool carriesSignInHeader(const pf::HttpRequest& request) {
+    for (const auto name : kSignInHeaders) {
+        if (request.requestHeaders().contains(name)) return true;
+    }
+    return false;
+}
+
+std::string noticeNumberFile() { return Path::fullPathOfTempFile("info_ver", Path::keepCategory("info")); }
+
+}  // namespace
+
+RestStorageServiceAdaptor::RestStorageServiceAdaptor(std::shared_ptr<StorageServiceConfig> config)
+    : StorageServiceAdaptor(config) {
+    auto info = std::make_shared<httpHeaderInfo>();
+    info->deviceId.set(config->baseUUID.get());
+    info->host.set(std::string(httpHeaderInfo::kHostPlaceholder));
+    config->adapterInfo.set(std::move(info));
+}
+
+RestStorageServiceAdaptor::~RestStorageServiceAdaptor() = default;
+
+std::shared_ptr<httpHeaderInfo> RestStorageServiceAdaptor::headerInfo() const {
+    auto info = config()->adapterInfo.get();
+    if (!info) {
+        info = std::make_shared<httpHeaderInfo>();
+        config()->adapterInfo.set(info);
+    }
+    return info;
+}
+
+std::string RestStorageServiceAdaptor::getHTTPAuthorization() const { return headerInfo()->acountInfo()->authorization(); }
+
+// ---- operations
+
+int64_t RestStorageServiceAdaptor::connect() {
+    return simpleGet("/Version", "file") == ResultCode::kSuccess ? ResultCode::kSuccess : ResultCode::kServerUnreachable;
+}
+
+int64_t RestStorageServiceAdaptor::cd(const std::string&) { return ResultCode::kSuccess; }
+
+int64_t RestStorageServiceAdaptor::login(const std::string&, pf::Value::Dictionary& information,
+                                         const CommandOptions& inputOption) {
+    return AuthenticationServer(*this).login(information, inputOption);
+}
+
+int64_t RestStorageServiceAdaptor::changePassword(const std::string&, pf::Value::Dictionary&,
+                                                  const CommandOptions& option) {
+    return AuthenticationServer(*this).changePassword(option);
+}
+
+int64_t RestStorageServiceAdaptor::login(const std::string&) { return ResultCode::kSuccess; }
+
+int64_t RestStorageServiceAdaptor::mv(const std::string& destination, const std::string& sourceFile,
+                                      const std::string& applicationType, bool postOrPut, const CommandOptions&) {
+    return StorageServiceAdaptor::mv(destination, sourceFile, applicationType, postOrPut);
+}
+
+int64_t RestStorageServiceAdaptor::simpleGet(const std::string& escapedPath, const std::string& applicationType) {
+    auto request = storageRequest(escapedPath);
+    makeHeader(*request, applicationType);
+    // Without the "bytes=" unit, as the servers have always been sent it.
+    request->setHeader("range", "0-" + std::to_string(config()->maxDownloadSize.load()));
+    const int64_t verdict = perform(*request, "simpleGet", __LINE__, RequestWait::kLongSliceSeconds);
+    if (verdict != ResultCode::kNoVerdict) return verdict;
+    checkNotificationWithVersion(informationSequence(*request));
+    if (!XmlDocument::parse(request->responseString())) return ResultCode::kFailed;
+    if (request->responseStatusCode() == 409) return ResultCode::kRefused;
+    if (request->error() || !StatusMap::isSuccessStatus(request->responseStatusCode())) return ResultCode::kFailed;
+    auto option = std::make_shared<pf::Value::Dictionary>(pf::Value::Dictionary{{"isConnect", pf::Value("1")}});
+    postNotification(*request, option);
+    return ResultCode::kSuccess;
+}
+
+// ---- the transport
+
+std::shared_ptr<pf::HttpRequest> RestStorageServiceAdaptor::storageRequest(const std::string& escapedPath,
+                                                                           const std::string& method) const {
+    auto request = pf::HttpRequest::create(config()->connectUrl.get() + escapedPath);
+    request->setMethod(method);
+    return request;
+}
+
+void RestStorageServiceAdaptor::applyConnectionSettings(pf::HttpRequest& request) const {
+    const auto& settings = *config();
+    request.setValidatesSecureCertificate(true);
+    const std::string trusted = settings.trustedCertificateFile.get();
+    if (!trusted.empty()) request.setCaFile(trusted);
+    if (settings.useProxy) {
+        request.setProxy(pf::HttpProxy{settings.proxyHost.get(), static_cast<int>(settings.proxyPort.load()),
+                                       settings.proxyUser.get(), settings.proxyPass.get()});
+    }
+}
+
+void RestStorageServiceAdaptor::makeHeader(pf::HttpRequest& request,
+                                           const std::optional<std::string>& applicationType) const {
+    const auto& settings = *config();
+    const auto info = headerInfo();
+    request.setHeader("Date", Rfc1123Date::rfc1123String(pf::Date(pf::Clock::currentTime())));
+    if (applicationType) request.setHeader("x-xqs-app-type", *applicationType);
+    request.setHeader("Authorization", info->acountInfo()->authorization());
+    request.setHeader("X-Device-Id", info->theNewDeviceId.get());
+    const std::string language = settings.osLanguage.get();
+    if (!language.empty()) request.setHeader("x-locale", language);
+    applyConnectionSettings(request);
+    const std::string userAgent = settings.oemUserAgent.get();
+    if (!isEmptyString(userAgent)) request.setHeader("User-Agent", userAgent);
+    if (settings.isDebugMode) request.setHeader("x-xqs-crid", makeShortRequestId());
+}
+
+int64_t RestStorageServiceAdaptor::perform(pf::HttpRequest& request, std::string_view operation, int line,
+                                           double sliceSeconds) {
+    if (carriesSignInHeader(request)) request.setFollowsRedirects(false);
+    const auto outcome = RequestWait::startAndWait(request, sliceSeconds);
+    postServerAccessCompleted();
+    if (outcome == RequestWait::Outcome::cancelled) return ResultCode::kCancelled;
+    (void)FailedRequestLog::writeFailedRequestLog(operation, line, request, config()->isDebugMode);
+    return StatusMap::checkResponseStatusCode(request.responseStatusCode(), answerBody(request), this);
+}
+
+int64_t RestStorageServiceAdaptor::finishUsually(const pf::HttpRequest& request, StatusMap::ConflictReading reading,
+                                                 const CommandOptions& option) {
+    checkNotificationWithVersion(informationSequence(request));
+    const int64_t result =
+        StatusMap::usualEnding(request.responseStatusCode(), request.error().has_value(), reading, answerBody(request));
+    if (result == ResultCode::kSuccess) postNotification(request, option);
+    return result;
+}
+
+void RestStorageServiceAdaptor::postNotification(const pf::HttpRequest& answered, const CommandOptions& option,
+                                                 bool isLogin) {
+    pf::StringMap headers = answered.responseHeaders().toStringMap();
+    if (isLogin) headers.emplace(std::string(ServerPolicyHeaders::kIsLoginEntry), "isLogin");
+    ServerPolicyHeaders::postNotification(headers, option, config()->isPressButtonLogin, this);
+}
+
+std::string RestStorageServiceAdaptor::answerBody(const pf::HttpRequest& answered) {
+    return answered.responseString();
+}
+
+void RestStorageServiceAdaptor::postServerAccessCompleted() {
+    if (!CurrentNetworkStatus::reachable()) return;
+    pf::NotificationCenter::defaultCenter().post(std::string(kNotificationServerAccessCompleted));
+}
+
+// ---- notice
+
+std::optional<std::string> RestStorageServiceAdaptor::informationSequence(const pf::HttpRequest& answered) {
+    return answered.responseHeaders().value("X-Xqs-Informationseq");
+}
+
+bool RestStorageServiceAdaptor::checkNotificationWithVersion(const std::optional<std::string>& number) {
+    if (!number) return true;
+    const std::string file = noticeNumberFile();
+    if (pf::FileUtil::readText(file) == *number) return true;
+    const auto text = getNotificationTextWithVersion(*number);
+    if (!text) return true;
+    pf::NotificationCenter::defaultCenter().post(std::string(kNotificationNotificationChanged), this,
+                                                 pf::Value::dictionary({{"Information", pf::Value(*text)}}));
+    Path::createIfNotExistDir(pf::FileUtil::parentFolder(file));
+    (void)pf::FileUtil::writeAtomically(file, *number);
+    return true;
+}
+
+std::optional<std::string> RestStorageServiceAdaptor::getNotificationTextWithVersion(const std::string& number) {
+    if (number.empty()) return std::nullopt;
+    return AuthenticationServer(*this).noticeText(number);
+}
+
+}  // namespace qv

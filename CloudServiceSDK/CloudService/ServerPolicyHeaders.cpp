@@ -1,0 +1,117 @@
+#include "CloudServiceSDK/CloudService/ServerPolicyHeaders.h"
+
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Value.h"
+
+#include <algorithm>
+#include <cctype>
+#include <map>
+
+namespace qv {
+
+namespace {
+
+using Row = ServerPolicyHeaders::Row;
+
+constexpr std::array<Row, 43> kTable = {{
+    {"X-Xqs-Storage", "STORAGE_SIZE_CHANGE", "storage", false},
+    {"X-Xqs-Usecache", "USE_CACHE_CHANGE", "cache", false},
+    {"X-Xqs-Disablecalendar", "DISABLE_CALENDAR", "disableCalendar", false},
+    {"X-Xqs-Disablephonebookandgroup", "DISABLE_PHONE_BOOK_AND_GROUP", "disablePhoneBookAndGroup", false},
+    {"X-Xqs-Disabletvout", "DISABLE_TV_OUT", "disableTvOut", false},
+    {"X-Xqs-Disablealbum", "DISABLE_ALBUM", "disableAlbum", false},
+    {"X-Xqs-Disablememo", "DISABLE_MEMO", "disableMemo", false},
+    {"X-Xqs-Disablerecord", "DISABLE_RECORDER", "disableRecorder", false},
+    {"X-Xqs-Disableautobackup", "DISABLE_AUTO_BACKUP", "disableAutoBackup", false},
+    {"X-Xqs-Disableoffline", "DISABLE_OFFLINE", "disableOffLine", true},
+    {"X-Xqs-Use-Offline-Myfolder", "DISABLE_OFFLINE_MYFOLDER", "disableOffLineMyFolder", true},
+    {"X-Xqs-Use-Offline-Sharefolder", "DISABLE_OFFLINE_SHAREFOLDER", "disableOffLineShareFolder", true},
+    {"X-Xqs-Usecache-Expire", "DISABLE_USECACHE_EXPIRE", "disableUsecacheExpire", true},
+    {"x-xqs-auto-logout", "NOTIFICATION_AUTO_LOGOUT", "autoLogout", false},
+    {"x-xqs-use-session-expiretime", "NOTIFICATION_USE_SESSION_EXPIRE_TIME", "expireTime", false},
+    {"x-xqs-use-save-password", "NOTIFICATION_USE_SAVE_PASSWORD", "savePassword", false},
+    {"x-xqs-disableWebDownload", "NOTIFICATION_DISABLE_WEB_DOWNLOAD", "disableWebDownload", false},
+    {"x-xqs-autodevice-regist", "NOTIFICATION_AUTO_DEVICE_REGIST", "autoDeviceRegist", false},
+    {"x-xqs-pdf-page-count", "NOTIFICATION_PDF_IMAGE_VIEWER_PAGE_COUNT", "pageCount", false},
+    {"x-xqs-use-change-password", "NOTIFICATION_CHANGE_PASSWORD_ENABLE", "changePasswordEnable", false},
+    {"x-xqs-enable-mail", "NOTIFICATION_ENABLE_MAIL", "enableMail", false},
+    {"x-xqs-file-web-publish-max-file-size", "NOTIFICATION_FILE_WEB_PUBLISH_MAX_FILE_SIZE", "webPublishMaxFileSize",
+     false},
+    {"x-xqs-file-web-publish-max-day", "NOTIFICATION_FILE_WEB_PUBLISH_MAX_DAY", "webPublishMaxDay", false},
+    {"x-xqs-file-web-publish-max-count", "NOTIFICATION_FILE_WEB_PUBLISH_MAX_COUNT", "webPublishMaxCount", false},
+    {"x-xqs-file-web-publish-init-day", "NOTIFICATION_FILE_WEB_PUBLISH_INIT_DAY", "webPublishInitDay", false},
+    {"x-xqs-file-web-publish-init-count", "NOTIFICATION_FILE_WEB_PUBLISH_INIT_COUNT", "webPublishInitCount", false},
+    {"x-xqs-disableAcceptFileFromOtherApp", "NOTIFICATION_DISABLE_ACCEPT_FILE_FROM_OTHER_APP",
+     "disableAcceptFileFromOtherApp", false},
+    {"x-xqs-disableSendFileToOtherApp", "NOTIFICATION_DISABLE_SEND_FILE_TO_OTHER_APP", "disableSendFileToOtherApp",
+     false},
+    {"x-xqs-enable-pdf-viewer", "NOTIFICATION_ENABLE_PDF_VIEWER", "enablePDFViewer", false},
+    {"x-xqs-disablePDFNote", "NOTIFICATION_DISABLE_PDFNOTE", "disablePDFNote", false},
+    {"x-xqs-disableOfflineLog", "NOTIFICATION_DISABLE_OFFLINELOG", "disableOffLineLog", false},
+    {"x-xqs-disableCallLog", "NOTIFICATION_DISABLE_CALLLOG", "disableCallLog", false},
+    {"x-xqs-disableShare", "NOTIFICATION_DISABLE_SHARE", "disableShare", false},
+    {"x-xqs-api-version", "NOTIFICATION_USE_NEW_MEMO_UI", "useNewMemoUI", false},
+    {"x-xqs-accept-api-version", "NOTIFICATION_CURRENT_SERVER_VERSION", "currentServerVersion", false},
+    {"x-xqs-password-policy", "NOTIFICATION_PASSWORD_POLICY", "currentPasswordPolicy", false},
+    {"x-xqs-disableOfflineBriefcase", "NOTIFICATION_DISABLE_OFFLINE_BRIEFCASE", "disableOfflineBriefCase", true},
+    {"x-xqs-use-offline-briefcase", "NOTIFICATION_OFFLINE_BRIEFCASE", "enableOfflineBriefCase", true},
+    {"x-xqs-use-offline-briefcase_time", "NOTIFICATION_OFFLINE_BRIEFCASE_TIME", "timeOfflineBriefCase", true},
+    {"x-xqs-required-call-recording", "NOTIFICATION_REQUIRED_CALL_RECORDING", "enableMustCallRecording", false},
+    {"x-xqs-disableBinder", "NOTIFICATION_DISABLE_BINDER", "disableBinder", false},
+    {"x-xqs-disableChat", "NOTIFICATION_DISABLE_CHAT", "disableChat", false},
+    {"x-xqs-Notification", "NOTIFICATION_ENABLE_NOTIFICATION", "enableNotification", false},
+}};
+
+constexpr std::string_view kOfflineLogHeader = "x-xqs-disableOfflineLog";
+
+std::string lowerCase(std::string_view text) {
+    std::string out(text);
+    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return out;
+}
+
+bool optionIsOne(const CommandOptions& option, const char* key) {
+    if (!option) return false;
+    auto found = option->find(key);
+    return found != option->end() && found->second.toString() == "1";
+}
+
+void post(const Row& row, const std::string& value, const void* sender) {
+    pf::NotificationCenter::defaultCenter().post(std::string(row.notification), sender,
+                                                 pf::Value::dictionary({{std::string(row.key), pf::Value(value)}}));
+}
+
+}  // namespace
+
+const std::array<Row, 43>& ServerPolicyHeaders::table() { return kTable; }
+
+void ServerPolicyHeaders::postNotification(const pf::StringMap& headers, const CommandOptions& option,
+                                           bool isPressButtonLogin, const void* sender) {
+    if (headers.empty()) return;
+    const bool keepOffline = optionIsOne(option, "isRealTime") ||
+                             (headers.contains(std::string(kIsLoginEntry)) && isPressButtonLogin);
+    const bool isConnect = optionIsOne(option, "isConnect");
+    std::map<std::string, std::string> byLowerName;
+    for (const auto& [name, value] : headers) byLowerName.emplace(lowerCase(name), value);
+    for (const Row& row : kTable) {
+        if (row.offline && !keepOffline) continue;
+        auto found = byLowerName.find(lowerCase(row.header));
+        if (found != byLowerName.end()) {
+            post(row, found->second, sender);
+        } else if (row.header == kOfflineLogHeader && !isConnect) {
+            post(row, "1", sender);
+        }
+    }
+}
+
+void ServerPolicyHeaders::refreshAccessTime(const pf::StringMap& headers, std::string_view path, const void* sender) {
+    if (headers.empty() || !path.starts_with("/CHATROOM/")) return;
+    for (const auto& [name, value] : headers) {
+        if (lowerCase(name) != "x-xqs-access-time") continue;
+        pf::NotificationCenter::defaultCenter().post(std::string(kNotificationLastAccessTime), sender,
+                                                     pf::Value::dictionary({{"accessTime", pf::Value(value)}}));
+        return;
+    }
+}
+
+}  // namespace qv

@@ -1,0 +1,288 @@
+#include "CloudServiceSDK/CloudService/FailedRequestLog.h"
+#include "CloudServiceSDK/CloudService/ResultCode.h"
+#include "CloudServiceSDK/CloudService/ServerPolicyHeaders.h"
+#include "CloudServiceSDK/CloudService/httpHeaderInfo.h"
+#include "ClientEmulatorTest.h"
+#include "NotificationLog.h"
+#include "platform/foundation/FileUtil.h"
+#include "platform/net/HttpRequest.h"
+#include "platform/time/RunLoop.h"
+#include "server/FaultInjector.h"
+#include "server/PolicyHeaders.h"
+#include "server/RequestRecorder.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <map>
+#include <thread>
+
+namespace qv {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::Pair;
+
+std::string lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
+
+// The headers of the last request for `target` the server received, by lower-case name,
+// without the ones the HTTP client adds on its own.
+std::map<std::string, std::string> lastRequestHeaders(qvserver::Server& server, const std::string& target = "/Version") {
+    auto requests = server.recorder().requests();
+    std::erase_if(requests, [&](const auto& request) { return request.target != target; });
+    std::map<std::string, std::string> headers;
+    if (requests.empty()) return headers;
+    for (const auto& [name, value] : requests.back().headers) {
+        const std::string key = lower(name);
+        if (key == "host" || key == "accept" || key == "accept-encoding" || key == "content-length") continue;
+        headers[key] = value;
+    }
+    return headers;
+}
+
+qvserver::FaultRule delayRule(const std::string& path, int milliseconds) {
+    qvserver::FaultRule rule;
+    rule.method = "GET";
+    rule.pathPattern = path;
+    rule.delay = std::chrono::milliseconds(milliseconds);
+    return rule;
+}
+
+qvserver::FaultRule statusRule(const std::string& path, int status, const std::string& body) {
+    qvserver::FaultRule rule;
+    rule.pathPattern = path;
+    rule.status = status;
+    rule.body = body;
+    return rule;
+}
+
+class TransportTest : public test::ClientEmulatorTest {};
+
+TEST_F(TransportTest, CommonHeadersReachTheServerExactly) {
+    config->oemUserAgent.set("QuorvaneTest/1.0");
+    // Before any sign-in the account parts are empty.
+    EXPECT_EQ(adaptor->connect(), ResultCode::kSuccess);
+    auto headers = lastRequestHeaders(*server);
+    EXPECT_EQ(headers["authorization"], ":::");
+    EXPECT_EQ(headers["x-device-id"], "");
+
+    ASSERT_EQ(signIn(), ResultCode::kSuccess);
+    EXPECT_EQ(adaptor->connect(), ResultCode::kSuccess);
+    headers = lastRequestHeaders(*server);
+    ASSERT_TRUE(headers.contains("date"));
+    EXPECT_THAT(headers["date"], ::testing::MatchesRegex("[A-Z][a-z]{2}, [0-9]{2} [A-Z][a-z]{2} [0-9]{4} "
+                                                         "[0-9]{2}:[0-9]{2}:[0-9]{2} GMT"));
+    headers.erase("date");
+    const std::string authorization = adaptor->getHTTPAuthorization();
+    EXPECT_THAT(authorization, ::testing::MatchesRegex("[^:]+:[^:]+:K100:[^:]+"));
+    EXPECT_EQ(headers, (std::map<std::string, std::string>{{"authorization", authorization},
+                                                           {"range", "0-1048576"},
+                                                           {"user-agent", "QuorvaneTest/1.0"},
+                                                           {"x-device-id", test::kTestDevice},
+                                                           {"x-locale", "en-US"},
+                                                           {"x-xqs-app-type", "file"}}));
+
+    // Debug mode adds a request id; an empty language sends no "x-locale".
+    config->isDebugMode = true;
+    config->osLanguage.set("");
+    EXPECT_EQ(adaptor->connect(), ResultCode::kSuccess);
+    headers = lastRequestHeaders(*server);
+    EXPECT_THAT(headers["x-xqs-crid"], ::testing::MatchesRegex("[0-9a-f]{8}"));
+    EXPECT_FALSE(headers.contains("x-locale"));
+}
+
+TEST_F(TransportTest, AHeaderValueWithALineBreakIsRefusedBeforeSending) {
+    ASSERT_EQ(signIn(), ResultCode::kSuccess);
+    server->recorder().clear();
+    auto request = adaptor->storageRequest("/FOLDER");
+    adaptor->makeHeader(*request, std::string("folder"));
+    request->setHeader("x-xqs-timestamp", "1\r\nX-Injected: 1");
+    const int64_t verdict = adaptor->perform(*request, "ls", __LINE__);
+    EXPECT_EQ(verdict, ResultCode::kNoVerdict);
+    EXPECT_EQ(adaptor->finishUsually(*request, StatusMap::ConflictReading::downloadOrPrint), ResultCode::kFailed);
+    EXPECT_TRUE(server->recorder().requests().empty());
+}
+
+TEST_F(TransportTest, PolicyHeadersBecomeNotificationsWithTheOfflineRowsFiltered) {
+    test::NotificationLog log({"STORAGE_SIZE_CHANGE", "DISABLE_CALENDAR", "DISABLE_OFFLINE", "DISABLE_OFFLINE_MYFOLDER",
+                               "NOTIFICATION_DISABLE_OFFLINELOG", "NOTIFICATION_OFFLINE_BRIEFCASE"});
+    ASSERT_EQ(signIn(), ResultCode::kSuccess);
+    server->policy().set("X-XQS-STORAGE", "1024/2048");
+    server->policy().set("X-XQS-DISABLEOFFLINE", "1");
+    server->policy().set("x-xqs-use-offline-myfolder", "0");
+    server->policy().set("X-Xqs-Use-Offline-Briefcase", "1");
+    log.clear();
+
+    // An ordinary answer: the offline rows are dropped whatever their case.
+    auto request = adaptor->storageRequest("/FOLDER");
+    adaptor->makeHeader(*request, std::string("folder"));
+    ASSERT_EQ(adaptor->perform(*request, "ls", __LINE__), ResultCode::kNoVerdict);
+    ASSERT_EQ(adaptor->finishUsually(*request, StatusMap::ConflictReading::downloadOrPrint), ResultCode::kSuccess);
+    std::vector<std::pair<std::string, pf::Value>> seen;
+    for (const auto& note : log.posted()) seen.emplace_back(note.name, note.userInfo);
+    EXPECT_THAT(seen, ElementsAre(Pair("STORAGE_SIZE_CHANGE", pf::Value::dictionary({{"storage", "1024/2048"}})),
+                                  Pair("DISABLE_CALENDAR", pf::Value::dictionary({{"disableCalendar", "1"}})),
+                                  Pair("NOTIFICATION_DISABLE_OFFLINELOG",
+                                       pf::Value::dictionary({{"disableOffLineLog", "0"}}))));
+    EXPECT_EQ(log.posted().front().object, adaptor.get());
+
+    // "isRealTime" keeps the offline rows.
+    log.clear();
+    request = adaptor->storageRequest("/FOLDER");
+    adaptor->makeHeader(*request, std::string("folder"));
+    ASSERT_EQ(adaptor->perform(*request, "ls", __LINE__), ResultCode::kNoVerdict);
+    auto realTime = std::make_shared<pf::Value::Dictionary>(pf::Value::Dictionary{{"isRealTime", pf::Value("1")}});
+    ASSERT_EQ(adaptor->finishUsually(*request, StatusMap::ConflictReading::downloadOrPrint, realTime),
+              ResultCode::kSuccess);
+    EXPECT_EQ(log.named("DISABLE_OFFLINE").size(), 1u);
+    EXPECT_EQ(log.named("DISABLE_OFFLINE_MYFOLDER").size(), 1u);
+    EXPECT_EQ(log.named("NOTIFICATION_OFFLINE_BRIEFCASE").size(), 1u);
+}
+
+TEST_F(TransportTest, ACancelOnTheMainThreadEndsInFourWhileABackgroundRequestGoesOn) {
+    ASSERT_EQ(signIn(), ResultCode::kSuccess);
+    test::NotificationLog log({std::string(RestStorageServiceAdaptor::kNotificationServerAccessCompleted)});
+    server->faults().add(delayRule("/Version", 300));
+
+    // A background request started first never reads or clears the flag.
+    int64_t background = 0;
+    std::thread worker([&] { background = adaptor->connect(); });
+    while (!server->faults().waiting()) std::this_thread::yield();
+    RequestWait::setCancelPressed(true);
+    // The main thread's waiting request consumes the flag at once.
+    EXPECT_EQ(adaptor->connect(), ResultCode::kServerUnreachable);  // the probe: cancelled (4) becomes 13
+    EXPECT_FALSE(RequestWait::cancelPressed());
+    worker.join();
+    EXPECT_EQ(background, ResultCode::kSuccess);
+
+    RequestWait::setCancelPressed(true);
+    auto request = adaptor->storageRequest("/FOLDER");
+    adaptor->makeHeader(*request, std::string("folder"));
+    EXPECT_EQ(adaptor->perform(*request, "ls", __LINE__), ResultCode::kCancelled);
+    EXPECT_FALSE(RequestWait::cancelPressed());
+    EXPECT_GE(log.posted().size(), 3u);  // after every wait, also the cancelled ones
+}
+
+TEST_F(TransportTest, MainQueueWorkPostedByAnotherThreadRunsDuringARequest) {
+    ASSERT_EQ(signIn(), ResultCode::kSuccess);
+    server->faults().add(delayRule("/Version", 200));
+    std::atomic<bool> ran{false};
+    std::thread poster([&] {
+        while (!server->faults().waiting()) std::this_thread::yield();
+        pf::RunLoop::main()->post([&] { ran = true; });
+    });
+    EXPECT_EQ(adaptor->connect(), ResultCode::kSuccess);
+    poster.join();
+    EXPECT_TRUE(ran);
+}
+
+TEST_F(TransportTest, FailedRequestsAreLoggedInDebugModeWithoutSecrets) {
+    ASSERT_EQ(signIn(), ResultCode::kSuccess);
+    config->isDebugMode = true;
+    const auto run = [&](const std::string& path) {
+        auto request = adaptor->storageRequest(path);
+        adaptor->makeHeader(*request, std::string("folder"));
+        (void)adaptor->perform(*request, "ls", __LINE__);
+        return request;
+    };
+    const std::string logRoot = tmp() + "/do_not_delete_debugLog";
+    (void)run("/LOG/2026/12/13");
+    EXPECT_FALSE(pf::FileUtil::exists(logRoot));
+    server->faults().add(statusRule("/PDF/*", 409, "<Error/>"));
+    (void)run("/PDF/FILE/a.pdf?pageno=2");
+    EXPECT_FALSE(pf::FileUtil::exists(logRoot));
+
+    auto request = run("/FOLDER/missing");
+    ASSERT_EQ(request->responseStatusCode(), 404);
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(logRoot)) {
+        if (entry.is_regular_file()) files.push_back(entry.path());
+    }
+    ASSERT_EQ(files.size(), 1u);
+    const std::string name = files[0].filename().string();
+    EXPECT_THAT(name, ::testing::MatchesRegex("[0-9]{4}-[0-9]{2}-[0-9]{2}-[0-9]{2}-[0-9]{2}-[0-9]{2}-[0-9]{3}-"
+                                              "[0-9a-f]{8}-ErrorCode-404.txt"));
+    struct stat info {};
+    ASSERT_EQ(::stat(files[0].c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    const std::string text = *pf::FileUtil::readText(files[0].string());
+    EXPECT_THAT(text, HasSubstr("url = http://127.0.0.1:"));
+    EXPECT_THAT(text, HasSubstr("responseStatusCode = 404"));
+    EXPECT_THAT(text, HasSubstr("NoSuchKey"));
+    EXPECT_THAT(text, ::testing::Not(HasSubstr(adaptor->getHTTPAuthorization())));
+}
+
+TEST(ServerPolicyHeadersTest, DefaultsAndTheOfflineFilter) {
+    struct Case {
+        std::string name;
+        pf::StringMap headers;
+        pf::Value::Dictionary option;
+        bool pressButtonLogin;
+        std::vector<std::string> posted;
+    };
+    const std::vector<Case> cases = {
+        {"an empty answer posts nothing", {}, {}, false, {}},
+        {"a missing offline-log header counts as 1", {{"X-Other", "1"}}, {}, false, {"NOTIFICATION_DISABLE_OFFLINELOG=1"}},
+        {"but not for the connection check", {{"X-Other", "1"}}, {{"isConnect", pf::Value("1")}}, false, {}},
+        {"offline rows dropped from ordinary answers",
+         {{"x-xqs-disableOfflineLog", "0"}, {"X-Xqs-Disableoffline", "1"}, {"X-XQS-USECACHE-EXPIRE", "3"}},
+         {},
+         false,
+         {"NOTIFICATION_DISABLE_OFFLINELOG=0"}},
+        {"a sign-in by the button keeps them",
+         {{"x-xqs-disableofflinelog", "0"}, {"X-XQS-DISABLEOFFLINE", "1"}, {"isLogin", "isLogin"}},
+         {},
+         true,
+         {"DISABLE_OFFLINE=1", "NOTIFICATION_DISABLE_OFFLINELOG=0"}},
+        {"an automatic sign-in does not",
+         {{"x-xqs-disableofflinelog", "0"}, {"X-XQS-DISABLEOFFLINE", "1"}, {"isLogin", "isLogin"}},
+         {},
+         false,
+         {"NOTIFICATION_DISABLE_OFFLINELOG=0"}},
+        {"table order, whatever the answer's order",
+         {{"x-xqs-notification", "1"}, {"x-xqs-disableofflinelog", "0"}, {"x-xqs-storage", "9"}},
+         {},
+         false,
+         {"STORAGE_SIZE_CHANGE=9", "NOTIFICATION_DISABLE_OFFLINELOG=0", "NOTIFICATION_ENABLE_NOTIFICATION=1"}},
+    };
+    std::vector<std::string> names;
+    for (const auto& row : ServerPolicyHeaders::table()) names.emplace_back(row.notification);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::NotificationLog log(names);
+        auto option = c.option.empty() ? nullptr : std::make_shared<pf::Value::Dictionary>(c.option);
+        ServerPolicyHeaders::postNotification(c.headers, option, c.pressButtonLogin, nullptr);
+        std::vector<std::string> posted;
+        for (const auto& note : log.posted()) {
+            posted.push_back(note.name + "=" + note.userInfo.asDictionary()->begin()->second.toString());
+        }
+        EXPECT_EQ(posted, c.posted);
+    }
+    ServerPolicyHeaders::refreshAccessTime({{"X-Xqs-Access-Time", "t"}}, "/FOLDER/a", nullptr);
+    test::NotificationLog access({std::string(ServerPolicyHeaders::kNotificationLastAccessTime)});
+    ServerPolicyHeaders::refreshAccessTime({{"X-Xqs-Access-Time", "t"}}, "/FOLDER/a", nullptr);
+    ServerPolicyHeaders::refreshAccessTime({{"X-Xqs-Access-Time", "t"}}, "/CHATROOM/r", nullptr);
+    ASSERT_EQ(access.posted().size(), 1u);
+    EXPECT_EQ(access.posted()[0].userInfo, pf::Value::dictionary({{"accessTime", "t"}}));
+}
+
+TEST(FailedRequestLogTest, SecretHeadersAreRecognisedWhateverTheirCase) {
+    for (const char* name : {"authorization", "PROXY-AUTHORIZATION", "userpassword", "X-ZVN-PASSWORD",
+                             "x-zvn-newpassword", "X-Xqs-Netprint-Password"}) {
+        EXPECT_TRUE(FailedRequestLog::isSecretHeader(name)) << name;
+    }
+    EXPECT_FALSE(FailedRequestLog::isSecretHeader("x-xqs-crid"));
+    EXPECT_EQ(FailedRequestLog::serverPath("http://h:1/LOG/a?x=1"), "/LOG/a");
+}
+
+}  // namespace
+}  // namespace qv
