@@ -7,6 +7,7 @@
 #include "CloudServiceSDK/CloudService/RestStorageServiceAdaptor.h"
 #include "CloudServiceSDK/CloudService/StorageServiceConfig.h"
 #include "CloudTestSupport.h"
+#include "platform/net/Reachability.h"
 #include "server/Server.h"
 
 #include <gtest/gtest.h>
@@ -39,6 +40,8 @@ class ClientEmulatorTest : public CloudSandboxTest {
 protected:
     void SetUp() override {
         CloudSandboxTest::SetUp();
+        // The loopback emulator is reachable whatever the machine's routes say.
+        pf::Reachability::forceStatus(pf::Reachability::Status::reachableViaWiFi);
         startServer(qvserver::ServerOptions{});
     }
 
@@ -68,6 +71,7 @@ protected:
     void TearDown() override {
         adaptor.reset();
         server.reset();
+        pf::Reachability::clearForcedStatus();
         CloudSandboxTest::TearDown();
     }
 
