@@ -33,7 +33,8 @@ int main(int argc, char** argv) {
     qv::road::showCalendarIcon();
     qv::road::showServerRoots();
     qv::road::showCommandFile();
-    const bool reached = context.server.empty() || qv::road::probe(context);
+    bool reached = context.server.empty() || qv::road::probe(context);
+    if (reached && !context.server.empty()) reached = qv::road::signInAndList(context);
     qv::road::showDialogs(context);
     return reached ? 0 : 1;
 }

@@ -39,13 +39,17 @@ std::string ProtocolSecrets::value(std::string_view name) {
     const std::string path = settingsPath();
     installIfMissing(path);
     const auto text = pf::FileUtil::readText(path);
-    if (!text) return {};
-    std::istringstream lines(*text);
+    return text ? valueIn(*text, name) : std::string();
+}
+
+std::string ProtocolSecrets::valueIn(std::string_view text, std::string_view name) {
+    std::istringstream lines{std::string(text)};
     std::string line;
     while (std::getline(lines, line)) {
         const auto equals = line.find('=');
         if (line.starts_with("#") || equals == std::string::npos) continue;
-        if (trimmed(std::string_view(line).substr(0, equals)) == name) return trimmed(std::string_view(line).substr(equals + 1));
+        const std::string_view entry(line);
+        if (trimmed(entry.substr(0, equals)) == name) return trimmed(entry.substr(equals + 1));
     }
     return {};
 }

@@ -21,6 +21,9 @@ public:
     [[nodiscard]] static std::string applicationCredential() { return value("applicationCredential"); }
     [[nodiscard]] static std::string passwordChangeIV() { return value("passwordChangeIV"); }
 
+    // The value of that name in a text of "name = value" lines ("#" starts a comment line).
+    [[nodiscard]] static std::string valueIn(std::string_view text, std::string_view name);
+
     // The protected settings file in the sandbox.
     [[nodiscard]] static std::string settingsPath();
 };

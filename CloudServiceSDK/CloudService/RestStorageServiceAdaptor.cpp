@@ -178,7 +178,8 @@ std::optional<std::string> RestStorageServiceAdaptor::informationSequence(const 
 }
 
 bool RestStorageServiceAdaptor::checkNotificationWithVersion(const std::optional<std::string>& number) {
-    if (!number) return true;
+    // Before a sign-in the notice request could only be refused.
+    if (!number || !headerInfo()->acountInfo()->validateCheck()) return true;
     const std::string file = noticeNumberFile();
     if (pf::FileUtil::readText(file) == *number) return true;
     const auto text = getNotificationTextWithVersion(*number);

@@ -18,6 +18,7 @@ void showCalendarIcon();
 void showServerRoots();
 void showCommandFile();
 bool probe(const Context& context);
+bool signInAndList(const Context& context);
 void showDialogs(const Context& context);
 
 }  // namespace qv::road

@@ -1,0 +1,163 @@
+#pragma once
+// The one object through which commands reach the servers. It holds the storage adaptor,
+// keeps the state of the connection and the sign-in, runs each command in one of three
+// modes and dispatches it by type to one of its operations; the operation's result code
+// and detail error come back in the command.
+//
+//   doCommand(1, c)   runs c now, on the caller's thread
+//   doCommand(2, c)   runs c on the operation queue (at most 3 at a time); returns at once
+//   doCommand(3, c)   hands c to the persisted batch queue (addCommand)
+//
+// doCommand(c), every mode's runner (subclasses wrap it):
+//   network unreachable → result 3, detail "no network" (code 1), nothing else
+//   → startBatch → dispatch on commandType (1 connect … 20 unregist; others run nothing)
+//   → detail "sign in again" (code 11): relogin, and when it answers 1 the command runs
+//     once more (never more than once per command)
+//   → mode not 1: requestFinished on the main thread, the running thread waiting for it.
+//
+// Status (a guide, not a lock: commands on the queue and the batch worker set 53 and 3
+// side by side):
+//
+//   101 no adaptor (final)      1 signed out ──connect──▶ 51 ──▶ 2 connected / 102 failed
+//   2 ──login──▶ 52 ──▶ 3 signed in / 103 failed        3 ──operation──▶ 53 ──▶ 3
+//   any (not 101, 102) ──logout──▶ 1
+//
+// Threads: doCommand may run on any thread at once; status and the adaptor's fields are
+// atomic. The delegate is called on the main thread. Destroy the service from a thread that
+// is not one of its queue's (a subclass calls finishQueuedCommands() in its destructor).
+
+#include "CloudServiceSDK/CloudService/CloudServiceDelegate.h"
+#include "platform/foundation/Date.h"
+#include "platform/foundation/NotificationCenter.h"
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+namespace pf {
+class OperationQueue;
+class Reachability;
+}  // namespace pf
+
+namespace qv {
+
+class CloudServiceCommand;
+class StorageServiceAdaptor;
+
+class CloudService {
+public:
+    enum Status : int32_t {
+        kSignedOut = 1,
+        kConnected = 2,
+        kSignedIn = 3,
+        kConnecting = 51,
+        kSigningIn = 52,
+        kBusy = 53,
+        kNoAdaptor = 101,
+        kConnectFailed = 102,
+        kSignInFailed = 103,
+    };
+    enum RunMode : int64_t { kRunNow = 1, kRunQueued = 2, kRunBatch = 3 };
+    static constexpr int kMaxConcurrentOperations = 3;
+    // Watched for reachability changes; any host the device reaches through its default route.
+    static constexpr std::string_view kWatchedHostName = "www.example.com";
+
+    // Clears the process-wide cancel and batch-stop flags. `storage` may be null (status 101).
+    explicit CloudService(std::shared_ptr<StorageServiceAdaptor> storage);
+    virtual ~CloudService();
+    CloudService(const CloudService&) = delete;
+    CloudService& operator=(const CloudService&) = delete;
+
+    [[nodiscard]] int32_t status() const { return status_.load(); }
+    void setStatus(int32_t status) { status_.store(status); }
+    [[nodiscard]] std::shared_ptr<StorageServiceAdaptor> storage() const { return storage_; }
+
+    void setDelegate(std::weak_ptr<CloudServiceDelegate> delegate);
+    [[nodiscard]] std::shared_ptr<CloudServiceDelegate> delegate() const;
+    // Whether the two callbacks are made at all (both on after creation).
+    std::atomic<bool> didFinishSelector{true};
+    std::atomic<bool> didBatchFinishSelector{true};
+
+    // ---- running commands
+    void doCommand(int64_t runMode, const std::shared_ptr<CloudServiceCommand>& command);
+    virtual void doCommand(const std::shared_ptr<CloudServiceCommand>& command);
+    // Waits for the commands of the operation queue (they run to their end).
+    void finishQueuedCommands();
+
+    // ---- operations, by command type
+    void connect(CloudServiceCommand& command);
+    void login(CloudServiceCommand& command);
+    void logout(CloudServiceCommand& command);
+    void changePassword(CloudServiceCommand& command);
+    void regist(CloudServiceCommand& command);
+    void unregist(CloudServiceCommand& command);
+    void cd(CloudServiceCommand& command);
+    void ls(CloudServiceCommand& command);
+    void search(CloudServiceCommand& command);
+    void mkdir(CloudServiceCommand& command);
+    void netPrint(CloudServiceCommand& command);
+    void rm(CloudServiceCommand& command);
+    void cp(CloudServiceCommand& command);
+    void mv(CloudServiceCommand& command);
+    void chmod(CloudServiceCommand& command);
+    void publish(CloudServiceCommand& command);
+    void changeFolderName(CloudServiceCommand& command);
+    void updateTime(CloudServiceCommand& command);
+    // Transfers; the upload and download code of the storage client provides them.
+    virtual void putByMemory(CloudServiceCommand& command);
+    virtual void putByFile(CloudServiceCommand& command);
+    virtual void get(CloudServiceCommand& command);
+
+    // ---- the batch queue (the persisted queue and its worker provide them)
+    virtual void addCommand(const std::shared_ptr<CloudServiceCommand>& command);
+    virtual void startBatch();
+    static bool batchStopped() { return batchStopFlag_.load(); }
+    static void setBatchStopped(bool stopped) { batchStopFlag_.store(stopped); }
+    [[nodiscard]] const std::string& cacheDataFilePath() const { return cacheDataFilePath_; }
+    [[nodiscard]] const std::string& commandDataFilePath() const { return commandDataFilePath_; }
+
+    // ---- other operations
+    // The input option "timestamp" (milliseconds since 1970), else now.
+    [[nodiscard]] pf::Date accessTime(const CloudServiceCommand& command) const;
+    [[nodiscard]] virtual std::optional<std::string> getPDFFileCountUseCaChe() const { return std::nullopt; }
+    void setDicLocalFileUK1Value(const std::string& value, const std::string& key);
+    void setDicLocalFileUK2Value(const std::string& value, const std::string& key);
+    [[nodiscard]] std::map<std::string, std::string> dicLocalFileUK1() const;
+    [[nodiscard]] std::map<std::string, std::string> dicLocalFileUK2() const;
+    void registerForNetworkReachabilityNotifications();
+    virtual void reachabilityChanged(const pf::Notification& notification) { (void)notification; }
+
+protected:
+    // Copies the adaptor's result and detail error into the command.
+    void takeResult(CloudServiceCommand& command, int64_t result) const;
+
+private:
+    bool allowsSignedInOperation() const;
+    template <class Call>
+    void runSignedIn(CloudServiceCommand& command, Call call);
+    void dispatch(const std::shared_ptr<CloudServiceCommand>& command);
+    void upload(CloudServiceCommand& command);
+    void rerunAfterRelogin(const std::shared_ptr<CloudServiceCommand>& command);
+    void callRequestFinished(const std::shared_ptr<CloudServiceCommand>& command);
+
+    static inline std::atomic<bool> batchStopFlag_{false};
+
+    std::atomic<int32_t> status_;
+    const std::shared_ptr<StorageServiceAdaptor> storage_;
+    mutable std::mutex delegateLock_;
+    std::weak_ptr<CloudServiceDelegate> delegate_;
+    std::string cacheDataFilePath_;
+    std::string commandDataFilePath_;
+    mutable std::mutex localFileMapsLock_;
+    std::map<std::string, std::string> dicLocalFileUK1_;
+    std::map<std::string, std::string> dicLocalFileUK2_;
+    std::shared_ptr<pf::Reachability> hostReach_;
+    pf::ScopedObserver reachabilityObserver_;
+    std::unique_ptr<pf::OperationQueue> asyncQueue_;  // last: waited for before the rest goes
+};
+
+}  // namespace qv
