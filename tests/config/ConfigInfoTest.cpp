@@ -325,6 +325,21 @@ TEST_F(ConfigInfoTest, WriteBlockedByAPlainFileFailsQuietly) {
     EXPECT_EQ(record.syncCount(), 0);
 }
 
+TEST_F(ConfigInfoTest, SavingWhileAnotherThreadWritesKeepsWholeValues) {
+    ConfigInfo record(*config_);
+    const std::string longer(4096, 'x');
+    std::thread writer([&] {
+        for (int i = 0; i < 50; ++i) {
+            record.fullName.set(i % 2 ? longer : std::string("short"));
+            record.sortType = i;
+        }
+    });
+    for (int i = 0; i < 10; ++i) EXPECT_TRUE(record.save());
+    writer.join();
+    const std::string saved = loadedRecord()->fullName.get();
+    EXPECT_TRUE(saved.empty() || saved == "short" || saved == longer) << saved.size();
+}
+
 // Holds the first save inside the record's lock and tells when the second has been counted.
 class HeldConfigInfo : public ConfigInfo {
 public:

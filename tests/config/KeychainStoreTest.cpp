@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <thread>
 #include <regex>
 
 namespace qv {
@@ -93,6 +94,18 @@ TEST_F(KeychainStoreTest, SavesMergeAndRemovalsKeepTheOtherKeys) {
     EXPECT_EQ(query.at("kSecAttrService").toString(), "KeyChainDB.Quorvane");
     EXPECT_EQ(query.at("kSecAttrAccount").toString(), "KeyChainDB.Quorvane");
     EXPECT_EQ(query.at("kSecClass").toString(), "kSecClassGenericPassword");
+}
+
+TEST_F(KeychainStoreTest, MergesFromTwoThreadsLoseNothing) {
+    constexpr int kEach = 15;
+    auto writer = [](const char* prefix) {
+        for (int i = 0; i < kEach; ++i) KeyChainSave::saveKey(prefix + std::to_string(i), pf::Value(int64_t{i}));
+    };
+    std::thread first(writer, "a");
+    std::thread second(writer, "b");
+    first.join();
+    second.join();
+    EXPECT_EQ(KeyChainDB::load(KeyChainSave::oemKeyChainDBName())->size(), 2u * kEach);
 }
 
 TEST_F(KeychainStoreTest, WholeItemDeletionIsQuietWhenMissing) {
