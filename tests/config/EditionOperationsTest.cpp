@@ -229,6 +229,7 @@ TEST_F(EditionOperationsTest, LabelsAndSmallRules) {
     EXPECT_EQ(label.text(), "word_app 4.5\ncopyright_iphone");
 
     EXPECT_EQ(config->helpUrl().rfind("file://", 0), 0u);
+    EXPECT_TRUE(config->helpUrl().ends_with("/helpMenu.html")) << config->helpUrl();
     EXPECT_EQ(oem->helpUrl(), oem->helpPageAddress());
     EXPECT_EQ(CommonAppConfig::dictionaryForCurrentPathShowToChange2().at("folder_name_myfolder2/Photos"),
               "folder_name_myalbum2");
