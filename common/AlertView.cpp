@@ -4,6 +4,7 @@
 #include "common/QVCommon.h"
 
 #include "platform/foundation/Localization.h"
+#include "platform/time/RunLoop.h"
 #include "platform/ui/AlertController.h"
 
 namespace qv {
@@ -26,6 +27,10 @@ AlertView::AlertView() : cancelButtonTitle(pf::localized("alert_ok")) {}
 
 void AlertView::show() {
     if (disableAlert()) return;
+    if (!pf::RunLoop::isMainThread()) {
+        QVCommon::runInMainThread([copy = *this]() mutable { copy.show(); });
+        return;
+    }
     auto alert = pf::AlertController::alertControllerWithTitle(title, message, pf::AlertControllerStyle::Alert);
     alert->addAction(pf::AlertAction::actionWithTitle(cancelButtonTitle, pf::AlertActionStyle::Cancel));
     for (const std::string& other : otherButtonTitles.value_or(std::vector<std::string>{})) {
@@ -65,6 +70,10 @@ std::shared_ptr<pf::AlertController> AlertView::alertWithTitle(const std::string
                                                                const std::string& btnCancelTitle, Block btnCancelBlock) {
     if (disableAlert()) {
         if (btnCancelBlock) QVCommon::runInMainThread(std::move(btnCancelBlock));
+        return nullptr;
+    }
+    if (!pf::RunLoop::isMainThread()) {
+        QVCommon::runInMainThread([=] { alertWithTitle(title, message, btnTitleArray, btnBlockArray, btnCancelTitle, btnCancelBlock); });
         return nullptr;
     }
     auto alert = pf::AlertController::alertControllerWithTitle(title, message, pf::AlertControllerStyle::Alert);

@@ -1,8 +1,9 @@
 #pragma once
 // Message alerts over the platform's alert controller: one-button alerts, and alerts whose
-// buttons run blocks. Every factory may be called from any thread: the controller is built on
-// the calling thread and presented on the top screen on the main thread; button blocks run on
-// the main thread after the alert has closed.
+// buttons run blocks. Every factory may be called from any thread and returns at once: from
+// another thread the alert is built and presented on the top screen on the main thread, and
+// no controller is returned (screens that keep one to dismiss it call on the main thread).
+// Button blocks run on the main thread after the alert has closed.
 //
 // While `disableAlert` is on, no alert is shown: a block alert answers as if its cancel
 // button had been tapped (its cancel block runs on the main thread) and returns nil.

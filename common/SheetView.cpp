@@ -28,17 +28,21 @@ std::shared_ptr<pf::AlertController> SheetView::sheetWithTitle(const std::string
                                                                const std::vector<Block>& btnBlockArray,
                                                                const std::vector<bool>& enableArray,
                                                                const std::string& btnCancelTitle, Block btnCancelBlock) {
+    if (!pf::RunLoop::isMainThread()) {
+        QVCommon::runInMainThread([=] {
+            sheetWithTitle(title, message, btnTitleArray, btnBlockArray, enableArray, btnCancelTitle, btnCancelBlock);
+        });
+        return nullptr;
+    }
     const bool tablet = pf::Device::current().userInterfaceIdiom() == pf::UserInterfaceIdiom::Pad;
     auto sheet = pf::AlertController::alertControllerWithTitle(title, message, pf::AlertControllerStyle::ActionSheet);
     addBlockButtons(*sheet, btnTitleArray, btnBlockArray, enableArray);
     addCancelButton(*sheet, btnCancelTitle, tablet ? pf::AlertActionStyle::Destructive : pf::AlertActionStyle::Cancel,
                     std::move(btnCancelBlock));
-    if (!tablet) {
-        QVCommon::showAlertController(sheet);
-    } else if (pf::RunLoop::isMainThread()) {
+    if (tablet) {
         showiPadSheetControllerMainThread(sheet);
     } else {
-        QVCommon::runInMainThread([sheet] { showiPadSheetControllerMainThread(sheet); });
+        QVCommon::showAlertController(sheet);
     }
     return sheet;
 }

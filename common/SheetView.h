@@ -2,8 +2,9 @@
 // Action sheets over the platform's alert controller whose buttons run blocks, with per-button
 // enabled flags. A phone shows the sheet from the bottom with a cancel-style button; a tablet
 // shows it as a popover at the centre of the top screen, without an arrow, with the cancel
-// button destructive-styled. The factories may be called from any thread; blocks run on the
-// main thread after the sheet has closed.
+// button destructive-styled. The factories may be called from any thread and return at once;
+// from another thread the sheet is built and shown on the main thread and no controller is
+// returned. Blocks run on the main thread after the sheet has closed.
 
 #include <functional>
 #include <memory>

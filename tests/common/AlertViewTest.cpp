@@ -142,17 +142,26 @@ TEST_F(AlertViewTest, TabletSheetIsACentredPopoverWithADestructiveCancel) {
     EXPECT_EQ(popover.permittedArrowDirections, 0u);
 }
 
-TEST_F(AlertViewTest, FromAnotherThreadTheAlertShowsAndItsBlocksRunOnTheMainThread) {
+TEST_F(AlertViewTest, FromAnotherThreadTheAlertIsBuiltAndShownOnTheMainThread) {
     bool onMain = false;
-    std::shared_ptr<pf::AlertController> returned;
+    std::shared_ptr<pf::AlertController> returned = std::make_shared<pf::AlertController>("", "", pf::AlertControllerStyle::Alert);
+    std::shared_ptr<pf::AlertController> sheet = returned;
     std::thread other([&] {
         returned = AlertView::alertWithTitle("Done", "", "OK", [&] { onMain = pf::RunLoop::isMainThread(); }, "", {});
     });
     other.join();
+    EXPECT_EQ(returned, nullptr);
     EXPECT_EQ(shown(), nullptr);  // nothing touched the screen from the other thread
-    ASSERT_TRUE(driver.runUntil([&] { return shown() == returned; }));
+    ASSERT_TRUE(driver.runUntil([&] { return shown() != nullptr; }));
+    EXPECT_EQ(shown()->title(), "Done");
     ASSERT_TRUE(driver.tapAlertAction("OK"));
     EXPECT_TRUE(onMain);
+
+    std::thread sheetThread([&] { sheet = SheetView::sheetWithTitle("Later", "", "Go", [] {}, "Cancel", [] {}); });
+    sheetThread.join();
+    EXPECT_EQ(sheet, nullptr);
+    ASSERT_TRUE(driver.runUntil([&] { return shown() != nullptr; }));
+    EXPECT_EQ(shown()->preferredStyle(), pf::AlertControllerStyle::ActionSheet);
 }
 
 TEST_F(AlertViewTest, DisabledAlertsShowNothingAndAnswerCancel) {
