@@ -192,14 +192,16 @@ std::shared_ptr<Record> csvRecord(CsvReader::Record& fields) {
 
 }  // namespace
 
+const XmlElement* ListingAnswers::firstChildElement(const XmlElement* element, std::string_view nodeName) {
+    for (const xmlNode* child = element ? element->children : nullptr; child; child = child->next) {
+        if (child->type == XML_ELEMENT_NODE && nameOf(child) == nodeName) return child;
+    }
+    return nullptr;
+}
+
 void ListingAnswers::processXmlNode(const XmlElement* element, std::string_view nodeName,
                                     const std::function<void(const std::string&)>& process) {
-    for (const xmlNode* child = element ? element->children : nullptr; child; child = child->next) {
-        if (child->type == XML_ELEMENT_NODE && nameOf(child) == nodeName) {
-            process(textOf(child));
-            return;
-        }
-    }
+    if (const XmlElement* child = firstChildElement(element, nodeName)) process(textOf(child));
 }
 
 int64_t ListingAnswers::readCsvRecords(std::string_view answer, FileInfoList& records,

@@ -38,6 +38,8 @@ public:
     [[nodiscard]] static int64_t readCsvRecords(std::string_view answer, FileInfoList& records,
                                                 std::optional<pf::Error>& error);
 
+    // The first child element of that name; nullptr when there is none.
+    [[nodiscard]] static const XmlElement* firstChildElement(const XmlElement* element, std::string_view nodeName);
     // Calls `process` with the text of the first child element of that name, if any.
     static void processXmlNode(const XmlElement* element, std::string_view nodeName,
                                const std::function<void(const std::string&)>& process);

@@ -34,6 +34,8 @@ public:
     static constexpr std::string_view kProxyUserKey = "ProxyUser_key";
 
     static constexpr uint64_t kPieceBytes = 1048576;
+    // The XML namespace of the storage server's answers, as the installation defines it.
+    static constexpr std::string_view kDefaultServerNamespace = "http://s3.quorvane.local/doc/2006-03-01/";
 
     AtomicField<std::string> connectUrl;
     AtomicField<std::string> loginIP;
@@ -64,6 +66,7 @@ public:
     AtomicField<std::string> baseUUID;
     AtomicField<std::string> oemUserAgent;
     std::atomic<bool> isDebugMode{false};
+    AtomicField<std::string> serverNamespace{std::string(kDefaultServerNamespace)};
 
     // Reads the four offline values and "myfolderTime" from the user defaults.
     StorageServiceConfig();

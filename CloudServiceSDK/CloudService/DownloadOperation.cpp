@@ -1,0 +1,352 @@
+#include "CloudServiceSDK/CloudService/DownloadOperation.h"
+
+#include "CloudServiceSDK/CloudService/CloudServiceCommand.h"
+#include "CloudServiceSDK/CloudService/DownloadRequest.h"
+#include "CloudServiceSDK/CloudService/HistoryBuffer.h"
+#include "CloudServiceSDK/CloudService/Path.h"
+#include "CloudServiceSDK/CloudService/ProgressReceiver.h"
+#include "CloudServiceSDK/CloudService/ResultCode.h"
+#include "CloudServiceSDK/CloudService/StorageServiceAdaptor.h"
+#include "CloudServiceSDK/CloudService/StorageServiceConfig.h"
+#include "platform/foundation/FileUtil.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/NumberText.h"
+#include "platform/time/Clock.h"
+#include "platform/time/RunLoop.h"
+
+#include <cstdio>
+#include <memory>
+
+namespace qv {
+
+namespace {
+
+using Buffer = std::shared_ptr<pf::Bytes>;
+
+// Forwards a transfer's progress to its command.
+class CommandProgress final : public ProgressReceiver {
+public:
+    explicit CommandProgress(CloudServiceCommand& command) : command_(command) {}
+    void setProgress(float fraction) override { command_.setProgress(fraction); }
+
+private:
+    CloudServiceCommand& command_;
+};
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+CommandParameter& input(CloudServiceCommand& command) {
+    if (!command.inputParameter) command.inputParameter = std::make_shared<CommandParameter>();
+    return *command.inputParameter;
+}
+
+CommandParameter& output(CloudServiceCommand& command) {
+    if (!command.outputParameter) command.outputParameter = std::make_shared<CommandParameter>();
+    return *command.outputParameter;
+}
+
+Buffer outputData(CloudServiceCommand& command) {
+    auto& out = output(command);
+    if (!out.memoryData) out.memoryData = std::make_shared<pf::Bytes>();
+    return out.memoryData;
+}
+
+void setOutputOption(CloudServiceCommand& command, std::string_view key, const std::string& value) {
+    auto& out = output(command);
+    if (!out.cmdOption) out.cmdOption = std::make_shared<pf::Value::Dictionary>();
+    (*out.cmdOption)[std::string(key)] = value;
+}
+
+bool isSwitchOn(CloudServiceCommand& command, const std::string& key) { return input(command).optionText(key) == "1"; }
+
+bool isPdfPageUrl(const std::string& path) {
+    return (path.starts_with("/PDF/") || path.starts_with("/SHAREPDF/")) && path.find("?pageno=") != std::string::npos;
+}
+
+bool isFirstPdfPageUrl(const std::string& path) {
+    return (path.starts_with("/PDF/") || path.starts_with("/SHAREPDF/")) && path.ends_with("pageno=1");
+}
+
+bool isOfflineCopy(const std::string& localName) {
+    for (const char* marker : {"OffLineData/FILE", "OffLineData/SHAREFILE", "OffLineData/BRIEFCASE"}) {
+        if (localName.find(marker) != std::string::npos) return true;
+    }
+    return false;
+}
+
+uint64_t pieceBytes(const StorageServiceAdaptor& storage) {
+    const auto config = storage.config();
+    const uint64_t configured = config ? config->maxDownloadSize.load() : 0;
+    return configured == 0 ? StorageServiceConfig::kPieceBytes : configured;
+}
+
+// The download's date in the history: the "timestamp" option (milliseconds), else now.
+pf::Date accessTime(CloudServiceCommand& command) {
+    const std::string stamp = input(command).optionText("timestamp");
+    if (stamp.empty()) return pf::Date::now();
+    return pf::Date(pf::doubleValue(stamp) / 1000.0);
+}
+
+
+// One piece, with the retry rule. The piece buffer only grows on success.
+int64_t fetchPiece(const DownloadOperation::Context& context, CloudServiceCommand& command, const Buffer& piece,
+                   uint64_t start, uint64_t length) {
+    auto& in = input(command);
+    const int64_t totalSize = pf::integerValue(in.optionText("totalSize"));
+    CommandProgress progress(command);
+    int64_t result = ResultCode::kFailed;
+    for (int attempt = 1; attempt <= DownloadOperation::kAttemptsPerPiece; ++attempt) {
+        result = context.storage.get(in.remoteFileName, piece, command.applicationType, start, length, &progress,
+                                     totalSize, static_cast<int64_t>(start), in.cmdOption, command.lastExecuteTime);
+        if (result == ResultCode::kSuccess || DownloadRequest::endsRetries(result)) return result;
+        if (attempt == DownloadOperation::kAttemptsPerPiece) break;
+        if (!pf::RunLoop::isMainThread()) pf::Clock::sleepFor(DownloadOperation::kRetryWaitSeconds);
+    }
+    return result;
+}
+
+int64_t finish(const DownloadOperation::Context& context, CloudServiceCommand& command, int64_t result) {
+    command.commandErr = context.storage.storageDetailErr();
+    return result;
+}
+
+// The temporary name a file download is written to, beside its final place.
+std::string partialName(const std::string& local) {
+    return pf::FileUtil::join(pf::FileUtil::parentFolder(local), "." + pf::FileUtil::lastComponent(local) + ".part");
+}
+
+bool writeAll(std::FILE* file, const void* data, size_t length) {
+    return length == 0 || std::fwrite(data, 1, length, file) == length;
+}
+
+// ---- the history around the transfer
+
+// The cache name of a downloaded file (page images by document and page).
+std::string cacheNameFor(CloudServiceCommand& command, const std::string& local) {
+    const std::string& remote = input(command).remoteFileName;
+    if (!isPdfPageUrl(remote)) return Path::randomFileNameBasedOnInCacheFolder(local);
+    const size_t marker = remote.find("?pageno=");
+    std::string base = remote.substr(0, marker);
+    if (base.starts_with("/PDF/")) base.erase(0, 4);
+    if (base.starts_with("/SHAREPDF/")) base.erase(0, 9);
+    std::string page = std::to_string(pf::integerValue(remote.substr(marker + 8)) - 1);
+    auto& in = input(command);
+    if (in.cmdOption && in.cmdOption->contains("SlideInfoUK")) base = in.optionText("SlideInfoUK");
+    if (!in.optionText("SlideNum").empty()) page = in.optionText("SlideNum");
+    return Path::pdf2JPGFileNameBasedOnInCacheFolder(base + "_p" + page, Path::pathExtension(local));
+}
+
+void keepAtTheEnd(HistoryBuffer& history, const std::shared_ptr<CmdCache>& entry) {
+    std::lock_guard guard(history.lock());
+    history.removeCmdCache(entry);
+    history.addCmdCache(entry);
+}
+
+// Archives the answered command; empty when it could not be written.
+std::string archiveAnswer(CloudServiceCommand& command) { return command.write2File(false).value_or(std::string()); }
+
+void rememberFile(const DownloadOperation::Context& context, CloudServiceCommand& command,
+                  std::shared_ptr<CmdCache> entry) {
+    const std::string local = input(command).realLocalFileName();
+    if (isFirstPdfPageUrl(input(command).remoteFileName) && context.pdfPageCount) {
+        if (const auto count = context.pdfPageCount(); count && !count->empty()) {
+            setOutputOption(command, DownloadOperation::kPageCountKey, *count);
+        }
+    }
+    {
+        std::lock_guard guard(context.history.lock());
+        context.history.clearBufferSize(Path::sizeOfFile(local), entry);
+    }
+    const std::string commandFile = archiveAnswer(command);
+    const std::string moved = cacheNameFor(command, local);
+    if (commandFile.empty() || moved.empty() || !Path::move(local, moved)) {
+        Path::deleteFile(commandFile);
+        return;  // the file stays where it was asked for, unremembered
+    }
+    setOutputOption(command, DownloadOperation::kLocalFileMovedKey, moved);
+    if (!entry) entry = std::make_shared<CmdCache>();
+    {
+        std::lock_guard guard(context.history.lock());
+        entry->url = input(command).remoteFileName;
+        entry->date = accessTime(command);
+        entry->size = Path::sizeOfFile(moved) + Path::sizeOfFile(commandFile);
+        entry->fileName = commandFile;
+        entry->attachFileName = moved;
+    }
+    keepAtTheEnd(context.history, entry);
+}
+
+void rememberMemory(const DownloadOperation::Context& context, CloudServiceCommand& command,
+                    std::shared_ptr<CmdCache> entry) {
+    {
+        std::lock_guard guard(context.history.lock());
+        context.history.clearBufferSize(outputData(command)->size(), entry);
+    }
+    const std::string commandFile = archiveAnswer(command);
+    if (commandFile.empty()) return;
+    if (!entry) entry = std::make_shared<CmdCache>();
+    {
+        std::lock_guard guard(context.history.lock());
+        entry->url = input(command).remoteFileName;
+        entry->date = accessTime(command);
+        entry->size = Path::sizeOfFile(commandFile);
+        entry->fileName = commandFile;
+    }
+    keepAtTheEnd(context.history, entry);
+}
+
+struct StoredAnswer {
+    std::shared_ptr<CloudServiceCommand> command;
+    std::string attachFileName;
+};
+
+std::optional<StoredAnswer> storedAnswer(const DownloadOperation::Context& context,
+                                         const std::shared_ptr<CmdCache>& entry) {
+    if (!entry) return std::nullopt;
+    std::string fileName;
+    StoredAnswer answer;
+    {
+        std::lock_guard guard(context.history.lock());
+        fileName = entry->fileName;
+        answer.attachFileName = entry->attachFileName;
+    }
+    answer.command = CloudServiceCommand::read2Cmd(fileName);
+    if (!answer.command) return std::nullopt;
+    return answer;
+}
+
+const pf::Bytes* storedBytes(const StoredAnswer& answer) {
+    const auto& out = answer.command->outputParameter;
+    return out && out->memoryData ? out->memoryData.get() : nullptr;
+}
+
+int64_t answerFileFromHistory(const DownloadOperation::Context& context, CloudServiceCommand& command,
+                              const std::shared_ptr<CmdCache>& entry) {
+    const auto answer = storedAnswer(context, entry);
+    // A copy whose files were swept meanwhile cannot answer.
+    if (!answer || (!answer->attachFileName.empty() && !pf::FileUtil::isRegularFile(answer->attachFileName))) {
+        return ResultCode::kCacheUnreadable;
+    }
+    const pf::Bytes* bytes = storedBytes(*answer);
+    if (bytes) outputData(command)->insert(outputData(command)->end(), bytes->begin(), bytes->end());
+    const auto& storedOut = answer->command->outputParameter;
+    if (isFirstPdfPageUrl(input(command).remoteFileName) && storedOut && storedOut->cmdOption) {
+        pf::NotificationCenter::defaultCenter().post(std::string(DownloadOperation::kNotificationPdfPageCount), nullptr,
+                                                     pf::Value(*storedOut->cmdOption));
+    }
+    if (!answer->attachFileName.empty()) {
+        setOutputOption(command, DownloadOperation::kLocalFileMovedKey, answer->attachFileName);
+    } else if (!pf::FileUtil::writeAtomically(input(command).realLocalFileName(), bytes ? *bytes : pf::Bytes())) {
+        return ResultCode::kFailed;
+    }
+    std::lock_guard guard(context.history.lock());
+    entry->isUsing = false;
+    return ResultCode::kSuccess;
+}
+
+int64_t answerMemoryFromHistory(const DownloadOperation::Context& context, CloudServiceCommand& command,
+                                const std::shared_ptr<CmdCache>& entry) {
+    const auto answer = storedAnswer(context, entry);
+    if (!answer) return ResultCode::kCacheUnreadable;
+    const pf::Bytes* bytes = storedBytes(*answer);
+    auto data = outputData(command);
+    if (bytes && !bytes->empty()) {
+        data->insert(data->end(), bytes->begin(), bytes->end());
+    } else if (!answer->attachFileName.empty()) {
+        const auto attached = pf::FileUtil::read(answer->attachFileName);
+        if (!attached) return ResultCode::kCacheUnreadable;
+        data->insert(data->end(), attached->begin(), attached->end());
+    }
+    return ResultCode::kSuccess;
+}
+
+bool historyInUse(const DownloadOperation::Context& context, const CloudServiceCommand& command) {
+    const auto config = context.storage.config();
+    return config && config->useCache.load() == 1 && command.isCanUseCache && command.applicationType == "file";
+}
+
+}  // namespace
+
+std::string DownloadOperation::offlineHead() {
+    std::string head;
+    while (head.size() < CloudServiceCommand::kOfflineHeadBytes) head += kOfflineHeadFiller;
+    head.resize(CloudServiceCommand::kOfflineHeadBytes);
+    return head;
+}
+
+void DownloadOperation::get(const Context& context, CloudServiceCommand& command) {
+    const bool toFile = !input(command).localFileName.empty();
+    std::shared_ptr<CmdCache> entry;
+    if (historyInUse(context, command)) {
+        std::lock_guard guard(context.history.lock());
+        entry = context.history.searchByRemoteFileName(input(command).remoteFileName);
+        if (entry) {
+            command.lastExecuteTime = entry->date;
+            entry->isUsing = true;
+        }
+    }
+    int64_t result = toFile ? getToFile(context, command) : getToMemory(context, command);
+    if (historyInUse(context, command)) {
+        if (result == ResultCode::kSuccess) {
+            toFile ? rememberFile(context, command, entry) : rememberMemory(context, command, entry);
+        } else if (result == ResultCode::kNotModified) {
+            result = toFile ? answerFileFromHistory(context, command, entry)
+                            : answerMemoryFromHistory(context, command, entry);
+        }
+    }
+    command.commandRes = result;
+}
+
+int64_t DownloadOperation::getToMemory(const Context& context, CloudServiceCommand& command) {
+    const uint64_t length = pieceBytes(context.storage);
+    const std::string remote = input(command).remoteFileName;
+    const bool once = isSwitchOn(command, "DownLoadOnce") || Path::isPdfPath(remote);
+    auto data = outputData(command);
+    auto piece = std::make_shared<pf::Bytes>();
+    for (uint64_t start = 0;; start += length) {
+        piece->clear();
+        const int64_t result = fetchPiece(context, command, piece, start, length);
+        if (result != ResultCode::kSuccess) return finish(context, command, result);
+        data->insert(data->end(), piece->begin(), piece->end());
+        if (once || piece->size() < length) return finish(context, command, ResultCode::kSuccess);
+    }
+}
+
+int64_t DownloadOperation::getToFile(const Context& context, CloudServiceCommand& command) {
+    const uint64_t length = pieceBytes(context.storage);
+    const std::string remote = input(command).remoteFileName;
+    const std::string local = input(command).realLocalFileName();
+    const uint64_t totalSize = static_cast<uint64_t>(std::max<int64_t>(0, pf::integerValue(input(command).optionText("totalSize"))));
+    const bool once = isSwitchOn(command, "DownLoadOnce") || isPdfPageUrl(remote);
+    const std::string partial = local.empty() ? std::string() : partialName(local);
+    if (partial.empty() || !pf::FileUtil::createDirectories(pf::FileUtil::parentFolder(local))) {
+        return finish(context, command, ResultCode::kFailed);
+    }
+    File file(std::fopen(partial.c_str(), "wb"));
+    if (!file) return finish(context, command, ResultCode::kFailed);
+    bool written = isOfflineCopy(local) ? writeAll(file.get(), offlineHead().data(), offlineHead().size()) : true;
+
+    int64_t result = ResultCode::kSuccess;
+    auto piece = std::make_shared<pf::Bytes>();
+    for (uint64_t start = 0; written;) {
+        piece->clear();
+        result = fetchPiece(context, command, piece, start, length);
+        if (result != ResultCode::kSuccess) break;
+        written = writeAll(file.get(), piece->data(), piece->size());
+        if (once || piece->size() < length) break;
+        start += length;
+        if (totalSize >= 1 && start >= totalSize) break;
+    }
+    written = std::fclose(file.release()) == 0 && written;
+    if (result == ResultCode::kSuccess && !written) result = ResultCode::kFailed;
+    if (result != ResultCode::kSuccess || !pf::FileUtil::move(partial, local)) {
+        Path::deleteFile(partial);
+        if (result == ResultCode::kSuccess) result = ResultCode::kFailed;
+    }
+    return finish(context, command, result);
+}
+
+}  // namespace qv

@@ -1,0 +1,165 @@
+#include "CloudServiceSDK/CloudService/FileOperationRequests.h"
+
+#include "CloudServiceSDK/CloudService/RestStorageServiceAdaptor.h"
+#include "CloudServiceSDK/CloudService/ResultCode.h"
+#include "CloudServiceSDK/CloudService/Rfc1123Date.h"
+#include "CloudServiceSDK/CloudService/ShareFolderMaps.h"
+#include "CloudServiceSDK/CloudService/UploadRequest.h"
+#include "common/QVCommon.h"
+#include "common/TextHelpers.h"
+#include "platform/foundation/NumberText.h"
+#include "platform/net/HttpRequest.h"
+#include "platform/time/Clock.h"
+
+#include <initializer_list>
+
+namespace qv {
+
+namespace {
+
+using Reading = StatusMap::ConflictReading;
+
+bool has(const CommandOptions& option, const std::string& key) { return option && option->contains(key); }
+
+std::string text(const CommandOptions& option, const std::string& key) {
+    return has(option, key) ? option->at(key).toString() : std::string();
+}
+
+std::string encoded(const std::string& name) { return QVCommon::stringEncoded(name, UploadRequest::kNameEscapes); }
+
+std::string now() { return Rfc1123Date::rfc1123String(pf::Date(pf::Clock::currentTime())); }
+
+void setIfPresent(pf::HttpRequest& request, const std::string& header, const CommandOptions& option,
+                  const std::string& key) {
+    if (has(option, key)) request.setHeader(header, text(option, key));
+}
+
+void setAuthor(pf::HttpRequest& request, const CommandOptions& option) {
+    if (!option) return;
+    setIfPresent(request, "x-xqs-author", option, "author");
+    if (has(option, "authorname")) request.setHeader("x-xqs-authorname", encoded(text(option, "authorname")));
+}
+
+void setApiVersion(pf::HttpRequest& request, const CommandOptions& option) {
+    if (const std::string version = text(option, "x-xqs-api-version"); !version.empty()) {
+        request.setHeader("x-xqs-api-version", version);
+    }
+}
+
+// Option entries named after headers go onto the request as they are.
+void copyHeaderOptions(pf::HttpRequest& request, const CommandOptions& option, std::initializer_list<const char*> names) {
+    for (const char* name : names) setIfPresent(request, name, option, name);
+}
+
+std::string withoutLastComponents(std::string path, int count) {
+    for (int i = 0; i < count; ++i) {
+        const size_t slash = path.rfind('/');
+        if (slash == std::string::npos) break;
+        path.erase(slash);
+    }
+    return path;
+}
+
+}  // namespace
+
+int64_t FileOperationRequests::cp(const std::string& destination, const std::string& source,
+                                  const std::string& applicationType, int64_t accessFlag, bool overwrite,
+                                  const CommandOptions& option) {
+    const std::string standardized = standardizePathIfShort(destination);
+    const auto virtualOwner = ShareFolderMaps::userIDWithVirtualPath(standardized);
+    auto request = adaptor_.storageRequest(virtualOwner ? withoutLastComponents(standardized, 2) : standardized, "PUT");
+    adaptor_.makeHeader(*request, applicationType);
+    request->setHeader("x-xqs-copy-src", source);
+    request->setHeader("x-xqs-editpermission", std::to_string(accessFlag));
+    request->setHeader("x-xqs-uptype", overwrite ? "0" : "1");
+    if (option) {
+        auto ownerValue = [&](const std::string& key) {
+            if (virtualOwner && virtualOwner->contains(key)) return virtualOwner->at(key).toString();
+            return text(option, key);
+        };
+        if (has(option, "ownername")) request->setHeader("x-xqs-ownername", encoded(ownerValue("ownername")));
+        setIfPresent(*request, "x-xqs-creationdate", option, "creationdate");
+        if (has(option, "owner")) request->setHeader("x-xqs-owner", ownerValue("owner"));
+        setAuthor(*request, option);
+        copyHeaderOptions(*request, option,
+                          {"x-xqs-userid", "x-xqs-username", "x-xqs-owner", "x-xqs-ownername", "x-xqs-uptype"});
+    }
+    request->setHeader("x-xqs-modifydate", now());
+    const int64_t verdict = adaptor_.perform(*request, "cp", __LINE__);
+    if (verdict != ResultCode::kNoVerdict) return verdict;
+    return adaptor_.finishUsually(*request, Reading::renameCopyMove, option);
+}
+
+int64_t FileOperationRequests::mv(const std::string& destination, const std::string& source,
+                                  const std::string& applicationType, const CommandOptions& option) {
+    auto request = adaptor_.storageRequest(destination, "PUT");
+    setAuthor(*request, option);
+    request->setHeader("x-xqs-uptype", has(option, "x-xqs-uptype") ? text(option, "x-xqs-uptype") : "1");
+    request->setHeader("x-xqs-modifydate", now());
+    adaptor_.makeHeader(*request, applicationType);
+    if (has(option, "x-xqs-folder-rename-src")) {
+        request->setHeader("x-xqs-folder-rename-src", text(option, "x-xqs-folder-rename-src"));
+    } else {
+        request->setHeader("x-xqs-move-src", source);
+    }
+    setApiVersion(*request, option);
+    copyHeaderOptions(*request, option, {"x-xqs-modifydate", "x-xqs-author", "x-xqs-authorname",
+                                         "x-xqs-editpermission", "x-xqs-userid", "x-xqs-username"});
+    const int64_t verdict = adaptor_.perform(*request, "mv", __LINE__);
+    if (verdict != ResultCode::kNoVerdict) return verdict;
+    return adaptor_.finishUsually(*request, Reading::renameCopyMove, option);
+}
+
+int64_t FileOperationRequests::change(const std::string& newPath, const std::string& oldPath,
+                                      const std::string& applicationType, const CommandOptions& option) {
+    auto request = adaptor_.storageRequest(newPath, "PUT");
+    setAuthor(*request, option);
+    request->setHeader("x-xqs-uptype", "1");
+    request->setHeader("x-xqs-modifydate", now());
+    adaptor_.makeHeader(*request, applicationType);
+    request->setHeader("x-xqs-folder-rename-src", oldPath);
+    setApiVersion(*request, option);
+    const int64_t verdict = adaptor_.perform(*request, "change", __LINE__);
+    if (verdict != ResultCode::kNoVerdict) return verdict;
+    return adaptor_.finishUsually(*request, Reading::renameCopyMove, option);
+}
+
+int64_t FileOperationRequests::update(const std::string& path, const std::string& applicationType,
+                                      const CommandOptions& option) {
+    auto request = adaptor_.storageRequest(path, "POST");
+    setAuthor(*request, option);
+    if (option) {
+        const int64_t dateType = pf::integerValue(text(option, "dateType"));
+        if (dateType >= 1 && dateType <= 3) request->setHeader("x-modify-datetype", std::to_string(dateType));
+    }
+    request->setHeader("x-xqs-uptype", "1");
+    request->setHeader("x-xqs-modifydate", now());
+    adaptor_.makeHeader(*request, applicationType);
+    const int64_t verdict = adaptor_.perform(*request, "update", __LINE__);
+    if (verdict != ResultCode::kNoVerdict) return verdict;
+    return adaptor_.finishUsually(*request, Reading::dateOrToken, option);
+}
+
+int64_t FileOperationRequests::chmod(const std::string& path, const std::string& applicationType, int64_t accessFlag) {
+    auto request = adaptor_.storageRequest(path, "PUT");
+    adaptor_.makeHeader(*request, applicationType);
+    request->setHeader("x-xqs-editpermission", std::to_string(accessFlag));
+    const int64_t verdict = adaptor_.perform(*request, "chmod", __LINE__);
+    if (verdict != ResultCode::kNoVerdict) return verdict;
+    // No policy headers from this answer.
+    adaptor_.checkNotificationWithVersion(RestStorageServiceAdaptor::informationSequence(*request));
+    return StatusMap::usualEnding(request->responseStatusCode(), request->error().has_value(), Reading::deleteOrChmod,
+                                  RestStorageServiceAdaptor::answerBody(*request));
+}
+
+int64_t FileOperationRequests::rm(const std::string& path, const std::string& applicationType,
+                                  const CommandOptions& option) {
+    auto request = adaptor_.storageRequest(path, "DELETE");
+    adaptor_.makeHeader(*request, applicationType);
+    setApiVersion(*request, option);
+    const int64_t verdict = adaptor_.perform(*request, "rm", __LINE__);
+    if (verdict != ResultCode::kNoVerdict) return verdict;
+    return adaptor_.finishUsually(*request, Reading::deleteOrChmod, option);
+}
+
+}  // namespace qv

@@ -1,0 +1,86 @@
+#include "CloudServiceSDK/CloudService/ListingRequest.h"
+
+#include "CloudServiceSDK/CloudService/CurrentNetworkStatus.h"
+#include "CloudServiceSDK/CloudService/DownloadRequest.h"
+#include "CloudServiceSDK/CloudService/ListingAnswers.h"
+#include "CloudServiceSDK/CloudService/RestStorageServiceAdaptor.h"
+#include "CloudServiceSDK/CloudService/ResultCode.h"
+#include "CloudServiceSDK/CloudService/StorageServiceConfig.h"
+#include "platform/time/Clock.h"
+#include "platform/time/RunLoop.h"
+
+namespace qv {
+
+namespace {
+
+
+// Off the main thread: three waits of 5 s, each after a look at the network. False when the
+// network went away.
+bool waitBeforeRetry() {
+    if (pf::RunLoop::isMainThread()) return true;
+    for (int turn = 0; turn < ListingRequest::kRetryWaitTurns; ++turn) {
+        if (!CurrentNetworkStatus::reachable()) return false;
+        pf::Clock::sleepFor(ListingRequest::kRetryWaitSeconds);
+    }
+    return CurrentNetworkStatus::reachable();
+}
+
+bool isOfflineGet(const CommandOptions& option) {
+    if (!option) return false;
+    const auto found = option->find("isOfflineGet");
+    return found != option->end() && found->second.toString() == "1";
+}
+
+std::string_view textOf(const pf::Bytes& bytes) {
+    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
+}  // namespace
+
+int64_t ListingRequest::fetchWhole(const std::string& path, pf::Bytes& answer, const CommandOptions& option) {
+    const uint64_t pieceLength = adaptor_.config()->maxDownloadSize.load();
+    DownloadRequest request(adaptor_);
+    DownloadRequest::Piece piece;
+    piece.length = pieceLength == 0 ? StorageServiceConfig::kPieceBytes : pieceLength;
+    auto buffer = std::make_shared<pf::Bytes>();
+    int64_t total = 0;
+    int64_t result = request.get(path, buffer, "folder", piece, option, std::nullopt, &total);
+    while (result == ResultCode::kSuccess && static_cast<int64_t>(buffer->size()) < std::min(total, kMaxAnswerBytes)) {
+        const size_t before = buffer->size();
+        piece.start = before;
+        result = request.get(path, buffer, "folder", piece, option, std::nullopt);
+        if (buffer->size() == before) break;  // the server sent nothing more
+    }
+    if (result == ResultCode::kSuccess) answer.insert(answer.end(), buffer->begin(), buffer->end());
+    return result;
+}
+
+int64_t ListingRequest::ls(const std::string& folderPath, FileInfoList& fileInfo, const CommandOptions& option) {
+    const bool offline = isOfflineGet(option);
+    int attemptsLeft = offline ? kOfflineAttempts : 1;
+    pf::Bytes answer;
+    int64_t result = ResultCode::kFailed;
+    for (;;) {
+        result = fetchWhole(folderPath, answer, option);
+        if (result == ResultCode::kSuccess || DownloadRequest::endsRetries(result)) break;
+        if (--attemptsLeft <= 0 || !waitBeforeRetry()) return result;
+    }
+    if (result != ResultCode::kSuccess) return result;
+    std::optional<pf::Error> error;
+    result = ListingAnswers::readListing(textOf(answer), folderPath, adaptor_.config()->serverNamespace.get(), offline,
+                                         fileInfo, error);
+    if (error) adaptor_.setStorageDetailErr(error);
+    return result;
+}
+
+int64_t ListingRequest::search(const std::string& searchPath, FileInfoList& fileInfo, const CommandOptions& option) {
+    pf::Bytes answer;
+    int64_t result = fetchWhole(searchPath, answer, option);
+    if (result != ResultCode::kSuccess) return result;
+    std::optional<pf::Error> error;
+    result = ListingAnswers::readCsvRecords(textOf(answer), fileInfo, error);
+    if (error) adaptor_.setStorageDetailErr(error);
+    return result;
+}
+
+}  // namespace qv

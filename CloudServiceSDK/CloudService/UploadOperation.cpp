@@ -1,0 +1,241 @@
+#include "CloudServiceSDK/CloudService/UploadOperation.h"
+
+#include "CloudServiceSDK/CloudService/CloudAppHooks.h"
+#include "CloudServiceSDK/CloudService/CloudServiceCommand.h"
+#include "CloudServiceSDK/CloudService/Path.h"
+#include "CloudServiceSDK/CloudService/ResultCode.h"
+#include "CloudServiceSDK/CloudService/StorageServiceAdaptor.h"
+#include "CloudServiceSDK/CloudService/StorageServiceConfig.h"
+#include "CloudServiceSDK/CloudService/TaskInfo.h"
+#include "common/MD5Digest.h"
+#include "platform/foundation/Localization.h"
+#include "platform/security/Digest.h"
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace qv {
+
+namespace {
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+CommandParameter& input(CloudServiceCommand& command) {
+    if (!command.inputParameter) command.inputParameter = std::make_shared<CommandParameter>();
+    return *command.inputParameter;
+}
+
+int64_t pieceBytes(const StorageServiceAdaptor& storage) {
+    const auto config = storage.config();
+    const uint64_t configured = config ? config->maxUploadSize.load() : 0;
+    return static_cast<int64_t>(configured == 0 ? StorageServiceConfig::kPieceBytes : configured);
+}
+
+bool isWholeInOneRequest(const CloudServiceCommand& command) {
+    return command.userInfo == UploadOperation::kPageAnnotationUpload || command.userInfo == UploadOperation::kLockUpload ||
+           command.userInfo == UploadOperation::kSlideListUpload;
+}
+
+// Where the pieces come from: a file read from the count on, or a buffer in memory.
+class PieceSource {
+public:
+    virtual ~PieceSource() = default;
+    // `length` bytes at `offset`; nullptr when they cannot be read.
+    virtual std::shared_ptr<pf::Bytes> read(int64_t offset, int64_t length) = 0;
+};
+
+class FilePieces final : public PieceSource {
+public:
+    explicit FilePieces(const std::string& path) : file_(std::fopen(path.c_str(), "rb")) {}
+    bool isOpen() const { return file_ != nullptr; }
+    std::shared_ptr<pf::Bytes> read(int64_t offset, int64_t length) override {
+        auto piece = std::make_shared<pf::Bytes>(static_cast<size_t>(length));
+        if (fseeko(file_.get(), static_cast<off_t>(offset), SEEK_SET) != 0) return nullptr;
+        if (length > 0 && std::fread(piece->data(), 1, piece->size(), file_.get()) != piece->size()) return nullptr;
+        return piece;
+    }
+
+private:
+    File file_;
+};
+
+class MemoryPieces final : public PieceSource {
+public:
+    explicit MemoryPieces(std::shared_ptr<pf::Bytes> data) : data_(std::move(data)) {}
+    std::shared_ptr<pf::Bytes> read(int64_t offset, int64_t length) override {
+        const auto begin = data_->begin() + offset;
+        return std::make_shared<pf::Bytes>(begin, begin + length);
+    }
+
+private:
+    std::shared_ptr<pf::Bytes> data_;
+};
+
+struct PieceLoop {
+    int64_t result = ResultCode::kSuccess;
+    int64_t count = 0;              // bytes on the server as far as the loop knows
+    int64_t lastLength = 0;         // length of the last piece sent
+    bool nothingRemainedAtLast = false;  // the failing request was the empty last piece
+};
+
+// Sends pieces from `count` until nothing remains or a request fails. At least one request
+// is sent, so an upload with nothing left still sends its empty piece.
+PieceLoop sendPieces(StorageServiceAdaptor& storage, CloudServiceCommand& command, PieceSource& source, int64_t size,
+                     int64_t count, const std::string& md5, bool wholeInOne, const CommandOptions& options) {
+    auto& in = input(command);
+    const int64_t maxPiece = pieceBytes(storage);
+    PieceLoop loop;
+    loop.count = count;
+    int resumes = 0;
+    int64_t remaining = size - count;
+    do {
+        const int64_t length = wholeInOne ? remaining : std::min(remaining, maxPiece);
+        const auto piece = source.read(loop.count, length);
+        if (!piece) {
+            loop.result = ResultCode::kFailed;
+            return loop;
+        }
+        loop.lastLength = length;
+        loop.nothingRemainedAtLast = remaining == 0;
+        int64_t at = loop.count;
+        CommandOptions pieceOptions = options ? std::make_shared<pf::Value::Dictionary>(*options) : nullptr;
+        loop.result = storage.put(in.remoteFileName, at, size, md5, piece, command.applicationType,
+                                  command.postOrPut != 0, command.task.get(), pieceOptions);
+        if (loop.result == ResultCode::kSuccess) {
+            loop.count += length;
+            remaining -= length;
+            resumes = 0;
+        } else if (loop.result == ResultCode::kResumeAtOffset) {
+            if (at < 0 || at > size || ++resumes > UploadOperation::kMaxConsecutiveResumes) {
+                loop.result = ResultCode::kFailed;
+                return loop;
+            }
+            loop.count = at;
+            remaining = size - at;
+        } else {
+            return loop;
+        }
+        command.uploadedSize = loop.count;
+    } while (remaining != 0);
+    loop.result = ResultCode::kSuccess;
+    loop.nothingRemainedAtLast = false;
+    return loop;
+}
+
+// The status query; the server's offset lands in `count` when accepted.
+int64_t askServerOffset(StorageServiceAdaptor& storage, CloudServiceCommand& command, int64_t size,
+                        const std::string& md5, int64_t& count, const CommandOptions& options) {
+    int64_t offset = count;
+    const int64_t result = storage.getCurrentPutStatus(input(command).remoteFileName, size, md5, command.applicationType,
+                                                       command.postOrPut != 0, offset, options);
+    if (result != ResultCode::kSuccess) return UploadOperation::checkPutFailedResult(result);
+    if (offset < 0 || offset > size) return ResultCode::kFailed;
+    count = offset;
+    return ResultCode::kSuccess;
+}
+
+void showEndAlerts(int64_t result, bool spaceAlert) {
+    if (result == ResultCode::kTooLarge) CloudAppHooks::showAlert(pf::localized("message_upload_size_too_big"), "");
+    if (result == ResultCode::kStorageFull && spaceAlert) {
+        CloudAppHooks::showAlert(pf::localized("message_space_not_enough"), "");
+    }
+}
+
+void saveCancelledCount(CloudServiceCommand& command, const PieceLoop& loop) {
+    command.uploadedSize = loop.count + loop.lastLength;
+    (void)command.write2FileLocalPath();
+}
+
+}  // namespace
+
+std::string UploadOperation::fileMD5(const std::string& localPath) {
+    File file(std::fopen(localPath.c_str(), "rb"));
+    if (!file) return {};
+    pf::Digest digest;
+    std::vector<uint8_t> block(kDigestBlockBytes);
+    for (;;) {
+        const size_t got = std::fread(block.data(), 1, block.size(), file.get());
+        digest.update(block.data(), got);
+        if (got < block.size()) break;
+    }
+    if (std::ferror(file.get())) return {};
+    return pf::Digest::hex(digest.finish());
+}
+
+int64_t UploadOperation::checkPutFailedResult(int64_t result) {
+    if (result == ResultCode::kUnauthorized) {
+        CloudAppHooks::showAlert("", pf::localized("message_device_failed"));
+        return result;
+    }
+    return result == ResultCode::kServerError ? result : ResultCode::kFailed;
+}
+
+void UploadOperation::putByFile(StorageServiceAdaptor& storage, CloudServiceCommand& command) {
+    const std::string local = input(command).realLocalFileName();
+    pf::Error sizeError;
+    const int64_t size = static_cast<int64_t>(Path::sizeOfFile(local, &sizeError));
+    if (!sizeError.domain.empty()) {
+        command.commandErr = sizeError;
+        command.commandRes = Path::fileExistsAtPath(local) ? ResultCode::kFailed : ResultCode::kLocalFileMissing;
+        return;
+    }
+    const std::string md5 = fileMD5(local);
+    if (md5.empty()) {
+        command.commandRes = ResultCode::kFailed;
+        return;
+    }
+    int64_t count = command.uploadedSize;
+    if (const int64_t asked = askServerOffset(storage, command, size, md5, count, nullptr);
+        asked != ResultCode::kSuccess) {
+        command.commandRes = asked;
+        return;
+    }
+    FilePieces pieces(local);
+    if (!pieces.isOpen()) {
+        command.commandRes = ResultCode::kFailed;
+        return;
+    }
+    const PieceLoop loop = sendPieces(storage, command, pieces, size, count, md5, false, input(command).cmdOption);
+    if (loop.result == ResultCode::kCancelled) saveCancelledCount(command, loop);
+    int64_t result = loop.result;
+    if (result != ResultCode::kSuccess) command.commandErr = storage.storageDetailErr();
+    // The server already held every byte: only the empty confirming piece failed.
+    if (result != ResultCode::kCancelled && loop.nothingRemainedAtLast) result = ResultCode::kSuccess;
+    if (result == ResultCode::kSuccess) Path::deleteFile(local);
+    command.commandRes = result;
+    showEndAlerts(result, true);
+}
+
+void UploadOperation::putByMemory(StorageServiceAdaptor& storage, CloudServiceCommand& command) {
+    auto& in = input(command);
+    const auto data = in.memoryData ? in.memoryData : std::make_shared<pf::Bytes>();
+    const std::string md5 = MD5DigestString(*data);
+    const int64_t size = static_cast<int64_t>(data->size());
+    int64_t count = command.uploadedSize;
+    const bool wholeInOne = isWholeInOneRequest(command);
+    if (!wholeInOne) {
+        CommandOptions statusOptions;
+        if (const std::string version = in.optionText("x-xqs-api-version"); !version.empty()) {
+            statusOptions = std::make_shared<pf::Value::Dictionary>(pf::Value::Dictionary{{"x-xqs-api-version", version}});
+        }
+        if (const int64_t asked = askServerOffset(storage, command, size, md5, count, statusOptions);
+            asked != ResultCode::kSuccess) {
+            command.commandRes = asked;
+            return;
+        }
+    }
+    if (count < 0 || count > size) count = 0;
+    MemoryPieces pieces(data);
+    const PieceLoop loop = sendPieces(storage, command, pieces, size, count, md5, wholeInOne, in.cmdOption);
+    if (loop.result == ResultCode::kCancelled) saveCancelledCount(command, loop);
+    command.commandRestringWhenErr = storage.errResponseString();
+    command.commandErr = storage.storageDetailErr();
+    command.commandRes = loop.result;
+    showEndAlerts(loop.result, in.optionText("cmdType") != "makeFolder");
+}
+
+}  // namespace qv
