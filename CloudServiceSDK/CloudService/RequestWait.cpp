@@ -5,7 +5,8 @@
 
 namespace qv {
 
-RequestWait::Outcome RequestWait::startAndWait(pf::HttpRequest& request, double sliceSeconds) {
+RequestWait::Outcome RequestWait::startAndWait(pf::HttpRequest& request, double sliceSeconds,
+                                               const std::atomic<bool>* stopFlag) {
     const auto loop = pf::RunLoop::current();
     const bool onMain = pf::RunLoop::isMainThread();
     // Wakes the waiting loop as soon as the answer is in.
@@ -13,7 +14,7 @@ RequestWait::Outcome RequestWait::startAndWait(pf::HttpRequest& request, double 
         if (auto waiting = weakLoop.lock()) waiting->post([] {});
     });
     while (!request.isFinished()) {
-        if (onMain && cancelPressed_.exchange(false)) {
+        if ((onMain && cancelPressed_.exchange(false)) || (stopFlag && stopFlag->load())) {
             request.cancel();
             return Outcome::cancelled;
         }

@@ -33,7 +33,9 @@ public:
     enum class Outcome { answered, cancelled };
     // Starts the request and waits until it has finished, or until a cancel on the main
     // thread (the flag is then cleared and the request cancelled).
-    [[nodiscard]] static Outcome startAndWait(pf::HttpRequest& request, double sliceSeconds = kSliceSeconds);
+    // `stopFlag`, when given, ends the wait like a cancel as soon as it is set (the batch stop).
+    [[nodiscard]] static Outcome startAndWait(pf::HttpRequest& request, double sliceSeconds = kSliceSeconds,
+                                              const std::atomic<bool>* stopFlag = nullptr);
 
 private:
     static inline std::atomic<bool> cancelPressed_{false};

@@ -1,5 +1,11 @@
 #include "CloudServiceSDK/CloudService/RestStorageServiceAdaptor.h"
 
+#include "CloudServiceSDK/CloudService/DownloadRequest.h"
+#include "CloudServiceSDK/CloudService/FileOperationRequests.h"
+#include "CloudServiceSDK/CloudService/ListingRequest.h"
+#include "CloudServiceSDK/CloudService/PublishingRequests.h"
+#include "CloudServiceSDK/CloudService/UploadRequest.h"
+
 #include "CloudServiceSDK/CloudService/AuthenticationServer.h"
 #include "CloudServiceSDK/CloudService/CurrentNetworkStatus.h"
 #include "CloudServiceSDK/CloudService/FailedRequestLog.h"
@@ -80,8 +86,94 @@ int64_t RestStorageServiceAdaptor::changePassword(const std::string&, pf::Value:
 int64_t RestStorageServiceAdaptor::login(const std::string&) { return ResultCode::kSuccess; }
 
 int64_t RestStorageServiceAdaptor::mv(const std::string& destination, const std::string& sourceFile,
-                                      const std::string& applicationType, bool postOrPut, const CommandOptions&) {
-    return StorageServiceAdaptor::mv(destination, sourceFile, applicationType, postOrPut);
+                                      const std::string& applicationType, bool, const CommandOptions& option) {
+    return FileOperationRequests(*this).mv(destination, sourceFile, applicationType, option);
+}
+
+int64_t RestStorageServiceAdaptor::ls(const std::string& folderPath, FileInfoList& fileInfo,
+                                      const CommandOptions& option) {
+    return ListingRequest(*this).ls(folderPath, fileInfo, option);
+}
+
+int64_t RestStorageServiceAdaptor::search(const std::string& searchPath, FileInfoList& fileInfo,
+                                          const CommandOptions& option) {
+    return ListingRequest(*this).search(searchPath, fileInfo, option);
+}
+
+int64_t RestStorageServiceAdaptor::get(const std::string& path, const Buffer& dataMemory,
+                                       const std::string& applicationType, uint64_t startPosition, uint64_t dataLength,
+                                       ProgressReceiver* progressDelegate, int64_t targetTotalSize,
+                                       int64_t totalFinishedSize, const CommandOptions& option,
+                                       std::optional<pf::Date> lastGetDate) {
+    const DownloadRequest::Piece piece{startPosition, dataLength, progressDelegate, targetTotalSize, totalFinishedSize};
+    return DownloadRequest(*this).get(path, dataMemory, applicationType, piece, option, lastGetDate);
+}
+
+int64_t RestStorageServiceAdaptor::getCurrentPutStatus(const std::string& path, int64_t, const std::string& fileMD5Info,
+                                                       const std::string& applicationType, bool,
+                                                       int64_t& uploadedDataSize, const CommandOptions& option) {
+    return UploadRequest(*this).getCurrentPutStatus(path, fileMD5Info, applicationType, uploadedDataSize, option);
+}
+
+int64_t RestStorageServiceAdaptor::put(const std::string& path, int64_t& uploadedDataLength, int64_t fileTotalLength,
+                                       const std::string& fileMD5Info, const Buffer& dataMemory,
+                                       const std::string& applicationType, bool postOrPut,
+                                       ProgressReceiver* progressDelegate, const CommandOptions& option) {
+    return UploadRequest(*this).put(path, uploadedDataLength, fileTotalLength, fileMD5Info, dataMemory, applicationType,
+                                    postOrPut, progressDelegate, option);
+}
+
+int64_t RestStorageServiceAdaptor::cp(const std::string& destination, const std::string& sourceFile,
+                                      const std::string& applicationType, bool postOrPut, int64_t accessFlag,
+                                      const CommandOptions& option) {
+    return cp(destination, sourceFile, applicationType, postOrPut, accessFlag, false, option);
+}
+
+int64_t RestStorageServiceAdaptor::cp(const std::string& destination, const std::string& sourceFile,
+                                      const std::string& applicationType, bool, int64_t accessFlag,
+                                      bool overwriteFlag, const CommandOptions& option) {
+    return FileOperationRequests(*this).cp(destination, sourceFile, applicationType, accessFlag, overwriteFlag,
+                                           option);
+}
+
+int64_t RestStorageServiceAdaptor::change(const std::string& newPath, const std::string& sourceFile,
+                                          const std::string& applicationType, bool, const CommandOptions& option) {
+    return FileOperationRequests(*this).change(newPath, sourceFile, applicationType, option);
+}
+
+int64_t RestStorageServiceAdaptor::update(const std::string& path, const std::string& applicationType, bool,
+                                          const CommandOptions& option) {
+    return FileOperationRequests(*this).update(path, applicationType, option);
+}
+
+int64_t RestStorageServiceAdaptor::chmod(const std::string& path, const std::string& applicationType, bool,
+                                         int64_t accessFlag) {
+    return FileOperationRequests(*this).chmod(path, applicationType, accessFlag);
+}
+
+int64_t RestStorageServiceAdaptor::rm(const std::string& path, const std::string& applicationType,
+                                      const CommandOptions& option) {
+    return FileOperationRequests(*this).rm(path, applicationType, option);
+}
+
+int64_t RestStorageServiceAdaptor::publish(const std::string& path, const std::string& applicationType,
+                                           const CommandOptions& option, const Buffer& resData) {
+    return PublishingRequests(*this).publish(path, applicationType, option, resData);
+}
+
+int64_t RestStorageServiceAdaptor::netPrint(const std::string& path, const std::string& password,
+                                            const std::string& day, std::string& outputMessage,
+                                            std::string& outputMessage2) {
+    return PublishingRequests(*this).netPrint(path, password, day, outputMessage, outputMessage2);
+}
+
+int64_t RestStorageServiceAdaptor::regist(const std::string& token, const CommandOptions& inputOption) {
+    return PublishingRequests(*this).regist(token, inputOption);
+}
+
+int64_t RestStorageServiceAdaptor::unregist(const std::optional<std::string>& token,
+                                            const CommandOptions& inputOption) {
+    return PublishingRequests(*this).unregist(token, inputOption);
 }
 
 int64_t RestStorageServiceAdaptor::simpleGet(const std::string& escapedPath, const std::string& applicationType) {
@@ -137,9 +229,9 @@ void RestStorageServiceAdaptor::makeHeader(pf::HttpRequest& request,
 }
 
 int64_t RestStorageServiceAdaptor::perform(pf::HttpRequest& request, std::string_view operation, int line,
-                                           double sliceSeconds) {
+                                           double sliceSeconds, const std::atomic<bool>* stopFlag) {
     if (carriesSignInHeader(request)) request.setFollowsRedirects(false);
-    const auto outcome = RequestWait::startAndWait(request, sliceSeconds);
+    const auto outcome = RequestWait::startAndWait(request, sliceSeconds, stopFlag);
     postServerAccessCompleted();
     if (outcome == RequestWait::Outcome::cancelled) return ResultCode::kCancelled;
     (void)FailedRequestLog::writeFailedRequestLog(operation, line, request, config()->isDebugMode);

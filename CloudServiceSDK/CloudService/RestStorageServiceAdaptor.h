@@ -63,6 +63,36 @@ public:
     int64_t mv(const std::string& destination, const std::string& sourceFile, const std::string& applicationType,
                bool postOrPut, const CommandOptions& option) override;
 
+    // ---- listings, transfers, file operations and publishing
+    int64_t ls(const std::string& folderPath, FileInfoList& fileInfo, const CommandOptions& option) override;
+    int64_t search(const std::string& searchPath, FileInfoList& fileInfo, const CommandOptions& option) override;
+    int64_t get(const std::string& path, const Buffer& dataMemory, const std::string& applicationType,
+                uint64_t startPosition, uint64_t dataLength, ProgressReceiver* progressDelegate, int64_t targetTotalSize,
+                int64_t totalFinishedSize, const CommandOptions& option, std::optional<pf::Date> lastGetDate) override;
+    int64_t getCurrentPutStatus(const std::string& path, int64_t fileTotalLength, const std::string& fileMD5Info,
+                                const std::string& applicationType, bool postOrPut, int64_t& uploadedDataSize,
+                                const CommandOptions& option) override;
+    int64_t put(const std::string& path, int64_t& uploadedDataLength, int64_t fileTotalLength,
+                const std::string& fileMD5Info, const Buffer& dataMemory, const std::string& applicationType,
+                bool postOrPut, ProgressReceiver* progressDelegate, const CommandOptions& option) override;
+    int64_t cp(const std::string& destination, const std::string& sourceFile, const std::string& applicationType,
+               bool postOrPut, int64_t accessFlag, const CommandOptions& option) override;
+    int64_t cp(const std::string& destination, const std::string& sourceFile, const std::string& applicationType,
+               bool postOrPut, int64_t accessFlag, bool overwriteFlag, const CommandOptions& option) override;
+    int64_t change(const std::string& newPath, const std::string& sourceFile, const std::string& applicationType,
+                   bool postOrPut, const CommandOptions& option) override;
+    int64_t update(const std::string& path, const std::string& applicationType, bool postOrPut,
+                   const CommandOptions& option) override;
+    int64_t chmod(const std::string& path, const std::string& applicationType, bool postOrPut,
+                  int64_t accessFlag) override;
+    int64_t rm(const std::string& path, const std::string& applicationType, const CommandOptions& option) override;
+    int64_t publish(const std::string& path, const std::string& applicationType, const CommandOptions& option,
+                    const Buffer& resData) override;
+    int64_t netPrint(const std::string& path, const std::string& password, const std::string& day,
+                     std::string& outputMessage, std::string& outputMessage2) override;
+    int64_t regist(const std::string& token, const CommandOptions& inputOption) override;
+    int64_t unregist(const std::optional<std::string>& token, const CommandOptions& inputOption) override;
+
     // GET of `escapedPath` with the common headers and the unit-less "range" probe header;
     // 1 when the answer is XML (its policy headers then posted as a connection check's).
     [[nodiscard]] int64_t simpleGet(const std::string& escapedPath, const std::string& applicationType);
@@ -77,8 +107,10 @@ public:
     void applyConnectionSettings(pf::HttpRequest& request) const;
     // Runs the request and waits: 4 when cancelled, else the status map's verdict (0: the
     // operation reads the answer).
+    // `stopFlag`: see RequestWait::startAndWait.
     [[nodiscard]] int64_t perform(pf::HttpRequest& request, std::string_view operation, int line,
-                                  double sliceSeconds = RequestWait::kSliceSeconds);
+                                  double sliceSeconds = RequestWait::kSliceSeconds,
+                                  const std::atomic<bool>* stopFlag = nullptr);
     // After a verdict of 0: notice check, then 2xx → policy headers posted, 1; 409 → the
     // reading; anything else 2.
     [[nodiscard]] int64_t finishUsually(const pf::HttpRequest& request, StatusMap::ConflictReading reading,
