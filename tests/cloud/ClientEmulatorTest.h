@@ -31,6 +31,10 @@ inline std::string clientTestConfigJson() {
           {"id": "fay", "name": "Fay", "password": "pw", "status": "forbidden"},
           {"id": "sue", "name": "Sue", "password": "pw", "status": "suspended"},
           {"id": "eve", "name": "Eve", "password": "oldpass", "status": "expired"}
+        ],
+        "shareFolders": [
+          {"name": "Team", "owner": "ann", "members": ["ann", "ben"], "editors": ["ann"]},
+          {"name": "Board", "owner": "ann", "members": ["ann"], "confidential": true}
         ]
       }]
     })";
