@@ -84,6 +84,12 @@ const std::unordered_map<std::string_view, size_t>& contentsFieldIndex() {
 std::string_view nameOf(const xmlNode* node) { return reinterpret_cast<const char*>(node->name); }
 
 std::string textOf(const xmlNode* node) {
+    // The usual element holds one text node: read it in place.
+    const xmlNode* only = node->children;
+    if (!only) return {};
+    if (!only->next && (only->type == XML_TEXT_NODE || only->type == XML_CDATA_SECTION_NODE)) {
+        return only->content ? reinterpret_cast<const char*>(only->content) : "";
+    }
     xmlChar* content = xmlNodeGetContent(node);
     std::string text = content ? reinterpret_cast<const char*>(content) : "";
     xmlFree(content);

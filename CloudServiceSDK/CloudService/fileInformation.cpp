@@ -85,7 +85,8 @@ const std::string& fileInformation::textOf(const Text& text) {
     return text ? *text : empty;
 }
 
-fileInformation::fileInformation() : imgThumnails_(std::make_shared<Thumbnails>()) {}
+// The thumbnail map is made on first use: listings make thousands of records that never show one.
+fileInformation::fileInformation() = default;
 
 fileInformation::fileInformation(ZeroTag) : offlineflg(0), expiretime(0) {}
 
@@ -140,6 +141,7 @@ void fileInformation::copyObjectDeep(const fileInformation& other) {
     copyFromOtherApp = other.copyFromOtherApp;
     url = other.url;
     isSearchResult = other.isSearchResult;
+    if (!other.imgThumnails_) other.imgThumnails_ = std::make_shared<Thumbnails>();
     imgThumnails_ = other.imgThumnails_;
     option = other.option;
 }

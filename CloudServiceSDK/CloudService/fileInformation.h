@@ -121,7 +121,7 @@ private:
     explicit fileInformation(ZeroTag);
     void copyArchivedFields(const fileInformation& other);
 
-    std::shared_ptr<Thumbnails> imgThumnails_;
+    mutable std::shared_ptr<Thumbnails> imgThumnails_;  // shared by deep copies, made on first use
 };
 
 }  // namespace qv
