@@ -315,9 +315,9 @@ void BM_BatchQueueOf10000SmallFilesAgainstCurlLoop(benchmark::State& state) {
             enqueueSeconds += secondsSince(start);
             qv::BatchThread::Service service;
             std::atomic<int> failures{0};
-            service.doCommand = [&](qv::CloudServiceCommand& command) {
-                qv::UploadOperation::putByFile(*s.adaptor, command);
-                if (command.commandRes != ResultCode::kSuccess) ++failures;
+            service.doCommand = [&](const std::shared_ptr<qv::CloudServiceCommand>& command) {
+                qv::UploadOperation::putByFile(*s.adaptor, *command);
+                if (command->commandRes != ResultCode::kSuccess) ++failures;
             };
             // The worker's one-second pause between commands is pacing, not work: left out here.
             service.wait = [](double, std::stop_token) { return true; };

@@ -97,7 +97,7 @@ void BatchThread::batchThread(const std::shared_ptr<State>& state) {
             state->batchFlag.store(false);
             break;
         }
-        service.doCommand(*command);
+        service.doCommand(command);
         const int64_t result = command->commandRes;
         const std::string target = remoteFileNameOf(*command);
         bool wait = false;

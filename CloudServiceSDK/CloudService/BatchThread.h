@@ -40,7 +40,7 @@ public:
 
     // What the worker asks of the command service.
     struct Service {
-        std::function<void(CloudServiceCommand&)> doCommand;
+        std::function<void(const std::shared_ptr<CloudServiceCommand>&)> doCommand;
         std::function<void()> stopBatch;  // the service's stop: force-stop flag, "BATCH_STOPED"
         std::function<void(CloudServiceCommand&)> convertToDefaultUploadSet;
         std::function<void()> batchFinished;  // the queue ran empty

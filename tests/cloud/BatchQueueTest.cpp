@@ -129,7 +129,8 @@ protected:
 
         bool answeredA = false;
         BatchThread::Service service;
-        service.doCommand = [&](CloudServiceCommand& command) {
+        service.doCommand = [&](const std::shared_ptr<CloudServiceCommand>& run) {
+            CloudServiceCommand& command = *run;
             const bool isA = command.inputParameter->displayName == "A";
             command.commandRes = isA && !answeredA ? firstResult : 1;
             if (isA) answeredA = true;

@@ -84,7 +84,9 @@ TEST_F(BatchReliabilityTest, ChildUploadsUntilKilled) {
     BatchQueue queue(std::make_shared<HistoryBuffer>());
     queue.readBatchQueueAndCommandHistory();
     BatchThread::Service service;
-    service.doCommand = [&](CloudServiceCommand& command) { UploadOperation::putByFile(*reporting, command); };
+    service.doCommand = [&](const std::shared_ptr<CloudServiceCommand>& command) {
+        UploadOperation::putByFile(*reporting, *command);
+    };
     service.wait = [](double, std::stop_token) { return true; };
     BatchThread worker(queue, service);
     worker.runBatch();
