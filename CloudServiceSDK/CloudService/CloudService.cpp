@@ -1,6 +1,11 @@
 #include "CloudServiceSDK/CloudService/CloudService.h"
 
+#include "CloudServiceSDK/CloudService/BatchQueue.h"
+#include "CloudServiceSDK/CloudService/BatchThread.h"
 #include "CloudServiceSDK/CloudService/CloudServiceCommand.h"
+#include "CloudServiceSDK/CloudService/DownloadOperation.h"
+#include "CloudServiceSDK/CloudService/HistoryBuffer.h"
+#include "CloudServiceSDK/CloudService/UploadOperation.h"
 #include "CloudServiceSDK/CloudService/CloudServiceError.h"
 #include "CloudServiceSDK/CloudService/CurrentNetworkStatus.h"
 #include "CloudServiceSDK/CloudService/Path.h"
@@ -53,11 +58,26 @@ CloudService::CloudService(std::shared_ptr<StorageServiceAdaptor> storage)
     setBatchStopped(false);
     asyncQueue_ = std::make_unique<pf::OperationQueue>("CloudService");
     asyncQueue_->setMaxConcurrentOperationCount(kMaxConcurrentOperations);
-    cacheDataFilePath_ = Path::fullPathOfTempFile("cache.data", "cmd_cache");
-    commandDataFilePath_ = Path::fullPathOfTempFile("command.data", Path::keepCategory("command"));
+    historyBuffer_ = std::make_shared<HistoryBuffer>();
+    batchQueue_ = std::make_unique<BatchQueue>(historyBuffer_);
+    cacheDataFilePath_ = batchQueue_->cacheDataFilePath();
+    commandDataFilePath_ = batchQueue_->commandDataFilePath();
+    BatchThread::Service worker;
+    worker.doCommand = [this](const std::shared_ptr<CloudServiceCommand>& command) { doCommand(command); };
+    worker.stopBatch = [this] { stopBatch(); };
+    worker.convertToDefaultUploadSet = [this](CloudServiceCommand& command) { convertToDefaultUploadSet(command); };
+    worker.batchFinished = [this] {
+        if (!didBatchFinishSelector) return;
+        // Not waited for: the worker goes on.
+        pf::DispatchQueue::main()->async([weak = std::weak_ptr<CloudServiceDelegate>(delegate())] {
+            if (auto receiver = weak.lock()) receiver->requestBatchFinished({});
+        });
+    };
+    batch_ = std::make_unique<BatchThread>(*batchQueue_, std::move(worker));
 }
 
 CloudService::~CloudService() {
+    finishBatchWorker();
     finishQueuedCommands();
     reachabilityObserver_.reset();
     if (hostReach_) hostReach_->stopNotifier();
@@ -330,24 +350,77 @@ void CloudService::updateTime(CloudServiceCommand& command) {
     });
 }
 
-// Until the transfer code provides them, transfers fail without a request.
+// ---- transfers: the operation sets the command's result and error itself
+
+template <class Transfer>
+void CloudService::runTransfer(Transfer transfer) {
+    if (!allowsSignedInOperation()) return;
+    setStatus(kBusy);
+    transfer();
+    setStatus(kSignedIn);
+}
+
 void CloudService::putByMemory(CloudServiceCommand& command) {
-    runSignedIn(command, [](CommandParameter&) { return ResultCode::kFailed; });
+    runTransfer([&] { UploadOperation::putByMemory(*storage_, command); });
 }
 
 void CloudService::putByFile(CloudServiceCommand& command) {
-    runSignedIn(command, [](CommandParameter&) { return ResultCode::kFailed; });
+    runTransfer([&] { UploadOperation::putByFile(*storage_, command); });
 }
 
 void CloudService::get(CloudServiceCommand& command) {
-    runSignedIn(command, [](CommandParameter&) { return ResultCode::kFailed; });
+    const DownloadOperation::Context context{*storage_, *historyBuffer_, [this] { return getPDFFileCountUseCaChe(); }};
+    runTransfer([&] { DownloadOperation::get(context, command); });
 }
 
-// ---- the batch queue: provided with the persisted queue and its worker
+// ---- the batch queue and its worker
 
-void CloudService::addCommand(const std::shared_ptr<CloudServiceCommand>& command) { (void)command; }
+bool CloudService::batchStopped() { return BatchThread::batchStopFlag().load(); }
 
-void CloudService::startBatch() {}
+void CloudService::setBatchStopped(bool stopped) { BatchThread::batchStopFlag().store(stopped); }
+
+void CloudService::addCommand(const std::shared_ptr<CloudServiceCommand>& command) {
+    (void)batchQueue_->addCommand(*command);
+}
+
+void CloudService::startBatch() {
+    if (forceStopFlag_ || !CurrentNetworkStatus::reachable() || batchQueue_->getBatchCount() == 0) return;
+    batch_->runBatch();
+}
+
+void CloudService::forceStartBatch() {
+    forceStopFlag_ = false;
+    startBatch();
+    pf::NotificationCenter::defaultCenter().post(std::string(kBatchStarted), this);
+}
+
+void CloudService::stopBatch() {
+    forceStopFlag_ = true;
+    batch_->stopBatch();
+    pf::NotificationCenter::defaultCenter().post(std::string(kBatchStopped), this);
+}
+
+void CloudService::cancelCommand(const std::shared_ptr<TaskInfo>& entry) {
+    batch_->stopBatch();
+    batchQueue_->cancelCommand(entry);
+}
+
+int64_t CloudService::getBatchCount() const { return batchQueue_->getBatchCount(); }
+
+std::vector<std::shared_ptr<TaskInfo>> CloudService::batchQueue() const { return batchQueue_->batchQueue(); }
+
+void CloudService::readBatchQueueAndCommandHistory() {
+    batchQueue_->readBatchQueueAndCommandHistory();
+    batch_->runBatch();
+}
+
+void CloudService::writeBatchQueueAndCommandHistory() { batchQueue_->writeBatchQueueAndCommandHistory(); }
+
+void CloudService::finishBatchWorker() {
+    if (!batch_) return;
+    batch_.reset();
+    batchQueue_->flush();
+}
 
 // ---- other operations
 

@@ -37,6 +37,8 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace pf {
 class OperationQueue;
@@ -45,8 +47,12 @@ class Reachability;
 
 namespace qv {
 
+class BatchQueue;
+class BatchThread;
 class CloudServiceCommand;
+class HistoryBuffer;
 class StorageServiceAdaptor;
+class TaskInfo;
 
 class CloudService {
 public:
@@ -112,11 +118,37 @@ public:
     virtual void putByFile(CloudServiceCommand& command);
     virtual void get(CloudServiceCommand& command);
 
-    // ---- the batch queue (the persisted queue and its worker provide them)
+    // ---- the batch queue ("command.data") and its worker; the download history ("cache.data")
+    static constexpr std::string_view kBatchStarted = "BATCH_STARTED";
+    static constexpr std::string_view kBatchStopped = "BATCH_STOPED";
+
+    // Persists the command in the queue; the next startBatch replays it.
     virtual void addCommand(const std::shared_ptr<CloudServiceCommand>& command);
+    // Starts the worker unless the user stopped the batch, the network is down or the queue
+    // is empty.
     virtual void startBatch();
-    static bool batchStopped() { return batchStopFlag_.load(); }
-    static void setBatchStopped(bool stopped) { batchStopFlag_.store(stopped); }
+    // Clears the user's stop, starts the worker and posts "BATCH_STARTED".
+    void forceStartBatch();
+    // The user's stop: no worker until forceStartBatch; posts "BATCH_STOPED".
+    void stopBatch();
+    [[nodiscard]] bool forceStopFlag() const { return forceStopFlag_.load(); }
+    // Stops the worker; removes the entry (its upload file and command file go too), or every
+    // entry when none is given (their files stay).
+    void cancelCommand(const std::shared_ptr<TaskInfo>& entry);
+    [[nodiscard]] int64_t getBatchCount() const;
+    // The queue's entries, head first.
+    [[nodiscard]] std::vector<std::shared_ptr<TaskInfo>> batchQueue() const;
+    // The persisted queue itself (its lock, moving a file into the queue, flushing).
+    [[nodiscard]] BatchQueue& batchStore() { return *batchQueue_; }
+    // At start-up: the queue and the history from their files, then the worker.
+    void readBatchQueueAndCommandHistory();
+    // When the application resigns active.
+    void writeBatchQueueAndCommandHistory();
+    // An upload into a share folder whose target is gone: where it goes instead (nothing here).
+    virtual void convertToDefaultUploadSet(CloudServiceCommand& command) { (void)command; }
+    [[nodiscard]] HistoryBuffer& historyBuffer() { return *historyBuffer_; }
+    static bool batchStopped();
+    static void setBatchStopped(bool stopped);
     [[nodiscard]] const std::string& cacheDataFilePath() const { return cacheDataFilePath_; }
     [[nodiscard]] const std::string& commandDataFilePath() const { return commandDataFilePath_; }
 
@@ -132,6 +164,9 @@ public:
     virtual void reachabilityChanged(const pf::Notification& notification) { (void)notification; }
 
 protected:
+    // Stops the worker and waits for its run to end (subclasses call it in their destructor:
+    // the worker runs the overridden doCommand).
+    void finishBatchWorker();
     // Copies the adaptor's result and detail error into the command.
     void takeResult(CloudServiceCommand& command, int64_t result) const;
 
@@ -144,7 +179,9 @@ private:
     void rerunAfterRelogin(const std::shared_ptr<CloudServiceCommand>& command);
     void callRequestFinished(const std::shared_ptr<CloudServiceCommand>& command);
 
-    static inline std::atomic<bool> batchStopFlag_{false};
+    // Runs a transfer as an operation of a signed-in account (53 while running, 3 after).
+    template <class Transfer>
+    void runTransfer(Transfer transfer);
 
     std::atomic<int32_t> status_;
     const std::shared_ptr<StorageServiceAdaptor> storage_;
@@ -157,6 +194,10 @@ private:
     std::map<std::string, std::string> dicLocalFileUK2_;
     std::shared_ptr<pf::Reachability> hostReach_;
     pf::ScopedObserver reachabilityObserver_;
+    std::shared_ptr<HistoryBuffer> historyBuffer_;
+    std::unique_ptr<BatchQueue> batchQueue_;
+    std::unique_ptr<BatchThread> batch_;  // stopped before the rest goes
+    std::atomic<bool> forceStopFlag_{false};
     std::unique_ptr<pf::OperationQueue> asyncQueue_;  // last: waited for before the rest goes
 };
 

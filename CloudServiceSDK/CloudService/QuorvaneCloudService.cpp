@@ -10,7 +10,10 @@
 namespace qv {
 
 // Queued commands call the overridden doCommand: they must end before this part goes.
-QuorvaneCloudService::~QuorvaneCloudService() { finishQueuedCommands(); }
+QuorvaneCloudService::~QuorvaneCloudService() {
+    finishBatchWorker();
+    finishQueuedCommands();
+}
 
 void QuorvaneCloudService::doCommand(const std::shared_ptr<CloudServiceCommand>& command) {
     CloudService::doCommand(command);

@@ -68,7 +68,7 @@ TEST_F(BatchQueueTest, TheQueueSurvivesARestartWithItsRows) {
     EXPECT_EQ(CloudServiceCommand::read2Cmd(first->localpath)->localpath, first->localpath);
     EXPECT_EQ(second->task->filesize, 5u);
     EXPECT_TRUE(second->inputParameter->localFileName.find("/do_not_delete_moved/") != std::string::npos);
-    queue.flush();
+    queue.writeBatchQueueAndCommandHistory();  // progress is no change of the queue: saved when asked
 
     BatchQueue restarted(std::make_shared<HistoryBuffer>());
     restarted.readBatchQueueAndCommandHistory();
