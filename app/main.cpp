@@ -35,6 +35,7 @@ int main(int argc, char** argv) {
     qv::road::showCommandFile();
     bool reached = context.server.empty() || qv::road::probe(context);
     if (reached && !context.server.empty()) reached = qv::road::signInAndList(context);
+    if (reached && !context.server.empty()) reached = qv::road::moveFiles(context);
     qv::road::showDialogs(context);
     return reached ? 0 : 1;
 }

@@ -2,13 +2,19 @@
 // Each prints its steps; one that answers false ends the walk with a failure status.
 #pragma once
 
+#include <memory>
 #include <string>
+
+namespace qv {
+class QuorvaneCloudService;
+}
 
 namespace qv::road {
 
 struct Context {
     std::string server;  // "http://127.0.0.1:PORT", empty when no server was named
     std::string output;  // where drawn screens go; empty: "dialogs" in the working folder
+    std::shared_ptr<QuorvaneCloudService> service;  // signed in by signInAndList
 };
 
 void showSandbox();
@@ -18,7 +24,8 @@ void showCalendarIcon();
 void showServerRoots();
 void showCommandFile();
 bool probe(const Context& context);
-bool signInAndList(const Context& context);
+bool signInAndList(Context& context);
+bool moveFiles(const Context& context);
 void showDialogs(const Context& context);
 
 }  // namespace qv::road

@@ -56,7 +56,7 @@ void printStep(const char* step, const CloudServiceCommand& command, const Cloud
 
 }  // namespace
 
-bool signInAndList(const Context& context) {
+bool signInAndList(Context& context) {
     if (!pointSettingsAt(context.server)) {
         std::printf("sign-in      cannot read the server address %s\n", context.server.c_str());
         return false;
@@ -65,7 +65,8 @@ bool signInAndList(const Context& context) {
     config->applyServerSettings();
     config->maxDownloadSize = StorageServiceConfig::kPieceBytes;
     auto adaptor = std::make_shared<RestStorageServiceAdaptor>(config);
-    QuorvaneCloudService service(adaptor);
+    context.service = std::make_shared<QuorvaneCloudService>(adaptor);
+    QuorvaneCloudService& service = *context.service;
 
     auto connect = CommandFactory::makeConnectCommand();
     service.doCommand(CloudService::kRunNow, connect);
