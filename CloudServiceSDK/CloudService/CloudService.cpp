@@ -25,24 +25,14 @@ namespace {
 // Set while a command runs again after a re-login on this thread: a rerun never reruns.
 thread_local bool inRerun = false;
 
-CommandParameter& input(CloudServiceCommand& command) {
-    if (!command.inputParameter) command.inputParameter = std::make_shared<CommandParameter>();
-    return *command.inputParameter;
-}
-
-CommandParameter& output(CloudServiceCommand& command) {
-    if (!command.outputParameter) command.outputParameter = std::make_shared<CommandParameter>();
-    return *command.outputParameter;
-}
-
 CommandOptions& outputOptions(CloudServiceCommand& command) {
-    auto& options = output(command).cmdOption;
+    auto& options = command.output().cmdOption;
     if (!options) options = std::make_shared<pf::Value::Dictionary>();
     return options;
 }
 
 int64_t optionInteger(CloudServiceCommand& command, const std::string& key) {
-    const std::string text = input(command).optionText(key);
+    const std::string text = command.input().optionText(key);
     return text.empty() ? 0 : pf::Value(text).toInteger();
 }
 
@@ -153,7 +143,7 @@ void CloudService::dispatch(const std::shared_ptr<CloudServiceCommand>& command)
 
 // A memory upload whose target is gone goes once more as a POST to its "for_post_" path.
 void CloudService::upload(CloudServiceCommand& command) {
-    CommandParameter& in = input(command);
+    CommandParameter& in = command.input();
     if (!in.localFileName.empty()) return putByFile(command);
     putByMemory(command);
     if (command.commandRes != ResultCode::kGone) return;
@@ -217,7 +207,7 @@ void CloudService::login(CloudServiceCommand& command) {
         return;
     }
     setStatus(kSigningIn);
-    CommandParameter& in = input(command);
+    CommandParameter& in = command.input();
     const int64_t result = storage_->login(in.authString, *outputOptions(command), in.cmdOption);
     setStatus(result == ResultCode::kSuccess ? kSignedIn : kSignInFailed);
     takeResult(command, result);
@@ -231,7 +221,7 @@ void CloudService::logout(CloudServiceCommand& command) {
 
 void CloudService::changePassword(CloudServiceCommand& command) {
     if (signedOutForGood(status())) return;
-    CommandParameter& in = input(command);
+    CommandParameter& in = command.input();
     const bool signedIn = in.optionText("isLoginSuccess") == "1";
     if (signedIn) setStatus(kBusy);
     const int64_t result = storage_->changePassword(in.authString, *outputOptions(command), in.cmdOption);
@@ -241,13 +231,13 @@ void CloudService::changePassword(CloudServiceCommand& command) {
 
 void CloudService::regist(CloudServiceCommand& command) {
     if (signedOutForGood(status())) return;
-    CommandParameter& in = input(command);
+    CommandParameter& in = command.input();
     takeResult(command, storage_->regist(in.authString, in.cmdOption));
 }
 
 void CloudService::unregist(CloudServiceCommand& command) {
     if (signedOutForGood(status())) return;
-    CommandParameter& in = input(command);
+    CommandParameter& in = command.input();
     takeResult(command, storage_->unregist(in.authString, in.cmdOption));
 }
 
@@ -262,7 +252,7 @@ template <class Call>
 void CloudService::runSignedIn(CloudServiceCommand& command, Call call) {
     if (!allowsSignedInOperation()) return;
     setStatus(kBusy);
-    const int64_t result = call(input(command));
+    const int64_t result = call(command.input());
     setStatus(kSignedIn);
     takeResult(command, result);
 }
@@ -273,7 +263,7 @@ void CloudService::cd(CloudServiceCommand& command) {
 
 void CloudService::ls(CloudServiceCommand& command) {
     runSignedIn(command, [&](CommandParameter& in) {
-        auto& records = output(command).fileInfo;
+        auto& records = command.output().fileInfo;
         if (!records) records = std::make_shared<FileInfoList>();
         return storage_->ls(in.pathName, *records, in.cmdOption);
     });
@@ -281,7 +271,7 @@ void CloudService::ls(CloudServiceCommand& command) {
 
 void CloudService::search(CloudServiceCommand& command) {
     runSignedIn(command, [&](CommandParameter& in) {
-        auto& records = output(command).fileInfo;
+        auto& records = command.output().fileInfo;
         if (!records) records = std::make_shared<FileInfoList>();
         return storage_->search(in.pathName, *records, in.cmdOption);
     });
@@ -331,7 +321,7 @@ void CloudService::chmod(CloudServiceCommand& command) {
 
 void CloudService::publish(CloudServiceCommand& command) {
     runSignedIn(command, [&](CommandParameter& in) {
-        auto& data = output(command).memoryData;
+        auto& data = command.output().memoryData;
         if (!data) data = std::make_shared<pf::Bytes>();
         return storage_->publish(in.remoteFileName, command.applicationType, in.cmdOption, data);
     });

@@ -94,6 +94,16 @@ void CloudServiceCommand::setInputOptionObject(const pf::Value& value, const std
     (*inputForOptions().cmdOption)[key] = value;
 }
 
+CommandParameter& CloudServiceCommand::input() {
+    if (!inputParameter) inputParameter = std::make_shared<CommandParameter>();
+    return *inputParameter;
+}
+
+CommandParameter& CloudServiceCommand::output() {
+    if (!outputParameter) outputParameter = std::make_shared<CommandParameter>();
+    return *outputParameter;
+}
+
 std::optional<std::string> CloudServiceCommand::write2File(bool batch) const {
     const std::string category = batch ? Path::keepCategory("command") + "/cmd" : "cmd";
     const std::string path = Path::fullPathOfTempFile(Path::randomName() + ".cmd", category);

@@ -55,6 +55,10 @@ public:
     CloudServiceCommand(const CloudServiceCommand&) = delete;
     CloudServiceCommand& operator=(const CloudServiceCommand&) = delete;
 
+    // The parameter sets, made empty when missing.
+    CommandParameter& input();
+    CommandParameter& output();
+
     float progress() const { return progress_.load(); }
     void setProgress(float value) { progress_.store(value); }
 

@@ -38,29 +38,19 @@ struct FileCloser {
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
-CommandParameter& input(CloudServiceCommand& command) {
-    if (!command.inputParameter) command.inputParameter = std::make_shared<CommandParameter>();
-    return *command.inputParameter;
-}
-
-CommandParameter& output(CloudServiceCommand& command) {
-    if (!command.outputParameter) command.outputParameter = std::make_shared<CommandParameter>();
-    return *command.outputParameter;
-}
-
 Buffer outputData(CloudServiceCommand& command) {
-    auto& out = output(command);
+    auto& out = command.output();
     if (!out.memoryData) out.memoryData = std::make_shared<pf::Bytes>();
     return out.memoryData;
 }
 
 void setOutputOption(CloudServiceCommand& command, std::string_view key, const std::string& value) {
-    auto& out = output(command);
+    auto& out = command.output();
     if (!out.cmdOption) out.cmdOption = std::make_shared<pf::Value::Dictionary>();
     (*out.cmdOption)[std::string(key)] = value;
 }
 
-bool isSwitchOn(CloudServiceCommand& command, const std::string& key) { return input(command).optionText(key) == "1"; }
+bool isSwitchOn(CloudServiceCommand& command, const std::string& key) { return command.input().optionText(key) == "1"; }
 
 bool isPdfPageUrl(const std::string& path) {
     return (path.starts_with("/PDF/") || path.starts_with("/SHAREPDF/")) && path.find("?pageno=") != std::string::npos;
@@ -85,7 +75,7 @@ uint64_t pieceBytes(const StorageServiceAdaptor& storage) {
 
 // The download's date in the history: the "timestamp" option (milliseconds), else now.
 pf::Date accessTime(CloudServiceCommand& command) {
-    const std::string stamp = input(command).optionText("timestamp");
+    const std::string stamp = command.input().optionText("timestamp");
     if (stamp.empty()) return pf::Date::now();
     return pf::Date(pf::doubleValue(stamp) / 1000.0);
 }
@@ -94,7 +84,7 @@ pf::Date accessTime(CloudServiceCommand& command) {
 // One piece, with the retry rule. The piece buffer only grows on success.
 int64_t fetchPiece(const DownloadOperation::Context& context, CloudServiceCommand& command, const Buffer& piece,
                    uint64_t start, uint64_t length) {
-    auto& in = input(command);
+    auto& in = command.input();
     const int64_t totalSize = pf::integerValue(in.optionText("totalSize"));
     CommandProgress progress(command);
     int64_t result = ResultCode::kFailed;
@@ -126,14 +116,14 @@ bool writeAll(std::FILE* file, const void* data, size_t length) {
 
 // The cache name of a downloaded file (page images by document and page).
 std::string cacheNameFor(CloudServiceCommand& command, const std::string& local) {
-    const std::string& remote = input(command).remoteFileName;
+    const std::string& remote = command.input().remoteFileName;
     if (!isPdfPageUrl(remote)) return Path::randomFileNameBasedOnInCacheFolder(local);
     const size_t marker = remote.find("?pageno=");
     std::string base = remote.substr(0, marker);
     if (base.starts_with("/PDF/")) base.erase(0, 4);
     if (base.starts_with("/SHAREPDF/")) base.erase(0, 9);
     std::string page = std::to_string(pf::integerValue(remote.substr(marker + 8)) - 1);
-    auto& in = input(command);
+    auto& in = command.input();
     if (in.cmdOption && in.cmdOption->contains("SlideInfoUK")) base = in.optionText("SlideInfoUK");
     if (!in.optionText("SlideNum").empty()) page = in.optionText("SlideNum");
     return Path::pdf2JPGFileNameBasedOnInCacheFolder(base + "_p" + page, Path::pathExtension(local));
@@ -150,8 +140,8 @@ std::string archiveAnswer(CloudServiceCommand& command) { return command.write2F
 
 void rememberFile(const DownloadOperation::Context& context, CloudServiceCommand& command,
                   std::shared_ptr<CmdCache> entry) {
-    const std::string local = input(command).realLocalFileName();
-    if (isFirstPdfPageUrl(input(command).remoteFileName) && context.pdfPageCount) {
+    const std::string local = command.input().realLocalFileName();
+    if (isFirstPdfPageUrl(command.input().remoteFileName) && context.pdfPageCount) {
         if (const auto count = context.pdfPageCount(); count && !count->empty()) {
             setOutputOption(command, DownloadOperation::kPageCountKey, *count);
         }
@@ -170,7 +160,7 @@ void rememberFile(const DownloadOperation::Context& context, CloudServiceCommand
     if (!entry) entry = std::make_shared<CmdCache>();
     {
         std::lock_guard guard(context.history.lock());
-        entry->url = input(command).remoteFileName;
+        entry->url = command.input().remoteFileName;
         entry->date = accessTime(command);
         entry->size = Path::sizeOfFile(moved) + Path::sizeOfFile(commandFile);
         entry->fileName = commandFile;
@@ -190,7 +180,7 @@ void rememberMemory(const DownloadOperation::Context& context, CloudServiceComma
     if (!entry) entry = std::make_shared<CmdCache>();
     {
         std::lock_guard guard(context.history.lock());
-        entry->url = input(command).remoteFileName;
+        entry->url = command.input().remoteFileName;
         entry->date = accessTime(command);
         entry->size = Path::sizeOfFile(commandFile);
         entry->fileName = commandFile;
@@ -233,13 +223,13 @@ int64_t answerFileFromHistory(const DownloadOperation::Context& context, CloudSe
     const pf::Bytes* bytes = storedBytes(*answer);
     if (bytes) outputData(command)->insert(outputData(command)->end(), bytes->begin(), bytes->end());
     const auto& storedOut = answer->command->outputParameter;
-    if (isFirstPdfPageUrl(input(command).remoteFileName) && storedOut && storedOut->cmdOption) {
+    if (isFirstPdfPageUrl(command.input().remoteFileName) && storedOut && storedOut->cmdOption) {
         pf::NotificationCenter::defaultCenter().post(std::string(DownloadOperation::kNotificationPdfPageCount), nullptr,
                                                      pf::Value(*storedOut->cmdOption));
     }
     if (!answer->attachFileName.empty()) {
         setOutputOption(command, DownloadOperation::kLocalFileMovedKey, answer->attachFileName);
-    } else if (!pf::FileUtil::writeAtomically(input(command).realLocalFileName(), bytes ? *bytes : pf::Bytes())) {
+    } else if (!pf::FileUtil::writeAtomically(command.input().realLocalFileName(), bytes ? *bytes : pf::Bytes())) {
         return ResultCode::kFailed;
     }
     std::lock_guard guard(context.history.lock());
@@ -278,11 +268,11 @@ std::string DownloadOperation::offlineHead() {
 }
 
 void DownloadOperation::get(const Context& context, CloudServiceCommand& command) {
-    const bool toFile = !input(command).localFileName.empty();
+    const bool toFile = !command.input().localFileName.empty();
     std::shared_ptr<CmdCache> entry;
     if (historyInUse(context, command)) {
         std::lock_guard guard(context.history.lock());
-        entry = context.history.searchByRemoteFileName(input(command).remoteFileName);
+        entry = context.history.searchByRemoteFileName(command.input().remoteFileName);
         if (entry) {
             command.lastExecuteTime = entry->date;
             entry->isUsing = true;
@@ -302,7 +292,7 @@ void DownloadOperation::get(const Context& context, CloudServiceCommand& command
 
 int64_t DownloadOperation::getToMemory(const Context& context, CloudServiceCommand& command) {
     const uint64_t length = pieceBytes(context.storage);
-    const std::string remote = input(command).remoteFileName;
+    const std::string remote = command.input().remoteFileName;
     const bool once = isSwitchOn(command, "DownLoadOnce") || Path::isPdfPath(remote);
     auto data = outputData(command);
     auto piece = std::make_shared<pf::Bytes>();
@@ -317,9 +307,9 @@ int64_t DownloadOperation::getToMemory(const Context& context, CloudServiceComma
 
 int64_t DownloadOperation::getToFile(const Context& context, CloudServiceCommand& command) {
     const uint64_t length = pieceBytes(context.storage);
-    const std::string remote = input(command).remoteFileName;
-    const std::string local = input(command).realLocalFileName();
-    const uint64_t totalSize = static_cast<uint64_t>(std::max<int64_t>(0, pf::integerValue(input(command).optionText("totalSize"))));
+    const std::string remote = command.input().remoteFileName;
+    const std::string local = command.input().realLocalFileName();
+    const uint64_t totalSize = static_cast<uint64_t>(std::max<int64_t>(0, pf::integerValue(command.input().optionText("totalSize"))));
     const bool once = isSwitchOn(command, "DownLoadOnce") || isPdfPageUrl(remote);
     const std::string partial = local.empty() ? std::string() : partialName(local);
     if (partial.empty() || !pf::FileUtil::createDirectories(pf::FileUtil::parentFolder(local))) {

@@ -8,10 +8,10 @@
 #include "CloudServiceSDK/CloudService/StorageServiceConfig.h"
 #include "CloudServiceSDK/CloudService/TaskInfo.h"
 #include "common/MD5Digest.h"
+#include "platform/foundation/FileUtil.h"
 #include "platform/foundation/Localization.h"
 #include "platform/security/Digest.h"
 
-#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -19,15 +19,6 @@ namespace qv {
 
 namespace {
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-
-CommandParameter& input(CloudServiceCommand& command) {
-    if (!command.inputParameter) command.inputParameter = std::make_shared<CommandParameter>();
-    return *command.inputParameter;
-}
 
 int64_t pieceBytes(const StorageServiceAdaptor& storage) {
     const auto config = storage.config();
@@ -50,17 +41,15 @@ public:
 
 class FilePieces final : public PieceSource {
 public:
-    explicit FilePieces(const std::string& path) : file_(std::fopen(path.c_str(), "rb")) {}
-    bool isOpen() const { return file_ != nullptr; }
+    explicit FilePieces(std::string path) : path_(std::move(path)) {}
     std::shared_ptr<pf::Bytes> read(int64_t offset, int64_t length) override {
-        auto piece = std::make_shared<pf::Bytes>(static_cast<size_t>(length));
-        if (fseeko(file_.get(), static_cast<off_t>(offset), SEEK_SET) != 0) return nullptr;
-        if (length > 0 && std::fread(piece->data(), 1, piece->size(), file_.get()) != piece->size()) return nullptr;
-        return piece;
+        auto piece = pf::FileUtil::readRange(path_, static_cast<uint64_t>(offset), static_cast<size_t>(length));
+        if (!piece || piece->size() != static_cast<size_t>(length)) return nullptr;
+        return std::make_shared<pf::Bytes>(std::move(*piece));
     }
 
 private:
-    File file_;
+    std::string path_;
 };
 
 class MemoryPieces final : public PieceSource {
@@ -86,7 +75,7 @@ struct PieceLoop {
 // is sent, so an upload with nothing left still sends its empty piece.
 PieceLoop sendPieces(StorageServiceAdaptor& storage, CloudServiceCommand& command, PieceSource& source, int64_t size,
                      int64_t count, const std::string& md5, bool wholeInOne, const CommandOptions& options) {
-    auto& in = input(command);
+    auto& in = command.input();
     const int64_t maxPiece = pieceBytes(storage);
     PieceLoop loop;
     loop.count = count;
@@ -130,7 +119,7 @@ PieceLoop sendPieces(StorageServiceAdaptor& storage, CloudServiceCommand& comman
 int64_t askServerOffset(StorageServiceAdaptor& storage, CloudServiceCommand& command, int64_t size,
                         const std::string& md5, int64_t& count, const CommandOptions& options) {
     int64_t offset = count;
-    const int64_t result = storage.getCurrentPutStatus(input(command).remoteFileName, size, md5, command.applicationType,
+    const int64_t result = storage.getCurrentPutStatus(command.input().remoteFileName, size, md5, command.applicationType,
                                                        command.postOrPut != 0, offset, options);
     if (result != ResultCode::kSuccess) return UploadOperation::checkPutFailedResult(result);
     if (offset < 0 || offset > size) return ResultCode::kFailed;
@@ -153,17 +142,7 @@ void saveCancelledCount(CloudServiceCommand& command, const PieceLoop& loop) {
 }  // namespace
 
 std::string UploadOperation::fileMD5(const std::string& localPath) {
-    File file(std::fopen(localPath.c_str(), "rb"));
-    if (!file) return {};
-    pf::Digest digest;
-    std::vector<uint8_t> block(kDigestBlockBytes);
-    for (;;) {
-        const size_t got = std::fread(block.data(), 1, block.size(), file.get());
-        digest.update(block.data(), got);
-        if (got < block.size()) break;
-    }
-    if (std::ferror(file.get())) return {};
-    return pf::Digest::hex(digest.finish());
+    return pf::Digest::md5HexOfFile(localPath).value_or(std::string());
 }
 
 int64_t UploadOperation::checkPutFailedResult(int64_t result) {
@@ -175,7 +154,7 @@ int64_t UploadOperation::checkPutFailedResult(int64_t result) {
 }
 
 void UploadOperation::putByFile(StorageServiceAdaptor& storage, CloudServiceCommand& command) {
-    const std::string local = input(command).realLocalFileName();
+    const std::string local = command.input().realLocalFileName();
     pf::Error sizeError;
     const int64_t size = static_cast<int64_t>(Path::sizeOfFile(local, &sizeError));
     if (!sizeError.domain.empty()) {
@@ -195,11 +174,7 @@ void UploadOperation::putByFile(StorageServiceAdaptor& storage, CloudServiceComm
         return;
     }
     FilePieces pieces(local);
-    if (!pieces.isOpen()) {
-        command.commandRes = ResultCode::kFailed;
-        return;
-    }
-    const PieceLoop loop = sendPieces(storage, command, pieces, size, count, md5, false, input(command).cmdOption);
+    const PieceLoop loop = sendPieces(storage, command, pieces, size, count, md5, false, command.input().cmdOption);
     if (loop.result == ResultCode::kCancelled) saveCancelledCount(command, loop);
     int64_t result = loop.result;
     if (result != ResultCode::kSuccess) command.commandErr = storage.storageDetailErr();
@@ -211,7 +186,7 @@ void UploadOperation::putByFile(StorageServiceAdaptor& storage, CloudServiceComm
 }
 
 void UploadOperation::putByMemory(StorageServiceAdaptor& storage, CloudServiceCommand& command) {
-    auto& in = input(command);
+    auto& in = command.input();
     const auto data = in.memoryData ? in.memoryData : std::make_shared<pf::Bytes>();
     const std::string md5 = MD5DigestString(*data);
     const int64_t size = static_cast<int64_t>(data->size());

@@ -26,7 +26,6 @@ class StorageServiceAdaptor;
 class UploadOperation {
 public:
     static constexpr int kMaxConsecutiveResumes = 10;
-    static constexpr size_t kDigestBlockBytes = 102400;
     // Upload kinds (the command's userInfo) sent whole in one request, without a status query.
     static constexpr int64_t kPageAnnotationUpload = 8;
     static constexpr int64_t kLockUpload = 10;
