@@ -24,12 +24,18 @@ FileHandle::~FileHandle() {
 }
 
 FileHandle FileHandle::open(const std::filesystem::path& path, int flags, Failure& failure) {
-    const int fd = ::open(path.c_str(), flags | O_NOFOLLOW | O_CLOEXEC, 0644);
+    // The folder holding the file is no link either (a page folder, staging/, objects/).
+    const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
+    const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const int fd = folderFd < 0 ? -1 : ::openat(folderFd, path.filename().c_str(), flags | O_NOFOLLOW | O_CLOEXEC, 0644);
+    const int error = errno;
+    if (folderFd >= 0) ::close(folderFd);
     if (fd >= 0) {
         failure = Failure::none;
         return FileHandle(fd);
     }
-    failure = errno == ELOOP ? Failure::symbolicLink : (errno == ENOENT ? Failure::missing : Failure::other);
+    failure = error == ELOOP || error == ENOTDIR ? Failure::symbolicLink
+                                                 : (error == ENOENT ? Failure::missing : Failure::other);
     return {};
 }
 

@@ -2,8 +2,9 @@
 // One open file of the data folder, owned (closed by the destructor, moved not copied).
 //
 // Files below the data folder are never reached through a symbolic link: every open here
-// refuses a link at the last component (O_NOFOLLOW), and says so, so that a link planted in
-// `staging/` or `objects/` cannot make the emulator read or write outside its folder.
+// refuses a link as the file or as the folder holding it (O_NOFOLLOW), and says so, so that a
+// link planted in `staging/` or `objects/` cannot make the emulator read or write outside
+// its folder.
 
 #include <cstdint>
 #include <filesystem>

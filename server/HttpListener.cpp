@@ -112,7 +112,10 @@ bool statusHasBody(int status) {
     return status >= 200 && status != 204 && status != 304;
 }
 
-std::string headOf(const HttpResponse& response, bool hasBody, bool keepConnection) {
+// How the answer's head speaks of the connection: an HTTP/1.0 client keeps it only when told.
+enum class ConnectionHeader { none, close, keepAlive };
+
+std::string headOf(const HttpResponse& response, bool hasBody, ConnectionHeader connection) {
     std::string head = "HTTP/1.1 " + std::to_string(response.status) + " ";
     head += HttpResponse::reasonPhrase(response.status);
     head += "\r\n";
@@ -125,16 +128,17 @@ std::string headOf(const HttpResponse& response, bool hasBody, bool keepConnecti
     }
     if (hasBody && response.chunked) head += "Transfer-Encoding: chunked\r\n";
     if (hasBody && !response.chunked) head += "Content-Length: " + std::to_string(response.bodyLength()) + "\r\n";
-    if (!keepConnection) head += "Connection: close\r\n";
+    if (connection == ConnectionHeader::close) head += "Connection: close\r\n";
+    if (connection == ConnectionHeader::keepAlive) head += "Connection: keep-alive\r\n";
     head += "\r\n";
     return head;
 }
 
 // Sends one answer: its head, then the body from memory or from its file (in one chunk when
 // chunked), all cut after `cutAfterBytes` body bytes when a fault asks for that.
-bool writeResponse(const Channel& channel, const HttpResponse& response, bool keepConnection) {
+bool writeResponse(const Channel& channel, const HttpResponse& response, ConnectionHeader connection) {
     const bool hasBody = statusHasBody(response.status);
-    std::string wire = headOf(response, hasBody, keepConnection);
+    std::string wire = headOf(response, hasBody, connection);
     if (!hasBody) return channel.sendAll(wire);
     const int64_t length = response.bodyLength();
     std::string chunkStart;
@@ -323,7 +327,10 @@ HttpListener::Impl::After HttpListener::Impl::serveOne(int fd, const Channel& ch
                       !cut && !stopping;
     if (cut) resetOnClose(fd);
     if (response.dropWithoutAnswer) return After::reset;
-    const bool sent = writeResponse(channel, response, keep);
+    const ConnectionHeader connection = !keep                          ? ConnectionHeader::close
+                                        : request.version == "HTTP/1.0" ? ConnectionHeader::keepAlive
+                                                                        : ConnectionHeader::none;
+    const bool sent = writeResponse(channel, response, connection);
     if (cut || !sent) return After::reset;
     return keep ? After::keep : After::close;
 }

@@ -193,6 +193,12 @@ TEST_F(HttpListenerTest, KeepsTheConnectionUntilTheClientAsksToClose) {
     old.send("GET /old HTTP/1.0\r\n\r\n");
     EXPECT_EQ(bodyOf(old.answer()), "GET /old  []");
     EXPECT_TRUE(old.closedByServer());
+    RawConnection oldKept(port);
+    oldKept.send("GET /old HTTP/1.0\r\nConnection: keep-alive\r\n\r\nGET /again HTTP/1.0\r\n\r\n");
+    const std::string kept = oldKept.answer();
+    EXPECT_NE(kept.find("Connection: keep-alive"), std::string::npos) << kept;
+    EXPECT_EQ(bodyOf(oldKept.answer()), "GET /again  []");
+    EXPECT_TRUE(oldKept.closedByServer());
 }
 
 TEST_F(HttpListenerTest, AHandlerThatThrowsIsAnswered500AndTheListenerGoesOn) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "server/ServerCrypto.h"
+#include "server/WirePaths.h"
 
 namespace qvserver::testing {
 
@@ -144,6 +145,13 @@ TEST_F(LoggedEmulatorTest, ALinkPlantedInTheDataFolderIsRefusedAndLogged) {
     const auto read = client().Get("/FILE/kept.txt", headers);
     EXPECT_EQ(read->status, 500);
     EXPECT_EQ(read->body.find("emulator's"), std::string::npos);
+    // A page folder replaced by a link is not served either.
+    StoredObject document = *server->store().child(WirePaths::myRootOf(server->store(), "K100", "ann").id, "kept.txt");
+    document.pageCount = 1;
+    server->store().update(document);
+    elsewhere.write("pages/1", "a page from elsewhere");
+    fs::create_symlink(elsewhere.root() / "pages", server->store().pagePath(document.id, 1).parent_path());
+    EXPECT_EQ(client().Get("/PDF/FILE/kept.txt?pageno=1", headers)->status, 500);
     const auto copied = client().Put("/FOLDER/Copies", with(headers, {{"x-xqs-copy-src", "/FILE/kept.txt"}}), "",
                                      "text/plain");
     EXPECT_EQ(copied->status, 500);
