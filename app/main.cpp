@@ -36,6 +36,7 @@ int main(int argc, char** argv) {
     bool reached = context.server.empty() || qv::road::probe(context);
     if (reached && !context.server.empty()) reached = qv::road::signInAndList(context);
     if (reached && !context.server.empty()) reached = qv::road::moveFiles(context);
+    if (reached && !context.server.empty()) reached = qv::road::signInOnLoginScreen(context);
     qv::road::showDialogs(context);
     return reached ? 0 : 1;
 }

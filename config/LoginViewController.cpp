@@ -64,7 +64,7 @@ constexpr double kBottomPadding = 16;
 constexpr double kKeyboardAnimationSeconds = 0.3;
 constexpr double kTallScreenHeight = 500;
 constexpr const char* kCombinedPlaceholder = "                    ";  // twenty blanks
-const pf::Color kBackgroundFallback = pf::Color::fromRgb255(28, 58, 104);
+const pf::Color kBackgroundFallback = pf::Color::fromRgb255(196, 214, 236);
 
 std::shared_ptr<CalendarDataManager> hub() { return commonAppDelegate::calDataManger(); }
 std::shared_ptr<ConfigInfo> record() { return commonAppDelegate::configDefine(); }

@@ -25,6 +25,7 @@
 #include "platform/ui/View.h"
 #include "storage/XmlAnswerReader.h"
 #include "CloudServiceSDK/CloudService/CommandFactory.h"
+#include "CloudServiceSDK/CloudService/QuorvaneCloudService.h"
 #include "CloudServiceSDK/CloudService/ResultCode.h"
 #include "CloudServiceSDK/CloudService/ShareFolderMaps.h"
 #include "CloudServiceSDK/CloudService/StorageServiceConfig.h"
@@ -317,11 +318,15 @@ void runCommand(const CommandPtr& command, int64_t mode) {
         std::lock_guard<std::mutex> guard(runnerLock);
         runner = installedRunner();
     }
-    if (!runner) {
-        command->commandRes = ResultCode::kFailed;
+    if (runner) {
+        runner(mode, command);
         return;
     }
-    runner(mode, command);
+    if (auto service = commonAppDelegate::cloudSrv()) {
+        service->doCommand(mode, command);
+        return;
+    }
+    command->commandRes = ResultCode::kFailed;
 }
 
 std::string outputOption(const CloudServiceCommand& command, const std::string& key) {

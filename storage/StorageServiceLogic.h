@@ -83,8 +83,8 @@ public:
     static constexpr int64_t kRunNow = 1;
     // How the facade hands a command to the command service (doCommand with a run mode).
     using CommandRunner = std::function<void(int64_t mode, const std::shared_ptr<CloudServiceCommand>& command)>;
-    // Installed by whoever builds the command service (and by tests); without one every
-    // command ends in 2.
+    // Tests install one; without it the application's command service runs the command, and
+    // without a service every command ends in 2.
     static void setCommandRunner(CommandRunner runner);
 
     // The code the latest failed sign-in or password change carried (13 when it carried none).

@@ -26,6 +26,8 @@ void showCommandFile();
 bool probe(const Context& context);
 bool signInAndList(Context& context);
 bool moveFiles(const Context& context);
+// The demo account typed into the login screen; screens drawn into <output>/sign-in.
+bool signInOnLoginScreen(const Context& context);
 void showDialogs(const Context& context);
 
 }  // namespace qv::road

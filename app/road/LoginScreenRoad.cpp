@@ -1,0 +1,111 @@
+// The login-screen stretch: the session hub and the command service are built as start-up
+// builds them, and the driver types the demo account into the login screen and taps the
+// login button, as a person would; each step prints its result, and the screens are drawn
+// into the "sign-in" folder of the output folder.
+#include "app/road/Road.h"
+
+#include "app/CubeMenuViewController.h"
+#include "app/QVNavigationController.h"
+#include "common/commonAppDelegate.h"
+#include "config/CalendarDataManager.h"
+#include "config/ConfigInfo.h"
+#include "config/LoginViewController.h"
+
+#include "CloudServiceSDK/CloudService/ProtocolSecrets.h"
+#include "CloudServiceSDK/CloudService/QuorvaneCloudService.h"
+#include "CloudServiceSDK/CloudService/RestStorageServiceAdaptor.h"
+#include "CloudServiceSDK/CloudService/StorageServiceConfig.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/FileUtil.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/ApplicationDelegate.h"
+#include "platform/ui/Driver.h"
+#include "platform/ui/Renderer.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/Window.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+namespace qv::road {
+
+namespace {
+
+std::string demoValue(const std::string& key) {
+    const auto path = pf::Bundle::main().pathForResource("settings/demo-account.conf");
+    const std::string text = path ? pf::FileUtil::readText(*path).value_or("") : std::string();
+    return ProtocolSecrets::valueIn(text, key);
+}
+
+struct LoginRun {
+    std::shared_ptr<pf::ApplicationDelegate> delegate = std::make_shared<pf::ApplicationDelegate>();
+    std::shared_ptr<LoginViewController> screen = LoginViewController::create();
+    std::shared_ptr<QVNavigationController> navigation = QVNavigationController::create(screen);
+    pf::Driver driver;
+    std::filesystem::path folder;
+
+    void step(const char* what, bool done) {
+        std::printf("login screen %-34s %s\n", what, done ? "done" : ("FAILED: " + driver.lastError()).c_str());
+    }
+    void draw(const char* name) {
+        driver.settle();
+        const std::string path = (folder / (std::string(name) + ".png")).string();
+        pf::Error error;
+        const bool drawn = pf::Renderer::writePNG(*delegate->window, path, 2, &error);
+        std::printf("login screen %-34s %s\n", (std::string("drawn ") + name).c_str(),
+                    drawn ? path.c_str() : error.message.c_str());
+    }
+    void type(const std::shared_ptr<pf::TextField>& field, const std::string& text, const char* what) {
+        const bool done = driver.tap(field) && driver.typeText(text);
+        step(what, done);
+    }
+};
+
+}  // namespace
+
+bool signInOnLoginScreen(const Context& context) {
+    auto hub = CalendarDataManager::create();
+    commonAppDelegate::setCalDataManger(hub);
+    commonAppDelegate::setConfigDefine(hub->configDefine);
+    // The connection settings follow the server named on the command line (http or https).
+    hub->storageConfig->useHttps = context.server.rfind("https://", 0) == 0;
+    hub->storageConfig->applyServerSettings();
+    auto service = std::make_shared<QuorvaneCloudService>(std::make_shared<RestStorageServiceAdaptor>(hub->storageConfig));
+    hub->cloudSrv = service;
+    commonAppDelegate::setCloudSrv(service);
+    hub->configDefine->deviceID.set(demoValue("deviceID"));
+    // The last session was signed out: the screen waits for the person instead of signing in
+    // with what an earlier stretch stored.
+    hub->configDefine->lastSessionSignOut = true;
+
+    LoginRun run;
+    run.folder = std::filesystem::path(context.output.empty() ? "dialogs" : context.output) / "sign-in";
+    std::filesystem::create_directories(run.folder);
+    std::printf("login screen PNGs go to %s\n", run.folder.string().c_str());
+    run.delegate->window = std::make_shared<pf::Window>();
+    run.delegate->window->setRootViewController(run.navigation);
+    run.delegate->window->makeKeyAndVisible();
+    pf::Application::shared().setDelegate(run.delegate);
+    run.driver = pf::Driver(run.delegate->window);
+    run.draw("login-empty");
+
+    run.type(run.screen->compField(), demoValue("companyCode"), "type the company code");
+    run.type(run.screen->userField(), demoValue("userName"), "type the user ID");
+    run.type(run.screen->passwordField(), demoValue("userPass"), "type the password");
+    run.step("tap the background (keyboard away)", run.driver.tapAt({180, 100}));
+    run.draw("login-filled");
+    run.step("tap the login button", run.driver.tap("button_user_login"));
+
+    const bool inMenu = std::dynamic_pointer_cast<CubeMenuViewController>(run.navigation->topViewController()) != nullptr;
+    std::printf("login screen login status %lld, signed in as \"%s\", main menu %s\n",
+                static_cast<long long>(hub->loginStatus()), hub->configDefine->fullName.get().c_str(),
+                inMenu ? "shown" : "NOT shown");
+    run.draw(inMenu ? "main-menu" : "login-failed");
+
+    commonAppDelegate::setCloudSrv(nullptr);
+    hub->cloudSrv.reset();
+    return inMenu;
+}
+
+}  // namespace qv::road

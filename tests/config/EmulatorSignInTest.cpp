@@ -1,0 +1,230 @@
+// The sign-in screens against quorvane-server in process: the login screen typed and tapped
+// through the driver, the server's refusals, the password change in both request forms, and a
+// pending push-token removal that belongs to another server.
+#include "config/CreateDeviceIDViewController.h"
+#include "config/LoginViewController.h"
+#include "config/PasswordChangeDialog.h"
+
+#include "SignInScreenTest.h"
+
+#include "app/CubeMenuViewController.h"
+#include "config/KeyChainSave.h"
+#include "storage/StorageServiceLogic.h"
+
+#include "CloudServiceSDK/CloudService/QuorvaneCloudService.h"
+#include "CloudServiceSDK/CloudService/RestStorageServiceAdaptor.h"
+#include "CloudServiceSDK/CloudService/StorageServiceConfig.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/net/Reachability.h"
+#include "platform/ui/TextField.h"
+#include "platform/foundation/TextUtil.h"
+#include "server/RequestRecorder.h"
+#include "server/Server.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace qv {
+namespace {
+
+std::string emulatorConfigJson() {
+    return R"({
+      "policy": {"x-xqs-accept-api-version": "2.2"},
+      "companies": [{
+        "code": "acme", "id": "K100",
+        "users": [
+          {"id": "ann", "name": "Ann", "password": "secret1", "devices": ["dc03TESTDEVICE"]},
+          {"id": "eve", "name": "Eve", "password": "oldpass", "status": "expired"},
+          {"id": "gil", "name": "Gil", "password": "oldpass2", "status": "expired"},
+          {"id": "ben", "name": "Ben", "password": "secret2"}
+        ]
+      }]
+    })";
+}
+
+class EmulatorSignInTest : public test::SignInScreenTest {
+protected:
+    void SetUp() override {
+        pf::Reachability::forceStatus(pf::Reachability::Status::reachableViaWiFi);
+        SignInScreenTest::SetUp();
+        std::string error;
+        auto serverConfig = qvserver::ServerConfig::parse(emulatorConfigJson(), error);
+        ASSERT_TRUE(serverConfig) << error;
+        qvserver::ServerOptions options;
+        options.log = [](const std::string&) {};
+        server = std::make_unique<qvserver::Server>(*serverConfig, options);
+        port = server->start();
+        ASSERT_NE(port, 0);
+        auto& defaults = pf::UserDefaults::standard();
+        for (const auto key : {StorageServiceConfig::kServerIPKey, StorageServiceConfig::kLoginServerIPKey}) {
+            defaults.setString("127.0.0.1", std::string(key));
+        }
+        for (const auto key : {StorageServiceConfig::kServerPortKey, StorageServiceConfig::kLoginServerPortKey}) {
+            defaults.setString(std::to_string(port), std::string(key));
+        }
+        hub->storageConfig->useHttps = false;
+        hub->storageConfig->applyServerSettings();
+        auto adaptor = std::make_shared<RestStorageServiceAdaptor>(hub->storageConfig);
+        service = std::make_shared<QuorvaneCloudService>(adaptor);
+        hub->cloudSrv = service;
+        commonAppDelegate::setCloudSrv(service);
+        record->deviceID.set("dc03TESTDEVICE");
+        loginEnds = pf::ScopedObserver(pf::NotificationCenter::defaultCenter(),
+                                       pf::NotificationCenter::defaultCenter().addObserver(
+                                           std::string(StorageServiceLogic::kLoginEnd),
+                                           [this](const pf::Notification&) { ++loginEndCount; }));
+    }
+    void TearDown() override {
+        loginEnds.reset();
+        screen.reset();
+        commonAppDelegate::setCloudSrv(nullptr);
+        if (hub) hub->cloudSrv.reset();
+        service.reset();
+        server.reset();
+        SignInScreenTest::TearDown();
+        pf::Reachability::clearForcedStatus();
+    }
+
+    void showLogin() {
+        screen = LoginViewController::create();
+        show(screen);
+    }
+    void typeInto(const std::shared_ptr<pf::TextField>& field, const std::string& text) {
+        ASSERT_TRUE(driver.tap(field)) << driver.lastError();
+        ASSERT_TRUE(driver.typeText(text)) << driver.lastError();
+    }
+    void signInByHand(const std::string& company, const std::string& user, const std::string& password) {
+        typeInto(screen->compField(), company);
+        typeInto(screen->userField(), user);
+        typeInto(screen->passwordField(), password);
+        ASSERT_TRUE(driver.tap("button_user_login")) << driver.lastError();
+    }
+    std::vector<std::string> requestLines() const {
+        std::vector<std::string> lines;
+        for (const auto& request : server->recorder().requests()) lines.push_back(request.method + " " + request.target);
+        return lines;
+    }
+    static std::string header(const qvserver::RecordedRequest& request, const std::string& name) {
+        for (const auto& [key, value] : request.headers) {
+            if (pf::equalsCaseInsensitive(key, name)) return value;
+        }
+        return "(none)";
+    }
+    bool menuShown() const {
+        return std::dynamic_pointer_cast<CubeMenuViewController>(navigation->topViewController()) != nullptr;
+    }
+
+    std::unique_ptr<qvserver::Server> server;
+    int port = 0;
+    std::shared_ptr<QuorvaneCloudService> service;
+    std::shared_ptr<LoginViewController> screen;
+    pf::ScopedObserver loginEnds;
+    int loginEndCount = 0;
+};
+
+TEST_F(EmulatorSignInTest, TheDemoAccountTypedIntoTheLoginScreen) {
+    showLogin();
+    snapshot("emulator-login-empty");
+    typeInto(screen->compField(), " acme ");
+    typeInto(screen->userField(), "ann\t");
+    typeInto(screen->passwordField(), " secret1 ");
+    ASSERT_TRUE(driver.tapAt({180, 100}));
+    snapshot("emulator-login-filled");
+    ASSERT_TRUE(driver.tap("button_user_login")) << driver.lastError();
+
+    const auto requests = server->recorder().requests();
+    ASSERT_GE(requests.size(), 2u) << ::testing::PrintToString(requestLines());
+    EXPECT_EQ(requests[0].method + " " + requests[0].target, "GET /Version");
+    EXPECT_EQ(requests[1].target, "/Storage9/TEVPrivateStorage/account/ann");
+    EXPECT_EQ(header(requests[1], "KigyoCode"), "acme");
+    EXPECT_EQ(header(requests[1], "UserPassWord"), "secret1");
+    EXPECT_EQ(hub->loginStatus(), 1);
+    EXPECT_EQ(loginEndCount, 1);
+    EXPECT_EQ(record->fullName.get(), "Ann");
+    EXPECT_FALSE(record->authorization.get().empty());
+    EXPECT_TRUE(menuShown());
+    snapshot("emulator-main-menu");
+}
+
+TEST_F(EmulatorSignInTest, RefusalsOfTheServer) {
+    struct Case {
+        const char* name;
+        const char* user;
+        const char* password;
+        std::string device;
+        const char* alert;
+        bool deviceScreen;
+    };
+    // The sign-in refusal "PE005" is the client's 16, which sends the user to the device-ID
+    // screen; the emulator's "Device not authorized" on sign-in reads as 27.
+    const Case cases[] = {
+        {"refused credentials", "ann", "wrong", "dc03TESTDEVICE", "", true},
+        {"unknown user", "nobody", "pw", "dc03TESTDEVICE", "", true},
+        {"unregistered device", "ann", "secret1", "dc03OTHER", "title_authserver_address_setting_error", false},
+    };
+    for (const Case& c : cases) {
+        record->deviceID.set(c.device);
+        showLogin();
+        signInByHand("acme", c.user, c.password);
+        EXPECT_EQ(hub->loginStatus(), 2) << c.name;
+        EXPECT_EQ(driver.visibleAlert() ? driver.visibleAlert()->title() : std::string(), c.alert) << c.name;
+        EXPECT_EQ(std::dynamic_pointer_cast<CreateDeviceIDViewController>(navigation->topViewController()) != nullptr,
+                  c.deviceScreen)
+            << c.name;
+        if (driver.visibleAlert()) {
+            ASSERT_TRUE(driver.tapAlertAction("alert_ok"));
+        }
+    }
+}
+
+TEST_F(EmulatorSignInTest, AnExpiredPasswordIsChangedInBothRequestForms) {
+    struct Case {
+        const char* versions;  // what the server's policy named on sign-in
+        const char* user;
+        const char* oldPassword;
+        const char* newPassword;
+    };
+    const Case cases[] = {
+        {"2.0,2.1,2.2", "eve", "oldpass", "newpass1"},
+        {"2.0", "gil", "oldpass2", "newpass2"},
+    };
+    for (const Case& c : cases) {
+        showLogin();
+        signInByHand("acme", c.user, c.oldPassword);
+        ASSERT_NE(driver.findByTag(PasswordChangeDialog::kPasswordDialogTag), nullptr) << c.user;
+        if (std::string(c.user) == "eve") snapshot("emulator-password-dialog");
+        config->currentServerVersion.set(c.versions);
+        for (const int64_t tag : {PasswordChangeDialog::kNewPasswordFieldTag, PasswordChangeDialog::kConfirmFieldTag}) {
+            auto field = std::dynamic_pointer_cast<pf::TextField>(driver.findByTag(tag));
+            ASSERT_TRUE(field);
+            typeInto(field, c.newPassword);
+        }
+        ASSERT_TRUE(driver.tap("alert_ok"));
+        EXPECT_EQ(driver.visibleAlert() ? driver.visibleAlert()->title() : std::string(), "message_password_change")
+            << c.user;
+        ASSERT_TRUE(driver.tapAlertAction("button_user_login"));
+        EXPECT_EQ(hub->loginStatus(), 1) << c.user << ": the next sign-in uses the new password";
+        EXPECT_EQ(record->userPass.get(), c.newPassword);
+        EXPECT_TRUE(menuShown()) << c.user;
+    }
+}
+
+TEST_F(EmulatorSignInTest, APendingRemovalForAnotherServerIsDeletedUnsent) {
+    showLogin();
+    signInByHand("acme", "ben", "secret2");
+    ASSERT_EQ(hub->loginStatus(), 1);
+    server->recorder().clear();
+
+    pf::Value removal;
+    removal.set("Url", "http://203.0.113.7:" + std::to_string(port) + "/UNTOKENREGIST/iPhone/old");
+    removal.set("Authorization", "old-session");
+    KeyChainSave::saveKey(std::string(KeyChainSave::kPushUnregistInfoKey), removal);
+    EXPECT_EQ(StorageServiceLogic::deleteTokenFromXMLFile(removal), 0);
+    EXPECT_TRUE(server->recorder().requests().empty()) << "nothing goes to another server";
+    EXPECT_FALSE(KeyChainSave::readKey(std::string(KeyChainSave::kPushUnregistInfoKey)));
+
+}
+
+}  // namespace
+}  // namespace qv
