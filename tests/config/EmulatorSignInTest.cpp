@@ -70,13 +70,8 @@ protected:
         hub->cloudSrv = service;
         commonAppDelegate::setCloudSrv(service);
         record->deviceID.set("dc03TESTDEVICE");
-        loginEnds = pf::ScopedObserver(pf::NotificationCenter::defaultCenter(),
-                                       pf::NotificationCenter::defaultCenter().addObserver(
-                                           std::string(StorageServiceLogic::kLoginEnd),
-                                           [this](const pf::Notification&) { ++loginEndCount; }));
     }
     void TearDown() override {
-        loginEnds.reset();
         screen.reset();
         commonAppDelegate::setCloudSrv(nullptr);
         if (hub) hub->cloudSrv.reset();
@@ -119,8 +114,6 @@ protected:
     int port = 0;
     std::shared_ptr<QuorvaneCloudService> service;
     std::shared_ptr<LoginViewController> screen;
-    pf::ScopedObserver loginEnds;
-    int loginEndCount = 0;
 };
 
 TEST_F(EmulatorSignInTest, TheDemoAccountTypedIntoTheLoginScreen) {

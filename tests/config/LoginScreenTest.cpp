@@ -35,13 +35,8 @@ protected:
         SignInScreenTest::SetUp();
         hub->storageConfig->useHttps = false;
         hub->storageConfig->connectUrl.set("http://127.0.0.1:8080");
-        loginEnds = pf::ScopedObserver(pf::NotificationCenter::defaultCenter(),
-                                       pf::NotificationCenter::defaultCenter().addObserver(
-                                           std::string(StorageServiceLogic::kLoginEnd),
-                                           [this](const pf::Notification&) { ++loginEndCount; }));
     }
     void TearDown() override {
-        loginEnds.reset();
         screen.reset();
         SignInScreenTest::TearDown();
     }
@@ -71,8 +66,6 @@ protected:
 
     ScriptedCommandService service;
     std::shared_ptr<LoginViewController> screen;
-    pf::ScopedObserver loginEnds;
-    int loginEndCount = 0;
 };
 
 TEST_F(LoginScreenTest, ATypedManualSignInStartsTheSession) {

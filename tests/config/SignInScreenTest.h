@@ -13,10 +13,12 @@
 #include "config/AppConfig.h"
 #include "config/CalendarDataManager.h"
 #include "config/ConfigInfo.h"
+#include "storage/StorageServiceLogic.h"
 #include "support/SandboxTest.h"
 #include "support/UiTest.h"
 
 #include "platform/foundation/FileUtil.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Pasteboard.h"
 #include "platform/foundation/TimeZone.h"
 #include "platform/ui/AlertController.h"
@@ -45,9 +47,13 @@ protected:
         commonAppDelegate::setCalDataManger(hub);
         record = hub->configDefine;
         commonAppDelegate::setConfigDefine(record);
+        auto& center = pf::NotificationCenter::defaultCenter();
+        loginEnds = pf::ScopedObserver(center, center.addObserver(std::string(StorageServiceLogic::kLoginEnd),
+                                                                  [this](const pf::Notification&) { ++loginEndCount; }));
     }
 
     void TearDown() override {
+        loginEnds.reset();
         window.reset();
         QuorvaneAppDelegate::shared().resetForTesting();
         commonAppDelegate::setCalDataManger(nullptr);
@@ -98,6 +104,8 @@ protected:
     std::shared_ptr<pf::Window> window;
     std::shared_ptr<pf::ApplicationDelegate> delegate;
     pf::Driver driver;
+    pf::ScopedObserver loginEnds;
+    int loginEndCount = 0;  // "LOGIN_END" posts seen
 };
 
 }  // namespace qv::test
