@@ -20,6 +20,7 @@
 
 #include "platform/foundation/Types.h"
 #include "platform/net/HttpHeaders.h"
+#include "platform/time/PostAndReply.h"
 
 #include <atomic>
 #include <cstdint>
@@ -144,6 +145,14 @@ public:
     bool runSync();
     // Runs on a global queue; `completion` runs there once finished.
     void startAsync(Completion completion = {});
+    // Runs on a global queue; `reply` runs on the main queue once finished, only while
+    // `receiver` is alive (see PostAndReply). Completions that touch a screen go this way.
+    template <class Receiver>
+    void startAsync(const std::shared_ptr<Receiver>& receiver, std::function<void(Receiver&, HttpRequest&)> reply) {
+        auto self = shared_from_this();
+        PostAndReply::run(receiver, [self] { self->runSync(); },
+                          [self, reply = std::move(reply)](Receiver& alive) { reply(alive, *self); });
+    }
     // Runs as an operation of `queue`; `completion` runs there once finished. To stop it,
     // cancel() the request: an operation the queue drops before it starts never runs, so
     // the request would never finish.

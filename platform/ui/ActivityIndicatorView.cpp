@@ -1,4 +1,5 @@
 #include "platform/ui/ActivityIndicatorView.h"
+#include "platform/ui/MainThreadCheck.h"
 
 #include "platform/graphics/GraphicsContext.h"
 
@@ -28,11 +29,13 @@ void ActivityIndicatorView::setActivityIndicatorViewStyle(ActivityIndicatorViewS
 Size ActivityIndicatorView::sizeThatFits(Size) const { return isLarge(style_) ? Size{37, 37} : Size{20, 20}; }
 
 void ActivityIndicatorView::startAnimating() {
+    PF_REQUIRE_MAIN_THREAD();
     animating_ = true;
     setHidden(false);
 }
 
 void ActivityIndicatorView::stopAnimating() {
+    PF_REQUIRE_MAIN_THREAD();
     animating_ = false;
     if (hidesWhenStopped_) setHidden(true);
 }

@@ -1,4 +1,5 @@
 #include "platform/ui/Button.h"
+#include "platform/ui/MainThreadCheck.h"
 
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/ui/BarButtonItem.h"
@@ -52,6 +53,7 @@ std::optional<T> Button::lookup(const std::map<unsigned, T>& values, unsigned st
 }
 
 void Button::setTitle(std::string title, unsigned state) {
+    PF_REQUIRE_MAIN_THREAD();
     titles_[state] = std::move(title);
     setNeedsDisplay();
 }

@@ -53,7 +53,10 @@ public:
     void sendActionsForControlEvents(unsigned events);
 
     bool isEnabled() const { return enabled_; }
-    virtual void setEnabled(bool enabled) { enabled_ = enabled; }
+    virtual void setEnabled(bool enabled) {
+        PF_REQUIRE_MAIN_THREAD();
+        enabled_ = enabled;
+    }
     bool isSelected() const { return selected_; }
     virtual void setSelected(bool selected) { selected_ = selected; }
     bool isHighlighted() const { return highlighted_; }

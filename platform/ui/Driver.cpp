@@ -1,4 +1,5 @@
 #include "platform/ui/Driver.h"
+#include "platform/ui/MainThreadCheck.h"
 
 #include "platform/time/RunLoop.h"
 #include "platform/ui/AlertController.h"
@@ -60,7 +61,10 @@ bool isBar(const View& view) {
 
 Driver::Driver(std::shared_ptr<Window> window) : window_(std::move(window)) {}
 
-std::shared_ptr<Window> Driver::window() const { return window_ ? window_ : Application::shared().keyWindow(); }
+std::shared_ptr<Window> Driver::window() const {
+    PF_REQUIRE_MAIN_THREAD();
+    return window_ ? window_ : Application::shared().keyWindow();
+}
 
 bool Driver::fail(std::string message) const {
     lastError_ = std::move(message);
@@ -77,6 +81,7 @@ bool Driver::isVisible(const View& view) {
 }
 
 std::vector<std::shared_ptr<View>> Driver::findAll(const std::function<bool(const View&)>& predicate) const {
+    PF_REQUIRE_MAIN_THREAD();
     std::vector<std::shared_ptr<View>> found;
     if (auto w = window()) {
         w->layoutIfNeeded();

@@ -1,4 +1,5 @@
 #include "platform/ui/Label.h"
+#include "platform/ui/MainThreadCheck.h"
 
 #include "platform/graphics/GraphicsContext.h"
 
@@ -12,6 +13,7 @@ Label::Label(Rect frame) : View(frame) {
 }
 
 void Label::setText(std::string text) {
+    PF_REQUIRE_MAIN_THREAD();
     text_ = std::move(text);
     setNeedsDisplay();
 }

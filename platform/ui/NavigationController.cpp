@@ -1,4 +1,5 @@
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/MainThreadCheck.h"
 
 #include "platform/ui/Animation.h"
 #include "platform/ui/Application.h"
@@ -88,6 +89,7 @@ StatusBarStyle NavigationController::preferredStatusBarStyle() const {
 }
 
 void NavigationController::pushViewController(const std::shared_ptr<ViewController>& controller, bool animated) {
+    PF_REQUIRE_MAIN_THREAD();
     adoptPendingRoot();
     if (!controller || controller.get() == this) return;
     if (std::find(stack_.begin(), stack_.end(), controller) != stack_.end()) return;  // already in the stack
@@ -97,6 +99,7 @@ void NavigationController::pushViewController(const std::shared_ptr<ViewControll
 }
 
 std::shared_ptr<ViewController> NavigationController::popViewControllerAnimated(bool animated) {
+    PF_REQUIRE_MAIN_THREAD();
     adoptPendingRoot();
     if (stack_.size() < 2) return nullptr;
     auto popped = stack_.back();
@@ -106,6 +109,7 @@ std::shared_ptr<ViewController> NavigationController::popViewControllerAnimated(
 }
 
 NavigationController::Controllers NavigationController::popToRootViewControllerAnimated(bool animated) {
+    PF_REQUIRE_MAIN_THREAD();
     adoptPendingRoot();
     if (stack_.empty()) return {};
     return popToViewController(stack_.front(), animated);
@@ -122,6 +126,7 @@ NavigationController::Controllers NavigationController::popToViewController(cons
 }
 
 void NavigationController::setViewControllers(Controllers controllers, bool animated) {
+    PF_REQUIRE_MAIN_THREAD();
     adoptPendingRoot();
     std::erase(controllers, nullptr);
     changeTop(std::move(controllers), animated);

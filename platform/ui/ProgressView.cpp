@@ -1,4 +1,5 @@
 #include "platform/ui/ProgressView.h"
+#include "platform/ui/MainThreadCheck.h"
 
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/ui/ViewTreeDump.h"
@@ -11,6 +12,7 @@ namespace pf {
 ProgressView::ProgressView(ProgressViewStyle style) : View(Rect(0, 0, 150, 2)), style_(style) { setOpaque(false); }
 
 void ProgressView::setProgress(double progress, bool) {
+    PF_REQUIRE_MAIN_THREAD();
     progress_ = std::isnan(progress) ? 0 : std::clamp(progress, 0.0, 1.0);
     setNeedsDisplay();
 }

@@ -1,4 +1,5 @@
 #include "platform/ui/TabBarController.h"
+#include "platform/ui/MainThreadCheck.h"
 
 #include "platform/ui/Button.h"
 #include "platform/ui/ContainerView.h"
@@ -43,6 +44,7 @@ std::vector<std::shared_ptr<ViewController>> TabBarController::appearanceChildre
 }
 
 void TabBarController::setViewControllers(Controllers controllers, bool) {
+    PF_REQUIRE_MAIN_THREAD();
     auto old = selectedViewController();
     for (auto& controller : controllers_) controller->removeFromParentViewController();
     controllers_ = std::move(controllers);
@@ -59,6 +61,7 @@ void TabBarController::setViewControllers(Controllers controllers, bool) {
 }
 
 void TabBarController::setSelectedIndex(size_t index) {
+    PF_REQUIRE_MAIN_THREAD();
     if (index >= controllers_.size() || index == selected_) return;
     auto old = selectedViewController();
     selected_ = index;

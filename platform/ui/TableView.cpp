@@ -1,4 +1,5 @@
 #include "platform/ui/TableView.h"
+#include "platform/ui/MainThreadCheck.h"
 
 #include "platform/ui/Label.h"
 
@@ -285,6 +286,7 @@ void TableView::refresh() {
 }
 
 void TableView::reloadData() {
+    PF_REQUIRE_MAIN_THREAD();
     loaded_ = true;
     hideDeleteConfirmation();
     selected_.clear();
@@ -332,6 +334,7 @@ void TableView::endUpdates() {
 void TableView::applyUpdate(int64_t section, int64_t delta) { pendingRowDelta_[section] += delta; }
 
 void TableView::insertRowsAtIndexPaths(const std::vector<IndexPath>& paths, TableViewRowAnimation) {
+    PF_REQUIRE_MAIN_THREAD();
     beginUpdates();
     std::vector<IndexPath> sorted = paths;
     std::sort(sorted.begin(), sorted.end());  // from the top: each path counts the rows inserted above it
@@ -348,6 +351,7 @@ void TableView::insertRowsAtIndexPaths(const std::vector<IndexPath>& paths, Tabl
 }
 
 void TableView::deleteRowsAtIndexPaths(const std::vector<IndexPath>& paths, TableViewRowAnimation) {
+    PF_REQUIRE_MAIN_THREAD();
     beginUpdates();
     hideDeleteConfirmation();
     std::vector<IndexPath> sorted = paths;
@@ -380,6 +384,7 @@ void TableView::deleteSections(const std::set<int64_t>& sections, TableViewRowAn
 }
 
 void TableView::reloadRowsAtIndexPaths(const std::vector<IndexPath>& paths, TableViewRowAnimation) {
+    PF_REQUIRE_MAIN_THREAD();
     if (!loaded_) return;
     for (const auto& path : paths) recycle(path);
     if (updateDepth_ == 0) {

@@ -1,4 +1,5 @@
 #include "platform/ui/TextField.h"
+#include "platform/ui/MainThreadCheck.h"
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/TextUtil.h"
@@ -39,6 +40,7 @@ TextField::TextField(Rect frame) : Control(frame) {
 }
 
 void TextField::setText(std::string text) {
+    PF_REQUIRE_MAIN_THREAD();
     text_ = std::move(text);
     selection_ = {utf16Length(text_), 0};
     setNeedsDisplay();

@@ -1,4 +1,5 @@
 #include "platform/ui/View.h"
+#include "platform/ui/MainThreadCheck.h"
 
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Screen.h"
@@ -69,6 +70,7 @@ std::string View::className() const {
 Rect View::frame() const { return boundingBox(bounds_, transformToSuperview()); }
 
 void View::setFrame(Rect frame) {
+    PF_REQUIRE_MAIN_THREAD();
     const Size oldSize = bounds_.size;
     // As the platform does for a view that is moved or scaled (not turned): the centre and
     // size are chosen so that the transformed view covers exactly the frame.
@@ -87,6 +89,7 @@ void View::setFrame(Rect frame) {
 }
 
 void View::setBounds(Rect bounds) {
+    PF_REQUIRE_MAIN_THREAD();
     const Size oldSize = bounds_.size;
     bounds_ = bounds;
     if (oldSize != bounds_.size) {
@@ -158,6 +161,7 @@ std::shared_ptr<View> View::viewWithTag(int64_t tag) {
 void View::addSubview(const std::shared_ptr<View>& view) { insertSubview(view, subviews_.size()); }
 
 void View::insertSubview(const std::shared_ptr<View>& view, size_t index) {
+    PF_REQUIRE_MAIN_THREAD();
     if (!view || view.get() == this || isDescendantOfView(view.get())) return;
     auto keepAlive = view;  // removing it from its old superview must not destroy it
     Window* oldWindow = view->window();
@@ -192,6 +196,7 @@ void View::insertSubviewAbove(const std::shared_ptr<View>& view, const View* sib
 }
 
 void View::removeFromSuperview() {
+    PF_REQUIRE_MAIN_THREAD();
     View* parent = superview_;
     if (!parent) return;
     auto keepAlive = weak_from_this().lock();  // none for a view not held by a shared pointer
@@ -217,6 +222,7 @@ ptrdiff_t View::indexOfSubview(const View* view) const {
 }
 
 void View::bringSubviewToFront(const View* view) {
+    PF_REQUIRE_MAIN_THREAD();
     const ptrdiff_t index = indexOfSubview(view);
     if (index < 0) return;
     auto moved = subviews_[static_cast<size_t>(index)];
@@ -225,6 +231,7 @@ void View::bringSubviewToFront(const View* view) {
 }
 
 void View::sendSubviewToBack(const View* view) {
+    PF_REQUIRE_MAIN_THREAD();
     const ptrdiff_t index = indexOfSubview(view);
     if (index < 0) return;
     auto moved = subviews_[static_cast<size_t>(index)];
@@ -253,6 +260,7 @@ void View::notifyMovedToWindow() {
 // ---- layout
 
 void View::layoutIfNeeded() {
+    PF_REQUIRE_MAIN_THREAD();
     if (needsLayout_) {
         needsLayout_ = false;
         layoutSubviews();
@@ -300,6 +308,7 @@ void View::touchesCancelled(const Touches& touches) {
 }
 
 void View::addGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer) {
+    PF_REQUIRE_MAIN_THREAD();
     if (!recognizer) return;
     if (View* old = recognizer->viewPointer()) old->removeGestureRecognizer(recognizer.get());
     gestureRecognizers_.push_back(recognizer);
@@ -307,6 +316,7 @@ void View::addGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recogn
 }
 
 void View::removeGestureRecognizer(const GestureRecognizer* recognizer) {
+    PF_REQUIRE_MAIN_THREAD();
     for (auto& r : gestureRecognizers_) {
         if (r.get() == recognizer) r->attachToView(nullptr);
     }
@@ -322,6 +332,7 @@ bool View::isTransferringFirstResponder() { return transferringFirstResponder();
 bool View::isFirstResponder() const { return currentFirstResponder().get() == this; }
 
 bool View::becomeFirstResponder() {
+    PF_REQUIRE_MAIN_THREAD();
     if (isFirstResponder()) return true;
     if (!canBecomeFirstResponder()) return false;
     if (auto current = currentFirstResponder()) {
@@ -336,6 +347,7 @@ bool View::becomeFirstResponder() {
 }
 
 bool View::resignFirstResponder() {
+    PF_REQUIRE_MAIN_THREAD();
     if (!isFirstResponder()) return true;
     firstResponderSlot().reset();
     didResignFirstResponder();

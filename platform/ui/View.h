@@ -9,6 +9,7 @@
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Geometry.h"
 #include "platform/ui/Layer.h"
+#include "platform/ui/MainThreadCheck.h"
 #include "platform/ui/Touch.h"
 
 #include <cstdint>
@@ -63,9 +64,15 @@ public:
     Rect bounds() const { return bounds_; }
     virtual void setBounds(Rect bounds);
     Point center() const { return center_; }
-    void setCenter(Point center) { center_ = center; }
+    void setCenter(Point center) {
+        PF_REQUIRE_MAIN_THREAD();
+        center_ = center;
+    }
     const AffineTransform& transform() const { return transform_; }
-    void setTransform(const AffineTransform& transform) { transform_ = transform; }
+    void setTransform(const AffineTransform& transform) {
+        PF_REQUIRE_MAIN_THREAD();
+        transform_ = transform;
+    }
     // This view's coordinates → its superview's (bounds origin, transform, layer scale, centre).
     AffineTransform transformToSuperview() const;
     // Conversions between views of one window; nullptr stands for the window (the root).
@@ -77,11 +84,20 @@ public:
 
     // ---- appearance
     double alpha() const { return layer_->opacity(); }
-    void setAlpha(double alpha) { layer_->setOpacity(alpha); }
+    void setAlpha(double alpha) {
+        PF_REQUIRE_MAIN_THREAD();
+        layer_->setOpacity(alpha);
+    }
     bool isHidden() const { return hidden_; }
-    void setHidden(bool hidden) { hidden_ = hidden; }
+    void setHidden(bool hidden) {
+        PF_REQUIRE_MAIN_THREAD();
+        hidden_ = hidden;
+    }
     const std::optional<Color>& backgroundColor() const { return backgroundColor_; }
-    void setBackgroundColor(std::optional<Color> color) { backgroundColor_ = color; }
+    void setBackgroundColor(std::optional<Color> color) {
+        PF_REQUIRE_MAIN_THREAD();
+        backgroundColor_ = color;
+    }
     bool clipsToBounds() const { return layer_->masksToBounds(); }
     void setClipsToBounds(bool clips) { layer_->setMasksToBounds(clips); }
     bool isOpaque() const { return opaque_; }
@@ -136,12 +152,18 @@ public:
 
     // ---- layout
     virtual void layoutSubviews() {}
-    void setNeedsLayout() { needsLayout_ = true; }
+    void setNeedsLayout() {
+        PF_REQUIRE_MAIN_THREAD();
+        needsLayout_ = true;
+    }
     // Lays out this view (if asked to) and then its subtree.
     void layoutIfNeeded();
     virtual Size sizeThatFits(Size size) const { return size; }
     void sizeToFit();
-    void setNeedsDisplay() { ++displayRequests_; }
+    void setNeedsDisplay() {
+        PF_REQUIRE_MAIN_THREAD();
+        ++displayRequests_;
+    }
     int displayRequests() const { return displayRequests_; }
 
     // ---- drawing: the view's own content within its bounds (the Renderer draws the rest)

@@ -1,4 +1,5 @@
 #include "platform/ui/ViewController.h"
+#include "platform/ui/MainThreadCheck.h"
 
 #include "platform/time/RunLoop.h"
 #include "platform/ui/Application.h"
@@ -89,6 +90,7 @@ std::vector<std::shared_ptr<ViewController>> ViewController::appearanceChildren(
 // ---- identity
 
 void ViewController::setTitle(std::string title) {
+    PF_REQUIRE_MAIN_THREAD();
     title_ = title;
     navigationItem_.setTitle(title);
     tabBarItem_.title = std::move(title);
@@ -99,6 +101,7 @@ void ViewController::setEditing(bool editing, bool) { editing_ = editing; }
 // ---- containment
 
 void ViewController::addChildViewController(const std::shared_ptr<ViewController>& child) {
+    PF_REQUIRE_MAIN_THREAD();
     if (!child || child.get() == this) return;
     if (child->parentViewController().get() == this) return;
     child->removeFromParentViewController();
@@ -108,6 +111,7 @@ void ViewController::addChildViewController(const std::shared_ptr<ViewController
 }
 
 void ViewController::removeFromParentViewController() {
+    PF_REQUIRE_MAIN_THREAD();
     auto parent = parent_.lock();
     if (!parent) return;
     auto keepAlive = shared_from_this();
@@ -168,6 +172,7 @@ std::shared_ptr<ViewController> ViewController::presentingViewController() const
 
 void ViewController::presentViewController(const std::shared_ptr<ViewController>& controller, bool animated,
                                            Completion completion) {
+    PF_REQUIRE_MAIN_THREAD();
     auto context = presentationContext();
     Window* window = hostWindow();
     if (!controller || controller == context || controller->presenting_.lock()) return;
@@ -199,6 +204,7 @@ void ViewController::presentViewController(const std::shared_ptr<ViewController>
 }
 
 void ViewController::dismissViewControllerAnimated(bool animated, Completion completion) {
+    PF_REQUIRE_MAIN_THREAD();
     auto context = presentationContext();
     if (context->presented_) {
         context->dismissPresented(animated, std::move(completion));

@@ -1,4 +1,5 @@
 #include "platform/ui/Window.h"
+#include "platform/ui/MainThreadCheck.h"
 
 #include "platform/time/Clock.h"
 #include "platform/ui/Application.h"
@@ -16,6 +17,7 @@ Window::Window(Rect frame) : View(frame) {}
 Window::~Window() = default;
 
 void Window::setRootViewController(std::shared_ptr<ViewController> controller) {
+    PF_REQUIRE_MAIN_THREAD();
     if (controller == rootViewController_) return;
     auto old = rootViewController_;
     if (old && old->isViewLoaded()) {
@@ -33,6 +35,7 @@ void Window::setRootViewController(std::shared_ptr<ViewController> controller) {
 }
 
 void Window::makeKeyAndVisible() {
+    PF_REQUIRE_MAIN_THREAD();
     Application::shared().setKeyWindow(std::static_pointer_cast<Window>(shared_from_this()));
     setHidden(false);
     if (visible_) return;

@@ -280,6 +280,38 @@ TEST(HttpRequest, SilentServerTimesOutOnTheClock) {
     EXPECT_EQ(request->responseStatusCode(), 0);
 }
 
+// A completion that touches a screen runs on the main queue, and not at all once the screen is gone.
+TEST(HttpRequest, AsyncRepliesReachALiveReceiverOnTheMainThread) {
+    LoopbackServer server;
+    server.http().Get("/rows", [](const httplib::Request&, httplib::Response& answer) { answer.set_content("rows", "text/plain"); });
+    server.start();
+    struct Screen {
+        std::string shown;
+        bool onMain = false;
+    };
+    auto screen = std::make_shared<Screen>();
+    auto request = HttpRequest::create(server.url("/rows"));
+    request->startAsync<Screen>(screen, [](Screen& alive, HttpRequest& done) {
+        alive.shown = done.responseString();
+        alive.onMain = pf::RunLoop::isMainThread();
+    });
+    ASSERT_TRUE(pf::RunLoop::current()->runUntil([&] { return !screen->shown.empty(); }, 10,
+                                                 pf::RunLoop::VirtualTime::hold));
+    EXPECT_EQ(screen->shown, "rows");
+    EXPECT_TRUE(screen->onMain);
+
+    auto closed = std::make_shared<Screen>();
+    std::weak_ptr<Screen> watch = closed;
+    bool replied = false;
+    auto second = HttpRequest::create(server.url("/rows"));
+    second->startAsync<Screen>(closed, [&](Screen&, HttpRequest&) { replied = true; });
+    closed.reset();
+    ASSERT_TRUE(finishes(*second));
+    pf::RunLoop::current()->runFor(0.05);  // a moment for a wrong reply to show
+    EXPECT_FALSE(replied);
+    EXPECT_TRUE(watch.expired());
+}
+
 TEST(HttpRequest, CancelFromAnotherThreadEndsTheRequest) {
     LoopbackServer server;
     Seen seen;
