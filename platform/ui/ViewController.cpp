@@ -90,7 +90,6 @@ std::vector<std::shared_ptr<ViewController>> ViewController::appearanceChildren(
 // ---- identity
 
 void ViewController::setTitle(std::string title) {
-    PF_REQUIRE_MAIN_THREAD();
     title_ = title;
     navigationItem_.setTitle(title);
     tabBarItem_.title = std::move(title);
