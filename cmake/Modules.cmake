@@ -61,5 +61,5 @@ function(qv_test_program area)
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} qv_test_support GTest::gtest_main)
   target_compile_options(${target} PRIVATE ${QV_WARNINGS})
   gtest_discover_tests(${target} TEST_PREFIX "${area}." DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QUORVANE_RESOURCES=${CMAKE_SOURCE_DIR}/resources;${QV_SANITIZER_ENVIRONMENT}")
+    PROPERTIES ENVIRONMENT "QUORVANE_RESOURCES=${CMAKE_SOURCE_DIR}/resources")
 endfunction()

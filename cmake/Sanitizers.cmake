@@ -5,14 +5,12 @@
 #   -DQV_SANITIZE=thread    ThreadSanitizer
 #   -DQV_FUZZ=ON            the libFuzzer targets of fuzz/ (clang only), with address as well
 #
-# The suppression files in tests/sanitizers/ name third-party libraries only.
+# scripts/sanitize and scripts/fuzz set the sanitizers' options and the suppression files in
+# tests/sanitizers/ (third-party libraries only) for the runs.
 
 set(QV_SANITIZE "" CACHE STRING "Sanitizers to build with: address (with undefined) or thread")
 set_property(CACHE QV_SANITIZE PROPERTY STRINGS "" address thread)
 option(QV_FUZZ "Build the fuzz targets of fuzz/ with libFuzzer (needs clang)" OFF)
-
-set(QV_SANITIZER_ENVIRONMENT "")
-set(QV_SANITIZER_DIR ${CMAKE_SOURCE_DIR}/tests/sanitizers)
 
 if(QV_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
@@ -28,14 +26,8 @@ endif()
 
 if(QV_SANITIZE STREQUAL "address")
   set(qv_sanitize_flags -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
-  list(APPEND QV_SANITIZER_ENVIRONMENT
-    "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=0"
-    "LSAN_OPTIONS=suppressions=${QV_SANITIZER_DIR}/leak.supp:print_suppressions=0"
-    "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
 elseif(QV_SANITIZE STREQUAL "thread")
   set(qv_sanitize_flags -fsanitize=thread -fno-omit-frame-pointer)
-  list(APPEND QV_SANITIZER_ENVIRONMENT
-    "TSAN_OPTIONS=suppressions=${QV_SANITIZER_DIR}/thread.supp:halt_on_error=1:second_deadlock_stack=1:print_suppressions=0")
 elseif(NOT QV_SANITIZE STREQUAL "")
   message(FATAL_ERROR "QV_SANITIZE is address, thread or empty, not '${QV_SANITIZE}'")
 endif()

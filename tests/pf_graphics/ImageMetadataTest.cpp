@@ -78,7 +78,7 @@ TEST(ImageMetadata, TagsByNumberAsTextOrNumbers) {
 // hang on a few hostile bytes: those never reach it.
 TEST(ImageMetadata, OnlyThePlatformsImageFormatsReachTheMetadataReader) {
     auto bytes = [](std::string_view text) { return pf::Bytes(text.begin(), text.end()); };
-    pf::Bytes movie = bytes(std::string_view("\0\0\0\x14" "ftypqt  \0\0\0\0qt  \0\0\0\x3cmoov", 32));
+    pf::Bytes movie = bytes(std::string_view("\0\0\0\x14" "ftypqt  \0\0\0\0qt  \0\0\0\x3cmoov", 28));
     movie.resize(80, 0);
     const pf::Bytes notImages[] = {
         bytes(std::string_view("II*\0\x08\0\0\0\0\0\0\0\0\0", 14)),  // an empty TIFF
