@@ -2,7 +2,10 @@
 // One top-level folder kept on the device by the offline engine. The engine's own thread
 // changes it under the engine's job lock.
 
+#include "offline/OffLineData.h"
+
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace qv {
@@ -11,6 +14,7 @@ struct JobObject {
     std::string folderName;  // unescaped
     int64_t folderType = -1;  // 0 My Folder, 1 Share Folder, -1 neither
     bool isDel = false;       // the job is switched off
+    std::shared_ptr<OffLineData> data = std::make_shared<OffLineData>();
 };
 
 }  // namespace qv

@@ -43,6 +43,7 @@ public:
 
     std::recursive_mutex briefCaseLock;
     std::vector<std::shared_ptr<fileInformation>> arrayBriefCase;
+    std::vector<std::shared_ptr<fileInformation>> arrayBriefCaseOnline;  // the server's briefcase
 
 private:
     void loadBriefCase();

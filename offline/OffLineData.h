@@ -1,14 +1,23 @@
 #pragma once
-// The files of one offline job. Here only what other parts need before the offline
-// engine is complete: deleting a file's offline thumbnail.
+// The files of one offline job: what changed on the server since the copy was made, and
+// deleting a file's offline thumbnail. The engine's own thread changes the lists under the
+// engine's job lock.
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace qv {
 
+class fileInformation;
+
 class OffLineData {
 public:
+    std::vector<std::string> updateFiles;  // server paths changed on the server
+    std::vector<std::string> deleteFiles;  // server paths deleted on the server
+    std::vector<std::shared_ptr<fileInformation>> downloadNeedFile;  // records still to download
+
     // Deletes the offline thumbnail of the server path at that size (a file of the temporary
     // category "image") when there is one.
     static void deleteThumbnailPath(const std::string& serverPath, int64_t size);

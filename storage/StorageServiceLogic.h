@@ -4,7 +4,9 @@
 //
 // Display texts and images touch views and run on the main thread; the free-space
 // operations are also called from the offline engine's thread and keep no state.
+// The kind codes and row icons come from FileKindIcons and are offered here as the facade's own.
 
+#include "storage/FileKindIcons.h"
 #include "platform/foundation/Types.h"
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Image.h"
@@ -28,7 +30,7 @@ class CloudServiceCommand;
 class NetPrintInfo;
 class fileInformation;
 
-class StorageServiceLogic {
+class StorageServiceLogic : public FileKindIcons {
 public:
     StorageServiceLogic() = delete;
 
