@@ -3,6 +3,9 @@
 #include "CloudServiceSDK/CloudService/Path.h"
 #include "CloudServiceSDK/CloudService/fileInformation.h"
 #include "common/LanguageHelpers.h"
+#include "common/commonAppDelegate.h"
+#include "config/ConfigInfo.h"
+#include "config/FileLongPressMenu.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/Format.h"
@@ -190,6 +193,13 @@ std::string AppConfig::unableToOpenWithOtherAppMessageFileType(int64_t fileType)
 bool AppConfig::filterNetPrintFileByExtension(const std::string& extension) {
     const std::string wanted = lowercased(extension);
     return std::find(kNetPrintExtensions.begin(), kNetPrintExtensions.end(), wanted) != kNetPrintExtensions.end();
+}
+
+std::vector<std::string> AppConfig::longTouchMenuItems(bool isDisabled, bool senderIsInSharedFolder,
+                                                       const std::string& tabID, const fileInformation& fileInfo,
+                                                       bool editable) const {
+    const auto settings = commonAppDelegate::configDefine();
+    return FileLongPressMenu::items(*this, settings.get(), isDisabled, senderIsInSharedFolder, tabID, fileInfo, editable);
 }
 
 }  // namespace qv

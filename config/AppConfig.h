@@ -101,6 +101,10 @@ public:
     static bool filterOpenWithOtherApp(int64_t fileType) { return (void)fileType, true; }
     // Whether net print takes files of the extension (case ignored).
     static bool filterNetPrintFileByExtension(const std::string& extension);
+    // The localised titles a file list offers on a long press on the file, in display order
+    // (isDisabled: the list's disabled mode; editable: the file opens for editing).
+    std::vector<std::string> longTouchMenuItems(bool isDisabled, bool senderIsInSharedFolder, const std::string& tabID,
+                                                const fileInformation& fileInfo, bool editable) const;
 
 protected:
     AppConfig();
