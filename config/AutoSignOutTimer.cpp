@@ -1,5 +1,6 @@
 #include "config/AutoSignOutTimer.h"
 
+#include "CloudServiceSDK/CloudService/RestStorageServiceAdaptor.h"
 #include "common/QVCommon.h"
 #include "common/commonAppDelegate.h"
 #include "config/CalendarDataManager.h"
@@ -55,7 +56,7 @@ void AutoSignOutTimer::observe() {
             if (auto self = weak.lock()) act(*self, n);
         }));
     };
-    add(kNotificationServerAccessCompleted,
+    add(RestStorageServiceAdaptor::kNotificationServerAccessCompleted,
         [](AutoSignOutTimer& self, const pf::Notification&) { self.reset(); });
     add(kNotificationAutoLogout, [](AutoSignOutTimer& self, const pf::Notification& n) { self.onNotificationAutoLogout(n); });
     add(kNotificationUseSessionExpireTime,

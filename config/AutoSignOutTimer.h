@@ -38,9 +38,6 @@ namespace qv {
 class AutoSignOutTimer : public std::enable_shared_from_this<AutoSignOutTimer> {
 public:
     static constexpr std::string_view kAutoSignOutTimeOver = "autoSignOutTimeOver";
-    // Posted by the storage transport after every request that ended while the network was
-    // reachable.
-    static constexpr std::string_view kNotificationServerAccessCompleted = "NotificationServerAccessCompleted";
     // Posted by the application delegate around each time away.
     static constexpr std::string_view kApplicationWillResignActive = "APPLICATION_WILL_RESIGN_ACTIVE";
     static constexpr std::string_view kApplicationDidBecomeActive = "APPLICATION_DID_BECOME_ACTIVE";

@@ -2,6 +2,8 @@
 
 #include "CloudServiceSDK/CloudService/CloudServiceCommand.h"
 #include "CloudServiceSDK/CloudService/CommandParameter.h"
+#include "CloudServiceSDK/CloudService/QuorvaneCloudService.h"
+#include "CloudServiceSDK/CloudService/RestStorageServiceAdaptor.h"
 #include "CloudServiceSDK/CloudService/StorageServiceConfig.h"
 #include "CloudServiceSDK/CloudService/fileInformation.h"
 #include "browser/DirectoryBaseViewController.h"
@@ -10,6 +12,7 @@
 #include "config/AppConfig.h"
 #include "config/ConfigInfo.h"
 #include "config/KeyChainSave.h"
+#include "config/Settings.h"
 #include "offline/OffLineBatchThread.h"
 #include "offline/OffLineLog.h"
 #include "platform/foundation/Calendar.h"
@@ -96,6 +99,7 @@ CalendarDataManager::CalendarDataManager() {
 }
 
 CalendarDataManager::~CalendarDataManager() {
+    if (cloudSrv) cloudSrv->finishQueuedCommands();
     {
         std::lock_guard lock(toDoLock_);
         toDoArray_.clear();
@@ -141,6 +145,7 @@ std::shared_ptr<StorageServiceConfig> CalendarDataManager::makeStorageServiceCon
     if (config) {
         edition.useHttps = config->useHttps;
         edition.baseUUID = config->baseUUID.get();
+        edition.oemUserAgent = CommonAppConfig::getOemUserAgent(commonAppDelegate::isIPhone());
     }
     edition.sslValidate = true;  // certificates are always validated
     edition.useCache = record.cacheOn.load() == 1;
@@ -152,7 +157,17 @@ std::shared_ptr<StorageServiceConfig> CalendarDataManager::makeStorageServiceCon
 
 void CalendarDataManager::initCloudService() {
     const auto config = commonAppDelegate::config();
-    if (configDefine) storageConfig = makeStorageServiceConfig(*configDefine);
+    if (configDefine) {
+        storageConfig = makeStorageServiceConfig(*configDefine);
+        cloudSrv = std::make_shared<QuorvaneCloudService>(std::make_shared<RestStorageServiceAdaptor>(storageConfig));
+        cloudSrv->registerForNetworkReachabilityNotifications();
+        cloudSrv->setDelegate(std::static_pointer_cast<CloudServiceDelegate>(shared_from_this()));
+        cloudSrv->setPageCountSource([]() -> std::optional<int64_t> {
+            const auto settings = commonAppDelegate::settings();
+            if (!settings) return std::nullopt;
+            return settings->pdfImageViewerPageCount.load();
+        });
+    }
     if (config && config->enableNewOfflineFunction && !offlineThread.get()) {
         offlineThread.set(std::make_shared<OffLineBatchThread>());
     }

@@ -18,6 +18,7 @@
 #include "config/CalendarMonthModel.h"
 
 #include "CloudServiceSDK/CloudService/AtomicField.h"
+#include "CloudServiceSDK/CloudService/CloudServiceDelegate.h"
 #include "platform/graphics/Image.h"
 
 #include <atomic>
@@ -40,7 +41,9 @@ class QuorvaneCloudService;
 class StorageServiceConfig;
 class fileInformation;
 
-class CalendarDataManager : public CalendarMonthModel, public std::enable_shared_from_this<CalendarDataManager> {
+class CalendarDataManager : public CalendarMonthModel,
+                            public CloudServiceDelegate,
+                            public std::enable_shared_from_this<CalendarDataManager> {
 public:
     static constexpr std::string_view kLoginStatusChanged = "LOGIN_STATUS_CHANGED";
     // Result of the calendar refreshes while the server has switched the calendar off.
@@ -84,7 +87,7 @@ public:
     std::vector<std::shared_ptr<CloudServiceCommand>> toDoArray() const;
     // The delegate callback of the command service, for every queued or batch command; on
     // the main thread. Commands the hub did not start are ignored.
-    void requestFinished(const std::shared_ptr<CloudServiceCommand>& command);
+    void requestFinished(const std::shared_ptr<CloudServiceCommand>& command) override;
     AtomicField<std::weak_ptr<DirectoryBaseViewController>> albumView;
 
     // ---- the paste source

@@ -1,33 +1,148 @@
 #pragma once
-// The run-time settings fed by server policy and held in memory for the run. Reached as
-// commonAppDelegate::settings(). Values may be read and set from any thread.
+// The run-time settings of the process, and the intake of most server policy.
+//
+// Policy: the storage adaptor posts one notification per policy header of every answer, on
+// the thread that ran the request; Settings takes each value in there and keeps it in the
+// per-user record (saved when it changed) or in memory, as the table in Settings.cpp says.
+// The switches of binders, chat and notifications are taken only while a session is marked
+// as signed in or a sign-in from the login button is under way.
+//
+// Also: the upload folders of the four upload categories with their dated defaults, the
+// folders the server marked read-only (and the records inside them), the state of the file
+// being opened, and the hand-over of a file to another application.
+//
+// Threads: the values the intake writes are atomics or AtomicFields, and the read-only
+// folder list has its own mutex; the upload-category choice and the hand-over callbacks
+// are main-thread only. One instance, created at start-up before the hub, lives as long as
+// the process.
+
+#include "CloudServiceSDK/CloudService/AtomicField.h"
+#include "platform/foundation/NotificationCenter.h"
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace qv {
 
-class Settings {
-public:
-    // The server's switch of web-link downloads: 1 off, 0 on, -1 not sent yet this run.
-    std::atomic<int64_t> disableWebDownload{-1};
+class fileInformation;
 
-    // The folders the server reported read-only, remembered while lists are shown.
+class Settings : public std::enable_shared_from_this<Settings> {
+public:
+    static constexpr std::string_view kNotificationDisableShareChanged = "NOTIFICATION_DISABLE_SHARE_CHANGED";
+    static constexpr std::string_view kNotificationUpdateSettingViewController =
+        "NOTIFICATION_UPDATE_SETTING_VIEW_CONTROLLER";
+    static constexpr std::string_view kNotificationStatusWillRefresh = "NOTIFICATION_STATUS_WILL_REFRESH";
+    static constexpr std::string_view kDefaultFavoriteFolder = "/FOLDER/.Favorite.";
+    static constexpr int64_t kNewMemoLevel = 200;
+
+    // Observes every policy notification it takes in (the call-recording one only on a phone).
+    static std::shared_ptr<Settings> create();
+    ~Settings();
+    Settings(const Settings&) = delete;
+    Settings& operator=(const Settings&) = delete;
+
+    // ---- values held in memory
+    std::atomic<int64_t> disableWebDownload{-1};  // −1 until the server sent one
+    std::atomic<bool> autoDeviceRegist{false};
+    std::atomic<int64_t> pdfImageViewerPageCount{0};  // −1 for an empty value
+    AtomicField<std::optional<std::string>> exportTmpFileName;
+    AtomicField<std::shared_ptr<fileInformation>> exportFileInfo;
+    AtomicField<std::shared_ptr<fileInformation>> currentFileInfo;
+    AtomicField<std::optional<std::string>> remotePathOfCurrentFile;
+    AtomicField<std::optional<std::string>> localPathOfCurrentFile;
+    AtomicField<std::optional<std::string>> initialContentOfCurrentFile;
+    AtomicField<std::shared_ptr<fileInformation>> readOnlyInfo;
+    std::atomic<bool> isNotRefreshWhenOpenUpdatedFile{false};
+    std::atomic<bool> isNotUseCacheForPDFFirst{false};
+
+    // ---- upload folders
+    // The categories chosen in the upload-folder dialog: 0 album, 1 memo book, 2 recorder,
+    // 3 favourites folder. Main thread.
+    std::vector<int64_t> selectedUploadCategoryIndexes{0};
+    // The four localised category names, in index order.
+    static std::vector<std::string> uploadCategories();
+    // Sets the chosen categories' folders to the path, saving after each index.
+    void saveUploadFolder(const std::string& path);
+    // Clears the listed categories' folders, saving after each.
+    void clearUploadFolder(const std::vector<int64_t>& indexes);
+    // The record's folder, else "/FOLDER/Photos" (Memo, Recorder) and today as "yyyy/MM/dd".
+    std::string uploadFolderOfAlbum() const;
+    std::string uploadFolderOfMemo() const;
+    std::string uploadFolderOfRecorder() const;
+    // The record's folder, else "/FOLDER/.Favorite.".
+    std::string uploadFolderOfFvrt() const;
+
+    // ---- read-only folders
+    // Marks the record read-only when it is the backup folder or lies in a remembered
+    // read-only folder; remembers a read-only folder, and forgets a writable one when asked.
+    void processReadOnlyOfFileInfo(fileInformation& record, bool isRemoveReadOnlyPath);
+    // Forgets every remembered path that is not the folder-form path of one of the records.
+    void removeOldReadOnlyOfFileInfo(const std::vector<std::shared_ptr<fileInformation>>& records);
+    bool folderIsReadOnly(const std::string& path) const;
+    std::vector<std::string> readonlyPaths() const;
+    // Replaces the remembered read-only folders whole.
     void setReadOnlyPaths(std::vector<std::string> paths);
-    // True when the path equals or lies below a remembered read-only folder.
-    bool folderIsReadOnly(std::string_view path) const;
-    // False when either is empty; a read-only path ending in "/" covers what begins with it,
-    // any other covers itself, itself with "/" and what lies below it (not a sibling that
-    // merely begins with the same letters).
-    static bool hasPrefixPath(std::string_view path, std::string_view readonlyPath);
+    // True when the path equals the read-only path or lies below it.
+    static bool hasPrefixPath(const std::string& path, const std::string& readonlyPath);
+
+    // ---- handing a file to another application (main thread)
+    // Whether a hand-over to an application is under way (set when sending begins).
+    static std::atomic<bool>& isSendingToApplication();
+    void documentInteractionControllerWillBeginSendingToApplication();
+    void documentInteractionControllerDidEndSendingToApplication();
+    void documentInteractionControllerDidDismissOpenInMenu();
 
 private:
-    mutable std::mutex readOnlyLock_;
-    std::vector<std::string> readOnlyPaths_;
+    struct IntakeRow;
+    Settings() = default;
+    void observe();
+    static const std::vector<IntakeRow>& intakeTable();
+
+    // Intake of each policy value.
+    void takeSavePassword(const std::string& value);
+    void takeDisableWebDownload(const std::string& value);
+    void takeAutoDeviceRegist(const std::string& value);
+    void takePdfPageCount(const std::string& value);
+    void takeChangePasswordEnable(const std::string& value);
+    void takeEnableMail(const std::string& value);
+    void takeWebPublishMaxFileSize(const std::string& value);
+    void takeWebPublishMaxDay(const std::string& value);
+    void takeWebPublishMaxCount(const std::string& value);
+    void takeWebPublishInitDay(const std::string& value);
+    void takeWebPublishInitCount(const std::string& value);
+    void takeDisableAcceptFileFromOtherApp(const std::string& value);
+    void takeDisableSendFileToOtherApp(const std::string& value);
+    void takeEnablePDFViewer(const std::string& value);
+    void takeDisablePDFNote(const std::string& value);
+    void takeDisableOffLineLog(const std::string& value);
+    void takeDisableCallLog(const std::string& value);
+    void takeDisableShare(const std::string& value);
+    void takeUseNewMemoUI(const std::string& value);
+    void takeCurrentServerVersion(const std::string& value);
+    void takeCurrentPasswordPolicy(const std::string& value);
+    void takeDisableOfflineBriefCase(const std::string& value);
+    void takeEnableOfflineBriefCase(const std::string& value);
+    void takeTimeOfflineBriefCase(const std::string& value);
+    void takeRequiredCallRecording(const std::string& value);
+    void takeDisableBinder(const std::string& value);
+    void takeDisableChat(const std::string& value);
+    void takeEnableNotification(const std::string& value);
+    void takeLastAccessTime(const std::string& value);
+
+    void makeDeviceIdWhenMissing();
+    static void resetAnnotations();
+    std::string uploadFolderOr(const AtomicField<std::string>& field, std::string_view root) const;
+    void deleteExportFile();
+
+    mutable std::mutex readonlyLock_;
+    std::vector<std::string> readonlyPaths_;
+    std::vector<pf::ScopedObserver> observers_;
 };
 
 }  // namespace qv

@@ -113,6 +113,8 @@ bool OffLineLog::appendEntry(std::string entry) {
 
 void OffLineLog::deleteOfflineLogFile() {
     std::lock_guard lock(mutex_);
+    // Every answer without the log switched on empties the log: write only what changes.
+    if (entries_.empty() && fileIsEmptyList_) return;
     entries_.clear();
     (void)saveLocked();
 }
@@ -122,13 +124,16 @@ bool OffLineLog::saveLogToLocalFile() {
     return saveLocked();
 }
 
-bool OffLineLog::saveLocked() const {
+bool OffLineLog::saveLocked() {
+    fileIsEmptyList_ = false;
     const std::string path = logFilePath();
     if (!pf::FileUtil::createDirectories(pf::FileUtil::parentFolder(path))) return false;
     pf::Value::Array texts;
     texts.reserve(entries_.size());
     for (const std::string& entry : entries_) texts.emplace_back(entry);
-    return pf::PropertyList::writeFile(path, pf::Value(std::move(texts)), pf::PropertyList::Format::Xml);
+    if (!pf::PropertyList::writeFile(path, pf::Value(std::move(texts)), pf::PropertyList::Format::Xml)) return false;
+    fileIsEmptyList_ = entries_.empty();
+    return true;
 }
 
 std::vector<std::string> OffLineLog::logNeedUploadArray() const {

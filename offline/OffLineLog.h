@@ -40,10 +40,11 @@ public:
 private:
     // Appends under the capacity and free-space rules; false when the entry was dropped.
     bool appendEntry(std::string entry);
-    bool saveLocked() const;
+    bool saveLocked();
 
     mutable std::mutex mutex_;
     std::vector<std::string> entries_;
+    bool fileIsEmptyList_ = false;  // the file was last written with the empty list
 };
 
 }  // namespace qv

@@ -1,5 +1,6 @@
 #include "config/AutoSignOutTimer.h"
 
+#include "CloudServiceSDK/CloudService/RestStorageServiceAdaptor.h"
 #include "SessionTestSupport.h"
 #include "platform/foundation/NumberText.h"
 
@@ -26,7 +27,7 @@ protected:
     int signOuts() const { return count(std::string(AutoSignOutTimer::kAutoSignOutTimeOver)); }
     static void serverAccess() {
         pf::NotificationCenter::defaultCenter().post(
-            std::string(AutoSignOutTimer::kNotificationServerAccessCompleted));
+            std::string(qv::RestStorageServiceAdaptor::kNotificationServerAccessCompleted));
     }
     static void policy(std::string_view name, std::string_view key, const std::string& value) {
         post(std::string(name), std::string(key), value);

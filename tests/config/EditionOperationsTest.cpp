@@ -81,14 +81,14 @@ TEST_F(EditionOperationsTest, WebLinkRuleFollowsTheServerSwitch) {
         config->webLinkCreatingAllowed = c.stored;
         std::shared_ptr<Settings> settings;
         if (c.disableWebDownload) {
-            settings = std::make_shared<Settings>();
+            settings = Settings::create();
             settings->disableWebDownload = *c.disableWebDownload;
         }
         commonAppDelegate::setSettings(settings);
         EXPECT_EQ(config->enableWebLinkCreating(), c.expected)
             << c.force << " " << c.disableWebDownload.value_or(99) << " " << c.stored;
     }
-    EXPECT_EQ(Settings().disableWebDownload.load(), -1);
+    EXPECT_EQ(Settings::create()->disableWebDownload.load(), -1);
     EXPECT_TRUE(OemConfig::create()->webLinkCreatingAllowed);
 }
 
