@@ -9,6 +9,7 @@
 #include "CloudTestSupport.h"
 #include "platform/net/Reachability.h"
 #include "server/Server.h"
+#include "support/EmulatorDefaults.h"
 
 #include <gtest/gtest.h>
 
@@ -57,13 +58,7 @@ protected:
         server = std::make_unique<qvserver::Server>(*serverConfig, options);
         const int port = server->start();
         ASSERT_NE(port, 0);
-        auto& defaults = pf::UserDefaults::standard();
-        for (const auto key : {StorageServiceConfig::kServerIPKey, StorageServiceConfig::kLoginServerIPKey}) {
-            defaults.setString("127.0.0.1", std::string(key));
-        }
-        for (const auto key : {StorageServiceConfig::kServerPortKey, StorageServiceConfig::kLoginServerPortKey}) {
-            defaults.setString(std::to_string(port), std::string(key));
-        }
+        qvtest::pointDefaultsAtEmulator(port);
         config = std::make_shared<StorageServiceConfig>();
         config->useHttps = options.tls;
         config->applyServerSettings();

@@ -16,6 +16,7 @@
 #include "server/PolicyHeaders.h"
 #include "server/RequestRecorder.h"
 #include "server/Server.h"
+#include "support/EmulatorDefaults.h"
 
 #include <gtest/gtest.h>
 
@@ -49,13 +50,7 @@ protected:
         server = std::make_unique<qvserver::Server>(*serverConfig, options);
         const int port = server->start();
         ASSERT_NE(port, 0);
-        auto& defaults = pf::UserDefaults::standard();
-        for (const auto key : {StorageServiceConfig::kServerIPKey, StorageServiceConfig::kLoginServerIPKey}) {
-            defaults.setString("127.0.0.1", std::string(key));
-        }
-        for (const auto key : {StorageServiceConfig::kServerPortKey, StorageServiceConfig::kLoginServerPortKey}) {
-            defaults.setString(std::to_string(port), std::string(key));
-        }
+        qvtest::pointDefaultsAtEmulator(port);
         config->useHttps = false;  // the emulator speaks plain HTTP here
         settings = Settings::create();
         commonAppDelegate::setSettings(settings);
