@@ -19,7 +19,7 @@ protected:
     void SetUp() override {
         SessionTest::SetUp();
         pf::Localization::setTable({{"custom_locking", "Locking: %@"}, {"menu_file_locking", "Locking:"}});
-        auto settings = std::make_shared<qv::Settings>();
+        auto settings = qv::Settings::create();
         settings->disableWebDownload = 0;
         qv::commonAppDelegate::setSettings(settings);
         config->currentServerVersion.set("2.1,2.7");

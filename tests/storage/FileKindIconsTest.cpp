@@ -81,7 +81,7 @@ TEST_F(FileKinds, OnlyFixedDocumentKindsAreForcedToOtherApplications) {
 }
 
 TEST_F(FileKinds, FolderIconsFollowReadOnlyPathsTrashFavouritesAndShares) {
-    auto settings = std::make_shared<qv::Settings>();
+    auto settings = qv::Settings::create();
     settings->setReadOnlyPaths({"/FOLDER/Team", "/FOLDER/.Trash.", "/FOLDER/BackupFolder", "/SHAREFOLDER/7/"});
     qv::commonAppDelegate::setSettings(settings);
     struct Case {
