@@ -337,11 +337,11 @@ ByteRange parseByteRange(std::string_view header, int64_t size) {
     ByteRange range;
     const auto equals = header.find('=');
     if (equals == std::string_view::npos || !iequals(header.substr(0, equals), "bytes")) return range;
-    const std::string_view spec = header.substr(equals + 1);
-    const auto dash = spec.find('-');
+    const std::string_view rangeSpecifier = header.substr(equals + 1);
+    const auto dash = rangeSpecifier.find('-');
     if (dash == std::string_view::npos) return range;
-    const std::string_view firstText = spec.substr(0, dash);
-    const std::string_view lastText = spec.substr(dash + 1);
+    const std::string_view firstText = rangeSpecifier.substr(0, dash);
+    const std::string_view lastText = rangeSpecifier.substr(dash + 1);
     const auto first = parsePosition(firstText);
     const auto last = parsePosition(lastText);
     if (firstText.empty()) {  // the last N bytes
