@@ -311,8 +311,10 @@ StorageServiceLogic::CommandRunner& installedRunner() {
 
 using CommandPtr = CommandFactory::CommandPtr;
 
+}  // namespace
+
 // The one road to the command service.
-void runCommand(const CommandPtr& command, int64_t mode) {
+void StorageServiceLogic::runCommand(const CommandPtr& command, int64_t mode) {
     StorageServiceLogic::CommandRunner runner;
     {
         std::lock_guard<std::mutex> guard(runnerLock);
@@ -329,6 +331,8 @@ void runCommand(const CommandPtr& command, int64_t mode) {
     command->commandRes = ResultCode::kFailed;
 }
 
+namespace {
+
 std::string outputOption(const CloudServiceCommand& command, const std::string& key) {
     return command.outputParameter ? command.outputParameter->optionText(key) : std::string();
 }
@@ -340,7 +344,6 @@ void noteFailure(const CloudServiceCommand& command) {
 // The XML namespace of the storage server's answers.
 constexpr std::string_view kServerNamespace = "http://s3.quorvane.local/doc/2006-03-01/";
 
-std::string serverNamespace() { return std::string(kServerNamespace); }
 
 // The configured storage server's origin (https when the connection asks for it).
 std::optional<ServerOrigin> storageServerOrigin() {
@@ -382,6 +385,8 @@ const FacadeAlerts::Table& publishAlerts() {
 }
 
 }  // namespace
+
+std::string StorageServiceLogic::serverNamespace() { return std::string(kServerNamespace); }
 
 void StorageServiceLogic::setCommandRunner(CommandRunner runner) {
     std::lock_guard<std::mutex> guard(runnerLock);

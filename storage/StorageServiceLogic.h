@@ -7,6 +7,7 @@
 // The kind codes and row icons come from FileKindIcons and are offered here as the facade's own.
 
 #include "storage/FileKindIcons.h"
+#include "storage/FolderListRules.h"
 #include "platform/foundation/Types.h"
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Image.h"
@@ -30,7 +31,7 @@ class CloudServiceCommand;
 class NetPrintInfo;
 class fileInformation;
 
-class StorageServiceLogic : public FileKindIcons {
+class StorageServiceLogic : public FileKindIcons, public FolderListRules {
 public:
     StorageServiceLogic() = delete;
 
@@ -88,6 +89,11 @@ public:
     // Tests install one; without it the application's command service runs the command, and
     // without a service every command ends in 2.
     static void setCommandRunner(CommandRunner runner);
+    // Runs the command on the installed runner, else on the application's command service;
+    // without either the command ends in 2.
+    static void runCommand(const std::shared_ptr<CloudServiceCommand>& command, int64_t mode);
+    // The XML namespace of the storage server's answers.
+    static std::string serverNamespace();
 
     // The code the latest failed sign-in or password change carried (13 when it carried none).
     static int64_t getLastErrorCode();
