@@ -4,10 +4,12 @@
 //
 // Display texts and images touch views and run on the main thread; the free-space
 // operations are also called from the offline engine's thread and keep no state.
-// The kind codes and row icons come from FileKindIcons and are offered here as the facade's own.
+// The kind codes and row icons (FileKindIcons), the listing rules (FolderListRules) and the
+// folder listings (FolderListing) are offered here as the facade's own.
 
 #include "storage/FileKindIcons.h"
 #include "storage/FolderListRules.h"
+#include "storage/FolderListing.h"
 #include "platform/foundation/Types.h"
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Image.h"
@@ -31,7 +33,7 @@ class CloudServiceCommand;
 class NetPrintInfo;
 class fileInformation;
 
-class StorageServiceLogic : public FileKindIcons, public FolderListRules {
+class StorageServiceLogic : public FileKindIcons, public FolderListRules, public FolderListing {
 public:
     StorageServiceLogic() = delete;
 

@@ -1,0 +1,194 @@
+#pragma once
+// The storage facade against quorvane-server in process: a temporary sandbox with keys shown
+// as themselves, a virtual clock, a key window with a driver (alerts), the standard edition,
+// the session hub with its per-user record and run-time settings, the emulator on an
+// ephemeral loopback port with a temporary data folder, and the command service signed in as
+// "ann". Files are put straight into the emulator's store.
+
+#include "CloudServiceSDK/CloudService/QuorvaneCloudService.h"
+#include "CloudServiceSDK/CloudService/RestStorageServiceAdaptor.h"
+#include "CloudServiceSDK/CloudService/StorageServiceConfig.h"
+#include "app/QuorvaneAppDelegate.h"
+#include "common/commonAppDelegate.h"
+#include "config/AppConfig.h"
+#include "config/CalendarDataManager.h"
+#include "config/ConfigInfo.h"
+#include "config/Settings.h"
+#include "server/FaultInjector.h"
+#include "server/ObjectStore.h"
+#include "server/RequestRecorder.h"
+#include "server/Server.h"
+#include "server/WirePaths.h"
+#include "storage/StorageServiceLogic.h"
+#include "support/EmulatorDefaults.h"
+#include "support/UiTest.h"
+
+#include "CloudServiceSDK/CloudService/fileInformation.h"
+#include "platform/foundation/FileUtil.h"
+#include "platform/foundation/TextUtil.h"
+#include "platform/foundation/Localization.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/net/Reachability.h"
+#include "platform/ui/AlertController.h"
+#include "platform/ui/ApplicationDelegate.h"
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace qv::test {
+
+inline std::string facadeServerConfigJson() {
+    return R"({
+      "companies": [{
+        "code": "acme", "id": "K100",
+        "users": [
+          {"id": "ann", "name": "Ann", "password": "secret1", "devices": ["dc03TESTDEVICE"]},
+          {"id": "ben", "name": "Ben", "password": "secret2"}
+        ],
+        "shareFolders": [{"name": "Team", "owner": "ben", "members": ["ann", "ben"], "editors": ["ben"]}]
+      }]
+    })";
+}
+
+class FacadeEmulatorTest : public qvtest::ScreenTest {
+protected:
+    void SetUp() override {
+        ScreenTest::SetUp();
+        pf::Reachability::forceStatus(pf::Reachability::Status::reachableViaWiFi);
+        pf::Localization::setTable({});
+        pf::UserDefaults::standard().reload();
+        QuorvaneAppDelegate::shared().resetForTesting();
+        delegate = std::make_shared<pf::ApplicationDelegate>();
+        delegate->window = window;
+        pf::Application::shared().setDelegate(delegate);
+        driver = pf::Driver(window);
+        config = AppConfig::create();
+        commonAppDelegate::setConfig(config);
+
+        std::string error;
+        auto serverConfig = qvserver::ServerConfig::parse(facadeServerConfigJson(), error);
+        ASSERT_TRUE(serverConfig) << error;
+        qvserver::ServerOptions options;
+        options.log = [](const std::string&) {};
+        server = std::make_unique<qvserver::Server>(*serverConfig, options);
+        const int port = server->start();
+        ASSERT_NE(port, 0);
+        qvtest::pointDefaultsAtEmulator(port);
+
+        hub = CalendarDataManager::create();
+        commonAppDelegate::setCalDataManger(hub);
+        record = hub->configDefine;
+        commonAppDelegate::setConfigDefine(record);
+        settings = Settings::create();
+        commonAppDelegate::setSettings(settings);
+        hub->storageConfig->useHttps = false;
+        hub->storageConfig->applyServerSettings();
+        service = std::make_shared<QuorvaneCloudService>(std::make_shared<RestStorageServiceAdaptor>(hub->storageConfig));
+        hub->cloudSrv = service;
+        commonAppDelegate::setCloudSrv(service);
+
+        record->companyCode.set("acme");
+        record->userName.set("ann");
+        record->userPass.set("secret1");
+        record->deviceID.set("dc03TESTDEVICE");
+        ASSERT_EQ(StorageServiceLogic::commonLogin(false), 1);
+        server->recorder().clear();
+    }
+
+    void TearDown() override {
+        commonAppDelegate::setCloudSrv(nullptr);
+        if (hub) hub->cloudSrv.reset();
+        service.reset();
+        server.reset();
+        commonAppDelegate::setSettings(nullptr);
+        commonAppDelegate::setCalDataManger(nullptr);
+        commonAppDelegate::setConfigDefine(nullptr);
+        commonAppDelegate::setConfig(nullptr);
+        commonAppDelegate::setSessionQueries({}, {});
+        hub.reset();
+        settings.reset();
+        QuorvaneAppDelegate::shared().resetForTesting();
+        pf::Localization::clearTable();
+        pf::Reachability::clearForcedStatus();
+        ScreenTest::TearDown();
+    }
+
+    // ---- the emulator's store, as "ann" owns it (or the owner given)
+    qvserver::StoredObject myRoot() {
+        return qvserver::WirePaths::myRootOf(server->store(), "K100", "ann");
+    }
+    static qvserver::StoredObject meta(const std::string& owner = "ann") {
+        qvserver::StoredObject meta;
+        meta.owner = meta.author = owner;
+        meta.ownername = meta.authorname = owner;
+        meta.createdMs = meta.modifiedMs = 1'780'000'000'000;
+        return meta;
+    }
+    // A folder below a parent; "" names the root of My Folder.
+    qvserver::StoredObject folder(const std::string& parentId, const std::string& name) {
+        return server->store().makeFolder(parentId.empty() ? myRoot().id : parentId, name, meta());
+    }
+    qvserver::StoredObject file(const std::string& parentId, const std::string& name, const std::string& content = "x",
+                                const std::string& owner = "ann") {
+        const auto source = server->store().stagingDir() / ("src-" + std::to_string(++staged_));
+        std::ofstream(source, std::ios::binary) << content;
+        return server->store().putFile(parentId.empty() ? myRoot().id : parentId, name, source, meta(owner));
+    }
+
+    // The request lines the emulator received, and one header of the last request to a target.
+    std::vector<std::string> targets() const {
+        std::vector<std::string> lines;
+        for (const auto& request : server->recorder().requests()) lines.push_back(request.method + " " + request.target);
+        return lines;
+    }
+    std::string header(const std::string& targetPrefix, const std::string& name) const {
+        std::string value = "<none>";
+        for (const auto& request : server->recorder().requests()) {
+            if (request.target.rfind(targetPrefix, 0) != 0) continue;
+            value = "<none>";
+            for (const auto& [key, text] : request.headers) {
+                if (pf::compareCaseInsensitive(key, name) == 0) value = text;
+            }
+        }
+        return value;
+    }
+
+    // "title / message" of the alert on screen (closed), or "(none)".
+    std::string alertText() {
+        driver.settle();
+        auto alert = driver.visibleAlert();
+        if (!alert) return "(none)";
+        std::string text = alert->title() + " / " + alert->message();
+        (void)driver.tapAlertAction(alert->actions().empty() ? "" : alert->actions().front()->title());
+        driver.settle();
+        return text;
+    }
+
+    // "name" rows with "/" after folders, and each row's kind code.
+    static std::vector<std::string> rows(const FileInfoList& list) {
+        std::vector<std::string> names;
+        for (const auto& record : list) {
+            names.push_back(fileInformation::textOf(record->displayName) + (record->isFolder() ? "/" : "") + ":" +
+                            std::to_string(record->fileExt));
+        }
+        return names;
+    }
+
+    pf::TemporarySandbox sandbox_;
+    std::shared_ptr<pf::ApplicationDelegate> delegate;
+    std::shared_ptr<AppConfig> config;
+    std::unique_ptr<qvserver::Server> server;
+    std::shared_ptr<CalendarDataManager> hub;
+    std::shared_ptr<ConfigInfo> record;
+    std::shared_ptr<Settings> settings;
+    std::shared_ptr<QuorvaneCloudService> service;
+
+private:
+    int staged_ = 0;
+};
+
+}  // namespace qv::test
