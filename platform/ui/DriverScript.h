@@ -1,0 +1,62 @@
+#pragma once
+// A script of actions for the Driver, one a line, as a person would use the application:
+//
+//   # a comment; blank lines are skipped
+//   tap Sign in              taps what is labelled or reads "Sign in"
+//   tap-at 187.5 300         taps a window point (points)
+//   type ${user}             types into the focused field; ${name} takes a value the runner knows
+//   return                   presses the keyboard's return key
+//   alert OK                 taps an alert's button
+//   back                     taps the navigation bar's back button
+//   wait 10 Main menu        runs the application until that label or text shows (at most 10 s)
+//   png main-menu            draws the window into main-menu.png of the output folder
+//   app background           a life-cycle event: resign-active, become-active, background,
+//                            foreground, memory-warning
+//
+// Parsing checks the whole text before anything runs: the first line that cannot be read
+// fails the parse with its number. Input is outside text, so every size has a limit.
+
+#include "platform/foundation/Types.h"
+#include "platform/graphics/Geometry.h"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pf {
+
+struct DriverScriptStep {
+    enum class Kind { Tap, TapAt, Type, Return, Alert, Back, Wait, Picture, LifeCycle };
+    Kind kind = Kind::Tap;
+    int line = 0;         // counted from 1
+    std::string source;   // the line as written, trimmed
+    std::string text;     // label or text, typed text, alert button, awaited text, picture or event name
+    Point point;          // tap-at
+    double seconds = 0;   // wait
+};
+
+class DriverScript {
+public:
+    static constexpr std::string_view kErrorDomain = "DriverScriptErrorDomain";
+    static constexpr size_t kMaxScriptBytes = 1 << 20;
+    static constexpr size_t kMaxLineBytes = 4096;
+    static constexpr size_t kMaxPictureNameBytes = 100;
+    static constexpr double kMaxWaitSeconds = 3600;
+    static constexpr double kMaxCoordinate = 100000;
+
+    // On failure `error` holds the line's number as its code (0 for the whole text) and says why.
+    static std::optional<DriverScript> parse(std::string_view text, Error* error = nullptr);
+
+    const std::vector<DriverScriptStep>& steps() const { return steps_; }
+
+    // The text with each ${name} replaced by its value; nullopt (and the unknown name in
+    // `missing`) when a name has no value.
+    static std::optional<std::string> expand(const std::string& text, const StringMap& values, std::string* missing);
+
+private:
+    std::vector<DriverScriptStep> steps_;
+};
+
+}  // namespace pf

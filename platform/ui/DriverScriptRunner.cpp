@@ -1,0 +1,107 @@
+#include "platform/ui/DriverScriptRunner.h"
+
+#include "platform/foundation/FileUtil.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Driver.h"
+#include "platform/ui/Renderer.h"
+#include "platform/ui/Window.h"
+
+#include <sstream>
+#include <utility>
+
+namespace pf {
+
+using Kind = DriverScriptStep::Kind;
+
+DriverScriptRunner::DriverScriptRunner(Driver& driver, Options options)
+    : driver_(driver), options_(std::move(options)) {}
+
+DriverScriptRunner::Result DriverScriptRunner::run(const DriverScript& script) {
+    for (const auto& step : script.steps()) {
+        std::string detail;
+        const bool done = runStep(step, detail);
+        if (options_.report) options_.report(step, done, detail);
+        if (!done) return Result{false, step.line, detail};
+    }
+    return Result{};
+}
+
+bool DriverScriptRunner::argument(const DriverScriptStep& step, std::string& text, std::string& detail) const {
+    std::string missing;
+    auto expanded = DriverScript::expand(step.text, options_.variables, &missing);
+    if (!expanded) {
+        detail = "no value for ${" + missing + "}";
+        return false;
+    }
+    text = std::move(*expanded);
+    return true;
+}
+
+bool DriverScriptRunner::runStep(const DriverScriptStep& step, std::string& detail) {
+    std::string text;
+    if (!argument(step, text, detail)) return false;
+    bool done = false;
+    switch (step.kind) {
+        case Kind::Tap: done = driver_.tap(text); break;
+        case Kind::TapAt: done = driver_.tapAt(step.point); break;
+        case Kind::Type: done = driver_.typeText(text); break;
+        case Kind::Return: done = driver_.pressReturn(); break;
+        case Kind::Alert: done = driver_.tapAlertAction(text); break;
+        case Kind::Back: done = driver_.goBack(); break;
+        case Kind::Wait:
+            done = driver_.runUntil([this, &text] { return driver_.isShowing(text); }, step.seconds);
+            if (!done) {
+                std::ostringstream reason;
+                reason << "\"" << text << "\" did not show within " << step.seconds << " s";
+                detail = reason.str();
+                return false;
+            }
+            break;
+        case Kind::Picture: return drawPicture(text, detail);
+        case Kind::LifeCycle: done = lifeCycle(text); break;
+    }
+    if (!done) detail = driver_.lastError();
+    driver_.settle();
+    return done;
+}
+
+bool DriverScriptRunner::drawPicture(const std::string& name, std::string& detail) {
+    driver_.settle();
+    auto window = driver_.window();
+    if (!window) {
+        detail = "no window to draw";
+        return false;
+    }
+    const std::string folder = options_.pictureFolder.empty() ? std::string(".") : options_.pictureFolder;
+    Error error;
+    if (!FileUtil::createDirectories(folder, &error)) {
+        detail = "cannot make " + folder + ": " + error.message;
+        return false;
+    }
+    detail = FileUtil::join(folder, name + ".png");
+    if (!Renderer::writePNG(*window, detail, options_.pictureScale, &error)) {
+        detail = "cannot write " + detail + ": " + error.message;
+        return false;
+    }
+    return true;
+}
+
+bool DriverScriptRunner::lifeCycle(const std::string& event) {
+    auto& application = Application::shared();
+    if (event == "resign-active") {
+        application.resignActive();
+    } else if (event == "become-active") {
+        application.becomeActive();
+    } else if (event == "background") {
+        application.enterBackground();
+    } else if (event == "foreground") {
+        application.enterForeground();
+    } else if (event == "memory-warning") {
+        application.receiveMemoryWarning();
+    } else {
+        return false;
+    }
+    return true;
+}
+
+}  // namespace pf

@@ -1,0 +1,47 @@
+#pragma once
+// Runs a DriverScript through a Driver, line by line, on the main thread. The first line that
+// cannot be done stops the run: the result names its number and the driver's reason.
+// Pictures are drawn from the driver's window into the picture folder (made when missing).
+
+#include "platform/foundation/Types.h"
+#include "platform/ui/DriverScript.h"
+
+#include <functional>
+#include <string>
+
+namespace pf {
+
+class Driver;
+
+class DriverScriptRunner {
+public:
+    struct Options {
+        std::string pictureFolder;  // where "png" lines write; empty: the working folder
+        StringMap variables;        // the values of ${name}
+        double pictureScale = 2;
+        // Told about every line run: its step, whether it was done, and what it made or why not.
+        std::function<void(const DriverScriptStep& step, bool done, const std::string& detail)> report;
+    };
+
+    struct Result {
+        bool done = true;
+        int failedLine = 0;  // 0 when done
+        std::string reason;
+    };
+
+    DriverScriptRunner(Driver& driver, Options options);  // the driver outlives the runner
+
+    Result run(const DriverScript& script);
+
+private:
+    // Runs one step; `detail` takes the picture's path or the reason of a failure.
+    bool runStep(const DriverScriptStep& step, std::string& detail);
+    bool argument(const DriverScriptStep& step, std::string& text, std::string& detail) const;
+    bool drawPicture(const std::string& name, std::string& detail);
+    bool lifeCycle(const std::string& event);
+
+    Driver& driver_;
+    Options options_;
+};
+
+}  // namespace pf

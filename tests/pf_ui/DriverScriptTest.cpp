@@ -1,0 +1,155 @@
+#include "DemoScreen.h"
+#include "support/TempFolder.h"
+#include "support/UiTest.h"
+
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/time/Timer.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Driver.h"
+#include "platform/ui/DriverScript.h"
+#include "platform/ui/DriverScriptRunner.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+using DriverScriptTest = qvtest::UiTest;
+using Kind = pf::DriverScriptStep::Kind;
+
+TEST(DriverScriptParse, ReadsEveryActionAndSkipsCommentsAndBlankLines) {
+    pf::Error error;
+    const auto script = pf::DriverScript::parse(
+        "# sign in\r\n\n  tap   Sign in  \ntap-at 187.5 300\ntype ${user} and more\nreturn\nalert OK\nback\n"
+        "wait 2.5 Main menu\npng main-menu.png\napp background\n\t# done",
+        &error);
+    ASSERT_TRUE(script) << error.message;
+    const auto& steps = script->steps();
+    ASSERT_EQ(steps.size(), 9u);
+    EXPECT_EQ(steps[0].kind, Kind::Tap);
+    EXPECT_EQ(steps[0].text, "Sign in");
+    EXPECT_EQ(steps[0].line, 3);
+    EXPECT_EQ(steps[0].source, "tap   Sign in");
+    EXPECT_EQ(steps[1].kind, Kind::TapAt);
+    EXPECT_EQ(steps[1].point, pf::Point(187.5, 300));
+    EXPECT_EQ(steps[2].text, "${user} and more");
+    EXPECT_EQ(steps[3].kind, Kind::Return);
+    EXPECT_EQ(steps[4].text, "OK");
+    EXPECT_EQ(steps[5].kind, Kind::Back);
+    EXPECT_EQ(steps[6].seconds, 2.5);
+    EXPECT_EQ(steps[6].text, "Main menu");
+    EXPECT_EQ(steps[7].text, "main-menu");
+    EXPECT_EQ(steps[8].text, "background");
+    EXPECT_EQ(steps[8].line, 11);
+}
+
+TEST(DriverScriptParse, TheFirstBadLineFailsWithItsNumber) {
+    struct Case {
+        std::string text;
+        int line;
+        std::string says;
+    };
+    const std::vector<Case> cases = {
+        {"tap A\njump B", 2, "unknown action \"jump\""},
+        {"tap", 1, "tap needs an argument"},
+        {"back now", 1, "back takes no argument"},
+        {"tap-at 10", 1, "tap-at needs x and y"},
+        {"tap-at 10 -1", 1, "two numbers"},
+        {"tap-at 1e9 2", 1, "two numbers"},
+        {"tap-at 10 nan", 1, "two numbers"},
+        {"wait Main", 1, "wait needs seconds and a text"},
+        {"wait soon Main", 1, "seconds"},
+        {"wait 4000 Main", 1, "seconds"},
+        {"png ../outside", 1, "picture name"},
+        {"png .hidden", 1, "picture name"},
+        {"png a/b", 1, "picture name"},
+        {"app sleep", 1, "unknown life-cycle event"},
+        {"\n\ntype ${user", 3, "${"},
+        {"type ${}", 1, "${"},
+        {"tap a\x01", 1, "control character"},
+        {"tap " + std::string(5000, 'a'), 1, "too long"},
+        {"tap \xff", 0, "UTF-8"},
+    };
+    for (const auto& c : cases) {
+        pf::Error error;
+        EXPECT_FALSE(pf::DriverScript::parse(c.text, &error)) << c.text;
+        EXPECT_EQ(error.code, c.line) << c.text;
+        EXPECT_NE(error.message.find(c.says), std::string::npos) << c.text << " → " << error.message;
+    }
+}
+
+TEST(DriverScriptParse, ExpandsKnownNamesOnly) {
+    std::string missing;
+    EXPECT_EQ(pf::DriverScript::expand("${a}-${b}", {{"a", "1"}, {"b", "${a}"}}, &missing), "1-${a}");
+    EXPECT_FALSE(pf::DriverScript::expand("x ${c}", {{"a", "1"}}, &missing));
+    EXPECT_EQ(missing, "c");
+}
+
+// The demo screen driven by a script: each line does what a person would, pictures land in
+// the folder, and a line that cannot be done stops the run with its number and the reason.
+TEST_F(DriverScriptTest, DrivesTheScreenAndStopsAtTheFirstFailingLine) {
+    auto demo = demo::DemoScreen::build();
+    pf::Driver driver;
+    qvtest::TempFolder folder;
+    std::vector<std::string> reports;
+    pf::DriverScriptRunner::Options options;
+    options.pictureFolder = folder.path("shots");
+    options.variables = {{"fruit", "Dates"}};
+    options.report = [&](const pf::DriverScriptStep& step, bool done, const std::string& detail) {
+        reports.push_back(std::to_string(step.line) + (done ? " done " : " failed ") + detail);
+    };
+    int backgrounds = 0;
+    auto observer = pf::NotificationCenter::defaultCenter().addObserver(
+        std::string(pf::kApplicationDidEnterBackgroundNotification), [&](const pf::Notification&) { ++backgrounds; });
+    // A label that shows 3 s after the start, on the virtual clock.
+    auto late = pf::Timer::scheduled(3, false, [&](pf::Timer&) { demo.list->countLabel->setText("Late news"); });
+
+    const auto script = pf::DriverScript::parse(
+        "tap Name\ntype ${fruit}\nreturn\nalert OK\ntap Dates\nwait 1 You picked Dates\npng detail\nback\n"
+        "wait 10 Late news\napp background\ntap-at 10 10\ntap Nothing here\ntap Apples\n");
+    ASSERT_TRUE(script);
+    const auto result = pf::DriverScriptRunner(driver, options).run(*script);
+
+    EXPECT_FALSE(result.done);
+    EXPECT_EQ(result.failedLine, 12);
+    EXPECT_NE(result.reason.find("\"Nothing here\""), std::string::npos) << result.reason;
+    EXPECT_EQ(demo.list->items.back(), "Dates");
+    EXPECT_EQ(backgrounds, 1);
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder.path("shots/detail.png")));
+    ASSERT_EQ(reports.size(), 12u);  // the last line never ran
+    EXPECT_EQ(reports[6], "7 done " + folder.path("shots/detail.png"));
+    EXPECT_EQ(reports[11].rfind("12 failed ", 0), 0u);
+    pf::NotificationCenter::defaultCenter().removeObserver(observer);
+}
+
+TEST_F(DriverScriptTest, RunFailuresNameTheirReason) {
+    auto demo = demo::DemoScreen::build();
+    pf::Driver driver;
+    qvtest::TempFolder folder;
+    const std::string plainFile = folder.write("taken", "a file where the picture folder must be");
+    struct Case {
+        std::string line;
+        std::string says;
+    };
+    const std::vector<Case> cases = {
+        {"type ${nobody}", "no value for ${nobody}"},
+        {"type text", "keyboard"},
+        {"alert OK", "no alert"},
+        {"back", "back button"},
+        {"wait 0.05 Never", "\"Never\" did not show within 0.05 s"},
+        {"png shot", "cannot make " + plainFile},
+    };
+    for (const auto& c : cases) {
+        pf::DriverScriptRunner::Options options;
+        options.pictureFolder = plainFile;
+        const auto result = pf::DriverScriptRunner(driver, options).run(*pf::DriverScript::parse("# first\n" + c.line));
+        EXPECT_FALSE(result.done) << c.line;
+        EXPECT_EQ(result.failedLine, 2) << c.line;
+        EXPECT_NE(result.reason.find(c.says), std::string::npos) << c.line << " → " << result.reason;
+    }
+}
+
+}  // namespace
