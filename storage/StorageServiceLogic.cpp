@@ -26,15 +26,11 @@
 #include "storage/XmlAnswerReader.h"
 #include "CloudServiceSDK/CloudService/CommandFactory.h"
 #include "CloudServiceSDK/CloudService/QuorvaneCloudService.h"
-#include "CloudServiceSDK/CloudService/ResultCode.h"
 #include "CloudServiceSDK/CloudService/ShareFolderMaps.h"
 #include "CloudServiceSDK/CloudService/StorageServiceConfig.h"
 #include "common/AlertView.h"
 #include "common/TextHelpers.h"
-#include "config/CalendarDataManager.h"
-#include "config/ConfigInfo.h"
 #include "config/KeyChainSave.h"
-#include "platform/foundation/NotificationCenter.h"
 #include "platform/time/Clock.h"
 #include "storage/FacadeAlerts.h"
 #include "storage/NetPrintInfo.h"
@@ -341,10 +337,6 @@ void noteFailure(const CloudServiceCommand& command) {
     lastErrorCode = command.commandErr ? command.commandErr->code : ResultCode::kServerUnreachable;
 }
 
-// The XML namespace of the storage server's answers.
-constexpr std::string_view kServerNamespace = "http://s3.quorvane.local/doc/2006-03-01/";
-
-
 // The configured storage server's origin (https when the connection asks for it).
 std::optional<ServerOrigin> storageServerOrigin() {
     auto hub = commonAppDelegate::calDataManger();
@@ -386,7 +378,12 @@ const FacadeAlerts::Table& publishAlerts() {
 
 }  // namespace
 
-std::string StorageServiceLogic::serverNamespace() { return std::string(kServerNamespace); }
+// As the connection settings name it.
+std::string StorageServiceLogic::serverNamespace() {
+    auto hub = commonAppDelegate::calDataManger();
+    if (!hub || !hub->storageConfig) return std::string(StorageServiceConfig::kDefaultServerNamespace);
+    return hub->storageConfig->serverNamespace.get();
+}
 
 void StorageServiceLogic::setCommandRunner(CommandRunner runner) {
     std::lock_guard<std::mutex> guard(runnerLock);
@@ -448,6 +445,31 @@ int64_t StorageServiceLogic::commonLogout() {
     runCommand(logout, kRunNow);
     ShareFolderMaps::clearACLInfo();
     return logout->commandRes;
+}
+
+int64_t StorageServiceLogic::startBatch(bool force) {
+    if (auto service = commonAppDelegate::cloudSrv()) {
+        if (force) {
+            service->forceStartBatch();
+        } else {
+            service->startBatch();
+        }
+    }
+    return ResultCode::kSuccess;
+}
+
+int64_t StorageServiceLogic::forceStopBatch() {
+    if (auto service = commonAppDelegate::cloudSrv()) service->stopBatch();
+    return ResultCode::kSuccess;
+}
+
+bool StorageServiceLogic::isForceStop() {
+    auto service = commonAppDelegate::cloudSrv();
+    return service && service->forceStopFlag();
+}
+
+void StorageServiceLogic::cancelCommand(const std::shared_ptr<TaskInfo>& entry) {
+    if (auto service = commonAppDelegate::cloudSrv()) service->cancelCommand(entry);
 }
 
 int64_t StorageServiceLogic::publishFile(const std::string& path, int64_t period, int64_t times, int64_t needPassword,

@@ -31,6 +31,7 @@ namespace qv {
 
 class CloudServiceCommand;
 class NetPrintInfo;
+class TaskInfo;
 class fileInformation;
 
 class StorageServiceLogic : public FileKindIcons, public FolderListRules, public FolderListing {
@@ -106,6 +107,20 @@ public:
     [[nodiscard]] static int64_t commonChangePassword(bool isLoginSuccess);
     // Signs the command service out and forgets the account's share-folder ids.
     static int64_t commonLogout();
+
+    // ---- the persisted upload queue (the batch) of the command service
+    // Starts the queue's worker when the user has not stopped it, the network is up and
+    // something is queued; `force` first clears the user's stop and posts "BATCH_STARTED".
+    // Always 1.
+    static int64_t startBatch(bool force);
+    // The user's stop: the worker stops and stays stopped until a forced start; posts
+    // "BATCH_STOPED". Always 1.
+    static int64_t forceStopBatch();
+    // Whether the user has stopped the queue.
+    static bool isForceStop();
+    // Stops the worker (the user's stop stays as it is) and removes the entry with its command
+    // file and upload file, or, without an entry, every entry, leaving their files.
+    static void cancelCommand(const std::shared_ptr<TaskInfo>& entry);
 
     // ---- publish, net print, push tokens
     // On 1 the dictionary takes the answer's keys and "period".

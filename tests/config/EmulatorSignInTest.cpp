@@ -5,7 +5,7 @@
 #include "config/LoginViewController.h"
 #include "config/PasswordChangeDialog.h"
 
-#include "SignInScreenTest.h"
+#include "EmulatorScreenTest.h"
 
 #include "app/CubeMenuViewController.h"
 #include "config/KeyChainSave.h"
@@ -28,93 +28,7 @@
 namespace qv {
 namespace {
 
-std::string emulatorConfigJson() {
-    return R"({
-      "policy": {"x-xqs-accept-api-version": "2.2"},
-      "companies": [{
-        "code": "acme", "id": "K100",
-        "users": [
-          {"id": "ann", "name": "Ann", "password": "secret1", "devices": ["dc03TESTDEVICE"]},
-          {"id": "eve", "name": "Eve", "password": "oldpass", "status": "expired"},
-          {"id": "gil", "name": "Gil", "password": "oldpass2", "status": "expired"},
-          {"id": "ben", "name": "Ben", "password": "secret2"}
-        ]
-      }]
-    })";
-}
-
-class EmulatorSignInTest : public test::SignInScreenTest {
-protected:
-    void SetUp() override {
-        pf::Reachability::forceStatus(pf::Reachability::Status::reachableViaWiFi);
-        SignInScreenTest::SetUp();
-        std::string error;
-        auto serverConfig = qvserver::ServerConfig::parse(emulatorConfigJson(), error);
-        ASSERT_TRUE(serverConfig) << error;
-        qvserver::ServerOptions options;
-        options.log = [](const std::string&) {};
-        server = std::make_unique<qvserver::Server>(*serverConfig, options);
-        port = server->start();
-        ASSERT_NE(port, 0);
-        auto& defaults = pf::UserDefaults::standard();
-        for (const auto key : {StorageServiceConfig::kServerIPKey, StorageServiceConfig::kLoginServerIPKey}) {
-            defaults.setString("127.0.0.1", std::string(key));
-        }
-        for (const auto key : {StorageServiceConfig::kServerPortKey, StorageServiceConfig::kLoginServerPortKey}) {
-            defaults.setString(std::to_string(port), std::string(key));
-        }
-        hub->storageConfig->useHttps = false;
-        hub->storageConfig->applyServerSettings();
-        auto adaptor = std::make_shared<RestStorageServiceAdaptor>(hub->storageConfig);
-        service = std::make_shared<QuorvaneCloudService>(adaptor);
-        hub->cloudSrv = service;
-        commonAppDelegate::setCloudSrv(service);
-        record->deviceID.set("dc03TESTDEVICE");
-    }
-    void TearDown() override {
-        screen.reset();
-        commonAppDelegate::setCloudSrv(nullptr);
-        if (hub) hub->cloudSrv.reset();
-        service.reset();
-        server.reset();
-        SignInScreenTest::TearDown();
-        pf::Reachability::clearForcedStatus();
-    }
-
-    void showLogin() {
-        screen = LoginViewController::create();
-        show(screen);
-    }
-    void typeInto(const std::shared_ptr<pf::TextField>& field, const std::string& text) {
-        ASSERT_TRUE(driver.tap(field)) << driver.lastError();
-        ASSERT_TRUE(driver.typeText(text)) << driver.lastError();
-    }
-    void signInByHand(const std::string& company, const std::string& user, const std::string& password) {
-        typeInto(screen->compField(), company);
-        typeInto(screen->userField(), user);
-        typeInto(screen->passwordField(), password);
-        ASSERT_TRUE(driver.tap("button_user_login")) << driver.lastError();
-    }
-    std::vector<std::string> requestLines() const {
-        std::vector<std::string> lines;
-        for (const auto& request : server->recorder().requests()) lines.push_back(request.method + " " + request.target);
-        return lines;
-    }
-    static std::string header(const qvserver::RecordedRequest& request, const std::string& name) {
-        for (const auto& [key, value] : request.headers) {
-            if (pf::equalsCaseInsensitive(key, name)) return value;
-        }
-        return "(none)";
-    }
-    bool menuShown() const {
-        return std::dynamic_pointer_cast<CubeMenuViewController>(navigation->topViewController()) != nullptr;
-    }
-
-    std::unique_ptr<qvserver::Server> server;
-    int port = 0;
-    std::shared_ptr<QuorvaneCloudService> service;
-    std::shared_ptr<LoginViewController> screen;
-};
+using EmulatorSignInTest = test::EmulatorScreenTest;
 
 TEST_F(EmulatorSignInTest, TheDemoAccountTypedIntoTheLoginScreen) {
     showLogin();

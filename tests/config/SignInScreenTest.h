@@ -24,6 +24,7 @@
 #include "platform/ui/AlertController.h"
 #include "platform/ui/ApplicationDelegate.h"
 #include "platform/ui/Renderer.h"
+#include "platform/time/DispatchQueue.h"
 
 #include <memory>
 #include <string>
@@ -53,6 +54,9 @@ protected:
     }
 
     void TearDown() override {
+        // The login screen sends a waiting push-token removal on a background queue: let it
+        // end before the sandbox and the process's statics go.
+        pf::resetDispatchForTesting();
         loginEnds.reset();
         window.reset();
         QuorvaneAppDelegate::shared().resetForTesting();
