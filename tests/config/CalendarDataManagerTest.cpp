@@ -4,12 +4,18 @@
 #include "CloudServiceSDK/CloudService/CommandParameter.h"
 #include "CloudServiceSDK/CloudService/StorageServiceConfig.h"
 #include "CloudServiceSDK/CloudService/fileInformation.h"
+#include "EmulatorSessionSupport.h"
 #include "SessionTestSupport.h"
+#include "CloudServiceSDK/CloudService/CommandFactory.h"
+#include "server/ObjectStore.h"
+#include "server/WirePaths.h"
 #include "browser/DirectoryBaseViewController.h"
 #include "config/KeyChainSave.h"
 #include "offline/OffLineBatchThread.h"
 #include "offline/OffLineLog.h"
+#include "platform/foundation/FileUtil.h"
 #include "platform/foundation/Locale.h"
+#include "platform/foundation/Sandbox.h"
 #include "platform/foundation/TimeZone.h"
 #include "platform/foundation/UserDefaults.h"
 
@@ -131,8 +137,10 @@ class RecordingFolderScreen : public qv::DirectoryBaseViewController {
 public:
     void refreshLayoutAndData(const pf::Value& data) override {
         redrawn.push_back(data.get(std::string(kIndexThumbnailKey)).toInteger());
+        onMainThread = onMainThread && pf::RunLoop::isMainThread();
     }
     std::vector<int64_t> redrawn;
+    bool onMainThread = true;
 };
 
 std::shared_ptr<qv::fileInformation> row(const std::string& uk, int64_t fileExt) {
@@ -227,6 +235,60 @@ TEST_F(SessionHub, TimeTextsAndImages) {
     EXPECT_EQ(upright.scale(), 1);
     EXPECT_EQ(upright.pixelAt(19, 0).b, 0xFF);
     EXPECT_TRUE(CalendarDataManager::scaleAndRotateImage(pf::Image()).isNull());
+}
+
+// ---- thumbnails downloaded from quorvane-server
+
+class HubOnEmulator : public qv::test::EmulatorSessionTest {
+protected:
+    // A picture in ann's My Folder whose stored thumbnail is a 200 x 100 image.
+    void putPicture(const std::string& name) {
+        const std::string source = pf::Sandbox::tmp() + "/server-" + name;
+        ASSERT_TRUE(pf::FileUtil::writeAtomically(source, pf::Image::blank(400, 200).jpegData(0.8)));
+        auto& store = server->store();
+        qvserver::StoredObject meta;
+        meta.owner = meta.author = "ann";
+        const auto stored =
+            store.putFile(qvserver::WirePaths::myRootOf(store, "K100", "ann").id, name, source, meta);
+        ASSERT_TRUE(pf::FileUtil::writeAtomically(store.thumbnailPath(stored.id).string(),
+                                                  pf::Image::blank(200, 100).pngData()));
+    }
+    // A thumbnail download of the file, run on the command service's queue.
+    std::shared_ptr<qv::CloudServiceCommand> downloadThumbnail(const std::string& path, bool startedByTheHub) {
+        auto command = qv::CommandFactory::makeGetCommand("", path + "?thumbnail=50x50", std::make_shared<pf::Bytes>());
+        command->applicationType = "file";
+        command->isCanUseCache = false;
+        command->userInfo = CalendarDataManager::kThumbnailCommand;
+        if (startedByTheHub) hub->addToDoCommand(command);
+        hub->cloudSrv->doCommand(qv::CloudService::kRunQueued, command);
+        return command;
+    }
+};
+
+TEST_F(HubOnEmulator, AQueuedThumbnailLandsScaledInItsRowOnTheMainThread) {
+    ASSERT_EQ(signIn(), 1);
+    putPicture("sea.jpg");
+    putPicture("hill.jpg");
+    auto screen = std::make_shared<RecordingFolderScreen>();
+    screen->dataArray = {row("/FILE/sea.jpg", 2), row("/FILE/hill.jpg", 2)};
+    hub->albumView.set(screen);
+
+    // Not started by the hub: its answer is ignored.
+    const auto stranger = downloadThumbnail("/FILE/hill.jpg", false);
+    ASSERT_TRUE(runUntil([&] { return stranger->commandRes != 0; }));
+    const auto command = downloadThumbnail("/FILE/sea.jpg", true);
+    EXPECT_TRUE(screen->dataArray[0]->imgThumnails().empty()) << "nothing before the main loop turns";
+    ASSERT_TRUE(runUntil([&] { return !screen->redrawn.empty(); }));
+    EXPECT_EQ(command->commandRes, 1);
+    EXPECT_EQ(stranger->commandRes, 1);
+    EXPECT_EQ(screen->redrawn, (std::vector<int64_t>{0}));
+    EXPECT_TRUE(screen->onMainThread);
+    EXPECT_EQ(hub->toDoCount(), 0U);
+    const auto& thumbnails = screen->dataArray[0]->imgThumnails();
+    ASSERT_TRUE(thumbnails.contains("50"));
+    EXPECT_EQ(thumbnails.at("50")->size().width, 50);
+    EXPECT_EQ(thumbnails.at("50")->size().height, 25);
+    EXPECT_TRUE(screen->dataArray[1]->imgThumnails().empty());
 }
 
 }  // namespace
