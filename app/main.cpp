@@ -37,6 +37,7 @@ int main(int argc, char** argv) {
     if (reached && !context.server.empty()) reached = qv::road::signInAndList(context);
     if (reached && !context.server.empty()) reached = qv::road::moveFiles(context);
     if (reached && !context.server.empty()) reached = qv::road::signInOnLoginScreen(context);
+    if (reached && !context.server.empty()) reached = qv::road::showSessionHub(context);
     qv::road::showDialogs(context);
     return reached ? 0 : 1;
 }

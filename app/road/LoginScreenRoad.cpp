@@ -30,13 +30,13 @@
 
 namespace qv::road {
 
-namespace {
-
 std::string demoValue(const std::string& key) {
     const auto path = pf::Bundle::main().pathForResource("settings/demo-account.conf");
     const std::string text = path ? pf::FileUtil::readText(*path).value_or("") : std::string();
     return ProtocolSecrets::valueIn(text, key);
 }
+
+namespace {
 
 struct LoginRun {
     std::shared_ptr<pf::ApplicationDelegate> delegate = std::make_shared<pf::ApplicationDelegate>();

@@ -17,6 +17,10 @@ struct Context {
     std::shared_ptr<QuorvaneCloudService> service;  // signed in by signInAndList
 };
 
+// A value of the demo account kept with the demo settings in the resources
+// ("companyCode", "userName", "userPass", "deviceID").
+std::string demoValue(const std::string& key);
+
 void showSandbox();
 void showEdition();
 void showConfigRecord();
@@ -28,6 +32,8 @@ bool signInAndList(Context& context);
 bool moveFiles(const Context& context);
 // The demo account typed into the login screen; screens drawn into <output>/sign-in.
 bool signInOnLoginScreen(const Context& context);
+// The data hub, the run-time settings and the countdown after a sign-in through the facade.
+bool showSessionHub(const Context& context);
 void showDialogs(const Context& context);
 
 }  // namespace qv::road
