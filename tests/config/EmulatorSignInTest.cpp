@@ -21,6 +21,7 @@
 #include "server/RequestRecorder.h"
 #include "server/Server.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,6 +32,8 @@ namespace {
 using EmulatorSignInTest = test::EmulatorScreenTest;
 
 TEST_F(EmulatorSignInTest, TheDemoAccountTypedIntoTheLoginScreen) {
+    record->enableNotification = 1;
+    pf::UserDefaults::standard().setString("tok123", LoginViewController::kPushTokenKey);
     showLogin();
     snapshot("emulator-login-empty");
     typeInto(screen->compField(), " acme ");
@@ -51,6 +54,9 @@ TEST_F(EmulatorSignInTest, TheDemoAccountTypedIntoTheLoginScreen) {
     EXPECT_EQ(record->fullName.get(), "Ann");
     EXPECT_FALSE(record->authorization.get().empty());
     EXPECT_TRUE(menuShown());
+    const auto lines = requestLines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "POST /TOKENREGIST/iPhone/tok123"), lines.end())
+        << "notices allowed: the stored push token is registered";
     snapshot("emulator-main-menu");
 }
 

@@ -113,83 +113,23 @@ TEST_F(LoginScreenTest, ATypedManualSignInStartsTheSession) {
 namespace qv {
 namespace {
 
-// ---- every result of a sign-in, by hand and automatic
+// ---- a sign-in cancelled with the activity overlay's button (every other result is tested
+// against quorvane-server)
 
-struct SignInCase {
-    const char* name;
-    bool automatic;
-    int64_t connect;           // result of the version probe
-    int64_t login;             // result of the sign-in request
-    bool offlineAllowed;
-    int64_t status;            // login status afterwards
-    const char* alert;         // title of the alert shown, "" for none
-    int forcedLogouts;
-    bool offlineWork;          // isForcedLogin
-    const char* screen;        // "menu", "device", "login" or "dialog"
-};
-
-void PrintTo(const SignInCase& c, std::ostream* out) { *out << c.name; }
-
-class SignInResultTest : public LoginScreenTest, public ::testing::WithParamInterface<SignInCase> {};
-
-TEST_P(SignInResultTest, EndsInItsBranch) {
-    const SignInCase& c = GetParam();
-    service.answer(Command::kConnect, Answer{c.connect});
-    service.answer(Command::kLogin, Answer{c.login, c.login == 1 ? std::nullopt : std::optional<int64_t>(c.login)});
-    hub->storageConfig->disableOffline = c.offlineAllowed ? 0 : 1;
-    auto prompt = QVPasswordChange::create();
-    QuorvaneAppDelegate::shared().setPasswordChange(prompt);
-    if (c.automatic) {
-        storeIdentity();
-        showLogin();
-        EXPECT_EQ(service.count(), 0u) << "nothing before the delay";
-        driver.wait(LoginViewController::kAutoLoginDelaySeconds);
-    } else {
-        showLogin();
-        typeInto(screen->compField(), "acme");
-        typeInto(screen->userField(), "ann");
-        typeInto(screen->passwordField(), "secret1");
-        ASSERT_TRUE(driver.tap("button_user_login")) << driver.lastError();
-    }
+TEST_F(LoginScreenTest, ACancelledSignInEndsQuietly) {
+    service.answer(Command::kConnect, Answer{4});
+    showLogin();
+    typeInto(screen->compField(), "acme");
+    typeInto(screen->userField(), "ann");
+    typeInto(screen->passwordField(), "secret1");
+    ASSERT_TRUE(driver.tap("button_user_login")) << driver.lastError();
     driver.settle();
-    EXPECT_EQ(hub->loginStatus(), c.status);
-    EXPECT_EQ(driver.visibleAlert() ? driver.visibleAlert()->title() : std::string(), c.alert);
-    EXPECT_EQ(QuorvaneAppDelegate::shared().forceLogoutCalls(), c.forcedLogouts);
-    EXPECT_EQ(hub->isForcedLogin.load(), c.offlineWork);
+    EXPECT_EQ(hub->loginStatus(), 2);
+    EXPECT_EQ(driver.visibleAlert(), nullptr);
+    EXPECT_EQ(QuorvaneAppDelegate::shared().forceLogoutCalls(), 0);
     EXPECT_EQ(ActivityOverlay::depth(), 0);
-    const std::string shown = menuShown() ? "menu" : deviceScreenShown() ? "device" : "login";
-    const bool dialogOpen = driver.findByTag(PasswordChangeDialog::kPasswordDialogTag) != nullptr;
-    EXPECT_EQ(dialogOpen ? shown + "+dialog" : shown, c.screen);
-    if (c.automatic && c.login == 30 && c.offlineAllowed) {
-        EXPECT_TRUE(prompt->isPasswordChanging.load());
-    }
-    if (c.automatic && c.login == 16) {
-        EXPECT_FALSE(record->savePasswordClient.load());
-    }
+    EXPECT_EQ(service.last(Command::kLogin), nullptr) << "nothing after the cancelled connection";
 }
-
-const SignInCase kSignInCases[] = {
-    {"manual success", false, 1, 1, true, 1, "", 0, false, "menu"},
-    {"manual expired password", false, 1, 30, true, 0, "", 0, false, "login+dialog"},
-    {"manual device refused", false, 1, 16, true, 2, "", 0, false, "device"},
-    {"manual storage server unreachable", false, 2, 1, true, 2, "title_storageserver_address_setting_error", 0,
-     false, "login"},
-    {"manual network down", false, 3, 1, true, 2, "Network Error", 0, false, "login"},
-    {"manual cancelled", false, 4, 1, true, 2, "", 0, false, "login"},
-    {"manual account suspended", false, 1, 21, true, 2, "title_authserver_address_setting_error", 0, false,
-     "login"},
-    {"manual bad request", false, 1, 26, true, 2, "title_authserver_address_setting_error", 0, false, "login"},
-    {"automatic success", true, 1, 1, true, 1, "", 0, false, "menu"},
-    {"automatic device refused", true, 1, 16, true, 0, "", 1, false, "login"},
-    {"automatic network down, offline allowed", true, 3, 1, true, 1, "", 0, true, "menu"},
-    {"automatic expired password, offline allowed", true, 1, 30, true, 1, "", 0, true, "menu+dialog"},
-    {"automatic refused, offline allowed", true, 1, 21, true, 1, "", 0, true, "menu"},
-    {"automatic network down, offline not allowed", true, 3, 1, false, 2, "Network Error", 1, false, "login"},
-    {"automatic unreachable, offline not allowed", true, 2, 1, false, 2, "title_storageserver_address_setting_error",
-     1, false, "login"},
-};
-
-INSTANTIATE_TEST_SUITE_P(Table, SignInResultTest, ::testing::ValuesIn(kSignInCases));
 
 }  // namespace
 }  // namespace qv
