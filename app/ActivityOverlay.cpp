@@ -1,78 +1,155 @@
 #include "app/ActivityOverlay.h"
 
 #include "common/QVActivityLabel.h"
+#include "common/UITouchesImageView.h"
 
-#include "platform/foundation/Localization.h"
+#include "CloudServiceSDK/CloudService/CloudServiceCommand.h"
+#include "CloudServiceSDK/CloudService/RequestWait.h"
+#include "platform/foundation/Format.h"
 #include "platform/graphics/Color.h"
-#include "platform/ui/Application.h"
+#include "platform/graphics/Image.h"
+#include "platform/time/RunLoop.h"
+#include "platform/time/Timer.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Control.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
-
-#include <memory>
 
 namespace qv {
 
 namespace {
 
-struct OverlayState {
-    int depth = 0;
-    std::vector<std::string> titles;
-    std::shared_ptr<pf::View> cover;
-    std::shared_ptr<QVActivityLabel> box;
-};
+constexpr float kEmptyBar = -1;
+// The close button's offset from the panel's top-right corner.
+constexpr double kCloseButtonRightOverlap = 14 - 40;
+constexpr double kCloseButtonAbove = 25;
 
-OverlayState& state() {
-    static auto* overlay = new OverlayState;  // leaked on purpose, as the main loop is
-    return *overlay;
-}
-
-void buildCover(OverlayState& overlay) {
-    auto window = pf::Application::shared().keyWindow();
-    if (!window) return;
-    overlay.cover = std::make_shared<pf::View>(window->bounds());
-    overlay.cover->setBackgroundColor(pf::Color(0, 0, 0, 0.3));
-    overlay.cover->setAccessibilityLabel("activity overlay");
-    overlay.box = QVActivityLabel::initNewQVActivityLabel();
-    overlay.cover->addSubview(overlay.box);
-    window->addSubview(overlay.cover);
-}
-
-void placeBox(OverlayState& overlay) {
-    if (!overlay.cover || !overlay.box) return;
-    const pf::Rect bounds = overlay.cover->bounds();
-    const pf::Size size = overlay.box->frame().size;
-    overlay.box->setFrame({(bounds.size.width - size.width) / 2, (bounds.size.height - size.height) / 2, size.width,
-                           size.height});
+std::shared_ptr<pf::Button> makeCloseButton() {
+    auto button = pf::Button::buttonWithType(pf::ButtonType::Custom);
+    button->setFrame({0, 0, ActivityOverlay::kCloseButtonSide, ActivityOverlay::kCloseButtonSide});
+    button->setUserInteractionEnabled(true);
+    if (pf::Image image = pf::Image::named(ActivityOverlay::kCloseButtonImage)) {
+        button->setBackgroundImage(std::move(image));
+    } else {
+        button->setTitle("\u2715");
+        button->setTitleColor(pf::Color::white());
+    }
+    button->setAccessibilityLabel("close");
+    // The request is cancelled as soon as the finger is down.
+    button->addTarget(pf::ControlEventTouchDown, [](pf::Control&) { ActivityOverlay::doCancel(); });
+    button->setFrame({0, 0, 0, 0});
+    return button;
 }
 
 }  // namespace
 
-void ActivityOverlay::show(const std::string& titleKey) {
-    OverlayState& overlay = state();
-    overlay.titles.push_back(titleKey);
-    if (overlay.depth++ == 0) buildCover(overlay);
-    if (overlay.box) {
-        overlay.box->setText(pf::localized(titleKey));
-        placeBox(overlay);
+ActivityOverlay::ActivityOverlay() {
+    const pf::Size screen = pf::Screen::main().bounds().size;
+    const double width = screen.width;
+    const double height = screen.height;
+
+    activityBack_ = std::make_shared<pf::View>(pf::Rect{0, 0, width, height});
+    activityBack_->setCenter({width / 2, height / 2});
+    activityBack_->setAutoresizingMask(pf::AutoresizingFlexibleLeftMargin | pf::AutoresizingFlexibleRightMargin |
+                                       pf::AutoresizingFlexibleTopMargin | pf::AutoresizingFlexibleBottomMargin);
+    activityBack_->setBackgroundColor(pf::Color::clear());
+    activityBack_->setUserInteractionEnabled(true);
+    activityBack_->setAccessibilityLabel("activity overlay");
+
+    // A square as high as the screen, centred: it still covers the screen after a turn.
+    activityTransit_ = std::make_shared<UITouchesImageView>(pf::Rect{(height - width) * -0.5, 0, height, height});
+    activityTransit_->setUserInteractionEnabled(true);
+    activityTransit_->setBackgroundColor(pf::Color(0, 0, 0, 0.5));
+
+    activity_ = QVActivityLabel::initNewQVActivityLabel();
+    activity_->setUserInteractionEnabled(true);
+    closeButton_ = makeCloseButton();
+
+    activityTransit_->addSubview(activity_);
+    activityTransit_->addSubview(closeButton_);
+    activityBack_->addSubview(activityTransit_);
+    activityBack_->setHidden(true);
+}
+
+ActivityOverlay::~ActivityOverlay() {
+    if (refreshTimer_) refreshTimer_->invalidate();
+}
+
+void ActivityOverlay::addTo(pf::Window& window) { window.addSubview(activityBack_); }
+
+bool ActivityOverlay::isShown() const { return !activityBack_->isHidden() && activityBack_->superview() != nullptr; }
+
+void ActivityOverlay::show(const std::string& title) {
+    if (activityCount_ == 0) {
+        activity_->setText(title);
+        activityTitle_ = title;
+        shownTitles_.push_back(title);
+        if (const auto window = activityBack_->superview()) window->bringSubviewToFront(activityBack_.get());
+        activityBack_->setHidden(false);
+        centrePanel();
     }
+    ++activityCount_;
+}
+
+void ActivityOverlay::placeCloseButton() {
+    const pf::Rect panel = activity_->frame();
+    closeButton_->setFrame({panel.origin.x + panel.size.width + kCloseButtonRightOverlap, panel.origin.y - kCloseButtonAbove,
+                            kCloseButtonSide, kCloseButtonSide});
+}
+
+bool ActivityOverlay::closeButtonPlaced() const {
+    const pf::Size size = closeButton_->frame().size;
+    return size.width != 0 && size.height != 0;
 }
 
 void ActivityOverlay::hide() {
-    OverlayState& overlay = state();
-    if (overlay.depth == 0) return;
-    if (--overlay.depth > 0) return;
-    if (overlay.cover) overlay.cover->removeFromSuperview();
-    overlay.cover.reset();
-    overlay.box.reset();
+    if (activityCount_ <= 0) return;  // a hide without a show must not hide the next show
+    if (activity_->progress() > 0) pf::RunLoop::main()->runFor(kFilledBarPauseSeconds);
+    if (--activityCount_ > 0) return;
+    stopTimer();
+    activityBack_->setHidden(true);
+    closeButton_->setFrame({0, 0, 0, 0});
+    activityTitle_.reset();
 }
 
-int ActivityOverlay::depth() { return state().depth; }
+void ActivityOverlay::setProgress(double progress) { activity_->setProgress(static_cast<float>(progress)); }
 
-const std::vector<std::string>& ActivityOverlay::shownTitles() { return state().titles; }
+void ActivityOverlay::setCurrentCmd(std::shared_ptr<CloudServiceCommand> command) { currentCmd_ = std::move(command); }
 
-void ActivityOverlay::resetForTesting() {
-    OverlayState& overlay = state();
-    while (overlay.depth > 0) hide();
-    overlay.titles.clear();
+void ActivityOverlay::startTimer() {
+    if (refreshTimer_) return;
+    refreshTimer_ = pf::Timer::scheduled(kProgressTickSeconds, true, [this](pf::Timer&) { changePercent(); });
+}
+
+void ActivityOverlay::stopTimer() {
+    if (refreshTimer_) refreshTimer_->invalidate();
+    refreshTimer_.reset();
+    currentCmd_.reset();
+    activity_->setProgress(kEmptyBar);
+}
+
+void ActivityOverlay::changePercent() {
+    if (!currentCmd_) return;
+    const float progress = currentCmd_->progress();
+    const std::string title = activityTitle_.value_or("");
+    if (progress != 0) {
+        activity_->setProgress(progress);
+        activity_->setText(pf::format("%.2f%% %@", static_cast<double>(progress) * 100, title));
+    } else {
+        activity_->setText(title);
+        activity_->setProgress(kEmptyBar);
+    }
+    centrePanel();
+    if (closeButtonPlaced()) placeCloseButton();
+}
+
+void ActivityOverlay::doCancel() { RequestWait::setCancelPressed(true); }
+
+void ActivityOverlay::centrePanel() {
+    const pf::Rect transit = activityTransit_->frame();
+    const pf::Size size = activity_->frame().size;
+    activity_->setFrame(
+        {(transit.size.width - size.width) / 2, (transit.size.height - size.height) / 2, size.width, size.height});
 }
 
 }  // namespace qv

@@ -1,58 +1,192 @@
 #pragma once
-// The application delegate's services that the sign-in screens call: forced logout, push
-// registration, the application-wide password-change prompt and the activity overlay.
+// The application delegate, the one root object of the process. Launch builds the root
+// objects in a fixed order (edition configuration, device identity, run-time settings, the
+// sign-out countdown, the two background loops, the data and session hub with its command
+// service), prepares the connection settings in the user defaults, cleans the temporary
+// folder, shows the login screen in a QVNavigationController with the activity overlay over
+// it, and asks for consent when the edition wants it. It then answers the life-cycle events,
+// watches the user defaults for changed server addresses, and offers every part of the
+// system the overlay and the session's end through the facade (commonAppDelegate).
 //
-// Today these are seams: each records its calls, and forced logout runs the steps that the
-// modules owning the session install (the data hub, the prompt). The application core fills
-// in the rest of start-up and the session's end.
-// forceLogout and registPushNotification run on the main thread; the counters may be read
-// from any thread.
+//   launch: version key → bin files → push permission → launch payload → cube folder →
+//           commonInit → connection defaults → temporary files → hub → countdown → overlay →
+//           address check → batch queue → observers → window → consent
+//
+// The delegate and its root objects live until the process ends. Seams filled by the session
+// services: forceLogout() runs the installed teardown steps; registPushNotification() and
+// handleRemoteNotif() are the push registration and the launch payload.
+//
+// Threads: everything runs on the main thread except the two loops, the user-defaults check
+// (on the writer's thread; it hands changes to the main thread) and the members documented
+// as atomics (sleepFlag, commonSettings, the hub reference, activeDate, the upload list).
+
+#include "common/ApplicationShell.h"
+#include "common/PlovikAlertViewDelegate.h"
+
+#include "CloudServiceSDK/CloudService/AtomicField.h"
+#include "platform/foundation/Date.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/ApplicationDelegate.h"
 
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace qv {
 
+class ActivityOverlay;
+class AppConfig;
+class AutoSignOutTimer;
+class BackgroundLoops;
+class CalendarDataManager;
+class QVNavigationController;
 class QVPasswordChange;
+class QuorvaneCloudService;
+class Settings;
 
-class QuorvaneAppDelegate {
+class QuorvaneAppDelegate : public pf::ApplicationDelegate,
+                            public ApplicationShell,
+                            public PlovikAlertViewDelegate,
+                            public std::enable_shared_from_this<QuorvaneAppDelegate> {
 public:
     using Step = std::function<void()>;
 
-    static QuorvaneAppDelegate& shared();
+    static constexpr std::string_view kSettingsVersionKey = "settings_version_key";
+    static constexpr std::string_view kRemoteNotificationLaunchKey = "UIApplicationLaunchOptionsRemoteNotificationKey";
+    static constexpr std::string_view kNotificationWillBeForcedLogout = "NotificationWillBeForcedLogout";
+    static constexpr std::string_view kNotificationUserDisabled = "NotificationUserDisabled";
+    static constexpr int64_t kConsentDialogTag = 130000;
+    // Below this much free memory a memory warning tells the user (6 MiB).
+    static constexpr uint64_t kLowMemoryBytes = 6291456;
+    static constexpr double kConsentLoginDelaySeconds = 0.1;
 
-    // Ends the session: runs the installed steps in the order they were added. It does not
-    // change the screens; callers pop to the login screen themselves.
-    void forceLogout();
+    static std::shared_ptr<QuorvaneAppDelegate> create();
+    ~QuorvaneAppDelegate() override;
+    QuorvaneAppDelegate(const QuorvaneAppDelegate&) = delete;
+    QuorvaneAppDelegate& operator=(const QuorvaneAppDelegate&) = delete;
+
+    // sharedAppDelegate: the delegate commonInit stored; before any launch, one made on first
+    // use (screens under test reach the delegate's services without a launch).
+    static std::shared_ptr<QuorvaneAppDelegate> sharedAppDelegate();
+    static QuorvaneAppDelegate& shared() { return *sharedAppDelegate(); }
+
+    // ---- launch
+    bool didFinishLaunchingWithOptions(pf::Application& app, const pf::Value& options) override;
+    void commonInit();
+    void showPersonalConfidentialInfoDialog();
+    void plovikdialogButtonTouchUpInside(PlovikAlertView& dialog, int64_t clickedButtonAtIndex) override;
+
+    // ---- life cycle
+    void applicationWillResignActive(pf::Application& app) override;
+    void applicationDidBecomeActive(pf::Application& app) override;
+    void applicationDidEnterBackground(pf::Application& app) override;
+    void applicationWillEnterForeground(pf::Application& app) override;
+    void applicationWillTerminate(pf::Application& app) override;
+    void applicationDidReceiveMemoryWarning(pf::Application& app) override;
+    unsigned supportedInterfaceOrientationsForWindow(pf::Application& app, pf::Window* window) override;
+
+    // ---- the connection settings in the user defaults
+    // Observer of every user-defaults change: on a difference between the defaults and the
+    // settings in effect, doRefreshSetting on the main thread. Muted while commonSettings.
+    void checkSetting();
+    // Signs out, applies the defaults' settings to the command service and forces a logout.
+    void doRefreshSetting();
+    // User-defaults writes that checkSetting ignores.
+    void setCommonStandardUserDefaultsObject(const pf::Value& value, const std::string& key);
+    void removeObjectCommonStandardUserDefaultsKey(const std::string& key);
+
+    // ---- root objects
+    std::shared_ptr<QVPasswordChange> passwordChange() const override;
+    void setPasswordChange(std::shared_ptr<QVPasswordChange> prompt);
+    std::shared_ptr<AppConfig> config() const { return config_; }
+    std::shared_ptr<Settings> settings() const { return settings_; }
+    std::shared_ptr<AutoSignOutTimer> autoSignOutTimer() const { return autoSignOutTimer_; }
+    std::shared_ptr<CalendarDataManager> calDataManger() const { return calDataManger_.get(); }
+    std::shared_ptr<QuorvaneCloudService> cloudSrv() const;
+    // The window's root navigation controller; nil before the window exists.
+    std::shared_ptr<QVNavigationController> rootNavigation() const;
+    bool isIPhone() const { return true; }
+    bool isIPad() const { return false; }
+    bool canUseTrashByAppDelegate() const override;
+
+    AtomicField<pf::Date> activeDate;
+    std::atomic<bool> sleepFlag{false};
+    std::atomic<bool> commonSettings{false};
+    AtomicField<std::optional<std::string>> currentURL;
+
+    // ---- the activity overlay
+    ActivityOverlay& overlay() { return *overlay_; }
+    void showActivitor(const std::string& title) override;
+    void showActivitorWithCancelButton(const std::string& title);
+    void showActivitor() override;
+    void showActivitor2(const std::string& title) override;
+    void showActivitor2Process(double progress) override;
+    void showActivitorLoadingWithCancelButton() override;
+    void showActivitorWithCancelButton() override;
+    void hideActivitor() override;
+    void startTimer();
+    void stopTimer() override;
+    void setCurrentCmd(std::shared_ptr<CloudServiceCommand> command) override;
+
+    // ---- the session
+    // The teardown: runs the installed steps in the order they were added (a step may add
+    // steps; the ones present at the call run). It leaves the screens to its caller.
+    void forceLogout() override;
     void addForceLogoutStep(Step step);
     int forceLogoutCalls() const { return forceLogoutCalls_.load(); }
-
-    // Asks for notice permission and registers the application for remote notifications.
-    void registPushNotification();
+    // The hop for events from any thread: unless the login screen is on top, on the main
+    // queue: "NotificationWillBeForcedLogout", the teardown, back to the login screen.
+    void forceLogoutWithNotification(const pf::Notification* notification);
+    void registPushNotification() override;
     int pushRegistrations() const { return pushRegistrations_.load(); }
+    // The payload of a launch caused by a remote notification.
+    void handleRemoteNotif(const pf::Value& payload);
+    // While the hub's login status is 1; any thread.
+    bool canUploadOfflineLog() const override;
 
-    // The application-wide password-change prompt, made at start-up.
-    std::shared_ptr<QVPasswordChange> passwordChange() const { return passwordChange_; }
-    void setPasswordChange(std::shared_ptr<QVPasswordChange> prompt) { passwordChange_ = std::move(prompt); }
+    // ---- files being uploaded; any thread
+    std::vector<std::string> commonUploadingFileArray() const override;
+    void addUploadingFile(const std::string& path) override;
+    void removeUploadingFile(const std::string& path) override;
 
-    // The activity overlay, counted (see ActivityOverlay).
-    static void showActivitor(const std::string& titleKey);
-    static void showActivitor();
-    static void hideActivitor();
+    // ---- screens
+    std::shared_ptr<pf::View> rootview() const override;
+    void changePrevViewIDBeforeGotoFileList(std::optional<std::string> title) override;
+    std::optional<std::string> prevViewIDBeforeGotoFileList() const override;
 
-    // Forgets the records, the steps and the prompt.
+    // Forgets the records, the steps, the prompt and the overlay's levels (tests).
     void resetForTesting();
 
 private:
-    QuorvaneAppDelegate() = default;
+    QuorvaneAppDelegate();
+    void registerConnectionDefaults();
+    void buildHub();
+    void observeUserDefaults();
+    void showLoginWindow();
+    bool automaticSignInIsComing() const;
 
+    std::shared_ptr<QVPasswordChange> passwordChange_;
+    std::shared_ptr<AppConfig> config_;
+    std::shared_ptr<Settings> settings_;
+    std::shared_ptr<AutoSignOutTimer> autoSignOutTimer_;
+    AtomicField<std::shared_ptr<CalendarDataManager>> calDataManger_;
+    std::unique_ptr<ActivityOverlay> overlay_;
+    std::unique_ptr<BackgroundLoops> loops_;  // stopped and joined first when the delegate goes
+    std::vector<pf::ScopedObserver> observers_;
+
+    mutable std::mutex uploadingLock_;
+    std::vector<std::string> uploadingFileArray_;
+    AtomicField<std::optional<std::string>> prevViewIDBeforeGotoFileList_;
+
+    std::atomic<bool> refreshingSettings_{false};  // main thread writes, any thread reads
     std::atomic<int> forceLogoutCalls_{0};
     std::atomic<int> pushRegistrations_{0};
     std::vector<Step> forceLogoutSteps_;
-    std::shared_ptr<QVPasswordChange> passwordChange_;
 };
 
 }  // namespace qv

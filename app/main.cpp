@@ -39,5 +39,6 @@ int main(int argc, char** argv) {
     if (reached && !context.server.empty()) reached = qv::road::signInOnLoginScreen(context);
     if (reached && !context.server.empty()) reached = qv::road::showSessionHub(context);
     qv::road::showDialogs(context);
+    if (reached && !context.server.empty()) reached = qv::road::launchOntoLoginScreen(context);
     return reached ? 0 : 1;
 }

@@ -2,8 +2,7 @@
 
 #include "platform/foundation/FileUtil.h"
 #include "platform/graphics/GraphicsContext.h"
-
-#include <unistd.h>
+#include "platform/ui/Device.h"
 
 #include <algorithm>
 #include <cmath>
@@ -103,12 +102,7 @@ double pointDistance(pf::Point a, pf::Point b) {
     return static_cast<double>(std::sqrt(static_cast<float>(dx * dx + dy * dy)));
 }
 
-uint64_t freeMemoryBytes() {
-    long pages = sysconf(_SC_AVPHYS_PAGES);
-    long pageSize = sysconf(_SC_PAGESIZE);
-    if (pages < 0 || pageSize <= 0) return 0;
-    return static_cast<uint64_t>(pages) * static_cast<uint64_t>(pageSize);
-}
+uint64_t freeMemoryBytes() { return pf::Device::current().freeMemoryBytes(); }
 
 pf::Image overlayImageRelative(const pf::Image& overlay, const pf::Image& base, pf::Rect fractions) {
     pf::Size size = base.size();

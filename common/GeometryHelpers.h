@@ -41,7 +41,8 @@ pf::Point midPoint(pf::Point a, pf::Point b);
 // Computed in single precision, as the viewers' gesture arithmetic expects.
 double pointDistance(pf::Point a, pf::Point b);
 
-// Free physical memory in bytes (free pages times the page size); 0 when the kernel cannot say.
+// Free physical memory in bytes (free pages times the page size, or the figure a test set on
+// the device); 0 when the kernel cannot say.
 uint64_t freeMemoryBytes();
 
 // Removes some member of the set and returns it; an empty value (nullptr for pointers) with

@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <set>
+#include <vector>
 
 namespace qv {
 
@@ -137,10 +138,28 @@ std::shared_ptr<pf::ViewController> QVCommon::getAppCurrentTopViewController() {
     return top;
 }
 
+namespace {
+
+// Alerts raised before a window showed a screen; main thread only.
+std::vector<std::shared_ptr<pf::AlertController>>& pendingAlerts() {
+    static auto* alerts = new std::vector<std::shared_ptr<pf::AlertController>>;  // leaked, like the main loop
+    return *alerts;
+}
+
+}  // namespace
+
+void QVCommon::showPendingAlertControllers() {
+    std::vector<std::shared_ptr<pf::AlertController>> waiting;
+    waiting.swap(pendingAlerts());
+    for (auto& alert : waiting) showAlertController(std::move(alert));
+}
+
 void QVCommon::showAlertController(std::shared_ptr<pf::AlertController> alert) {
     auto present = [alert] {
         if (const std::shared_ptr<pf::ViewController> top = getAppCurrentTopViewController()) {
             top->presentViewController(alert, true);
+        } else {
+            pendingAlerts().push_back(alert);
         }
     };
     if (pf::RunLoop::isMainThread()) {

@@ -44,8 +44,11 @@ public:
     // controllers to the last one; nil without a window or root.
     static std::shared_ptr<pf::ViewController> getAppCurrentTopViewController();
     // Presents the alert, animated, on the top view controller as it is on the main thread
-    // (at once there, on the next main-loop turn from other threads).
+    // (at once there, on the next main-loop turn from other threads). Alerts raised while no
+    // window shows a screen (during start-up) wait for showPendingAlertControllers.
     static void showAlertController(std::shared_ptr<pf::AlertController> alert);
+    // Presents the waiting alerts in the order they were raised; main thread.
+    static void showPendingAlertControllers();
 
     // ---- typed XML child elements: <name type="string">text</name>
     // A nil value gives the element without text.

@@ -1,11 +1,14 @@
 #include "common/commonAppDelegate.h"
 
+#include "common/ApplicationShell.h"
+
 #include "platform/net/Reachability.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
+#include <algorithm>
 #include <mutex>
 
 namespace qv {
@@ -122,6 +125,97 @@ void commonAppDelegate::setSessionQueries(std::function<bool()> isLoginView, std
     std::lock_guard guard(objects.lock);
     objects.isLoginView = std::move(isLoginView);
     objects.isPressButtonLogin = std::move(isPressButtonLogin);
+}
+
+// ---- forwarding to the application delegate
+
+std::shared_ptr<ApplicationShell> commonAppDelegate::object() {
+    return std::dynamic_pointer_cast<ApplicationShell>(pf::Application::shared().delegate());
+}
+
+namespace {
+
+// Runs `call` on the delegate when there is one.
+template <typename Call>
+void forward(Call call) {
+    if (const auto shell = commonAppDelegate::object()) call(*shell);
+}
+
+}  // namespace
+
+void commonAppDelegate::showActivitor() { forward([](ApplicationShell& shell) { shell.showActivitor(); }); }
+
+void commonAppDelegate::showActivitor(const std::string& title) {
+    forward([&](ApplicationShell& shell) { shell.showActivitor(title); });
+}
+
+void commonAppDelegate::showActivitor2(const std::string& title) {
+    forward([&](ApplicationShell& shell) { shell.showActivitor2(title); });
+}
+
+void commonAppDelegate::showActivitor2Process(double progress) {
+    forward([&](ApplicationShell& shell) { shell.showActivitor2Process(progress); });
+}
+
+void commonAppDelegate::showActivitorLoadingWithCancelButton() {
+    forward([](ApplicationShell& shell) { shell.showActivitorLoadingWithCancelButton(); });
+}
+
+void commonAppDelegate::showActivitorWithCancelButton() {
+    forward([](ApplicationShell& shell) { shell.showActivitorWithCancelButton(); });
+}
+
+void commonAppDelegate::hideActivitor() { forward([](ApplicationShell& shell) { shell.hideActivitor(); }); }
+
+void commonAppDelegate::stopTimer() { forward([](ApplicationShell& shell) { shell.stopTimer(); }); }
+
+void commonAppDelegate::setCurrentCmd(std::shared_ptr<CloudServiceCommand> command) {
+    forward([&](ApplicationShell& shell) { shell.setCurrentCmd(std::move(command)); });
+}
+
+void commonAppDelegate::forceLogout() { forward([](ApplicationShell& shell) { shell.forceLogout(); }); }
+
+void commonAppDelegate::registPushNotification() {
+    forward([](ApplicationShell& shell) { shell.registPushNotification(); });
+}
+
+std::shared_ptr<QVPasswordChange> commonAppDelegate::passwordChange() {
+    const auto shell = object();
+    return shell ? shell->passwordChange() : nullptr;
+}
+
+bool commonAppDelegate::canUploadOfflineLog() {
+    const auto shell = object();
+    return shell && shell->canUploadOfflineLog();
+}
+
+bool commonAppDelegate::isUploading(const std::string& path) {
+    const std::vector<std::string> paths = commonUploadingFileArray();
+    return std::find(paths.begin(), paths.end(), path) != paths.end();
+}
+
+std::vector<std::string> commonAppDelegate::commonUploadingFileArray() {
+    const auto shell = object();
+    return shell ? shell->commonUploadingFileArray() : std::vector<std::string>{};
+}
+
+std::shared_ptr<pf::View> commonAppDelegate::rootview() {
+    const auto shell = object();
+    return shell ? shell->rootview() : nullptr;
+}
+
+void commonAppDelegate::changePrevViewIDBeforeGotoFileList(std::optional<std::string> title) {
+    forward([&](ApplicationShell& shell) { shell.changePrevViewIDBeforeGotoFileList(std::move(title)); });
+}
+
+void commonAppDelegate::addQVPhoneView() { forward([](ApplicationShell& shell) { shell.addQVPhoneView(); }); }
+
+void commonAppDelegate::addQVPhoneViewAndDialPhoneNumber(const std::string& number) {
+    forward([&](ApplicationShell& shell) { shell.addQVPhoneViewAndDialPhoneNumber(number); });
+}
+
+void commonAppDelegate::selectRightTabWithName(const std::string& name) {
+    forward([&](ApplicationShell& shell) { shell.selectRightTabWithName(name); });
 }
 
 }  // namespace qv

@@ -1,11 +1,17 @@
 #pragma once
 // What the shared helpers reach of the application shell: the edition configuration, the one
 // command service, the run-time settings and the per-user record held by the data hub, and
-// the device kind.
-// The shell sets the objects at start-up; until then the accessors answer none.
+// the device kind; and what it forwards to the running application delegate (object()): the
+// activity overlay, the session's end, the files being uploaded, the screens on top.
+// The shell sets the objects at start-up; until then the accessors answer none. Without an
+// application delegate that is an ApplicationShell, the forwarding calls do nothing and
+// answer none.
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace pf {
 class View;
@@ -15,7 +21,10 @@ class Window;
 namespace qv {
 
 class AppConfig;
+class ApplicationShell;
 class CalendarDataManager;
+class CloudServiceCommand;
+class QVPasswordChange;
 class QuorvaneCloudService;
 class Settings;
 class ConfigInfo;
@@ -64,6 +73,43 @@ public:
     static bool isPressButtonLoginStatus();
     // The hub installs both answers when it is created.
     static void setSessionQueries(std::function<bool()> isLoginView, std::function<bool()> isPressButtonLogin);
+
+    // ---- forwarded to the running application delegate, fetched anew at every call
+    static std::shared_ptr<ApplicationShell> object();
+
+    // The activity overlay: "word_loading" with the progress timer; a given (localised) title
+    // with the timer; "word_proc_loading" or "word_loading" with the timer and the close button.
+    static void showActivitor();
+    // The overlay with a screen's own (localised) title, without the timer.
+    static void showActivitor(const std::string& title);
+    static void showActivitor2(const std::string& title);
+    static void showActivitor2Process(double progress);
+    static void showActivitorLoadingWithCancelButton();
+    static void showActivitorWithCancelButton();
+    static void hideActivitor();
+    static void stopTimer();
+    // The command whose progress the overlay shows (nil: none).
+    static void setCurrentCmd(std::shared_ptr<CloudServiceCommand> command);
+
+    // The teardown of the session.
+    static void forceLogout();
+    static void registPushNotification();
+    // The application-wide password-change prompt; nil without a delegate.
+    static std::shared_ptr<QVPasswordChange> passwordChange();
+    // Whether the offline read log may be sent (a user is signed in).
+    static bool canUploadOfflineLog();
+
+    // Server paths of the files being uploaded; isUploading compares whole strings, case
+    // included.
+    static bool isUploading(const std::string& path);
+    static std::vector<std::string> commonUploadingFileArray();
+
+    // The view of the screen on top of the root navigation.
+    static std::shared_ptr<pf::View> rootview();
+    static void changePrevViewIDBeforeGotoFileList(std::optional<std::string> title);
+    static void addQVPhoneView();
+    static void addQVPhoneViewAndDialPhoneNumber(const std::string& number);
+    static void selectRightTabWithName(const std::string& name);
 };
 
 }  // namespace qv

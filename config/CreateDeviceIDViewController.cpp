@@ -1,6 +1,5 @@
 #include "config/CreateDeviceIDViewController.h"
 
-#include "app/QuorvaneAppDelegate.h"
 #include "common/AlertView.h"
 #include "common/IdentifierHelpers.h"
 #include "common/QVButton.h"
@@ -111,7 +110,7 @@ void CreateDeviceIDViewController::doSave() {
 }
 
 void CreateDeviceIDViewController::alertViewTag(int64_t /*tag*/, int64_t /*index*/) {
-    QuorvaneAppDelegate::shared().forceLogout();
+    commonAppDelegate::forceLogout();
     if (auto navigation = navigationController()) navigation->popToRootViewControllerAnimated(true);
 }
 

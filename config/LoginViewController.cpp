@@ -1,7 +1,6 @@
 #include "config/LoginViewController.h"
 
 #include "app/CubeMenuViewController.h"
-#include "app/QuorvaneAppDelegate.h"
 #include "common/AlertView.h"
 #include "common/OptionLabel.h"
 #include "common/QVBackView.h"
@@ -249,7 +248,7 @@ void LoginViewController::takeStartUpDecisions() {
     auto data = hub();
     if (!info || !data) return;
     if (signOutDeadlinePassed(*info)) {
-        QuorvaneAppDelegate::shared().forceLogout();
+        commonAppDelegate::forceLogout();
         return;
     }
     const bool identityStored =
@@ -425,9 +424,9 @@ void LoginViewController::doLogin() {
     auto info = record();
     if (!data || !info) return;
     data->setLoginStatus(0);
-    QuorvaneAppDelegate::showActivitor("word_saving");
+    commonAppDelegate::showActivitor(pf::localized("word_saving"));
     (void)StorageServiceLogic::commonLogout();
-    QuorvaneAppDelegate::hideActivitor();
+    commonAppDelegate::hideActivitor();
 
     storeTypedIdentity();
     loginAction(false);
@@ -497,7 +496,7 @@ void LoginViewController::loginAction(bool automatic) {
     auto info = record();
     auto config = edition();
     if (!data || !info || !config) return;
-    QuorvaneAppDelegate::showActivitor("word_saving");
+    commonAppDelegate::showActivitor(pf::localized("word_saving"));
     if (!automatic) {
         config->currentServerVersion.set({});
         config->currentPasswordPolicy.set({});
@@ -507,7 +506,7 @@ void LoginViewController::loginAction(bool automatic) {
     }
     const int64_t result = StorageServiceLogic::commonLogin(false);
     if (!automatic && data->storageConfig) data->storageConfig->isPressButtonLogin = false;
-    QuorvaneAppDelegate::hideActivitor();
+    commonAppDelegate::hideActivitor();
 
     if (result == ResultCode::kSuccess) {
         loginSucceeded(automatic);
@@ -520,7 +519,7 @@ void LoginViewController::loginAction(bool automatic) {
     if (automatic && result == ResultCode::kUnauthorized) {
         info->savePasswordClient = false;
         info->save();
-        QuorvaneAppDelegate::shared().forceLogout();
+        commonAppDelegate::forceLogout();
         popToSelf(false);
         doManualViewWillAppear();
         return;
@@ -532,7 +531,7 @@ void LoginViewController::loginAction(bool automatic) {
             enterOfflineWork(result);
             return;
         }
-        QuorvaneAppDelegate::shared().forceLogout();
+        commonAppDelegate::forceLogout();
         popToSelf(true);
     }
     loginFailed(result);
@@ -548,15 +547,15 @@ void LoginViewController::loginSucceeded(bool automatic) {
             KeyChainSave::deleteKey(std::string(KeyChainSave::kPushUnregistInfoKey));
         }
     }
-    QuorvaneAppDelegate::shared().registPushNotification();
-    QuorvaneAppDelegate::showActivitor("word_saving");
+    commonAppDelegate::registPushNotification();
+    commonAppDelegate::showActivitor(pf::localized("word_saving"));
     startOfflineEngine(automatic);
     registerStoredPushToken();
     if (!automatic) {
         info->isUserLogining = 1;
         info->save();
     }
-    QuorvaneAppDelegate::hideActivitor();
+    commonAppDelegate::hideActivitor();
     pushMainMenu();
 }
 
@@ -564,12 +563,12 @@ void LoginViewController::enterOfflineWork(int64_t result) {
     auto data = hub();
     data->setLoginStatus(1);
     data->isForcedLogin = true;
-    QuorvaneAppDelegate::shared().registPushNotification();
+    commonAppDelegate::registPushNotification();
     startOfflineEngine(true);
     registerStoredPushToken();
     pushMainMenu();
     if (result != ResultCode::kPasswordExpired) return;
-    auto prompt = QuorvaneAppDelegate::shared().passwordChange();
+    auto prompt = commonAppDelegate::passwordChange();
     if (prompt && !prompt->isPasswordChanging) prompt->isPasswordChanging = prompt->changePassword(true);
 }
 

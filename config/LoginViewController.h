@@ -57,6 +57,7 @@ public:
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
     pf::StatusBarStyle preferredStatusBarStyle() const override { return pf::StatusBarStyle::LightContent; }
+    bool isLoginScreen() const override { return true; }
 
     // Refills the fields from the record (also after the sign-in flow's forced logouts).
     void doManualViewWillAppear();

@@ -1,6 +1,5 @@
 #include "config/PasswordChangeDialog.h"
 
-#include "app/QuorvaneAppDelegate.h"
 #include "common/AlertView.h"
 #include "common/PlovikAlertView.h"
 #include "common/TextHelpers.h"
@@ -204,9 +203,9 @@ void PasswordChangeDialog::confirmEntries() {
 // ---- the request
 
 PasswordChangeDialog::Outcome PasswordChangeDialog::doChangePassword() {
-    QuorvaneAppDelegate::showActivitor("word_password_changing");
+    commonAppDelegate::showActivitor(pf::localized("word_password_changing"));
     const int64_t result = StorageServiceLogic::commonChangePassword(false);
-    QuorvaneAppDelegate::hideActivitor();
+    commonAppDelegate::hideActivitor();
     switch (result) {
     case ResultCode::kSuccess:
         showTaggedAlert("message_password_change", "message_password_changed", kChangedTag, {"button_user_login"});

@@ -1,6 +1,5 @@
 #include "config/QVPasswordChange.h"
 
-#include "app/QuorvaneAppDelegate.h"
 #include "common/commonAppDelegate.h"
 #include "config/CalendarDataManager.h"
 #include "config/ConfigInfo.h"
@@ -57,7 +56,7 @@ void QVPasswordChange::signInAgain() {
 }
 
 void QVPasswordChange::signOut() {
-    QuorvaneAppDelegate::shared().forceLogout();
+    commonAppDelegate::forceLogout();
     if (auto window = commonAppDelegate::window()) {
         if (auto navigation = std::dynamic_pointer_cast<pf::NavigationController>(window->rootViewController())) {
             navigation->popToRootViewControllerAnimated(true);

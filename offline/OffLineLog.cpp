@@ -141,4 +141,6 @@ std::vector<std::string> OffLineLog::logNeedUploadArray() const {
     return entries_;
 }
 
+void OffLineLog::uploadLogic() { ++uploadLogicCalls_; }
+
 }  // namespace qv

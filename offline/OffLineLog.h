@@ -7,6 +7,7 @@
 // took in the server's policy; the list is guarded by one mutex, and the file is written
 // under it so that the file always mirrors one state of the list.
 
+#include <atomic>
 #include <cstddef>
 #include <mutex>
 #include <optional>
@@ -35,6 +36,11 @@ public:
     bool saveLogToLocalFile();
 
     std::vector<std::string> logNeedUploadArray() const;
+
+    // Sends the pending entries to the server (the upload loop calls it every 30 s while a
+    // user is signed in). Until the offline engine's upload exists it only counts the calls.
+    void uploadLogic();
+    int uploadLogicCalls() const { return uploadLogicCalls_.load(); }
     static std::string logFilePath();
 
 private:
@@ -45,6 +51,7 @@ private:
     mutable std::mutex mutex_;
     std::vector<std::string> entries_;
     bool fileIsEmptyList_ = false;  // the file was last written with the empty list
+    std::atomic<int> uploadLogicCalls_{0};
 };
 
 }  // namespace qv

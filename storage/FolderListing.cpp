@@ -5,7 +5,6 @@
 #include "CloudServiceSDK/CloudService/Path.h"
 #include "CloudServiceSDK/CloudService/ResultCode.h"
 #include "CloudServiceSDK/CloudService/fileInformation.h"
-#include "app/QuorvaneAppDelegate.h"
 #include "common/AlertView.h"
 #include "common/TextHelpers.h"
 #include "common/commonAppDelegate.h"
@@ -207,9 +206,9 @@ std::optional<std::string> FolderListing::convertJobFolderName(const fileInforma
 
 FileInfoList FolderListing::getFolderFileList(const std::string& path, int64_t* errorCode) {
     FileInfoList list;
-    QuorvaneAppDelegate::showActivitor();
+    commonAppDelegate::showActivitor();
     const int64_t result = getFolderInfo(path, list, true, nullptr);
-    QuorvaneAppDelegate::hideActivitor();
+    commonAppDelegate::hideActivitor();
     if (result == ResultCode::kSuccess) {
         const auto record = commonAppDelegate::configDefine();
         const std::string user = record ? record->userName.get() : std::string();

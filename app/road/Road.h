@@ -35,5 +35,8 @@ bool signInOnLoginScreen(const Context& context);
 // The data hub, the run-time settings and the countdown after a sign-in through the facade.
 bool showSessionHub(const Context& context);
 void showDialogs(const Context& context);
+// The application launched through its delegate in a fresh sandbox, onto the login screen;
+// the screen drawn into <output>/launch.
+bool launchOntoLoginScreen(const Context& context);
 
 }  // namespace qv::road

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/FileUtil.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Sandbox.h"
 
@@ -81,13 +82,16 @@ Value::Array UserDefaults::arrayForKey(const std::string& key) const {
 }
 
 void UserDefaults::setObject(Value value, const std::string& key) {
-    std::lock_guard guard(lock_);
-    if (value.isNull()) {
-        values_.erase(key);
-    } else {
-        values_[key] = std::move(value);
+    {
+        std::lock_guard guard(lock_);
+        if (value.isNull()) {
+            values_.erase(key);
+        } else {
+            values_[key] = std::move(value);
+        }
+        writeLocked(nullptr);
     }
-    writeLocked(nullptr);
+    NotificationCenter::defaultCenter().post(std::string(kUserDefaultsDidChangeNotification), this);
 }
 
 void UserDefaults::removeObjectForKey(const std::string& key) { setObject(Value(), key); }

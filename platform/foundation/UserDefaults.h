@@ -5,6 +5,8 @@
 // the file atomically; synchronize() writes again and reports the result.
 // Getters follow the platform's conversions: a string "1"/"YES"/"true" reads true, "12"
 // reads 12, a missing key reads false / 0 / empty. Thread-safe.
+// Every set or removal posts "NSUserDefaultsDidChangeNotification" (object: these defaults)
+// on the writer's thread after the change, with no lock held.
 
 #include "platform/foundation/Value.h"
 
@@ -12,8 +14,11 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace pf {
+
+inline constexpr std::string_view kUserDefaultsDidChangeNotification = "NSUserDefaultsDidChangeNotification";
 
 class UserDefaults {
 public:

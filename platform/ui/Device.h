@@ -1,6 +1,9 @@
 #pragma once
-// The device the app runs on: a phone with a settable system version.
+// The device the app runs on: a phone with a settable system version and, for tests of
+// low-memory behaviour, settable free memory.
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 namespace pf {
@@ -17,12 +20,16 @@ public:
     void setSystemVersion(std::string version) { systemVersion_ = std::move(version); }
     // The leading number of the version ("16.4" → 16.4), as code that compares versions reads it.
     double systemVersionNumber() const;
+    // Free physical memory in bytes: the machine's, unless a test set a figure.
+    uint64_t freeMemoryBytes() const;
+    void setFreeMemoryBytes(std::optional<uint64_t> bytes) { freeMemoryBytes_ = bytes; }
 
     void reset();
 
 private:
     UserInterfaceIdiom idiom_ = UserInterfaceIdiom::Phone;
     std::string systemVersion_ = "16.0";
+    std::optional<uint64_t> freeMemoryBytes_;
 };
 
 }  // namespace pf

@@ -34,6 +34,7 @@ void NavigationController::adoptPendingRoot() {
     stack_ = {root};
     addChildViewController(root);
     root->didMoveToParentViewController(this);
+    stackDidChange();
 }
 
 void NavigationController::loadView() {
@@ -103,6 +104,7 @@ std::shared_ptr<ViewController> NavigationController::popViewControllerAnimated(
     adoptPendingRoot();
     if (stack_.size() < 2) return nullptr;
     auto popped = stack_.back();
+    willPopViewController(*popped);
     Controllers next(stack_.begin(), stack_.end() - 1);
     changeTop(std::move(next), animated);
     return popped;
@@ -147,6 +149,7 @@ void NavigationController::changeTop(Controllers controllers, bool animated) {
         }
     }
     stack_ = std::move(controllers);
+    stackDidChange();
     if (oldTop == newTop) {
         refreshBar();
         return;

@@ -48,6 +48,10 @@ public:
     void layoutContent();
 
 protected:
+    // Called by popViewControllerAnimated (only) on the top controller before it is popped.
+    virtual void willPopViewController(ViewController& top) { (void)top; }
+    // Called after every change of the stack (the root's adoption included).
+    virtual void stackDidChange() {}
     std::vector<std::shared_ptr<ViewController>> appearanceChildren() const override;
     std::shared_ptr<ViewController> visibleChild() const override;
 

@@ -93,7 +93,7 @@ TEST_P(SignInResultOnEmulator, EndsInItsBranch) {
     EXPECT_EQ(driver.visibleAlert() ? driver.visibleAlert()->title() : std::string(), c.alert);
     EXPECT_EQ(QuorvaneAppDelegate::shared().forceLogoutCalls(), c.forcedLogouts);
     EXPECT_EQ(hub->isForcedLogin.load(), c.offlineWork);
-    EXPECT_EQ(ActivityOverlay::depth(), 0);
+    EXPECT_EQ(QuorvaneAppDelegate::shared().overlay().activityCount(), 0);
     const std::string shown = menuShown() ? "menu" : deviceScreenShown() ? "device" : "login";
     const bool dialogOpen = driver.findByTag(PasswordChangeDialog::kPasswordDialogTag) != nullptr;
     EXPECT_EQ(dialogOpen ? shown + "+dialog" : shown, c.screen);

@@ -102,7 +102,7 @@ TEST_F(LoginScreenTest, ATypedManualSignInStartsTheSession) {
     EXPECT_EQ(record->isUserLogining.load(), 1);
     EXPECT_EQ(record->fullName.get(), "Ann");
     EXPECT_EQ(QuorvaneAppDelegate::shared().pushRegistrations(), 1);
-    EXPECT_EQ(ActivityOverlay::depth(), 0);
+    EXPECT_EQ(QuorvaneAppDelegate::shared().overlay().activityCount(), 0);
     EXPECT_TRUE(menuShown());
     snapshot("login-signed-in-menu");
 }
@@ -127,7 +127,7 @@ TEST_F(LoginScreenTest, ACancelledSignInEndsQuietly) {
     EXPECT_EQ(hub->loginStatus(), 2);
     EXPECT_EQ(driver.visibleAlert(), nullptr);
     EXPECT_EQ(QuorvaneAppDelegate::shared().forceLogoutCalls(), 0);
-    EXPECT_EQ(ActivityOverlay::depth(), 0);
+    EXPECT_EQ(QuorvaneAppDelegate::shared().overlay().activityCount(), 0);
     EXPECT_EQ(service.last(Command::kLogin), nullptr) << "nothing after the cancelled connection";
 }
 

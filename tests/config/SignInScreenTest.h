@@ -41,6 +41,9 @@ protected:
         pf::UserDefaults::standard().reload();
         pf::TimeZone::setDefault("UTC");
         QuorvaneAppDelegate::shared().resetForTesting();
+        // The screens reach the delegate's services through the application's delegate.
+        delegate = QuorvaneAppDelegate::sharedAppDelegate();
+        pf::Application::shared().setDelegate(delegate);
         config = AppConfig::create();
         config->baseUUID.set("0123ABCD-4567-89EF-0123-456789ABCDEF");
         commonAppDelegate::setConfig(config);
@@ -58,6 +61,7 @@ protected:
         // end before the sandbox and the process's statics go.
         pf::resetDispatchForTesting();
         loginEnds.reset();
+        if (delegate) delegate->window.reset();
         window.reset();
         QuorvaneAppDelegate::shared().resetForTesting();
         commonAppDelegate::setCalDataManger(nullptr);
@@ -74,7 +78,6 @@ protected:
     void show(const std::shared_ptr<pf::ViewController>& root) {
         navigation = QVNavigationController::create(root);
         window = std::make_shared<pf::Window>();
-        delegate = std::make_shared<pf::ApplicationDelegate>();
         delegate->window = window;
         pf::Application::shared().setDelegate(delegate);
         window->setRootViewController(navigation);

@@ -1,0 +1,118 @@
+// The counted activity overlay: titles, levels, the progress tick, the pause of a filled bar,
+// the close button and the touches it swallows.
+#include "app/ActivityOverlay.h"
+#include "common/QVActivityLabel.h"
+
+#include "support/UiTest.h"
+
+#include "CloudServiceSDK/CloudService/CloudServiceCommand.h"
+#include "CloudServiceSDK/CloudService/RequestWait.h"
+#include "platform/time/Clock.h"
+#include "platform/time/RunLoop.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+namespace {
+
+class ActivityOverlayTest : public qvtest::ScreenTest {
+protected:
+    void SetUp() override {
+        ScreenTest::SetUp();
+        overlay = std::make_unique<qv::ActivityOverlay>();
+        overlay->addTo(*window);
+        driver = pf::Driver(window);
+        qv::RequestWait::setCancelPressed(false);
+    }
+    void TearDown() override {
+        overlay.reset();
+        qv::RequestWait::setCancelPressed(false);
+        ScreenTest::TearDown();
+    }
+    std::string panelText() const { return overlay->activity()->labTitle()->text(); }
+    static bool runUntil(const std::function<bool()>& done) { return pf::RunLoop::main()->runUntil(done, 5); }
+    static double realSecondsOf(const std::function<void()>& work) {
+        const auto start = std::chrono::steady_clock::now();
+        work();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+
+    std::unique_ptr<qv::ActivityOverlay> overlay;
+};
+
+TEST_F(ActivityOverlayTest, NestedShowsKeepTheFirstTitleAndAHideAtZeroDoesNothing) {
+    overlay->show("saving");
+    overlay->show("loading");
+    EXPECT_EQ(panelText(), "saving");
+    EXPECT_TRUE(overlay->isShown());
+    overlay->hide();
+    EXPECT_TRUE(overlay->isShown()) << "one level is still shown";
+    EXPECT_EQ(overlay->activityTitle(), "saving");
+    overlay->hide();
+    EXPECT_FALSE(overlay->isShown());
+    EXPECT_FALSE(overlay->activityTitle());
+
+    overlay->hide();  // more hides than shows must not swallow the next show
+    EXPECT_EQ(overlay->activityCount(), 0);
+    overlay->show("changing");
+    EXPECT_TRUE(overlay->isShown());
+    EXPECT_EQ(panelText(), "changing");
+}
+
+TEST_F(ActivityOverlayTest, TheTickShowsTheCommandsProgressBeforeTheTitle) {
+    auto command = std::make_shared<qv::CloudServiceCommand>();
+    overlay->show("word_loading");
+    overlay->placeCloseButton();
+    overlay->setCurrentCmd(command);
+    overlay->startTimer();
+
+    command->setProgress(0.425F);
+    ASSERT_TRUE(runUntil([&] { return panelText() != "word_loading"; }));
+    EXPECT_EQ(panelText(), "42.50% word_loading");
+    EXPECT_FLOAT_EQ(overlay->activity()->progress(), 0.425F);
+    const pf::Rect panel = overlay->activity()->frame();
+    const pf::Rect close = overlay->closeButton()->frame();
+    EXPECT_DOUBLE_EQ(close.origin.x, panel.origin.x + panel.size.width - 26) << "the button follows the panel";
+    EXPECT_DOUBLE_EQ(close.origin.y, panel.origin.y - 25);
+
+    command->setProgress(0);
+    ASSERT_TRUE(runUntil([&] { return panelText() == "word_loading"; }));
+    EXPECT_FLOAT_EQ(overlay->activity()->progress(), 0) << "an empty bar";
+}
+
+TEST_F(ActivityOverlayTest, AFilledBarStaysAMomentWhileAnEmptyOneGoesAtOnce) {
+    // The pause turns the main loop, which ends a slice after its length in real time.
+    overlay->show("word_loading");
+    overlay->setProgress(0.5);
+    EXPECT_GE(realSecondsOf([&] { overlay->hide(); }), qv::ActivityOverlay::kFilledBarPauseSeconds - 0.01);
+    EXPECT_FALSE(overlay->isTimerRunning());
+    EXPECT_FLOAT_EQ(overlay->activity()->progress(), 0) << "the last hide empties the bar";
+
+    overlay->show("word_loading");
+    EXPECT_LT(realSecondsOf([&] { overlay->hide(); }), qv::ActivityOverlay::kFilledBarPauseSeconds - 0.05);
+}
+
+TEST_F(ActivityOverlayTest, WhileShownOnlyTheCloseButtonTakesATouch) {
+    auto below = pf::Button::buttonWithType(pf::ButtonType::System);
+    below->setFrame({20, 20, 335, 627});
+    int belowTaps = 0;
+    below->addTarget(pf::ControlEventTouchUpInside, [&](pf::Control&) { ++belowTaps; });
+    root->view()->addSubview(below);
+
+    overlay->show("word_loading");
+    overlay->placeCloseButton();
+    for (const pf::Point point : {pf::Point{30, 30}, pf::Point{187, 333}, pf::Point{340, 640}}) {
+        (void)driver.tapAt(point);
+    }
+    EXPECT_EQ(belowTaps, 0);
+    EXPECT_FALSE(qv::RequestWait::cancelPressed());
+
+    ASSERT_TRUE(driver.tap(overlay->closeButton()));
+    EXPECT_TRUE(qv::RequestWait::cancelPressed()) << "the close button cancels on touch down";
+    EXPECT_TRUE(overlay->isShown()) << "the overlay stays until its owner hides it";
+}
+
+}  // namespace

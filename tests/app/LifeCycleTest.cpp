@@ -1,0 +1,157 @@
+// The application's life cycle and the connection-settings check, launched against the
+// emulator: what resigning writes, what the foreground restarts, the memory warning, and a
+// server address changed as the system's settings application would change it.
+#include "LaunchedAppTest.h"
+
+#include "app/CubeMenuViewController.h"
+#include "app/shell/ConnectionSettings.h"
+#include "config/AutoSignOutTimer.h"
+
+#include "CloudServiceSDK/CloudService/BatchThread.h"
+#include "CloudServiceSDK/CloudService/CommandFactory.h"
+#include "CloudServiceSDK/CloudService/CommandParameter.h"
+#include "CloudServiceSDK/CloudService/CurrentNetworkStatus.h"
+#include "CloudServiceSDK/CloudService/Path.h"
+#include "CloudServiceSDK/CloudService/QuorvaneCloudService.h"
+#include "CloudServiceSDK/CloudService/StorageServiceConfig.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/Device.h"
+#include "server/RequestRecorder.h"
+
+#include <gtest/gtest.h>
+
+namespace qv::test {
+namespace {
+
+class LifeCycleTest : public LaunchedAppTest {
+protected:
+    bool menuShown() const { return navigation() && navigation()->topIs<CubeMenuViewController>(); }
+    static bool sawAccountRequest(qvserver::Server& emulator) {
+        for (const auto& request : emulator.recorder().requests()) {
+            if (request.target.find("TEVPrivateStorage") != std::string::npos) return true;
+        }
+        return false;
+    }
+};
+
+TEST_F(LifeCycleTest, ResigningWritesTheQueueAndHistoryAndTheForegroundReplaysTheQueue) {
+    launch();
+    signInOnLoginScreen();
+    ASSERT_TRUE(menuShown());
+    const auto service = hub()->cloudSrv;
+    int resignPosts = 0;
+    auto& center = pf::NotificationCenter::defaultCenter();
+    pf::ScopedObserver resigns(center, center.addObserver(std::string(AutoSignOutTimer::kApplicationWillResignActive),
+                                                          [&](const pf::Notification&) { ++resignPosts; }));
+
+    CurrentNetworkStatus::setDebug(true);  // the upload waits in the queue
+    const std::string local = Path::fullPathOfTempFile("queued.txt", Path::keepCategory("moved"));
+    ASSERT_TRUE(pf::FileUtil::writeAtomically(local, pf::Bytes{'q', 'v'}));
+    auto upload = CommandFactory::makePutCommand(local, "/FILE/queued.txt", nullptr);
+    upload->applicationType = "file";
+    upload->postOrPut = 1;
+    upload->inputParameter->displayName = "queued.txt";
+    service->doCommand(CloudService::kRunBatch, upload);
+    (void)pf::FileUtil::remove(service->commandDataFilePath());
+    (void)pf::FileUtil::remove(service->cacheDataFilePath());
+
+    pf::Application::shared().enterBackground();
+    EXPECT_EQ(resignPosts, 1);
+    EXPECT_TRUE(delegate->sleepFlag);
+    EXPECT_TRUE(pf::FileUtil::exists(service->commandDataFilePath()));
+    EXPECT_TRUE(pf::FileUtil::exists(service->cacheDataFilePath()));
+    EXPECT_EQ(service->getBatchCount(), 1);
+
+    CurrentNetworkStatus::setDebug(false);
+    pf::Application::shared().enterForeground();
+    EXPECT_FALSE(delegate->sleepFlag);
+    // The worker waits a moment before its first upload; so do the two loops.
+    ASSERT_TRUE(clock_->waitForSleepers(3));
+    clock_->advance(BatchThread::kStartWaitSeconds);
+    EXPECT_TRUE(pf::RunLoop::main()->runUntil([&] { return service->getBatchCount() == 0; }, 30,
+                                              pf::RunLoop::VirtualTime::hold)) << "the foreground restarts the batch";
+    bool stored = false;
+    std::string seen;
+    for (const auto& request : server->recorder().requests()) {
+        stored |= request.target.find("queued.txt") != std::string::npos;
+        seen += request.method + " " + request.target + " " + std::to_string(request.status) + "\n";
+    }
+    EXPECT_TRUE(stored) << seen;
+}
+
+TEST_F(LifeCycleTest, AMemoryWarningSpeaksOnlyBelowSixMebibytes) {
+    launch();
+    pf::Device::current().setFreeMemoryBytes(QuorvaneAppDelegate::kLowMemoryBytes);
+    pf::Application::shared().receiveMemoryWarning();
+    EXPECT_EQ(driver.visibleAlert(), nullptr);
+    pf::Device::current().setFreeMemoryBytes(QuorvaneAppDelegate::kLowMemoryBytes - 1);
+    pf::Application::shared().receiveMemoryWarning();
+    driver.settle();
+    EXPECT_EQ(alertTitle(), "word_memory_not_enough");
+}
+
+TEST_F(LifeCycleTest, AChangedStoragePortSignsOutAndTheNextSignInReachesTheNewServer) {
+    int secondPort = 0;
+    auto second = startServer(&secondPort);
+    ASSERT_NE(secondPort, 0);
+    launch();
+    signInOnLoginScreen();
+    ASSERT_TRUE(menuShown());
+    ASSERT_EQ(hub()->loginStatus(), CalendarDataManager::kSignedIn);
+
+    // The settings application writes the second server's port.
+    auto& defaults = pf::UserDefaults::standard();
+    defaults.setString(std::to_string(secondPort), std::string(StorageServiceConfig::kServerPortKey));
+    defaults.setString(std::to_string(secondPort), std::string(StorageServiceConfig::kLoginServerPortKey));
+    EXPECT_EQ(hub()->loginStatus(), CalendarDataManager::kSignedOut);
+    ASSERT_TRUE(runUntil([&] { return loginScreenOnTop(); }));
+    const auto alert = std::dynamic_pointer_cast<pf::AlertController>(navigation()->presentedViewController());
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->title(), "message_address_info_changedmessage_log_out");
+    EXPECT_GE(delegate->forceLogoutCalls(), 1);
+    EXPECT_EQ(hub()->storageConfig->connectUrl.get(), "http://127.0.0.1:" + std::to_string(secondPort));
+
+    while (driver.visibleAlert()) ASSERT_TRUE(driver.tapAlertAction("alert_ok"));
+    server->recorder().clear();
+    signInOnLoginScreen();
+    EXPECT_TRUE(menuShown());
+    EXPECT_TRUE(sawAccountRequest(*second)) << "the next sign-in reaches the second server";
+    EXPECT_FALSE(sawAccountRequest(*server));
+}
+
+TEST_F(LifeCycleTest, UnrelatedWritesAndAProxyPasswordWithTheProxyOffChangeNothing) {
+    launch();
+    signInOnLoginScreen();
+    ASSERT_TRUE(menuShown());
+    auto& defaults = pf::UserDefaults::standard();
+    delegate->setCommonStandardUserDefaultsObject(pf::Value("1"), "disableOffLine");
+    defaults.setString("1", "someUnrelatedSwitch");
+    defaults.setString("new-proxy-secret", "ProxyPass_key");
+    driver.settle();
+
+    EXPECT_EQ(hub()->loginStatus(), CalendarDataManager::kSignedIn);
+    EXPECT_TRUE(menuShown());
+    EXPECT_EQ(delegate->forceLogoutCalls(), 0);
+    EXPECT_EQ(driver.visibleAlert(), nullptr);
+    EXPECT_FALSE(defaults.stringForKey("ProxyPass_key")) << "moved to the keychain";
+    EXPECT_EQ(ConnectionSettings::keychainText("ProxyPass_key"), "new-proxy-secret");
+    const std::string file = pf::FileUtil::readText(defaults.filePath()).value_or("");
+    EXPECT_EQ(file.find("new-proxy-secret"), std::string::npos);
+}
+
+TEST_F(LifeCycleTest, AProxyPasswordChangedWithTheProxyOnSignsOut) {
+    auto& defaults = pf::UserDefaults::standard();
+    defaults.setBool(true, std::string(StorageServiceConfig::kUseProxyKey));
+    defaults.setString("127.0.0.1", std::string(StorageServiceConfig::kProxyIPKey));
+    defaults.setString("1", std::string(StorageServiceConfig::kProxyPortKey));
+    launch();
+    ASSERT_TRUE(hub()->storageConfig->useProxy);
+    defaults.setString("changed", "ProxyPass_key");
+    EXPECT_GE(delegate->forceLogoutCalls(), 0);
+    ASSERT_TRUE(driver.visibleAlert());
+    EXPECT_EQ(alertTitle(), "message_address_info_changed") << "nobody was signed in";
+    EXPECT_EQ(hub()->storageConfig->proxyPass.get(), "changed");
+}
+
+}  // namespace
+}  // namespace qv::test

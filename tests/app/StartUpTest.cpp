@@ -1,0 +1,156 @@
+// Launch through the application delegate: what start-up writes, builds, cleans and shows.
+#include "LaunchedAppTest.h"
+
+#include "app/ActivityOverlay.h"
+#include "app/shell/ConnectionSettings.h"
+#include "common/PlovikAlertView.h"
+#include "config/AppConfig.h"
+#include "config/ConfigInfo.h"
+#include "config/KeyChainSave.h"
+#include "config/OemConfig.h"
+
+#include "CloudServiceSDK/CloudService/Path.h"
+#include "CloudServiceSDK/CloudService/QuorvaneCloudService.h"
+#include "platform/ui/Window.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <vector>
+
+namespace qv::test {
+namespace {
+
+class StartUpTest : public LaunchedAppTest {
+protected:
+    std::vector<std::string> temporaryEntries() const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(Path::temporaryDirectory())) {
+            names.push_back(entry.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+};
+
+TEST_F(StartUpTest, AFreshSandboxStartsOnTheLoginScreenWithTheRootObjectsBuilt) {
+    for (const char* name : {"old.pdf", "image", "do_not_delete_kept", "do_not_delete_bin", "do_not_delete_cube"}) {
+        ASSERT_TRUE(pf::FileUtil::createDirectories(Path::temporaryDirectory() + "/" + name));
+    }
+    launch();
+
+    EXPECT_EQ(pf::UserDefaults::standard().stringForKey("settings_version_key"), pf::Bundle::main().bundleVersion());
+    const auto uuid = KeyChainSave::readUUID();
+    ASSERT_TRUE(uuid);
+    EXPECT_EQ(uuid->size(), 36U);
+    EXPECT_EQ(delegate->config()->baseUUID.get(), *uuid);
+    const auto left = temporaryEntries();
+    for (const char* gone : {"old.pdf", "image", "do_not_delete_bin", "do_not_delete_cube"}) {
+        EXPECT_EQ(std::count(left.begin(), left.end(), gone), 0) << gone;
+    }
+    EXPECT_EQ(std::count(left.begin(), left.end(), "do_not_delete_kept"), 1);
+
+    EXPECT_TRUE(loginScreenOnTop());
+    EXPECT_EQ(delegate->overlay().activityBack()->superview(), delegate->window);
+    EXPECT_FALSE(delegate->overlay().isShown());
+    EXPECT_EQ(QuorvaneAppDelegate::sharedAppDelegate(), delegate);
+    EXPECT_EQ(commonAppDelegate::cloudSrv(), hub()->cloudSrv) << "start-up builds the command service";
+    EXPECT_EQ(commonAppDelegate::calDataManger(), hub());
+    EXPECT_EQ(commonAppDelegate::settings(), delegate->settings());
+    EXPECT_EQ(driver.visibleAlert(), nullptr) << "the addresses are set";
+    EXPECT_EQ(hub()->storageConfig->loginPort.get(), std::to_string(port));
+}
+
+TEST_F(StartUpTest, TheDeviceUUIDIsKeptAndMadeAnewOnlyWhenStoredEmpty) {
+    launch();
+    const std::string first = *KeyChainSave::readUUID();
+    pf::Application::shared().terminate();
+    launch();
+    EXPECT_EQ(*KeyChainSave::readUUID(), first) << "kept at the next launch";
+
+    KeyChainSave::saveKey(std::string(KeyChainSave::kUUIDKey), pf::Value(""));
+    pf::Application::shared().terminate();
+    launch();
+    const std::string renewed = KeyChainSave::readUUID().value_or("");
+    EXPECT_EQ(renewed.size(), 36U);
+    EXPECT_NE(renewed, first);
+}
+
+TEST_F(StartUpTest, AnEmptyAddressIsReportedOverTheLoginScreen) {
+    writeSettingsBundle({{"ServerIP_key", "127.0.0.1"}, {"ServerPort_key", ""}, {"LoginServerIP_key", "127.0.0.1"}});
+    launch();
+    EXPECT_TRUE(loginScreenOnTop());
+    EXPECT_EQ(alertTitle(), "message_please_set_ipaddress");
+}
+
+TEST_F(StartUpTest, StoredAddressesBeatTheRegisteredDefaultsAndPasswordsMoveToTheKeychain) {
+    auto& defaults = pf::UserDefaults::standard();
+    defaults.setString("10.0.0.9", "ServerIP_key");
+    defaults.setString("proxy-secret", "ProxyPass_key");
+    launch();
+    EXPECT_EQ(defaults.stringForKey("ServerIP_key"), "10.0.0.9");
+    EXPECT_EQ(defaults.stringForKey("LoginServerIP_key"), "127.0.0.1") << "registered from the settings bundle";
+    EXPECT_FALSE(defaults.stringForKey("ProxyPass_key"));
+    EXPECT_EQ(ConnectionSettings::keychainText("ProxyPass_key"), "proxy-secret");
+    const std::string file = pf::FileUtil::readText(defaults.filePath()).value_or("");
+    EXPECT_EQ(file.find("proxy-secret"), std::string::npos) << "no password stands in the defaults file";
+}
+
+TEST(ConnectionDefaultsTest, TheOemEditionReplacesAllFourServerValuesWhenOneIsEmpty) {
+    pf::TemporarySandbox sandbox;
+    qvtest::TempFolder resources;
+    const std::string previous = pf::Bundle::main().resourcesPath();
+    ASSERT_TRUE(pf::FileUtil::createDirectories(resources.path("Settings.bundle")));
+    std::filesystem::copy(previous + "/settings", resources.path("settings"), std::filesystem::copy_options::recursive);
+    pf::Value::Array specifiers;
+    for (const auto& [key, value] : std::vector<std::pair<std::string, std::string>>{
+             {"ServerIP_key", ""}, {"ServerPort_key", "8080"}, {"LoginServerIP_key", "login.example"},
+             {"LoginServerPort_key", "8443"}, {"ProxyPass_key", "built-in"}, {"ProxyUser_key", "proxy-user"}}) {
+        specifiers.emplace_back(pf::Value::Dictionary{{"Key", pf::Value(key)}, {"DefaultValue", pf::Value(value)}});
+    }
+    ASSERT_TRUE(pf::PropertyList::writeFile(resources.path("Settings.bundle/Root.plist"),
+                                            pf::Value(pf::Value::Dictionary{{"PreferenceSpecifiers", pf::Value(specifiers)}}),
+                                            pf::PropertyList::Format::Xml));
+    pf::Bundle::main().setResourcesPath(resources.root().string());
+
+    const auto standard = ConnectionSettings::bundleDefaults(*AppConfig::create());
+    EXPECT_FALSE(standard.contains("ServerIP_key")) << "an empty value is not registered";
+    EXPECT_EQ(standard.at("ServerPort_key").toString(), "8080");
+    EXPECT_EQ(standard.at("ProxyUser_key").toString(), "proxy-user");
+    EXPECT_FALSE(standard.contains("ProxyPass_key")) << "no password among the defaults";
+
+    const auto oem = ConnectionSettings::bundleDefaults(*OemConfig::create());
+    EXPECT_NE(oem.at("ServerIP_key").toString(), "");
+    EXPECT_EQ(oem.at("ServerPort_key").toString(), "443");
+    EXPECT_NE(oem.at("LoginServerIP_key").toString(), "login.example");
+    EXPECT_EQ(oem.at("LoginServerPort_key").toString(), "443");
+    pf::Bundle::main().setResourcesPath(previous);
+}
+
+TEST_F(StartUpTest, ConsentAgreedIsStored) {
+    launch();
+    delegate->showPersonalConfidentialInfoDialog();
+    driver.settle();
+    ASSERT_TRUE(driver.isShowing("agree_personal_confidential_info"));
+    ASSERT_TRUE(driver.tap("agree_personal_confidential_info"));
+    driver.settle();
+    EXPECT_TRUE(hub()->configDefine->personalConfidentialInfoShowed);
+    EXPECT_FALSE(driver.isShowing("agree_personal_confidential_info"));
+}
+
+TEST_F(StartUpTest, ConsentRefusedEndsTheProcessWithStatusZero) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            launch();
+            delegate->showPersonalConfidentialInfoDialog();
+            driver.settle();
+            (void)driver.tap("disagree_personal_confidential_info");
+            std::_Exit(3);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
+}  // namespace qv::test
