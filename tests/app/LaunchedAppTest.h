@@ -40,7 +40,10 @@ inline std::string appServerConfigJson() {
     return R"({
       "companies": [{
         "code": "acme", "id": "K100",
-        "users": [{"id": "ann", "name": "Ann", "password": "secret1", "devices": ["dc03TESTDEVICE"]}]
+        "users": [
+          {"id": "ann", "name": "Ann", "password": "secret1", "devices": ["dc03TESTDEVICE"]},
+          {"id": "eve", "name": "Eve", "password": "oldpass", "status": "expired", "devices": ["dc03TESTDEVICE"]}
+        ]
       }]
     })";
 }

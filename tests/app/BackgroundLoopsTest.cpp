@@ -1,0 +1,101 @@
+// The two background loops of a launched application, on the virtual clock: the automatic
+// sign-in retried during offline work, and the offline read log sent while signed in.
+#include "LaunchedAppTest.h"
+
+#include "app/CubeMenuViewController.h"
+#include "app/shell/BackgroundLoops.h"
+#include "config/PasswordChangeDialog.h"
+#include "config/QVPasswordChange.h"
+#include "offline/OffLineLog.h"
+#include "server/RequestRecorder.h"
+
+#include <gtest/gtest.h>
+
+namespace qv::test {
+namespace {
+
+class BackgroundLoopsTest : public LaunchedAppTest {
+protected:
+    // The state a failed automatic sign-in leaves when offline work is allowed: status 1 with
+    // the forced-login mark, the stored credentials, the main menu on top.
+    void workOffline(const std::string& user, const std::string& password) {
+        auto& record = *hub()->configDefine;
+        record.companyCode.set("acme");
+        record.userName.set(user);
+        record.userPass.set(password);
+        hub()->setLoginStatus(CalendarDataManager::kSignedIn);
+        hub()->isForcedLogin = true;
+        navigation()->pushViewController(std::make_shared<CubeMenuViewController>(), false);
+        driver.settle();
+    }
+    int signInRequests() const {
+        int count = 0;
+        for (const auto& request : server->recorder().requests()) {
+            count += request.target.find("TEVPrivateStorage/account") != std::string::npos ? 1 : 0;
+        }
+        return count;
+    }
+    // Moves the clock once both loops are asleep.
+    void pass(double seconds) {
+        ASSERT_TRUE(clock_->waitForSleepers(2));
+        clock_->advance(seconds);
+    }
+    // Waits in real time for work of the loops' threads (the clock stays).
+    bool awaits(const std::function<bool()>& done) {
+        return pf::RunLoop::main()->runUntil(done, 30, pf::RunLoop::VirtualTime::hold);
+    }
+};
+
+TEST_F(BackgroundLoopsTest, OfflineWorkIsRetriedFiveSecondsAfterLaunchUntilASignInSucceeds) {
+    launch();
+    workOffline("ann", "secret1");
+    pass(BackgroundLoops::kAutoLoginSeconds - 0.5);
+    EXPECT_EQ(signInRequests(), 0) << "nothing before 5 s";
+    pass(0.5);
+    ASSERT_TRUE(awaits([&] { return !hub()->isForcedLogin; })) << "back online";
+    EXPECT_EQ(signInRequests(), 1);
+    pass(BackgroundLoops::kAutoLoginSeconds);
+    EXPECT_EQ(signInRequests(), 1) << "success silences the loop";
+}
+
+TEST_F(BackgroundLoopsTest, NoRetryUnderTheLoginScreenOrThePasswordPrompt) {
+    launch();
+    workOffline("ann", "secret1");
+    navigation()->popToRootViewControllerAnimated(false);
+    pass(BackgroundLoops::kAutoLoginSeconds);
+    EXPECT_EQ(signInRequests(), 0) << "the login screen is on top";
+
+    navigation()->pushViewController(std::make_shared<CubeMenuViewController>(), false);
+    delegate->passwordChange()->isPasswordChanging = true;
+    pass(BackgroundLoops::kAutoLoginSeconds);
+    EXPECT_EQ(signInRequests(), 0) << "the password prompt is open";
+    EXPECT_TRUE(hub()->isForcedLogin);
+}
+
+TEST_F(BackgroundLoopsTest, AnExpiredPasswordOpensThePromptOnce) {
+    launch();
+    workOffline("eve", "oldpass");
+    pass(BackgroundLoops::kAutoLoginSeconds);
+    ASSERT_TRUE(awaits([&] { return driver.findByTag(PasswordChangeDialog::kPasswordDialogTag) != nullptr; }));
+    EXPECT_EQ(signInRequests(), 1);
+    EXPECT_TRUE(delegate->passwordChange()->isPasswordChanging);
+    pass(BackgroundLoops::kAutoLoginSeconds);
+    EXPECT_EQ(signInRequests(), 1) << "no retry while the prompt is open";
+    EXPECT_EQ(driver.findAll([](const pf::View& view) { return view.tag() == PasswordChangeDialog::kPasswordDialogTag; }).size(),
+              1U);
+}
+
+TEST_F(BackgroundLoopsTest, TheReadLogIsSentEveryThirtySecondsWhileSignedIn) {
+    launch();
+    const auto log = hub()->offlineLog;
+    pass(BackgroundLoops::kLogUploadSeconds);
+    EXPECT_EQ(log->uploadLogicCalls(), 0) << "nobody is signed in";
+    hub()->setLoginStatus(CalendarDataManager::kSignedIn);
+    pass(BackgroundLoops::kLogUploadSeconds);
+    EXPECT_TRUE(awaits([&] { return log->uploadLogicCalls() == 1; }));
+    pass(BackgroundLoops::kLogUploadSeconds);
+    EXPECT_TRUE(awaits([&] { return log->uploadLogicCalls() == 2; }));
+}
+
+}  // namespace
+}  // namespace qv::test
