@@ -3,7 +3,10 @@
 #include "app/QVNavigationController.h"
 #include "app/QVViewController.h"
 #include "app/SafeModalViewControllerPresenter.h"
+#include "app/ActivityOverlay.h"
+#include "app/QuorvaneAppDelegate.h"
 #include "common/Singleton.h"
+#include "common/commonAppDelegate.h"
 
 #include "support/UiTest.h"
 
@@ -92,6 +95,24 @@ TEST_F(BaseScreensTest, DismissingAllWithNothingPresentedCallsTheCompletionAtOnc
     int calls = 0;
     qv::SafeModalViewControllerPresenter::dismissAllViewControllerAnimated(false, [&] { ++calls; });
     EXPECT_EQ(calls, 1);
+}
+
+TEST_F(BaseScreensTest, TheFacadeForwardsToTheRunningDelegateAndComparesUploadPathsWhole) {
+    EXPECT_FALSE(qv::commonAppDelegate::isUploading("/FILE/Report.pdf")) << "no delegate: nothing is uploading";
+    auto delegate = qv::QuorvaneAppDelegate::create();
+    pf::Application::shared().setDelegate(delegate);
+    delegate->addUploadingFile("/FILE/Report.pdf");
+    EXPECT_TRUE(qv::commonAppDelegate::isUploading("/FILE/Report.pdf"));
+    EXPECT_FALSE(qv::commonAppDelegate::isUploading("/FILE/report.pdf")) << "case counts";
+    EXPECT_FALSE(qv::commonAppDelegate::isUploading("/FILE/Report"));
+    delegate->removeUploadingFile("/FILE/Report.pdf");
+    EXPECT_TRUE(qv::commonAppDelegate::commonUploadingFileArray().empty());
+
+    qv::commonAppDelegate::showActivitor2("saving");
+    EXPECT_EQ(delegate->overlay().activityTitle(), "saving");
+    EXPECT_TRUE(delegate->overlay().isTimerRunning());
+    qv::commonAppDelegate::hideActivitor();
+    EXPECT_EQ(delegate->overlay().activityCount(), 0);
 }
 
 class UploadFolderDialog : public qv::Singleton {};

@@ -13,12 +13,22 @@
 #include "CloudServiceSDK/CloudService/CurrentNetworkStatus.h"
 #include "CloudServiceSDK/CloudService/Path.h"
 #include "CloudServiceSDK/CloudService/QuorvaneCloudService.h"
+#include "CloudServiceSDK/CloudService/RequestWait.h"
+#include "CloudServiceSDK/CloudService/ResultCode.h"
+#include "app/ActivityOverlay.h"
+#include "platform/time/DispatchQueue.h"
+#include "server/FaultInjector.h"
+#include "storage/FolderListing.h"
 #include "CloudServiceSDK/CloudService/StorageServiceConfig.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Device.h"
 #include "server/RequestRecorder.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
 
 namespace qv::test {
 namespace {
@@ -77,6 +87,37 @@ TEST_F(LifeCycleTest, ResigningWritesTheQueueAndHistoryAndTheForegroundReplaysTh
         seen += request.method + " " + request.target + " " + std::to_string(request.status) + "\n";
     }
     EXPECT_TRUE(stored) << seen;
+}
+
+TEST_F(LifeCycleTest, TheOverlaysCloseButtonEndsAListingTheServerHoldsBack) {
+    launch();
+    signInOnLoginScreen();
+    ASSERT_TRUE(menuShown());
+    qvserver::FaultRule hold;
+    hold.method = "GET";
+    hold.pathPattern = "/FOLDER*";
+    hold.delay = std::chrono::seconds(60);
+    server->faults().add(hold);
+
+    delegate->showActivitorWithCancelButton();
+    // A person taps the close button while the answer is held back.
+    std::function<void()> tapWhenHeld = [&] {
+        if (!server->faults().waiting()) {
+            pf::DispatchQueue::main()->async(tapWhenHeld);
+            return;
+        }
+        EXPECT_TRUE(driver.tap(delegate->overlay().closeButton())) << driver.lastError();
+    };
+    pf::DispatchQueue::main()->async(tapWhenHeld);
+    FileInfoList list;
+    const int64_t result = FolderListing::getFolderInfo("/FOLDER", list, true, nullptr);
+
+    EXPECT_EQ(result, ResultCode::kCancelled);
+    EXPECT_FALSE(RequestWait::cancelPressed()) << "the wait took the flag";
+    EXPECT_TRUE(delegate->overlay().isShown()) << "the overlay stays until its owner hides it";
+    delegate->hideActivitor();
+    EXPECT_FALSE(delegate->overlay().isShown());
+    server->faults().clear();
 }
 
 TEST_F(LifeCycleTest, AMemoryWarningSpeaksOnlyBelowSixMebibytes) {
