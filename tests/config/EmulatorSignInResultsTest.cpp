@@ -1,5 +1,5 @@
 // Every result of a sign-in, by hand and automatic, against quorvane-server in process: the
-// server's refusals, fault rules on its answers and the network forced down.
+// server's refusals, fault rules on its answers, the network forced down and a cancel.
 #include "config/CreateDeviceIDViewController.h"
 #include "config/LoginViewController.h"
 #include "config/PasswordChangeDialog.h"
@@ -10,6 +10,11 @@
 #include "app/ActivityOverlay.h"
 #include "server/FaultInjector.h"
 
+#include "CloudServiceSDK/CloudService/RequestWait.h"
+#include "platform/foundation/NotificationCenter.h"
+
+#include <atomic>
+#include <chrono>
 #include <ostream>
 #include <string>
 
@@ -22,6 +27,7 @@ enum class Road {
     versionFails,    // the storage server's version check answers 500
     badRequest,      // the sign-in request answers 400 without a code
     deadlinePassed,  // automatic sign-out's stored deadline has passed
+    cancelled,       // the user cancels while the sign-in request waits for its answer
 };
 
 struct SignInCase {
@@ -55,6 +61,19 @@ protected:
             rule.pathPattern = "/Version";
             rule.status = 500;
             break;
+        case Road::cancelled: {
+            rule.pathPattern = "/Storage9/TEVPrivateStorage/account/*";
+            rule.delay = std::chrono::milliseconds(2000);
+            // The activity overlay's close button, pressed once the version check is over and
+            // the sign-in request waits.
+            auto& center = pf::NotificationCenter::defaultCenter();
+            cancelAfterProbe = pf::ScopedObserver(
+                center, center.addObserver(std::string(RestStorageServiceAdaptor::kNotificationServerAccessCompleted),
+                                           [this](const pf::Notification&) {
+                                               if (!cancelPressed.exchange(true)) RequestWait::setCancelPressed(true);
+                                           }));
+            break;
+        }
         case Road::badRequest:
             rule.pathPattern = "/Storage9/TEVPrivateStorage/account/*";
             rule.status = 400;
@@ -70,6 +89,9 @@ protected:
     bool deviceScreenShown() const {
         return std::dynamic_pointer_cast<CreateDeviceIDViewController>(navigation->topViewController()) != nullptr;
     }
+
+    pf::ScopedObserver cancelAfterProbe;
+    std::atomic<bool> cancelPressed{false};
 };
 
 TEST_P(SignInResultOnEmulator, EndsInItsBranch) {
@@ -100,6 +122,11 @@ TEST_P(SignInResultOnEmulator, EndsInItsBranch) {
     if (c.road == Road::networkDown || c.road == Road::deadlinePassed) {
         EXPECT_TRUE(server->recorder().requests().empty()) << "nothing reached the server";
     }
+    if (c.road == Road::cancelled) {
+        EXPECT_TRUE(cancelPressed.load());
+        EXPECT_FALSE(RequestWait::cancelPressed()) << "the wait took the cancel";
+        EXPECT_TRUE(record->fullName.get().empty()) << "the record took no answer";
+    }
     const std::string user = c.user;
     if (c.automatic && user == "eve") {
         EXPECT_TRUE(prompt->isPasswordChanging.load()) << "the prompt asks for the new password";
@@ -116,6 +143,7 @@ const SignInCase kSignInCases[] = {
     {"manual storage server unreachable", false, Road::versionFails, "ann", "secret1", true, 2,
      "title_storageserver_address_setting_error", 0, false, "login"},
     {"manual network down", false, Road::networkDown, "ann", "secret1", true, 2, "Network Error", 0, false, "login"},
+    {"manual cancelled while signing in", false, Road::cancelled, "ann", "secret1", true, 2, "", 0, false, "login"},
     {"manual account suspended", false, Road::asTyped, "sue", "secret3", true, 2,
      "title_authserver_address_setting_error", 0, false, "login"},
     {"manual bad request", false, Road::badRequest, "ann", "secret1", true, 2, "title_authserver_address_setting_error",

@@ -4,7 +4,6 @@
 
 #include "app/ActivityOverlay.h"
 #include "app/CubeMenuViewController.h"
-#include "config/CreateDeviceIDViewController.h"
 #include "config/KeyChainSave.h"
 #include "config/PasswordChangeDialog.h"
 #include "config/QVPasswordChange.h"
@@ -60,9 +59,6 @@ protected:
     bool menuShown() const {
         return std::dynamic_pointer_cast<CubeMenuViewController>(navigation->topViewController()) != nullptr;
     }
-    bool deviceScreenShown() const {
-        return std::dynamic_pointer_cast<CreateDeviceIDViewController>(navigation->topViewController()) != nullptr;
-    }
 
     ScriptedCommandService service;
     std::shared_ptr<LoginViewController> screen;
@@ -105,30 +101,6 @@ TEST_F(LoginScreenTest, ATypedManualSignInStartsTheSession) {
     EXPECT_EQ(QuorvaneAppDelegate::shared().overlay().activityCount(), 0);
     EXPECT_TRUE(menuShown());
     snapshot("login-signed-in-menu");
-}
-
-}  // namespace
-}  // namespace qv
-
-namespace qv {
-namespace {
-
-// ---- a sign-in cancelled with the activity overlay's button (every other result is tested
-// against quorvane-server)
-
-TEST_F(LoginScreenTest, ACancelledSignInEndsQuietly) {
-    service.answer(Command::kConnect, Answer{4});
-    showLogin();
-    typeInto(screen->compField(), "acme");
-    typeInto(screen->userField(), "ann");
-    typeInto(screen->passwordField(), "secret1");
-    ASSERT_TRUE(driver.tap("button_user_login")) << driver.lastError();
-    driver.settle();
-    EXPECT_EQ(hub->loginStatus(), 2);
-    EXPECT_EQ(driver.visibleAlert(), nullptr);
-    EXPECT_EQ(QuorvaneAppDelegate::shared().forceLogoutCalls(), 0);
-    EXPECT_EQ(QuorvaneAppDelegate::shared().overlay().activityCount(), 0);
-    EXPECT_EQ(service.last(Command::kLogin), nullptr) << "nothing after the cancelled connection";
 }
 
 }  // namespace
