@@ -265,6 +265,14 @@ protected:
     }
 };
 
+TEST_F(HubOnEmulator, IsBuiltOnTheUserDefaultsWithoutAskingTheServer) {
+    EXPECT_EQ(hub->storageConfig->connectUrl.get(), "http://127.0.0.1:" + std::to_string(server->port()));
+    EXPECT_EQ(hub->loginStatus(), 0);
+    EXPECT_TRUE(server->recorder().requests().empty());
+    ASSERT_EQ(signIn(), 1);
+    EXPECT_FALSE(server->recorder().requests().empty());
+}
+
 TEST_F(HubOnEmulator, AQueuedThumbnailLandsScaledInItsRowOnTheMainThread) {
     ASSERT_EQ(signIn(), 1);
     putPicture("sea.jpg");
