@@ -472,6 +472,12 @@ void StorageServiceLogic::cancelCommand(const std::shared_ptr<TaskInfo>& entry) 
     if (auto service = commonAppDelegate::cloudSrv()) service->cancelCommand(entry);
 }
 
+int64_t StorageServiceLogic::uploadFileByFile(const UploadCommandBuilder::FileUpload& upload) {
+    CommandPtr put = UploadCommandBuilder::fileUpload(upload, pf::Date(pf::Clock::currentTime()));
+    runCommand(put, CloudService::kRunBatch);
+    return startBatch(false);
+}
+
 int64_t StorageServiceLogic::publishFile(const std::string& path, int64_t period, int64_t times, int64_t needPassword,
                                          pf::StringMap& resDictionary) {
     CommandPtr publish = CommandFactory::makePublishCommand({}, path);

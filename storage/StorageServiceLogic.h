@@ -10,6 +10,7 @@
 #include "storage/FileKindIcons.h"
 #include "storage/FolderListRules.h"
 #include "storage/FolderListing.h"
+#include "storage/UploadCommandBuilder.h"
 #include "platform/foundation/Types.h"
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Image.h"
@@ -121,6 +122,13 @@ public:
     // Stops the worker (the user's stop stays as it is) and removes the entry with its command
     // file and upload file, or, without an entry, every entry, leaving their files.
     static void cancelCommand(const std::shared_ptr<TaskInfo>& entry);
+
+    // ---- uploads
+    // Queues the upload of a local file (UploadCommandBuilder::fileUpload at the current time)
+    // and asks the command service to start its worker, which it does unless the uploads are
+    // stopped, the network is down or the queue is empty. Answers 1 at once: the queue
+    // reports how the upload went.
+    static int64_t uploadFileByFile(const UploadCommandBuilder::FileUpload& upload);
 
     // ---- publish, net print, push tokens
     // On 1 the dictionary takes the answer's keys and "period".

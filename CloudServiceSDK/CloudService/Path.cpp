@@ -663,9 +663,11 @@ std::string Path::pathCopyFileToRandomFileName(const std::string& fileUrl) {
     return moveFileToRandomFileName(pathOfUrl(fileUrl));
 }
 
-std::string Path::fileNameFromTime() {
-    const double now = pf::Clock::currentTime();
-    return pf::format("%@_%03ld", dateStringWithFormat("yyyyMMddHHmmss", pf::Date(now)), millisecondOf(now));
+std::string Path::fileNameFromTime() { return fileNameFromTime(pf::Clock::currentTime()); }
+
+std::string Path::fileNameFromTime(double secondsSince1970) {
+    return pf::format("%@_%03ld", dateStringWithFormat("yyyyMMddHHmmss", pf::Date(secondsSince1970)),
+                      millisecondOf(secondsSince1970));
 }
 
 int64_t Path::currentMillisecond() { return millisecondOf(pf::Clock::currentTime()); }

@@ -148,6 +148,8 @@ public:
     static std::string moveFileToRandomFileName(const std::string& path);
     static std::string pathCopyFileToRandomFileName(const std::string& fileUrl);
     static std::string fileNameFromTime();
+    // The same for a time in seconds since 1970.
+    static std::string fileNameFromTime(double secondsSince1970);
     static int64_t currentMillisecond();
 
     static bool fileExistsAtPath(const std::string& path);

@@ -22,6 +22,7 @@ const std::map<std::string, Keyword, std::less<>>& keywords() {
         {"tap", {Kind::Tap, true}},         {"tap-at", {Kind::TapAt, true}}, {"type", {Kind::Type, true}},
         {"return", {Kind::Return, false}},  {"alert", {Kind::Alert, true}},  {"back", {Kind::Back, false}},
         {"wait", {Kind::Wait, true}},       {"png", {Kind::Picture, true}},  {"app", {Kind::LifeCycle, true}},
+        {"do", {Kind::HostStep, true}},
     };
     return table;
 }
@@ -97,6 +98,7 @@ public:
             case Kind::Wait: return readWait();
             case Kind::Picture: return readPicture();
             case Kind::LifeCycle: return readEvent();
+            case Kind::HostStep: return readHostStep();
             case Kind::Return:
             case Kind::Back: return {};
         }
@@ -151,6 +153,20 @@ private:
             }
         }
         return "unknown life-cycle event (resign-active, become-active, background, foreground, memory-warning)";
+    }
+
+    std::string readHostStep() {
+        const size_t gap = argument_.find_first_of(" \t");
+        const std::string_view name = argument_.substr(0, gap);
+        for (char c : name) {
+            if (!isNameCharacter(c) && c != '-') return "a step name is letters, digits, '_' and '-'";
+        }
+        step_.text = std::string(name);
+        if (gap == std::string_view::npos) return {};
+        const std::string problem = readText(trimBlanks(argument_.substr(gap)));
+        step_.argument = std::move(step_.text);
+        step_.text = std::string(name);
+        return problem;
     }
 
     DriverScriptStep& step_;

@@ -12,6 +12,8 @@
 //   png main-menu            draws the window into main-menu.png of the output folder
 //   app background           a life-cycle event: resign-active, become-active, background,
 //                            foreground, memory-warning
+//   do uploads-done 60       a step the program running the script offers by name, with the
+//                            rest of the line as its argument (a test or the main job)
 //
 // Parsing checks the whole text before anything runs: the first line that cannot be read
 // fails the parse with its number. Input is outside text, so every size has a limit.
@@ -28,11 +30,12 @@
 namespace pf {
 
 struct DriverScriptStep {
-    enum class Kind { Tap, TapAt, Type, Return, Alert, Back, Wait, Picture, LifeCycle };
+    enum class Kind { Tap, TapAt, Type, Return, Alert, Back, Wait, Picture, LifeCycle, HostStep };
     Kind kind = Kind::Tap;
     int line = 0;         // counted from 1
     std::string source;   // the line as written, trimmed
-    std::string text;     // label or text, typed text, alert button, awaited text, picture or event name
+    std::string text;     // label or text, typed text, alert button, awaited text, picture, event or step name
+    std::string argument; // a host step's argument
     Point point;          // tap-at
     double seconds = 0;   // wait
 };

@@ -26,9 +26,9 @@ DriverScriptRunner::Result DriverScriptRunner::run(const DriverScript& script) {
     return Result{};
 }
 
-bool DriverScriptRunner::argument(const DriverScriptStep& step, std::string& text, std::string& detail) const {
+bool DriverScriptRunner::expand(const std::string& raw, std::string& text, std::string& detail) const {
     std::string missing;
-    auto expanded = DriverScript::expand(step.text, options_.variables, &missing);
+    auto expanded = DriverScript::expand(raw, options_.variables, &missing);
     if (!expanded) {
         detail = "no value for ${" + missing + "}";
         return false;
@@ -39,7 +39,7 @@ bool DriverScriptRunner::argument(const DriverScriptStep& step, std::string& tex
 
 bool DriverScriptRunner::runStep(const DriverScriptStep& step, std::string& detail) {
     std::string text;
-    if (!argument(step, text, detail)) return false;
+    if (!expand(step.text, text, detail)) return false;
     bool done = false;
     switch (step.kind) {
         case Kind::Tap: done = driver_.tap(text); break;
@@ -59,6 +59,13 @@ bool DriverScriptRunner::runStep(const DriverScriptStep& step, std::string& deta
             break;
         case Kind::Picture: return drawPicture(text, detail);
         case Kind::LifeCycle: done = lifeCycle(text); break;
+        case Kind::HostStep: {
+            std::string argument;
+            if (!expand(step.argument, argument, detail)) return false;
+            done = hostStep(text, argument, detail);
+            driver_.settle();
+            return done;
+        }
     }
     if (!done) detail = driver_.lastError();
     driver_.settle();
@@ -84,6 +91,15 @@ bool DriverScriptRunner::drawPicture(const std::string& name, std::string& detai
         return false;
     }
     return true;
+}
+
+bool DriverScriptRunner::hostStep(const std::string& name, const std::string& argument, std::string& detail) {
+    const auto found = options_.hostSteps.find(name);
+    if (found == options_.hostSteps.end()) {
+        detail = "this program offers no step \"" + name + "\"";
+        return false;
+    }
+    return found->second(argument, detail);
 }
 
 bool DriverScriptRunner::lifeCycle(const std::string& event) {

@@ -7,6 +7,7 @@
 #include "platform/ui/DriverScript.h"
 
 #include <functional>
+#include <map>
 #include <string>
 
 namespace pf {
@@ -19,6 +20,9 @@ public:
         std::string pictureFolder;  // where "png" lines write; empty: the working folder
         StringMap variables;        // the values of ${name}
         double pictureScale = 2;
+        // The steps "do <name> <argument>" runs: each answers whether it was done, and
+        // fills `detail` with what it found or why not.
+        std::map<std::string, std::function<bool(const std::string& argument, std::string& detail)>> hostSteps;
         // Told about every line run: its step, whether it was done, and what it made or why not.
         std::function<void(const DriverScriptStep& step, bool done, const std::string& detail)> report;
     };
@@ -36,9 +40,10 @@ public:
 private:
     // Runs one step; `detail` takes the picture's path or the reason of a failure.
     bool runStep(const DriverScriptStep& step, std::string& detail);
-    bool argument(const DriverScriptStep& step, std::string& text, std::string& detail) const;
+    bool expand(const std::string& raw, std::string& text, std::string& detail) const;
     bool drawPicture(const std::string& name, std::string& detail);
     bool lifeCycle(const std::string& event);
+    bool hostStep(const std::string& name, const std::string& argument, std::string& detail);
 
     Driver& driver_;
     Options options_;

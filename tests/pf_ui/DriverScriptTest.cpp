@@ -24,11 +24,11 @@ TEST(DriverScriptParse, ReadsEveryActionAndSkipsCommentsAndBlankLines) {
     pf::Error error;
     const auto script = pf::DriverScript::parse(
         "# sign in\r\n\n  tap   Sign in  \ntap-at 187.5 300\ntype ${user} and more\nreturn\nalert OK\nback\n"
-        "wait 2.5 Main menu\npng main-menu.png\napp background\n\t# done",
+        "wait 2.5 Main menu\npng main-menu.png\napp background\ndo uploads-done  ${limit} s\ndo reset\n\t# done",
         &error);
     ASSERT_TRUE(script) << error.message;
     const auto& steps = script->steps();
-    ASSERT_EQ(steps.size(), 9u);
+    ASSERT_EQ(steps.size(), 11u);
     EXPECT_EQ(steps[0].kind, Kind::Tap);
     EXPECT_EQ(steps[0].text, "Sign in");
     EXPECT_EQ(steps[0].line, 3);
@@ -44,6 +44,11 @@ TEST(DriverScriptParse, ReadsEveryActionAndSkipsCommentsAndBlankLines) {
     EXPECT_EQ(steps[7].text, "main-menu");
     EXPECT_EQ(steps[8].text, "background");
     EXPECT_EQ(steps[8].line, 11);
+    EXPECT_EQ(steps[9].kind, Kind::HostStep);
+    EXPECT_EQ(steps[9].text, "uploads-done");
+    EXPECT_EQ(steps[9].argument, "${limit} s");
+    EXPECT_EQ(steps[10].text, "reset");
+    EXPECT_EQ(steps[10].argument, "");
 }
 
 TEST(DriverScriptParse, TheFirstBadLineFailsWithItsNumber) {
@@ -67,6 +72,8 @@ TEST(DriverScriptParse, TheFirstBadLineFailsWithItsNumber) {
         {"png .hidden", 1, "picture name"},
         {"png a/b", 1, "picture name"},
         {"app sleep", 1, "unknown life-cycle event"},
+        {"do a/b", 1, "step name"},
+        {"do step ${", 1, "${"},
         {"\n\ntype ${user", 3, "${"},
         {"type ${}", 1, "${"},
         {"tap a\x01", 1, "control character"},
@@ -98,6 +105,12 @@ TEST_F(DriverScriptTest, DrivesTheScreenAndStopsAtTheFirstFailingLine) {
     pf::DriverScriptRunner::Options options;
     options.pictureFolder = folder.path("shots");
     options.variables = {{"fruit", "Dates"}};
+    std::string counted;
+    options.hostSteps["count"] = [&counted](const std::string& argument, std::string& detail) {
+        counted = argument;
+        detail = "counted";
+        return true;
+    };
     options.report = [&](const pf::DriverScriptStep& step, bool done, const std::string& detail) {
         reports.push_back(std::to_string(step.line) + (done ? " done " : " failed ") + detail);
     };
@@ -109,19 +122,21 @@ TEST_F(DriverScriptTest, DrivesTheScreenAndStopsAtTheFirstFailingLine) {
 
     const auto script = pf::DriverScript::parse(
         "tap Name\ntype ${fruit}\nreturn\nalert OK\ntap Dates\nwait 1 You picked Dates\npng detail\nback\n"
-        "wait 10 Late news\napp background\ntap-at 10 10\ntap Nothing here\ntap Apples\n");
+        "wait 10 Late news\napp background\ntap-at 10 10\ndo count ${fruit} twice\ntap Nothing here\ntap Apples\n");
     ASSERT_TRUE(script);
     const auto result = pf::DriverScriptRunner(driver, options).run(*script);
 
     EXPECT_FALSE(result.done);
-    EXPECT_EQ(result.failedLine, 12);
+    EXPECT_EQ(result.failedLine, 13);
+    EXPECT_EQ(counted, "Dates twice");
     EXPECT_NE(result.reason.find("\"Nothing here\""), std::string::npos) << result.reason;
     EXPECT_EQ(demo.list->items.back(), "Dates");
     EXPECT_EQ(backgrounds, 1);
     EXPECT_TRUE(std::filesystem::is_regular_file(folder.path("shots/detail.png")));
-    ASSERT_EQ(reports.size(), 12u);  // the last line never ran
+    ASSERT_EQ(reports.size(), 13u);  // the last line never ran
     EXPECT_EQ(reports[6], "7 done " + folder.path("shots/detail.png"));
-    EXPECT_EQ(reports[11].rfind("12 failed ", 0), 0u);
+    EXPECT_EQ(reports[11], "12 done counted");
+    EXPECT_EQ(reports[12].rfind("13 failed ", 0), 0u);
     pf::NotificationCenter::defaultCenter().removeObserver(observer);
 }
 
@@ -141,6 +156,7 @@ TEST_F(DriverScriptTest, RunFailuresNameTheirReason) {
         {"back", "back button"},
         {"wait 0.05 Never", "\"Never\" did not show within 0.05 s"},
         {"png shot", "cannot make " + plainFile},
+        {"do launch", "this program offers no step \"launch\""},
     };
     for (const auto& c : cases) {
         pf::DriverScriptRunner::Options options;
