@@ -8,7 +8,7 @@
 namespace {
 
 int usage() {
-    std::fprintf(stderr, "usage: quorvane [--server http://127.0.0.1:PORT] [--output FOLDER]\n");
+    std::fprintf(stderr, "usage: quorvane [--server http://127.0.0.1:PORT] [--output FOLDER] [--script FILE]\n");
     return 2;
 }
 
@@ -16,17 +16,22 @@ int usage() {
 
 int main(int argc, char** argv) {
     qv::road::Context context;
+    std::string script;
     for (int i = 1; i < argc; ++i) {
         const std::string word = argv[i];
         if (word == "--server" && i + 1 < argc) {
             context.server = argv[++i];
         } else if (word == "--output" && i + 1 < argc) {
             context.output = argv[++i];
+        } else if (word == "--script" && i + 1 < argc) {
+            script = argv[++i];
         } else {
             return usage();
         }
     }
     std::printf("quorvane\n");
+    // A script drives the launched application instead of the road.
+    if (!script.empty()) return !context.server.empty() && qv::road::walkScript(context, script) ? 0 : 1;
     qv::road::showSandbox();
     qv::road::showEdition();
     qv::road::showConfigRecord();

@@ -1,0 +1,226 @@
+// The scripted walk: a device with a few pictures and a movie in its photo library, the
+// connection settings naming the server, the application launched as a person launches it,
+// and a driver script run against it line by line. Each line prints what it did; pictures go
+// to the output folder. The script may call the steps below by name ("do menu-style tiles").
+#include "app/road/Road.h"
+
+#include "CloudServiceSDK/CloudService/CommandFactory.h"
+#include "CloudServiceSDK/CloudService/CommandParameter.h"
+#include "CloudServiceSDK/CloudService/Path.h"
+#include "CloudServiceSDK/CloudService/QuorvaneCloudService.h"
+#include "CloudServiceSDK/CloudService/ResultCode.h"
+#include "CloudServiceSDK/CloudService/StorageServiceConfig.h"
+#include "CloudServiceSDK/CloudService/fileInformation.h"
+#include "common/commonAppDelegate.h"
+#include "app/QVNavigationController.h"
+#include "config/AppConfig.h"
+#include "config/CalendarDataManager.h"
+#include "config/LoginViewController.h"
+#include "config/ConfigInfo.h"
+#include "config/Settings.h"
+#include "platform/foundation/FileUtil.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/graphics/GraphicsContext.h"
+#include "platform/photos/PhotoLibrary.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/ApplicationDelegate.h"
+#include "platform/ui/Driver.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/DriverScript.h"
+#include "platform/ui/DriverScriptRunner.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace qv::road {
+
+namespace {
+
+// ---- the device before launch
+
+// What start-up builds before the login screen shows: the edition, the run-time settings, the
+// session hub with its command service, and the window with the login screen.
+struct Launched {
+    std::shared_ptr<Settings> settings;
+    std::shared_ptr<CalendarDataManager> hub;
+    std::shared_ptr<pf::ApplicationDelegate> delegate = std::make_shared<pf::ApplicationDelegate>();
+};
+
+Launched& launched() {
+    static auto* application = new Launched;  // lives as long as the process, as start-up's objects do
+    return *application;
+}
+
+bool launchApplication(const Context& context) {
+    auto& app = launched();
+    commonAppDelegate::setConfig(AppConfig::create());
+    app.settings = Settings::create();
+    commonAppDelegate::setSettings(app.settings);
+    app.hub = CalendarDataManager::create();
+    commonAppDelegate::setCalDataManger(app.hub);
+    commonAppDelegate::setConfigDefine(app.hub->configDefine);
+    app.hub->storageConfig->useHttps = context.server.rfind("https://", 0) == 0;
+    app.hub->storageConfig->applyServerSettings();
+    commonAppDelegate::setCloudSrv(app.hub->cloudSrv);
+    app.hub->configDefine->deviceID.set(demoValue("deviceID"));
+    app.hub->configDefine->lastSessionSignOut = true;  // the person signs in on the login screen
+    app.delegate->window = std::make_shared<pf::Window>();
+    app.delegate->window->setRootViewController(QVNavigationController::create(LoginViewController::create()));
+    app.delegate->window->makeKeyAndVisible();
+    pf::Application::shared().setDelegate(app.delegate);
+    std::printf("walk: launched against %s\n", app.hub->storageConfig->connectUrl.get().c_str());
+    return true;
+}
+
+// The connection settings of the settings application: one host and port for both servers.
+bool pointSettingsAt(const std::string& server) {
+    const size_t hostStart = server.find("://");
+    const size_t portStart = server.rfind(':');
+    if (hostStart == std::string::npos || portStart == std::string::npos || portStart <= hostStart) return false;
+    const std::string host = server.substr(hostStart + 3, portStart - hostStart - 3);
+    const std::string port = server.substr(portStart + 1);
+    auto& defaults = pf::UserDefaults::standard();
+    for (const auto key : {StorageServiceConfig::kServerIPKey, StorageServiceConfig::kLoginServerIPKey}) {
+        defaults.setString(host, std::string(key));
+    }
+    for (const auto key : {StorageServiceConfig::kServerPortKey, StorageServiceConfig::kLoginServerPortKey}) {
+        defaults.setString(port, std::string(key));
+    }
+    return true;
+}
+
+// A drawing of a sun over the sea, or of a harbour, as the camera would have left it.
+void drawPicture(const std::string& path, bool sunrise) {
+    pf::BitmapContext context(pf::Size(320, 240), 1, true);
+    context.setFillColor(sunrise ? pf::Color::fromRgb255(255, 196, 120) : pf::Color::fromRgb255(150, 200, 240));
+    context.fillRect(pf::Rect(0, 0, 320, 150));
+    context.setFillColor(pf::Color::fromRgb255(30, 90, 160));
+    context.fillRect(pf::Rect(0, 150, 320, 90));
+    context.setFillColor(sunrise ? pf::Color::fromRgb255(250, 110, 40) : pf::Color::fromRgb255(120, 80, 50));
+    if (sunrise) {
+        context.addEllipse(pf::Rect(120, 90, 80, 80));
+        context.fillPath();
+    } else {
+        context.fillRect(pf::Rect(60, 110, 200, 40));
+    }
+    (void)pf::FileUtil::writeAtomically(path, context.pngData());
+}
+
+// The photo library: two pictures and a movie, taken a minute apart; access not asked yet,
+// and the person will allow it.
+void fillPhotoLibrary() {
+    const std::string folder = pf::FileUtil::join(pf::Sandbox::home(), "DCIM");
+    (void)pf::FileUtil::createDirectories(folder);
+    const double taken = pf::Date::now().secondsSince1970 - 3600;
+    drawPicture(pf::FileUtil::join(folder, "sunrise.png"), true);
+    drawPicture(pf::FileUtil::join(folder, "harbour.png"), false);
+    const std::string movie = std::string("\0\0\0\x14" "ftypqt  ", 12) + "a short movie of the waves";
+    (void)pf::FileUtil::writeAtomically(pf::FileUtil::join(folder, "waves.mov"), pf::Bytes(movie.begin(), movie.end()));
+    int minute = 0;
+    for (const char* name : {"sunrise.png", "harbour.png", "waves.mov"}) {
+        (void)pf::FileUtil::setModificationDate(pf::FileUtil::join(folder, name), pf::Date(taken + 60 * minute++));
+    }
+    auto& library = pf::PhotoLibrary::shared();
+    library.setFolder(folder);
+    library.setAuthorizationStatus(pf::PhotoAuthorizationStatus::NotDetermined);
+    library.setAnswerToAccessQuestion(pf::PhotoAuthorizationStatus::Authorized);
+}
+
+// ---- steps the script may call
+
+// "list" or "tiles": the stored menu style, as the settings screen writes it.
+bool setMenuStyle(const std::string& argument, std::string& detail) {
+    const int32_t style = argument == "list" ? 12 : argument == "tiles" ? 11 : 0;
+    auto record = commonAppDelegate::configDefine();
+    auto config = commonAppDelegate::config();
+    if (style == 0 || !record || !config) {
+        detail = style == 0 ? "menu-style takes list or tiles" : "no signed-in record to store the style in";
+        return false;
+    }
+    record->mainMenuStyleLocal = style;
+    record->save();
+    config->mainMenuStyle = style;
+    detail = "style " + std::to_string(style);
+    return true;
+}
+
+std::string albumListing() {
+    auto service = commonAppDelegate::cloudSrv();
+    auto settings = commonAppDelegate::settings();
+    if (!service || !settings) return {};
+    const std::string folder = settings->uploadFolderOfAlbum();
+    auto listing = CommandFactory::makeLsCommand(folder);
+    service->doCommand(CloudService::kRunNow, listing);
+    if (listing->commandRes != ResultCode::kSuccess || !listing->outputParameter || !listing->outputParameter->fileInfo) {
+        return {};
+    }
+    std::string names = folder + ":";
+    for (const auto& record : *listing->outputParameter->fileInfo) names += " " + fileInformation::textOf(record->displayName);
+    return names;
+}
+
+// Waits (at most the given seconds) until the upload queue is empty, then lists the album
+// folder on the server.
+bool waitForUploads(pf::Driver& driver, const std::string& argument, std::string& detail) {
+    const double seconds = std::atof(argument.c_str());
+    auto service = commonAppDelegate::cloudSrv();
+    if (!service || seconds <= 0) {
+        detail = service ? "uploads-done takes a number of seconds" : "no command service";
+        return false;
+    }
+    if (!driver.runUntil([&service] { return service->getBatchCount() == 0; }, seconds)) {
+        detail = std::to_string(service->getBatchCount()) + " uploads still queued after " + argument + " s";
+        return false;
+    }
+    detail = albumListing();
+    return !detail.empty();
+}
+
+}  // namespace
+
+bool walkScript(const Context& context, const std::string& scriptFile) {
+    pf::Error error;
+    const auto text = pf::FileUtil::readText(scriptFile, &error);
+    if (!text) {
+        std::printf("walk: cannot read %s: %s\n", scriptFile.c_str(), error.message.c_str());
+        return false;
+    }
+    const auto script = pf::DriverScript::parse(*text, &error);
+    if (!script) {
+        std::printf("walk: %s: %s\n", scriptFile.c_str(), error.message.c_str());
+        return false;
+    }
+    if (!pointSettingsAt(context.server)) {
+        std::printf("walk: the server \"%s\" is not a URL with a port\n", context.server.c_str());
+        return false;
+    }
+    fillPhotoLibrary();
+    if (!launchApplication(context)) return false;
+
+    const std::string pictures = (std::filesystem::path(context.output.empty() ? "walk" : context.output)).string();
+    std::printf("walk: %s, pictures in %s\n", scriptFile.c_str(), pictures.c_str());
+    pf::Driver driver;
+    pf::DriverScriptRunner::Options options;
+    options.pictureFolder = pictures;
+    for (const char* key : {"companyCode", "userName", "userPass", "deviceID"}) options.variables[key] = demoValue(key);
+    options.hostSteps["menu-style"] = setMenuStyle;
+    options.hostSteps["uploads-done"] = [&driver](const std::string& argument, std::string& detail) {
+        return waitForUploads(driver, argument, detail);
+    };
+    options.report = [](const pf::DriverScriptStep& step, bool done, const std::string& detail) {
+        std::printf("walk %3d %-40s %s%s%s\n", step.line, step.source.c_str(), done ? "done" : "FAILED",
+                    detail.empty() ? "" : ": ", detail.c_str());
+    };
+    const auto result = pf::DriverScriptRunner(driver, options).run(*script);
+    if (!result.done) {
+        std::printf("walk: stopped at line %d: %s\n", result.failedLine, result.reason.c_str());
+        return false;
+    }
+    std::printf("walk: all %zu lines done; pictures in %s\n", script->steps().size(), pictures.c_str());
+    return true;
+}
+
+}  // namespace qv::road
