@@ -31,6 +31,8 @@ namespace {
 
 void step(const char* what, const std::string& result) { std::printf("launch       %-34s %s\n", what, result.c_str()); }
 
+}  // namespace
+
 // "http://127.0.0.1:PORT" → host and port in the user defaults, as the settings application keeps them.
 void storeServerAddress(const std::string& server) {
     const auto hostStart = server.find("://");
@@ -44,8 +46,6 @@ void storeServerAddress(const std::string& server) {
     defaults.setString(host, std::string(StorageServiceConfig::kLoginServerIPKey));
     defaults.setString(port, std::string(StorageServiceConfig::kLoginServerPortKey));
 }
-
-}  // namespace
 
 bool launchOntoLoginScreen(const Context& context) {
     const std::filesystem::path output(context.output.empty() ? "dialogs" : context.output);

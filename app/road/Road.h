@@ -20,6 +20,9 @@ struct Context {
 // A value of the demo account kept with the demo settings in the resources
 // ("companyCode", "userName", "userPass", "deviceID").
 std::string demoValue(const std::string& key);
+// "http://127.0.0.1:PORT" → the host and port of both servers in the user defaults, as the
+// settings application keeps them.
+void storeServerAddress(const std::string& server);
 
 void showSandbox();
 void showEdition();

@@ -12,21 +12,17 @@
 #include "CloudServiceSDK/CloudService/StorageServiceConfig.h"
 #include "CloudServiceSDK/CloudService/fileInformation.h"
 #include "common/commonAppDelegate.h"
-#include "app/QVNavigationController.h"
+#include "app/QuorvaneAppDelegate.h"
 #include "config/AppConfig.h"
 #include "config/CalendarDataManager.h"
-#include "config/LoginViewController.h"
 #include "config/ConfigInfo.h"
 #include "config/Settings.h"
 #include "platform/foundation/FileUtil.h"
 #include "platform/foundation/Sandbox.h"
-#include "platform/foundation/UserDefaults.h"
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/photos/PhotoLibrary.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/ApplicationDelegate.h"
 #include "platform/ui/Driver.h"
-#include "platform/ui/Window.h"
 #include "platform/ui/DriverScript.h"
 #include "platform/ui/DriverScriptRunner.h"
 
@@ -41,54 +37,21 @@ namespace {
 
 // ---- the device before launch
 
-// What start-up builds before the login screen shows: the edition, the run-time settings, the
-// session hub with its command service, and the window with the login screen.
-struct Launched {
-    std::shared_ptr<Settings> settings;
-    std::shared_ptr<CalendarDataManager> hub;
-    std::shared_ptr<pf::ApplicationDelegate> delegate = std::make_shared<pf::ApplicationDelegate>();
-};
-
-Launched& launched() {
-    static auto* application = new Launched;  // lives as long as the process, as start-up's objects do
-    return *application;
-}
-
+// The application launched through its delegate onto the login screen, talking to the server
+// in the scheme it was named with. The device has its ID already, as after a first start.
 bool launchApplication(const Context& context) {
-    auto& app = launched();
-    commonAppDelegate::setConfig(AppConfig::create());
-    app.settings = Settings::create();
-    commonAppDelegate::setSettings(app.settings);
-    app.hub = CalendarDataManager::create();
-    commonAppDelegate::setCalDataManger(app.hub);
-    commonAppDelegate::setConfigDefine(app.hub->configDefine);
-    app.hub->storageConfig->useHttps = context.server.rfind("https://", 0) == 0;
-    app.hub->storageConfig->applyServerSettings();
-    commonAppDelegate::setCloudSrv(app.hub->cloudSrv);
-    app.hub->configDefine->deviceID.set(demoValue("deviceID"));
-    app.hub->configDefine->lastSessionSignOut = true;  // the person signs in on the login screen
-    app.delegate->window = std::make_shared<pf::Window>();
-    app.delegate->window->setRootViewController(QVNavigationController::create(LoginViewController::create()));
-    app.delegate->window->makeKeyAndVisible();
-    pf::Application::shared().setDelegate(app.delegate);
-    std::printf("walk: launched against %s\n", app.hub->storageConfig->connectUrl.get().c_str());
-    return true;
-}
-
-// The connection settings of the settings application: one host and port for both servers.
-bool pointSettingsAt(const std::string& server) {
-    const size_t hostStart = server.find("://");
-    const size_t portStart = server.rfind(':');
-    if (hostStart == std::string::npos || portStart == std::string::npos || portStart <= hostStart) return false;
-    const std::string host = server.substr(hostStart + 3, portStart - hostStart - 3);
-    const std::string port = server.substr(portStart + 1);
-    auto& defaults = pf::UserDefaults::standard();
-    for (const auto key : {StorageServiceConfig::kServerIPKey, StorageServiceConfig::kLoginServerIPKey}) {
-        defaults.setString(host, std::string(key));
+    auto delegate = QuorvaneAppDelegate::create();
+    auto& application = pf::Application::shared();
+    application.setDelegate(delegate);
+    if (!application.launch()) {
+        std::printf("walk: the application did not launch\n");
+        return false;
     }
-    for (const auto key : {StorageServiceConfig::kServerPortKey, StorageServiceConfig::kLoginServerPortKey}) {
-        defaults.setString(port, std::string(key));
-    }
+    const auto hub = delegate->calDataManger();
+    hub->storageConfig->useHttps = context.server.rfind("https://", 0) == 0;
+    hub->storageConfig->applyServerSettings();
+    hub->configDefine->deviceID.set(demoValue("deviceID"));
+    std::printf("walk: launched against %s\n", hub->storageConfig->connectUrl.get().c_str());
     return true;
 }
 
@@ -193,10 +156,7 @@ bool walkScript(const Context& context, const std::string& scriptFile) {
         std::printf("walk: %s: %s\n", scriptFile.c_str(), error.message.c_str());
         return false;
     }
-    if (!pointSettingsAt(context.server)) {
-        std::printf("walk: the server \"%s\" is not a URL with a port\n", context.server.c_str());
-        return false;
-    }
+    storeServerAddress(context.server);
     fillPhotoLibrary();
     if (!launchApplication(context)) return false;
 
