@@ -19,6 +19,7 @@
 #include "config/LoginViewController.h"
 #include "config/QVPasswordChange.h"
 #include "config/Settings.h"
+#include "offline/OffLineBatchThread.h"
 #include "storage/StorageServiceLogic.h"
 
 #include "CloudServiceSDK/CloudService/CloudAppHooks.h"
@@ -295,11 +296,27 @@ void QuorvaneAppDelegate::applicationDidBecomeActive(pf::Application& /*app*/) {
     // The received documents and the folder screen's buttons are handled by their owners.
 }
 
-void QuorvaneAppDelegate::applicationDidEnterBackground(pf::Application& /*app*/) {}
+void QuorvaneAppDelegate::applicationDidEnterBackground(pf::Application& /*app*/) {
+    const auto hub = calDataManger();
+    const auto engine = hub ? hub->offlineThread.get() : nullptr;
+    if (!engine) return;
+    engine->isLockScreen = true;
+    // Waits while the engine's own thread holds its jobs.
+    std::lock_guard jobs(engine->jobLock);
+    engine->saveJobToDisk();
+}
 
 void QuorvaneAppDelegate::applicationWillEnterForeground(pf::Application& app) {
     if (const auto service = cloudSrv()) service->startBatch();
-    if (app.applicationState() != pf::ApplicationState::Inactive) activeDate.set(pf::Date(pf::Clock::currentTime()));
+    if (app.applicationState() == pf::ApplicationState::Inactive) return;
+    const auto hub = calDataManger();
+    const auto engine = hub ? hub->offlineThread.get() : nullptr;
+    if (engine) engine->isTurnOffFromTime();
+    activeDate.set(pf::Date(pf::Clock::currentTime()));
+    if (engine) {
+        // Off the main thread; the engine is held until the check is done.
+        pf::DispatchQueue::global()->async([engine] { engine->updateALLData(); });
+    }
 }
 
 void QuorvaneAppDelegate::applicationWillTerminate(pf::Application& /*app*/) {

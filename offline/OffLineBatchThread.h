@@ -35,6 +35,20 @@ public:
     bool isPolling() const { return polling_.load(); }
     bool isStartedByAutoLogin() const { return startedByAutoLogin_.load(); }
 
+    // ---- what the application's life cycle tells the engine (the engine's own work on them
+    // comes with the offline folders; until then each call is counted)
+    // On while the application is in the background (the screen is locked).
+    std::atomic<bool> isLockScreen{false};
+    // Writes the job list; callers hold jobLock.
+    void saveJobToDisk() { ++jobSaves_; }
+    // Switches offline use off when its time has run out.
+    void isTurnOffFromTime() { ++turnOffChecks_; }
+    // Checks every offline folder for changes; runs on a thread of its own.
+    void updateALLData() { ++dataUpdates_; }
+    int jobSaves() const { return jobSaves_.load(); }
+    int turnOffChecks() const { return turnOffChecks_.load(); }
+    int dataUpdates() const { return dataUpdates_.load(); }
+
     // The briefcase archive in the offline store; nothing when the store cannot hold it.
     static std::optional<std::string> briefCaseArchivePath();
 
@@ -50,6 +64,9 @@ private:
 
     std::atomic<bool> polling_{false};
     std::atomic<bool> startedByAutoLogin_{false};
+    std::atomic<int> jobSaves_{0};
+    std::atomic<int> turnOffChecks_{0};
+    std::atomic<int> dataUpdates_{0};
 };
 
 }  // namespace qv

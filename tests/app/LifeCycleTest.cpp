@@ -6,6 +6,7 @@
 #include "app/CubeMenuViewController.h"
 #include "app/shell/ConnectionSettings.h"
 #include "config/AutoSignOutTimer.h"
+#include "offline/OffLineBatchThread.h"
 
 #include "CloudServiceSDK/CloudService/BatchThread.h"
 #include "CloudServiceSDK/CloudService/CommandFactory.h"
@@ -65,8 +66,12 @@ TEST_F(LifeCycleTest, ResigningWritesTheQueueAndHistoryAndTheForegroundReplaysTh
     (void)pf::FileUtil::remove(service->commandDataFilePath());
     (void)pf::FileUtil::remove(service->cacheDataFilePath());
 
+    const auto engine = hub()->offlineThread.get();
+    ASSERT_TRUE(engine);
     pf::Application::shared().enterBackground();
     EXPECT_EQ(resignPosts, 1);
+    EXPECT_TRUE(engine->isLockScreen);
+    EXPECT_EQ(engine->jobSaves(), 1) << "the offline jobs are saved";
     EXPECT_TRUE(delegate->sleepFlag);
     EXPECT_TRUE(pf::FileUtil::exists(service->commandDataFilePath()));
     EXPECT_TRUE(pf::FileUtil::exists(service->cacheDataFilePath()));
@@ -75,6 +80,7 @@ TEST_F(LifeCycleTest, ResigningWritesTheQueueAndHistoryAndTheForegroundReplaysTh
     CurrentNetworkStatus::setDebug(false);
     pf::Application::shared().enterForeground();
     EXPECT_FALSE(delegate->sleepFlag);
+    EXPECT_EQ(engine->turnOffChecks(), 1);
     // The worker waits a moment before its first upload; so do the two loops.
     ASSERT_TRUE(clock_->waitForSleepers(3));
     clock_->advance(BatchThread::kStartWaitSeconds);
@@ -87,6 +93,9 @@ TEST_F(LifeCycleTest, ResigningWritesTheQueueAndHistoryAndTheForegroundReplaysTh
         seen += request.method + " " + request.target + " " + std::to_string(request.status) + "\n";
     }
     EXPECT_TRUE(stored) << seen;
+    EXPECT_TRUE(pf::RunLoop::main()->runUntil([&] { return engine->dataUpdates() == 1; }, 30,
+                                              pf::RunLoop::VirtualTime::hold))
+        << "the offline folders are checked on another thread";
 }
 
 TEST_F(LifeCycleTest, TheOverlaysCloseButtonEndsAListingTheServerHoldsBack) {
