@@ -23,6 +23,7 @@
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/Reachability.h"
+#include "platform/time/DispatchQueue.h"
 #include "platform/time/RunLoop.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/TextField.h"
@@ -71,6 +72,9 @@ protected:
 
     void TearDown() override {
         pf::Application::shared().terminate();
+        // Work the screens left on background queues (the login screen's push-token removal)
+        // ends before the sandbox and the process's statics go.
+        pf::resetDispatchForTesting();
         if (delegate) delegate->window.reset();
         delegate.reset();
         pf::Bundle::main().setResourcesPath(previousResources_);
