@@ -75,6 +75,7 @@ void ExtraServices::publish(const HttpRequest& request, const WirePaths& paths, 
                                            {"download-key", ServerCrypto::randomHex(24)},
                                            {"download-password", password}}),
                      XmlAnswers::kContentType);
+    context_.activity.note(paths, "weblink", *target.object);
 }
 
 void ExtraServices::netPrint(const HttpRequest& request, const WirePaths& paths, HttpResponse& response) {
@@ -95,6 +96,7 @@ void ExtraServices::netPrint(const HttpRequest& request, const WirePaths& paths,
         std::lock_guard lock(mutex_);
         prints_.push_back({paths.caller().user.id, ServerCrypto::randomHex(8), target.object->name,
                            ServerCrypto::randomHex(8), wire::rfc1123(now), wire::rfc1123(now + *keepDays * 86400000)});
+        context_.activity.note(paths, "netprint", *target.object);
     }
     response.setBody(std::string(XmlAnswers::kDeclaration) + "<NetPrintResult><ResultInfo>" +
                          XmlAnswers::elements({{"detail", detail}, {"faultdetail", fault}}) +

@@ -56,7 +56,9 @@ void FileOperations::handle(const HttpRequest& request, const WirePaths& paths, 
     // A permission change carries no "x-xqs-modifydate"; an upload of an empty body always does.
     if (target.object && emptyBody && request.method == "PUT" && request.hasHeader("x-xqs-editpermission") &&
         !request.hasHeader("x-xqs-uptype") && !request.hasHeader("x-xqs-modifydate")) {
-        return changePermission(request, *target.object, response);
+        changePermission(request, *target.object, response);
+        if (const auto changed = context_.store.get(target.object->id)) context_.activity.note(paths, "mode", *changed);
+        return;
     }
     uploads_.whole(request, path, paths, response);
 }
@@ -83,6 +85,7 @@ void FileOperations::makeFolder(const HttpRequest& request, const std::string& p
     const StoredObject meta = uploads_.metadataOf(request, paths);
     StoredObject folder = *target.deepestFolder;
     for (const auto& name : target.missing) folder = context_.store.makeFolder(folder.id, name, meta);
+    context_.activity.note(paths, "add", folder);
     answerDone(folder, paths, response);
 }
 
@@ -207,7 +210,9 @@ void FileOperations::copy(const HttpRequest& request, const std::string& path, c
                                    object.createdMs = object.modifiedMs = meta.modifiedMs;
                                    object.originalPath.clear();
                                });
-    if (copied) answerDone(*copied, paths, response);
+    if (!copied) return;
+    context_.activity.note(paths, "copy", *copied);
+    answerDone(*copied, paths, response);
 }
 
 void FileOperations::move(const HttpRequest& request, const std::string& path, const WirePaths& paths,
@@ -246,7 +251,10 @@ void FileOperations::move(const HttpRequest& request, const std::string& path, c
     if (request.hasHeader("x-xqs-editpermission")) moved.editpermission = meta.editpermission;
     context_.store.update(moved);
     context_.store.move(moved.id, placement->parentId, placement->name);
-    answerDone(*context_.store.get(moved.id), paths, response);
+    const StoredObject placed = *context_.store.get(moved.id);
+    const bool renamed = request.hasHeader("x-xqs-folder-rename-src") || placed.parentId == source.object->parentId;
+    context_.activity.note(paths, intoTrash ? "trash" : renamed ? "rename" : "move", placed);
+    answerDone(placed, paths, response);
 }
 
 void FileOperations::remove(const std::string& path, const WirePaths& paths, HttpResponse& response) {
@@ -255,6 +263,7 @@ void FileOperations::remove(const std::string& path, const WirePaths& paths, Htt
     if (!target.object) return ErrorAnswers::notFound(response);
     if (target.object->parentId.empty()) return ErrorAnswers::badRequest(response, "A root folder cannot be deleted");
     if (refuseIfLockedByOther(*target.object, paths, response)) return;
+    context_.activity.note(paths, "del", *target.object);
     context_.store.remove(target.object->id);
     response.status = 200;
 }
@@ -294,6 +303,7 @@ void FileOperations::lock(const HttpRequest& request, const std::string& path, c
         object.lockStartTime.clear();
     }
     context_.store.update(object);
+    context_.activity.note(paths, flag == "1" ? "lock" : "unlock", object);
     response.setBody(ErrorAnswers::lockFileResult("Success", flag == "1" ? "Locked" : "Unlocked", object),
                      XmlAnswers::kContentType);
 }

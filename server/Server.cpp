@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "server/AccountDirectory.h"
+#include "server/ActivityLog.h"
 #include "server/AuthService.h"
 #include "server/ControlApi.h"
 #include "server/ErrorAnswers.h"
@@ -66,6 +67,7 @@ struct Server::Impl {
     PolicyHeaders policy;
     FaultInjector faults;
     RequestRecorder recorder;
+    ActivityLog activity;
     ServiceContext context;
     AuthService auth;
     StorageService storage;
@@ -83,7 +85,7 @@ struct Server::Impl {
           accounts(config),
           store(options.dataDir),
           policy(config.policyHeaders),
-          context{config, accounts, store, policy},
+          context{config, accounts, store, policy, activity},
           auth(context),
           storage(context),
           control(faults, policy, recorder) {}
@@ -248,6 +250,9 @@ ObjectStore& Server::store() {
 }
 AccountDirectory& Server::accounts() {
     return impl_->accounts;
+}
+ActivityLog& Server::activityLog() {
+    return impl_->activity;
 }
 RequestRecorder& Server::recorder() {
     return impl_->recorder;

@@ -12,6 +12,7 @@
 namespace qvserver {
 
 class AccountDirectory;
+class ActivityLog;
 class FaultInjector;
 class ObjectStore;
 class PolicyHeaders;
@@ -56,6 +57,8 @@ public:
     [[nodiscard]] AccountDirectory& accounts();
     // What clients sent, for tests (the last RequestRecorder::kMaxRequests requests).
     [[nodiscard]] RequestRecorder& recorder();
+    // The users' activity log ("/LOG/…"): its clock, and entries of families served elsewhere.
+    [[nodiscard]] ActivityLog& activityLog();
     [[nodiscard]] const std::filesystem::path& dataDir() const;
     // The PEM certificate served over HTTPS; empty without TLS.
     [[nodiscard]] std::string certificatePem() const;

@@ -2,6 +2,7 @@
 // What the request handlers of both servers share.
 
 #include "server/AccountDirectory.h"
+#include "server/ActivityLog.h"
 #include "server/ObjectStore.h"
 #include "server/PolicyHeaders.h"
 #include "server/ServerConfig.h"
@@ -13,6 +14,7 @@ struct ServiceContext {
     AccountDirectory& accounts;
     ObjectStore& store;
     PolicyHeaders& policy;
+    ActivityLog& activity;
 };
 
 }  // namespace qvserver

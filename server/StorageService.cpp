@@ -109,6 +109,12 @@ void StorageService::read(const HttpRequest& request, const WirePaths& paths, Ht
         return search(request, path, paths, response);
     }
     if (wire::startsWith(path, "/ACL/")) return accessList(path.substr(4), paths, response);
+    if (wire::hasRoot(path, "/LOG")) {
+        if (!context_.activity.answer(request, path, paths, context_.config.xmlNamespace, response)) {
+            ErrorAnswers::notFound(response);
+        }
+        return;
+    }
     if (wire::hasRoot(path, "/OBJECT")) return objectLookup(replacePrefix(path, "/OBJECT", "/FILE"), paths, response);
     if (wire::hasRoot(path, "/SHAREOBJECT")) {
         return objectLookup(replacePrefix(path, "/SHAREOBJECT", "/SHAREFILE"), paths, response);
@@ -223,6 +229,7 @@ void StorageService::download(const HttpRequest& request, const std::string& pat
     response.setHeader("x-xqs-timestamp", std::to_string(object.modifiedMs));
     if (notModified(request, object, response)) return;
     serveFile(request, context_.store.contentPath(object.id), response, "application/octet-stream");
+    if (response.status == 200 || response.status == 206) context_.activity.note(paths, "download", object);
 }
 
 void StorageService::thumbnail(const StoredObject& object, HttpResponse& response) {

@@ -243,6 +243,7 @@ void UploadService::commit(const HttpRequest& request, const WireTarget& target,
         name = target.missing.back();
     }
     const StoredObject stored = context_.store.putFile(parentId, name, staged, meta);
+    context_.activity.note(paths, "upload", stored);
     response.setBody(
         XmlAnswers::document("PutObjectResult", context_.config.xmlNamespace,
                              {{"resourcename", paths.keyOf(stored)}, {"timestamp", std::to_string(stored.modifiedMs)}}),

@@ -1,5 +1,8 @@
 #include "storage/FileKindIcons.h"
 
+#include "storage/PhoneBookItem.h"
+#include "storage/PhoneGroupItem.h"
+
 #include "CloudServiceSDK/CloudService/Path.h"
 #include "CloudServiceSDK/CloudService/fileInformation.h"
 #include "common/commonAppDelegate.h"
@@ -387,6 +390,14 @@ std::optional<std::string> FileKindIcons::getAccessImageAccess(int64_t accessTyp
             return "CanEditPartially.png";
         default: return std::nullopt;
     }
+}
+
+std::optional<std::string> FileKindIcons::getAccessImageNamePhoneBook(const PhoneBookItem& contact) {
+    return getAccessImageAccess(contact.accessType(), contact.shareRange, contact.editpermission());
+}
+
+std::optional<std::string> FileKindIcons::getAccessImageNamePhoneGroup(const PhoneGroupItem& group) {
+    return getAccessImageAccess(group.accessType(), group.shareRange, group.editpermission());
 }
 
 }  // namespace qv

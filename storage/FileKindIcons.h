@@ -13,6 +13,8 @@
 namespace qv {
 
 class fileInformation;
+class PhoneBookItem;
+class PhoneGroupItem;
 
 class FileKindIcons {
 public:
@@ -74,6 +76,8 @@ public:
     // The access icon of a contact or group.
     static std::optional<std::string> getAccessImageAccess(int64_t accessType, int64_t shareRange,
                                                            int64_t editpermission);
+    static std::optional<std::string> getAccessImageNamePhoneBook(const PhoneBookItem& contact);
+    static std::optional<std::string> getAccessImageNamePhoneGroup(const PhoneGroupItem& group);
 };
 
 }  // namespace qv

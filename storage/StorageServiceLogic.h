@@ -4,12 +4,15 @@
 //
 // Display texts and images touch views and run on the main thread; the free-space
 // operations are also called from the offline engine's thread and keep no state.
-// The kind codes and row icons (FileKindIcons), the listing rules (FolderListRules) and the
-// folder listings (FolderListing) are offered here as the facade's own.
+// The kind codes and row icons (FileKindIcons), the listing rules (FolderListRules), the
+// folder listings (FolderListing), the searches (StorageSearch) and the day's log
+// (ActivityLogReader) are offered here as the facade's own.
 
+#include "storage/ActivityLogReader.h"
 #include "storage/FileKindIcons.h"
 #include "storage/FolderListRules.h"
 #include "storage/FolderListing.h"
+#include "storage/StorageSearch.h"
 #include "storage/UploadCommandBuilder.h"
 #include "platform/foundation/Types.h"
 #include "platform/graphics/Color.h"
@@ -35,7 +38,11 @@ class NetPrintInfo;
 class TaskInfo;
 class fileInformation;
 
-class StorageServiceLogic : public FileKindIcons, public FolderListRules, public FolderListing {
+class StorageServiceLogic : public FileKindIcons,
+                            public FolderListRules,
+                            public FolderListing,
+                            public StorageSearch,
+                            public ActivityLogReader {
 public:
     StorageServiceLogic() = delete;
 

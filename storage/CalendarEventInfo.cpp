@@ -1,0 +1,12 @@
+#include "storage/CalendarEventInfo.h"
+
+#include <string>
+
+namespace qv {
+
+CalendarEventInfo::CalendarEventInfo() {
+    setEntityName(std::string(kEntityName));
+    logType = kLogTypeSchedule;
+}
+
+}  // namespace qv

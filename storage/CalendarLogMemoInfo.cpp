@@ -1,0 +1,9 @@
+#include "storage/CalendarLogMemoInfo.h"
+
+#include <string>
+
+namespace qv {
+
+CalendarLogMemoInfo::CalendarLogMemoInfo() { setEntityName(std::string(kEntityName)); }
+
+}  // namespace qv
