@@ -97,11 +97,11 @@ TEST_F(DayLogTest, ActionsThroughTheServerComeBackAsRecordsOfTheirKind) {
     ASSERT_EQ(StorageServiceLogic::getLogInfo(kDay, latest), 1);
     EXPECT_EQ(lines(latest), (std::vector<std::string>{"|0|log_download|b.txt", "|0|log_mv_trash|b.txt",
                                                        "|0|log_delete|a.txt"}));
-    const auto targets = targets();
-    EXPECT_NE(std::find(targets.begin(), targets.end(),
+    const auto sent = targets();
+    EXPECT_NE(std::find(sent.begin(), sent.end(),
                         "GET /LOG/2026/12/14?except=get%7Clocal%7Cbinder%7Cchat&max=50"),
-              targets.end());
-    EXPECT_EQ(targets.back(), "GET /LOG/2026/12/14?except=local%7Cbinder%7Cchat&max=4");
+              sent.end());
+    EXPECT_EQ(sent.back(), "GET /LOG/2026/12/14?except=local%7Cbinder%7Cchat&max=4");
 }
 
 TEST_F(DayLogTest, LaterFamiliesBecomeTheirRecordsAndUnknownTypesAreSkipped) {
