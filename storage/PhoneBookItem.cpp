@@ -1,17 +1,11 @@
 #include "storage/PhoneBookItem.h"
 
-#include "storage/LogRecordChildren.h"
-
 #include <string>
 
 namespace qv {
 
-namespace {
-
-using Children = LogRecordChildren<PhoneBookItem>;
-
-const std::array<Children::Child, 20>& ownChildren() {
-    static const std::array<Children::Child, 20> table{{
+const std::array<PhoneBookItem::Child, 20>& PhoneBookItem::ownChildren() {
+    static const std::array<Child, 20> table{{
         {"keyid", &PhoneBookItem::keyid},
         {"name_sei", &PhoneBookItem::name_sei},
         {"name_mei", &PhoneBookItem::name_mei},
@@ -36,29 +30,9 @@ const std::array<Children::Child, 20>& ownChildren() {
     return table;
 }
 
-}  // namespace
-
 PhoneBookItem::PhoneBookItem() {
     setEntityName(std::string(kEntityName));
     logType = kLogTypeContact;
-}
-
-std::unique_ptr<XmlDocument> PhoneBookItem::entity2XmlElement() const {
-    auto document = CalendarLogInfo::entity2XmlElement();
-    Children::write(*this, *document, ownChildren());
-    return document;
-}
-
-void PhoneBookItem::xmlElement2Entity(const XmlElement* element) {
-    if (element == nullptr) return;
-    Children::read(*this, element, ownChildren());
-    CalendarLogInfo::xmlElement2Entity(element);
-}
-
-QuorvaneEntity::Properties PhoneBookItem::describedProperties() const {
-    Properties properties = CalendarLogInfo::describedProperties();
-    Children::describe(*this, properties, ownChildren());
-    return properties;
 }
 
 }  // namespace qv

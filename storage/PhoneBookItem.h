@@ -5,13 +5,14 @@
 // kanaIndex files the contact under a tab of the phone book (index / 100); 11 until the
 // facade computes it. image: the card photo as line-broken Base64 JPEG text, "" for none.
 
-#include "storage/CalendarLogInfo.h"
+#include "storage/LogRecordChildren.h"
 
+#include <array>
 #include <string_view>
 
 namespace qv {
 
-class PhoneBookItem final : public CalendarLogInfo {
+class PhoneBookItem final : public LogRecordChildren<PhoneBookItem> {
 public:
     static constexpr std::string_view kEntityName = "PhoneBookItem";
     static constexpr int64_t kNewKanaIndex = 11;
@@ -42,11 +43,8 @@ public:
 
     void setKanaIndex(int64_t index) { kanaIndex = index; }
 
-    std::unique_ptr<XmlDocument> entity2XmlElement() const override;
-    void xmlElement2Entity(const XmlElement* element) override;
-
-protected:
-    Properties describedProperties() const override;
+    // The own children, in order.
+    static const std::array<Child, 20>& ownChildren();
 };
 
 }  // namespace qv

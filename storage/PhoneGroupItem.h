@@ -3,13 +3,14 @@
 // follow the base children: "groupDetail", "groupName", "keyid", "noDelete" (a standard
 // group that may not be deleted; written 0 or 1, any nonzero number reads as set).
 
-#include "storage/CalendarLogInfo.h"
+#include "storage/LogRecordChildren.h"
 
+#include <array>
 #include <string_view>
 
 namespace qv {
 
-class PhoneGroupItem final : public CalendarLogInfo {
+class PhoneGroupItem final : public LogRecordChildren<PhoneGroupItem> {
 public:
     static constexpr std::string_view kEntityName = "PhoneGroupItem";
 
@@ -24,11 +25,8 @@ public:
     // The four own fields, then the base fields by the base copy.
     void copyObjectDeep(const PhoneGroupItem& other);
 
-    std::unique_ptr<XmlDocument> entity2XmlElement() const override;
-    void xmlElement2Entity(const XmlElement* element) override;
-
-protected:
-    Properties describedProperties() const override;
+    // The own children, in order.
+    static const std::array<Child, 4>& ownChildren();
 };
 
 }  // namespace qv

@@ -8,14 +8,15 @@
 // "kKeyId"; the call method and the base fields are not archived.
 
 #include "platform/foundation/KeyedArchive.h"
-#include "storage/CalendarLogInfo.h"
+#include "storage/LogRecordChildren.h"
 
 #include <memory>
+#include <array>
 #include <string_view>
 
 namespace qv {
 
-class PhoneOutItem final : public CalendarLogInfo, public pf::Archivable {
+class PhoneOutItem final : public LogRecordChildren<PhoneOutItem>, public pf::Archivable {
 public:
     static constexpr std::string_view kEntityName = "event1";
     static constexpr std::string_view kArchiveClassName = "PhoneOutItem";
@@ -28,16 +29,13 @@ public:
     Text keyid;
     int64_t phoneType = 0;
 
-    std::unique_ptr<XmlDocument> entity2XmlElement() const override;
-    void xmlElement2Entity(const XmlElement* element) override;
+    // The own children, in order.
+    static const std::array<Child, 5>& ownChildren();
 
     std::string archiveClassName() const override { return std::string(kArchiveClassName); }
     void encodeFields(pf::Value::Dictionary& fields) const override;
     // nullptr for a value that is not an archived call record.
     static std::shared_ptr<PhoneOutItem> initWithCoder(const pf::Value& archived);
-
-protected:
-    Properties describedProperties() const override;
 };
 
 }  // namespace qv
