@@ -173,7 +173,11 @@ public:
         pf::Value::Dictionary information;
         const auto options = std::make_shared<pf::Value::Dictionary>(pf::Value::Dictionary{
             {"companyCode", "demo"}, {"userName", "alice"}, {"userPass", "alice123"}, {"deviceID", "dc03BENCH"}});
-        if (adaptor->login("", information, options) != ResultCode::kSuccess) std::abort();
+        const auto signedIn = adaptor->login("", information, options);
+        if (signedIn != ResultCode::kSuccess) {
+            std::fprintf(stderr, "sign-in to the emulator failed: result %lld\n", static_cast<long long>(signedIn));
+            std::abort();
+        }
         base = config->connectUrl.get();
         headers = {"Authorization: " + adaptor->getHTTPAuthorization(), "X-Device-Id: dc03BENCH"};
     }
@@ -225,7 +229,6 @@ void BM_UploadAndDownload256MiBAgainstCurl(benchmark::State& state) {
     pf::FileUtil::createDirectories(s.tmp());
     writePatternFile(source, kLargeBytes);
     const auto content = pf::FileUtil::read(source);
-    const std::string md5 = qv::UploadOperation::fileMD5(source);
     CurlClient curl(s.headers);
     qv::HistoryBuffer history;
     double clientUp = 0, curlUp = 0, clientDown = 0, curlDown = 0;
@@ -252,11 +255,16 @@ void BM_UploadAndDownload256MiBAgainstCurl(benchmark::State& state) {
         auto down = qv::CommandFactory::makeGetCommand(s.tmp() + "/down.bin", name, nullptr);
         down->applicationType = "file";
         const qv::DownloadOperation::Context context{*s.adaptor, history, {}};
-        if (qv::DownloadOperation::getToFile(context, *down) != ResultCode::kSuccess) state.SkipWithError("client download");
+        if (const int64_t result = qv::DownloadOperation::getToFile(context, *down); result != ResultCode::kSuccess) {
+            std::fprintf(stderr, "client download: result %lld\n", static_cast<long long>(result));
+            state.SkipWithError("client download");
+        }
         clientDown += secondsSince(start);
         peakAboveIdleMiB = std::max(peakAboveIdleMiB, static_cast<double>(statusKilobytes("VmHWM") - idle) / 1024.0);
 
         start = Clock::now();
+        // The protocol names the whole file's digest in every request: curl's side computes it too.
+        const std::string md5 = pf::Digest::md5HexOfFile(source).value_or("");
         if (!curlUpload(curl, s.base + "/FILE/curl" + std::to_string(round) + ".bin", md5, *content)) {
             state.SkipWithError("curl upload");
         }

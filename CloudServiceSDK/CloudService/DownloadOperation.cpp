@@ -332,7 +332,8 @@ int64_t DownloadOperation::getToFile(const Context& context, CloudServiceCommand
     }
     written = std::fclose(file.release()) == 0 && written;
     if (result == ResultCode::kSuccess && !written) result = ResultCode::kFailed;
-    if (result != ResultCode::kSuccess || !pf::FileUtil::move(partial, local)) {
+    // Beside the destination, so the rename replaces a stale copy there in one step.
+    if (result != ResultCode::kSuccess || std::rename(partial.c_str(), local.c_str()) != 0) {
         Path::deleteFile(partial);
         if (result == ResultCode::kSuccess) result = ResultCode::kFailed;
     }

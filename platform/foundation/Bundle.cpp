@@ -19,7 +19,9 @@ std::string findResources() {
     std::filesystem::path folder = std::filesystem::read_symlink("/proc/self/exe", ec).parent_path();
     for (int level = 0; level < 4 && !ec && !folder.empty(); ++level) {
         std::filesystem::path candidate = folder / "resources";
-        if (std::filesystem::is_directory(candidate, ec)) return candidate.string();
+        // A missing candidate is no error: the search goes on upwards.
+        std::error_code missing;
+        if (std::filesystem::is_directory(candidate, missing)) return candidate.string();
         if (folder == folder.parent_path()) break;
         folder = folder.parent_path();
     }

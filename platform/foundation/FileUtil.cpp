@@ -228,22 +228,35 @@ bool FileUtil::append(const std::string& path, const Bytes& data, Error* error) 
 }
 
 std::optional<Bytes> FileUtil::read(const std::string& path, Error* error) {
-    auto fileSize = size(path, error);
-    if (!fileSize) return std::nullopt;
-    if (isDirectory(path)) {
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat info {};
+    if (!fd.valid() || ::fstat(fd.get(), &info) != 0) {
+        fail(error, errno, "cannot read", path);
+        return std::nullopt;
+    }
+    if (S_ISDIR(info.st_mode)) {
         fail(error, EISDIR, "cannot read", path);
         return std::nullopt;
     }
-    // Files may grow or shrink while read: read in pieces up to the end.
-    Bytes all;
-    all.reserve(static_cast<size_t>(*fileSize));
-    constexpr size_t piece = 1u << 20;
+    // Read into a buffer of the file's size; a file that grows meanwhile is read on to its end.
+    Bytes all(static_cast<size_t>(std::max<off_t>(info.st_size, 0)));
+    size_t filled = 0;
+    uint8_t more[4096];
     for (;;) {
-        auto part = readRange(path, all.size(), piece, error);
-        if (!part) return std::nullopt;
-        all.insert(all.end(), part->begin(), part->end());
-        if (part->size() < piece) break;
+        const bool full = filled == all.size();
+        uint8_t* target = full ? more : all.data() + filled;
+        const size_t room = full ? sizeof more : all.size() - filled;
+        ssize_t got = ::pread(fd.get(), target, room, static_cast<off_t>(filled));
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            fail(error, errno, "cannot read", path);
+            return std::nullopt;
+        }
+        if (got == 0) break;
+        if (full) all.insert(all.end(), more, more + got);
+        filled += static_cast<size_t>(got);
     }
+    all.resize(filled);
     return all;
 }
 
@@ -258,6 +271,12 @@ std::optional<Bytes> FileUtil::readRange(const std::string& path, uint64_t offse
     if (!fd.valid()) {
         fail(error, errno, "cannot open", path);
         return std::nullopt;
+    }
+    // No bigger buffer than what the file still holds past the offset.
+    struct stat info {};
+    if (::fstat(fd.get(), &info) == 0 && S_ISREG(info.st_mode)) {
+        const uint64_t size = static_cast<uint64_t>(std::max<off_t>(info.st_size, 0));
+        length = static_cast<size_t>(std::min<uint64_t>(length, size > offset ? size - offset : 0));
     }
     Bytes result(length);
     size_t filled = 0;

@@ -8,7 +8,8 @@
 // Defaults: GET, 60 s time-out counted as inactivity on pf::Clock (no bytes moving), TLS
 // verification on with TLS 1.2 at least, redirects followed (Authorization and Cookie fields
 // are not carried to another origin), gzip answers accepted and inflated, cookies in the
-// process-wide jar, no proxy (environment proxies are ignored), no connection reuse.
+// process-wide jar, no proxy (environment proxies are ignored), connections kept open per
+// thread and reused by later requests to the same server with the same settings.
 //
 // Headers are sent exactly as given (names with underscores, UTF-8 values, empty values);
 // a header whose name is not a token or whose value holds CR, LF or NUL makes the request

@@ -19,6 +19,54 @@ namespace pf {
 namespace {
 
 constexpr int kPollMilliseconds = 50;
+constexpr int64_t kReservedBodyLimit = 16 * 1024 * 1024;
+// Idle connections a thread keeps open for its next requests.
+constexpr long kKeptConnectionsPerThread = 4;
+
+// The library keeps finished transfers' connections in the multi handle that ran them. Each
+// thread keeps one multi handle for its transfers, so that consecutive requests to the same
+// server reuse a connection instead of opening one each. A transfer started from inside
+// another's callbacks on the same thread gets a handle of its own (the library's calls do
+// not nest).
+class ThreadConnections {
+public:
+    ThreadConnections(const ThreadConnections&) = delete;
+    ThreadConnections& operator=(const ThreadConnections&) = delete;
+    ~ThreadConnections() { curl_multi_cleanup(multi_); }
+
+    static CURLM* acquire() {
+        ThreadConnections& kept = mine();
+        if (kept.busy_ || kept.multi_ == nullptr) {
+            return curl_multi_init();
+        }
+        kept.busy_ = true;
+        return kept.multi_;
+    }
+
+    static void release(CURLM* multi) {
+        ThreadConnections& kept = mine();
+        if (multi != nullptr && multi == kept.multi_) {
+            kept.busy_ = false;
+        } else {
+            curl_multi_cleanup(multi);
+        }
+    }
+
+private:
+    ThreadConnections() : multi_(curl_multi_init()) {
+        if (multi_ != nullptr) {
+            curl_multi_setopt(multi_, CURLMOPT_MAXCONNECTS, kKeptConnectionsPerThread);
+        }
+    }
+
+    static ThreadConnections& mine() {
+        thread_local ThreadConnections connections;
+        return connections;
+    }
+
+    CURLM* multi_ = nullptr;
+    bool busy_ = false;
+};
 
 Error makeError(HttpRequest::ErrorCode code, std::string message) {
     return Error{std::string(kHttpRequestErrorDomain), code, std::move(message), nullptr};
@@ -117,13 +165,13 @@ struct HttpTransfer::Impl {
     curl_off_t lastUp = -1;
     curl_off_t lastDown = -1;
 
-    explicit Impl(HttpRequest& r) : request(r), easy(curl_easy_init()), multi(curl_multi_init()) {}
+    explicit Impl(HttpRequest& r) : request(r), easy(curl_easy_init()), multi(ThreadConnections::acquire()) {}
 
     ~Impl() {
         if (multi != nullptr && easy != nullptr) {
             curl_multi_remove_handle(multi, easy);
         }
-        curl_multi_cleanup(multi);
+        ThreadConnections::release(multi);
         curl_easy_cleanup(easy);
         curl_mime_free(mime);
         curl_slist_free_all(headerList);
@@ -245,6 +293,9 @@ struct HttpTransfer::Impl {
         // A data handler takes the body instead, so the destination is left alone then.
         if (!request.downloadDestination_.empty() && !request.dataHandler_ && status >= 200 && status < 300) {
             openFilePart();
+        } else if (!request.dataHandler_ && request.expectedContentLength_ > 0) {
+            // One allocation for a body of announced length (bounded: the length is the peer's word).
+            request.responseData_.reserve(static_cast<size_t>(std::min<int64_t>(request.expectedContentLength_, kReservedBodyLimit)));
         }
         if (request.responseHeadersHandler_) {
             request.responseHeadersHandler_(request);
@@ -404,7 +455,6 @@ std::optional<Error> HttpTransfer::Impl::configure() {
 }
 
 void HttpTransfer::Impl::configureConnection() {
-    curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, request.followsRedirects_ ? 1L : 0L);
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, static_cast<long>(request.maxRedirects_));
     // Authorization and Cookie fields given by the caller stay with the first origin.

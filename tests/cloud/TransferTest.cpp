@@ -120,8 +120,12 @@ TEST_F(TransferTest, AFileGoesUpInPiecesAndComesBackEqualThenFromTheHistoryOn304
     unremembered->lastExecuteTime = pf::Date::now();
     EXPECT_EQ(run(unremembered)->commandRes, 6) << "without the history a 304 stands";
     EXPECT_FALSE(pf::FileUtil::exists(local));
-    unremembered = run(download("/FILE/Docs/big.bin", local + "2"));
-    EXPECT_EQ(unremembered->commandRes, 1);
+    // A stale copy where the file is asked for is replaced.
+    ASSERT_TRUE(pf::FileUtil::writeAtomically(local, std::string("stale")));
+    unremembered = download("/FILE/Docs/big.bin", local);
+    unremembered->isCanUseCache = false;
+    EXPECT_EQ(run(unremembered)->commandRes, 1);
+    EXPECT_EQ(pf::FileUtil::read(local), content);
 }
 
 TEST_F(TransferTest, EmptyFilesAndThumbnailsWithoutLength) {

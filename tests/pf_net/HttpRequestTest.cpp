@@ -92,6 +92,31 @@ TEST(HttpRequest, HeadersAreSentExactlyAsGiven) {
     EXPECT_EQ(request->requestHeaders().value("X-REPLACED"), "second");
 }
 
+TEST(HttpRequest, ConsecutiveRequestsOfAThreadReuseItsConnection) {
+    LoopbackServer server;
+    server.http().set_keep_alive_timeout(10);
+    std::mutex mutex;
+    std::vector<int> clientPorts;
+    server.http().Get("/ping", [&](const httplib::Request& req, httplib::Response& res) {
+        std::lock_guard lock(mutex);
+        clientPorts.push_back(req.remote_port);
+        res.set_content("pong", "text/plain");
+    });
+    server.start();
+
+    for (bool last : {false, false, true}) {
+        auto request = HttpRequest::create(server.url("/ping"));
+        // The last one lets the server close the connection at once.
+        if (last) request->setHeader("Connection", "close");
+        ASSERT_TRUE(request->runSync()) << errorText(*request);
+        EXPECT_EQ(request->responseString(), "pong");
+    }
+    std::lock_guard lock(mutex);
+    ASSERT_EQ(clientPorts.size(), 3u);
+    EXPECT_EQ(clientPorts[1], clientPorts[0]);
+    EXPECT_EQ(clientPorts[2], clientPorts[0]);
+}
+
 TEST(HttpRequest, UnsafeHeadersAndMethodsAreRefusedBeforeSending) {
     LoopbackServer server;
     Seen seen;

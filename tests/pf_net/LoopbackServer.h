@@ -44,7 +44,11 @@ class LoopbackServer {
 public:
     explicit LoopbackServer(std::unique_ptr<httplib::Server> server = std::make_unique<httplib::Server>(),
                             std::string scheme = "http")
-        : server_(std::move(server)), scheme_(std::move(scheme)) {}
+        : server_(std::move(server)), scheme_(std::move(scheme)) {
+        // Clients keep their connections open; an idle one is closed at once, so that stopping
+        // the server does not wait out a keep-alive period.
+        server_->set_keep_alive_timeout(0);
+    }
 
     ~LoopbackServer() {
         gate.open();
