@@ -94,7 +94,7 @@ TEST(HttpRequest, HeadersAreSentExactlyAsGiven) {
 
 TEST(HttpRequest, ConsecutiveRequestsOfAThreadReuseItsConnection) {
     LoopbackServer server;
-    server.http().set_keep_alive_timeout(10);
+    server.http().set_keep_alive_max_count(3);
     std::mutex mutex;
     std::vector<int> clientPorts;
     server.http().Get("/ping", [&](const httplib::Request& req, httplib::Response& res) {
@@ -106,7 +106,7 @@ TEST(HttpRequest, ConsecutiveRequestsOfAThreadReuseItsConnection) {
 
     for (bool last : {false, false, true}) {
         auto request = HttpRequest::create(server.url("/ping"));
-        // The last one lets the server close the connection at once.
+        // The last one closes the connection, so the server stops at once.
         if (last) request->setHeader("Connection", "close");
         ASSERT_TRUE(request->runSync()) << errorText(*request);
         EXPECT_EQ(request->responseString(), "pong");

@@ -45,9 +45,9 @@ public:
     explicit LoopbackServer(std::unique_ptr<httplib::Server> server = std::make_unique<httplib::Server>(),
                             std::string scheme = "http")
         : server_(std::move(server)), scheme_(std::move(scheme)) {
-        // Clients keep their connections open; an idle one is closed at once, so that stopping
-        // the server does not wait out a keep-alive period.
-        server_->set_keep_alive_timeout(0);
+        // One request per connection unless a test asks for more: clients keep connections
+        // open, and stopping the server would wait out their keep-alive period.
+        server_->set_keep_alive_max_count(1);
     }
 
     ~LoopbackServer() {
