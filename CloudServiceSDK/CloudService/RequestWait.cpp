@@ -18,7 +18,9 @@ RequestWait::Outcome RequestWait::startAndWait(pf::HttpRequest& request, double 
             request.cancel();
             return Outcome::cancelled;
         }
-        loop->runSlice(sliceSeconds);
+        // A wait for the network, not for a span of time: on a virtual clock this thread is
+        // no sleeper, so a test moving the clock on for timed waits does not age the request.
+        loop->runUntil([&request] { return request.isFinished(); }, sliceSeconds, pf::RunLoop::VirtualTime::hold);
     }
     return Outcome::answered;
 }
