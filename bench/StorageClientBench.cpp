@@ -389,7 +389,14 @@ void BM_Listing10000EntriesAgainstLibxml2(benchmark::State& state) {
         xmlFreeDoc(xmlReadMemory(answer.data(), static_cast<int>(answer.size()), nullptr, nullptr, XML_PARSE_NONET));
     }
     for (auto _ : state) {
+        // The anchor first, so that it never pays for the heap the records leave behind.
         auto start = Clock::now();
+        xmlDocPtr doc = xmlReadMemory(answer.data(), static_cast<int>(answer.size()), nullptr, nullptr, XML_PARSE_NONET);
+        if (!doc) state.SkipWithError("libxml2");
+        xmlFreeDoc(doc);
+        libxmlSeconds += secondsSince(start);
+
+        start = Clock::now();
         qv::FileInfoList records;
         std::optional<pf::Error> error;
         if (qv::ListingAnswers::readListing(answer, "/FOLDER/Docs", ns, false, records, error) != ResultCode::kSuccess ||
@@ -400,12 +407,6 @@ void BM_Listing10000EntriesAgainstLibxml2(benchmark::State& state) {
         state.PauseTiming();
         records.clear();
         state.ResumeTiming();
-
-        start = Clock::now();
-        xmlDocPtr doc = xmlReadMemory(answer.data(), static_cast<int>(answer.size()), nullptr, nullptr, XML_PARSE_NONET);
-        if (!doc) state.SkipWithError("libxml2");
-        xmlFreeDoc(doc);
-        libxmlSeconds += secondsSince(start);
     }
     const double rounds = static_cast<double>(state.iterations());
     state.counters["client_ms"] = clientSeconds / rounds * 1e3;

@@ -1,5 +1,6 @@
 #include "CloudServiceSDK/CloudService/ListingAnswers.h"
 
+#include "CloudServiceSDK/CloudService/ContentsXmlReader.h"
 #include "CloudServiceSDK/CloudService/CsvReader.h"
 #include "CloudServiceSDK/CloudService/Path.h"
 #include "CloudServiceSDK/CloudService/ResultCode.h"
@@ -10,17 +11,14 @@
 #include <libxml/tree.h>
 
 #include <array>
-#include <bitset>
 #include <climits>
 #include <memory>
-#include <unordered_map>
 
 namespace qv {
 
 namespace {
 
 using Record = fileInformation;
-using Setter = void (*)(Record&, std::string);
 
 int64_t int32Value(std::string_view text) {
     const int64_t value = pf::integerValue(text);
@@ -28,58 +26,6 @@ int64_t int32Value(std::string_view text) {
 }
 
 uint64_t folderType(std::string_view text) { return text == "folder" ? 1 : 0; }
-
-// The "Contents" children a record reads, each with how it fills its field. "isConfidential"
-// is handled apart: its mere presence counts.
-constexpr std::string_view kConfidential = "isConfidential";
-const std::vector<std::pair<std::string_view, Setter>>& contentsFields() {
-    static const std::vector<std::pair<std::string_view, Setter>> fields = {
-        {"Name", [](Record& r, std::string t) { r.displayName = std::move(t); }},
-        {"resourcename", [](Record& r, std::string t) { r.uk = std::move(t); }},
-        {"folderid", [](Record& r, std::string t) { r.folderid = std::move(t); }},
-        {"fatherid", [](Record& r, std::string t) { r.fatherid = std::move(t); }},
-        {"author", [](Record& r, std::string t) { r.author = std::move(t); }},
-        {"deviceid", [](Record& r, std::string t) { r.deviceid = std::move(t); }},
-        {"Type", [](Record& r, std::string t) { r.fileType = folderType(t); }},
-        {"Size", [](Record& r, std::string t) { r.fileSize = static_cast<uint64_t>(pf::integerValue(t)); }},
-        {"LastModified", [](Record& r, std::string t) { r.lastModifiedTime = std::move(t); }},
-        {"isEmpty", [](Record& r, std::string t) { r.isEmpty = pf::boolValue(t); }},
-        {"isowner", [](Record& r, std::string t) { r.canEdit = int32Value(t); }},
-        {"editpermission", [](Record& r, std::string t) { r.editpermission = int32Value(t); }},
-        {"timestamp", [](Record& r, std::string t) { r.timestamp = std::move(t); }},
-        {"fullpath", [](Record& r, std::string t) { r.fullPath = std::move(t); }},
-        {"ownername", [](Record& r, std::string t) { r.ownername = std::move(t); }},
-        {"creationdate", [](Record& r, std::string t) { r.creationdate = std::move(t); }},
-        {"owner", [](Record& r, std::string t) { r.owner = std::move(t); }},
-        {"authorname", [](Record& r, std::string t) { r.authorname = std::move(t); }},
-        {"offlineflg", [](Record& r, std::string t) { r.offlineflg = int32Value(t); }},
-        {"expiretime", [](Record& r, std::string t) { r.expiretime = int32Value(t); }},
-        {"isReadOnly", [](Record& r, std::string t) { r.isReadOnly = pf::boolValue(t); }},
-        {"lockUserId", [](Record& r, std::string t) { r.lockUserId = std::move(t); }},
-        {"lockUserName", [](Record& r, std::string t) { r.lockUserName = std::move(t); }},
-        {"lockStartTime", [](Record& r, std::string t) { r.lockStartTime = std::move(t); }},
-        {"actionType", [](Record& r, std::string t) { r.actionType = std::move(t); }},
-        {"actionFileType", [](Record& r, std::string t) { r.actionFileType = std::move(t); }},
-        {"actionProgress", [](Record& r, std::string t) { r.actionProgress = std::move(t); }},
-        {"actionSrc", [](Record& r, std::string t) { r.actionSrc = std::move(t); }},
-        {"actionDest", [](Record& r, std::string t) { r.actionDest = std::move(t); }},
-        {"OriginalPath", [](Record& r, std::string t) { r.originalPath = std::move(t); }},
-        {"PreAuthorname", [](Record& r, std::string t) { r.preAuthorname = std::move(t); }},
-        {"PreAuthor", [](Record& r, std::string t) { r.preAuthor = std::move(t); }},
-        {"PreModified", [](Record& r, std::string t) { r.preModified = std::move(t); }},
-        {kConfidential, nullptr},
-    };
-    return fields;
-}
-
-const std::unordered_map<std::string_view, size_t>& contentsFieldIndex() {
-    static const auto index = [] {
-        std::unordered_map<std::string_view, size_t> byName;
-        for (size_t i = 0; i < contentsFields().size(); ++i) byName.emplace(contentsFields()[i].first, i);
-        return byName;
-    }();
-    return index;
-}
 
 std::string_view nameOf(const xmlNode* node) { return reinterpret_cast<const char*>(node->name); }
 
@@ -110,31 +56,7 @@ void forEachElement(const xmlNode* node, std::string_view name, const std::strin
     }
 }
 
-struct ContentsRecord {
-    std::shared_ptr<Record> record = std::make_shared<Record>();
-    std::optional<std::string> confidential;  // the text of "isConfidential" when present
-};
-
-// One pass over the children: the first child of each name fills its field.
-ContentsRecord readContents(const xmlNode* contents) {
-    ContentsRecord read;
-    std::bitset<64> seen;
-    for (const xmlNode* child = contents->children; child; child = child->next) {
-        if (child->type != XML_ELEMENT_NODE) continue;
-        const auto found = contentsFieldIndex().find(nameOf(child));
-        if (found == contentsFieldIndex().end() || seen.test(found->second)) continue;
-        seen.set(found->second);
-        const Setter setter = contentsFields()[found->second].second;
-        if (setter) {
-            setter(*read.record, textOf(child));
-        } else {
-            read.confidential = textOf(child);
-        }
-    }
-    return read;
-}
-
-void noteShareFolders(const ContentsRecord& read, const std::string& listedPath, bool listedInSharedFolder) {
+void noteShareFolders(const ContentsXmlReader::Entry& read, const std::string& listedPath, bool listedInSharedFolder) {
     auto& record = *read.record;
     if (record.fileType == 0) return;
     const std::string& fullPath = fileInformation::textOf(record.fullPath);
@@ -196,6 +118,11 @@ std::shared_ptr<Record> csvRecord(CsvReader::Record& fields) {
     return record;
 }
 
+int64_t notXml(std::optional<pf::Error>& error) {
+    error = pf::Error{ListingAnswers::kXmlErrorDomain, 1, "the answer is not XML", nullptr};
+    return ResultCode::kFailed;
+}
+
 }  // namespace
 
 const XmlElement* ListingAnswers::firstChildElement(const XmlElement* element, std::string_view nodeName) {
@@ -230,23 +157,22 @@ int64_t ListingAnswers::readListing(std::string_view answer, const std::string& 
                                     const std::string& serverNamespace, bool isOfflineGet, FileInfoList& records,
                                     std::optional<pf::Error>& error) {
     if (listedPath.ends_with(kChatRoomListSuffix)) return readCsvRecords(answer, records, error);
-    const auto document = XmlDocument::parse(answer);
-    if (!document) {
-        error = pf::Error{kXmlErrorDomain, 1, "the answer is not XML", nullptr};
-        return ResultCode::kFailed;
+    if (listedPath.starts_with(kAccessListPrefix)) {
+        const auto document = XmlDocument::parse(answer);
+        if (!document) return notXml(error);
+        return readAccessList(document->rootElement(), serverNamespace, records);
     }
-    const xmlNode* root = document->rootElement();
-    if (listedPath.starts_with(kAccessListPrefix)) return readAccessList(root, serverNamespace, records);
-
+    auto entries = ContentsXmlReader::read(answer, serverNamespace);
+    if (!entries) return notXml(error);
     const bool listedInSharedFolder =
         ShareFolderMaps::idWithACLPath(listedPath) || ShareFolderMaps::userIDWithVirtualPath(listedPath);
-    forEachElement(root, "Contents", serverNamespace, [&](const xmlNode* contents) {
-        ContentsRecord read = readContents(contents);
-        if (isOfflineGet && read.record->fileType != 0 && read.record->displayName == ".CHAT.") return;
+    records.reserve(records.size() + entries->size());
+    for (auto& read : *entries) {
+        if (isOfflineGet && read.record->fileType != 0 && read.record->displayName == ".CHAT.") continue;
         records.push_back(read.record);
         if (read.confidential) read.record->addOptionValue(std::string("1"), "isConfidential");
         noteShareFolders(read, listedPath, listedInSharedFolder);
-    });
+    }
     return ResultCode::kSuccess;
 }
 

@@ -35,8 +35,10 @@ TEST_F(ListingAnswersTest, ContentsFillRecordsFromTheirFirstChildOfEachName) {
         "<Unknown>u</Unknown></Contents>"
         "<Contents><Name>Docs</Name><Type>folder</Type></Contents>"
         "<Contents><Name>Caps</Name><Type>Folder</Type></Contents>"
-        "<Other xmlns=\"urn:else\"><Contents><Name>foreign namespace</Name></Contents></Other>"));
-    ASSERT_EQ(records.size(), 3u);
+        "<Other xmlns=\"urn:else\"><Contents><Name>foreign namespace</Name></Contents></Other>"
+        "<Contents><Name>a<![CDATA[<b>]]><i>c</i> &amp; d</Name></Contents>"));
+    ASSERT_EQ(records.size(), 4u);
+    EXPECT_EQ(records[3]->displayName, "a<b>c & d") << "all the text inside the child, joined";
     const auto& file = *records[0];
     EXPECT_EQ(file.displayName, "first");
     EXPECT_EQ(file.fileType, 0u);
@@ -116,6 +118,13 @@ TEST_F(ListingAnswersTest, DamagedAnswersFailWithTheReadersError) {
     ASSERT_TRUE(error);
     EXPECT_EQ(error->domain, ListingAnswers::kXmlErrorDomain);
     EXPECT_TRUE(list(listing(""), "/FOLDER").empty()) << "no Contents: success without records";
+
+    // Cut after a whole entry: nothing of it is kept or noted.
+    const std::string whole = listing("<Contents><Name>Board</Name><Type>folder</Type><folderid>9_confidential_distribution"
+                                      "</folderid><fullpath>/Board</fullpath></Contents>");
+    EXPECT_EQ(ListingAnswers::readListing(whole.substr(0, whole.size() - 5), "/FOLDER", kNs, false, records, error), 2);
+    EXPECT_TRUE(records.empty());
+    EXPECT_TRUE(ShareFolderMaps::aclFolderMap().empty());
 }
 
 std::string csvLine(size_t fields, const std::string& name = "n") {

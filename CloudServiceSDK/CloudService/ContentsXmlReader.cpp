@@ -1,0 +1,196 @@
+#include "CloudServiceSDK/CloudService/ContentsXmlReader.h"
+
+#include "platform/foundation/NumberText.h"
+
+#include <libxml/parser.h>
+
+#include <bitset>
+#include <climits>
+#include <cstring>
+#include <unordered_map>
+#include <utility>
+
+namespace qv {
+
+namespace {
+
+using Record = fileInformation;
+using Setter = void (*)(Record&, std::string);
+
+int64_t int32Value(std::string_view text) {
+    const int64_t value = pf::integerValue(text);
+    return value > INT32_MAX ? INT32_MAX : (value < INT32_MIN ? INT32_MIN : value);
+}
+
+uint64_t folderType(std::string_view text) { return text == "folder" ? 1 : 0; }
+
+// The "Contents" children a record reads, each with how it fills its field. "isConfidential"
+// is handled apart: its mere presence counts.
+constexpr std::string_view kConfidential = "isConfidential";
+const std::vector<std::pair<std::string_view, Setter>>& contentsFields() {
+    static const std::vector<std::pair<std::string_view, Setter>> fields = {
+        {"Name", [](Record& r, std::string t) { r.displayName = std::move(t); }},
+        {"resourcename", [](Record& r, std::string t) { r.uk = std::move(t); }},
+        {"folderid", [](Record& r, std::string t) { r.folderid = std::move(t); }},
+        {"fatherid", [](Record& r, std::string t) { r.fatherid = std::move(t); }},
+        {"author", [](Record& r, std::string t) { r.author = std::move(t); }},
+        {"deviceid", [](Record& r, std::string t) { r.deviceid = std::move(t); }},
+        {"Type", [](Record& r, std::string t) { r.fileType = folderType(t); }},
+        {"Size", [](Record& r, std::string t) { r.fileSize = static_cast<uint64_t>(pf::integerValue(t)); }},
+        {"LastModified", [](Record& r, std::string t) { r.lastModifiedTime = std::move(t); }},
+        {"isEmpty", [](Record& r, std::string t) { r.isEmpty = pf::boolValue(t); }},
+        {"isowner", [](Record& r, std::string t) { r.canEdit = int32Value(t); }},
+        {"editpermission", [](Record& r, std::string t) { r.editpermission = int32Value(t); }},
+        {"timestamp", [](Record& r, std::string t) { r.timestamp = std::move(t); }},
+        {"fullpath", [](Record& r, std::string t) { r.fullPath = std::move(t); }},
+        {"ownername", [](Record& r, std::string t) { r.ownername = std::move(t); }},
+        {"creationdate", [](Record& r, std::string t) { r.creationdate = std::move(t); }},
+        {"owner", [](Record& r, std::string t) { r.owner = std::move(t); }},
+        {"authorname", [](Record& r, std::string t) { r.authorname = std::move(t); }},
+        {"offlineflg", [](Record& r, std::string t) { r.offlineflg = int32Value(t); }},
+        {"expiretime", [](Record& r, std::string t) { r.expiretime = int32Value(t); }},
+        {"isReadOnly", [](Record& r, std::string t) { r.isReadOnly = pf::boolValue(t); }},
+        {"lockUserId", [](Record& r, std::string t) { r.lockUserId = std::move(t); }},
+        {"lockUserName", [](Record& r, std::string t) { r.lockUserName = std::move(t); }},
+        {"lockStartTime", [](Record& r, std::string t) { r.lockStartTime = std::move(t); }},
+        {"actionType", [](Record& r, std::string t) { r.actionType = std::move(t); }},
+        {"actionFileType", [](Record& r, std::string t) { r.actionFileType = std::move(t); }},
+        {"actionProgress", [](Record& r, std::string t) { r.actionProgress = std::move(t); }},
+        {"actionSrc", [](Record& r, std::string t) { r.actionSrc = std::move(t); }},
+        {"actionDest", [](Record& r, std::string t) { r.actionDest = std::move(t); }},
+        {"OriginalPath", [](Record& r, std::string t) { r.originalPath = std::move(t); }},
+        {"PreAuthorname", [](Record& r, std::string t) { r.preAuthorname = std::move(t); }},
+        {"PreAuthor", [](Record& r, std::string t) { r.preAuthor = std::move(t); }},
+        {"PreModified", [](Record& r, std::string t) { r.preModified = std::move(t); }},
+        {kConfidential, nullptr},
+    };
+    return fields;
+}
+
+const std::unordered_map<std::string_view, size_t>& contentsFieldIndex() {
+    static const auto index = [] {
+        std::unordered_map<std::string_view, size_t> byName;
+        for (size_t i = 0; i < contentsFields().size(); ++i) byName.emplace(contentsFields()[i].first, i);
+        return byName;
+    }();
+    return index;
+}
+
+// Well-formedness only: nothing outside the text is fetched, nothing is printed.
+constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+
+std::string_view textOf(const xmlChar* text) {
+    return text ? std::string_view(reinterpret_cast<const char*>(text)) : std::string_view();
+}
+
+// The parser's events, folded into entries. Open "Contents" elements form a stack (one may
+// stand inside another); each keeps its place in document order from its start tag.
+class Collector {
+public:
+    explicit Collector(const std::string& serverNamespace) : namespace_(serverNamespace) {}
+
+    std::vector<ContentsXmlReader::Entry> entries;
+
+    void start(std::string_view name, std::string_view uri) {
+        ++depth_;
+        if (field_) return;  // inside a field: only its text counts
+        if (!open_.empty() && depth_ == open_.back().depth + 1) {
+            const auto found = contentsFieldIndex().find(name);
+            if (found != contentsFieldIndex().end() && !open_.back().seen.test(found->second)) {
+                open_.back().seen.set(found->second);
+                field_ = found->second;
+                fieldDepth_ = depth_;
+                text_.clear();
+                return;
+            }
+        }
+        if (name == "Contents" && uri == namespace_) {
+            open_.push_back({entries.size(), depth_, {}});
+            entries.push_back({std::make_shared<Record>(), std::nullopt});
+        }
+    }
+
+    void end() {
+        if (field_ && depth_ == fieldDepth_) {
+            fill(entries[open_.back().index], *field_);
+            field_.reset();
+        } else if (!field_ && !open_.empty() && depth_ == open_.back().depth) {
+            open_.pop_back();
+        }
+        --depth_;
+    }
+
+    void text(const char* data, size_t length) {
+        if (field_) text_.append(data, length);
+    }
+
+private:
+    struct Open {
+        size_t index;
+        int depth;
+        std::bitset<64> seen;
+    };
+
+    void fill(ContentsXmlReader::Entry& entry, size_t field) {
+        const Setter setter = contentsFields()[field].second;
+        if (setter) {
+            setter(*entry.record, std::move(text_));
+        } else {
+            entry.confidential = std::move(text_);
+        }
+        text_ = std::string();
+    }
+
+    const std::string& namespace_;
+    std::vector<Open> open_;
+    int depth_ = 0;
+    std::optional<size_t> field_;
+    int fieldDepth_ = 0;
+    std::string text_;
+};
+
+Collector& collectorOf(void* context) {
+    return *static_cast<Collector*>(static_cast<xmlParserCtxtPtr>(context)->_private);
+}
+
+void onStart(void* context, const xmlChar* name, const xmlChar* /*prefix*/, const xmlChar* uri, int /*namespaces*/,
+             const xmlChar** /*namespaceList*/, int /*attributes*/, int /*defaulted*/, const xmlChar** /*attributeList*/) {
+    collectorOf(context).start(textOf(name), textOf(uri));
+}
+
+void onEnd(void* context, const xmlChar* /*name*/, const xmlChar* /*prefix*/, const xmlChar* /*uri*/) {
+    collectorOf(context).end();
+}
+
+void onText(void* context, const xmlChar* text, int length) {
+    if (length > 0) collectorOf(context).text(reinterpret_cast<const char*>(text), static_cast<size_t>(length));
+}
+
+}  // namespace
+
+std::optional<std::vector<ContentsXmlReader::Entry>> ContentsXmlReader::read(std::string_view answer,
+                                                                            const std::string& serverNamespace) {
+    if (answer.empty() || answer.size() > static_cast<size_t>(INT_MAX)) return std::nullopt;
+    xmlSAXHandler handler;
+    std::memset(&handler, 0, sizeof handler);
+    handler.initialized = XML_SAX2_MAGIC;
+    handler.startElementNs = &onStart;
+    handler.endElementNs = &onEnd;
+    handler.characters = &onText;
+    handler.cdataBlock = &onText;
+    handler.serror = [](void*, xmlErrorPtr) {};  // a damaged answer is told by the result alone
+
+    xmlParserCtxtPtr context = xmlCreatePushParserCtxt(&handler, nullptr, nullptr, 0, nullptr);
+    if (!context) return std::nullopt;
+    Collector collector(serverNamespace);
+    context->_private = &collector;
+    context->userData = context;  // the callbacks reach the collector through the context
+    xmlCtxtUseOptions(context, kParseOptions);
+    const int failed = xmlParseChunk(context, answer.data(), static_cast<int>(answer.size()), 1);
+    const bool wellFormed = failed == 0 && context->wellFormed != 0;
+    xmlFreeParserCtxt(context);
+    if (!wellFormed) return std::nullopt;
+    return std::move(collector.entries);
+}
+
+}  // namespace qv
