@@ -132,7 +132,7 @@ std::optional<Value> fromDictionaryNode(plist_t node, int depth) {
     Value::Dictionary dict;
     plist_dict_iter iter = nullptr;
     plist_dict_new_iter(node, &iter);
-    if (!iter) return Value(std::move(dict));
+    if (!iter) return std::optional<Value>(std::in_place, std::move(dict));
     std::optional<Value> result;
     for (;;) {
         char* rawKey = nullptr;
@@ -140,7 +140,7 @@ std::optional<Value> fromDictionaryNode(plist_t node, int depth) {
         plist_dict_next_item(node, iter, &rawKey, &child);
         if (!child) {
             std::free(rawKey);
-            result = Value(std::move(dict));
+            result.emplace(std::move(dict));
             break;
         }
         std::string key = takeString(rawKey);
