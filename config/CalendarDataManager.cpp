@@ -167,6 +167,18 @@ void CalendarDataManager::initCloudService() {
             if (!settings) return std::nullopt;
             return settings->pdfImageViewerPageCount.load();
         });
+        cloudSrv->setDefaultUploadFolderSource([](QuorvaneCloudService::UploadFolderKind kind) -> std::string {
+            const auto settings = commonAppDelegate::settings();
+            if (!settings) return {};
+            settings->clearUploadFolder({static_cast<int64_t>(kind)});
+            switch (kind) {
+                case QuorvaneCloudService::UploadFolderKind::album: return settings->uploadFolderOfAlbum();
+                case QuorvaneCloudService::UploadFolderKind::memo: return settings->uploadFolderOfMemo();
+                case QuorvaneCloudService::UploadFolderKind::recorder: return settings->uploadFolderOfRecorder();
+                case QuorvaneCloudService::UploadFolderKind::favourites: return settings->uploadFolderOfFvrt();
+            }
+            return {};
+        });
     }
     if (config && config->enableNewOfflineFunction && !offlineThread.get()) {
         offlineThread.set(std::make_shared<OffLineBatchThread>());

@@ -5,7 +5,9 @@
 #include "CloudServiceSDK/CloudService/ResultCode.h"
 #include "CloudServiceSDK/CloudService/StorageServiceAdaptor.h"
 #include "CloudServiceSDK/CloudService/StorageServiceConfig.h"
+#include "platform/foundation/FileUtil.h"
 #include "platform/foundation/Format.h"
+#include "platform/foundation/TextUtil.h"
 
 namespace qv {
 
@@ -28,7 +30,7 @@ void QuorvaneCloudService::reachabilityChanged(const pf::Notification&) {
 }
 
 std::optional<std::string> QuorvaneCloudService::getPDFFileCountUseCaChe() const {
-    std::lock_guard guard(pageCountLock_);
+    std::lock_guard guard(sourcesLock_);
     if (!pageCountSource_) return std::nullopt;
     const auto count = pageCountSource_();
     if (!count) return std::nullopt;
@@ -36,8 +38,42 @@ std::optional<std::string> QuorvaneCloudService::getPDFFileCountUseCaChe() const
 }
 
 void QuorvaneCloudService::setPageCountSource(PageCountSource source) {
-    std::lock_guard guard(pageCountLock_);
+    std::lock_guard guard(sourcesLock_);
     pageCountSource_ = std::move(source);
+}
+
+void QuorvaneCloudService::setDefaultUploadFolderSource(DefaultUploadFolderSource source) {
+    std::lock_guard guard(sourcesLock_);
+    defaultUploadFolderSource_ = std::move(source);
+}
+
+std::optional<QuorvaneCloudService::UploadFolderKind> QuorvaneCloudService::uploadFolderKind(const std::string& displayName) {
+    const size_t dot = displayName.rfind('.');
+    if (dot == std::string::npos) return std::nullopt;
+    const std::string extension = pf::toLowerAscii(displayName.substr(dot + 1));
+    if (extension == "jpg" || extension == "jpeg" || extension == "jpe" || extension == "mov") return UploadFolderKind::album;
+    if (extension == "txt") return UploadFolderKind::memo;
+    if (extension == "caf") return UploadFolderKind::recorder;
+    if (extension == "fvrt") return UploadFolderKind::favourites;
+    return std::nullopt;
+}
+
+void QuorvaneCloudService::convertToDefaultUploadSet(CloudServiceCommand& command) {
+    if (!command.inputParameter) return;
+    const std::string& name = command.inputParameter->displayName;
+    const auto kind = uploadFolderKind(name);
+    DefaultUploadFolderSource source;
+    {
+        std::lock_guard guard(sourcesLock_);
+        source = defaultUploadFolderSource_;
+    }
+    if (!kind || !source) return;
+    const std::string folder = source(*kind);
+    if (folder.empty()) return;
+    std::string target = pf::FileUtil::join(folder, name);
+    constexpr std::string_view kMyFolder = "/FOLDER/";
+    if (target.starts_with(kMyFolder)) target = "/FILE/" + target.substr(kMyFolder.size());
+    command.inputParameter->remoteFileName = target;
 }
 
 }  // namespace qv

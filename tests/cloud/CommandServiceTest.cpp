@@ -89,6 +89,38 @@ protected:
     std::shared_ptr<TestService> service;
 };
 
+TEST_F(CommandServiceTest, AGoneShareFolderUploadMovesToTheDefaultFolderOfItsKind) {
+    using Kind = QuorvaneCloudService::UploadFolderKind;
+    std::vector<Kind> cleared;
+    service->setDefaultUploadFolderSource([&](Kind kind) -> std::string {
+        cleared.push_back(kind);
+        return kind == Kind::favourites ? "/SHAREFOLDER/Fav" : "/FOLDER/Kind" + std::to_string(static_cast<int>(kind));
+    });
+    const struct {
+        const char* name;
+        const char* target;
+    } cases[] = {
+        {"trip.JPG", "/FILE/Kind0/trip.JPG"}, {"a.jpe", "/FILE/Kind0/a.jpe"},  {"clip.mov", "/FILE/Kind0/clip.mov"},
+        {"note.txt", "/FILE/Kind1/note.txt"}, {"v.caf", "/FILE/Kind2/v.caf"},  {"f.fvrt", "/SHAREFOLDER/Fav/f.fvrt"},
+        {"report.pdf", "/SHAREFILE/x/report.pdf"}, {"noextension", "/SHAREFILE/x/noextension"},
+    };
+    for (const auto& c : cases) {
+        auto upload = CommandFactory::makePutCommand("", std::string("/SHAREFILE/x/") + c.name, nullptr);
+        upload->inputParameter->displayName = c.name;
+        service->convertToDefaultUploadSet(*upload);
+        EXPECT_EQ(upload->inputParameter->remoteFileName, c.target) << c.name;
+    }
+    EXPECT_EQ(cleared, (std::vector<Kind>{Kind::album, Kind::album, Kind::album, Kind::memo, Kind::recorder,
+                                          Kind::favourites}))
+        << "only a name of a known kind forgets the user's folder";
+
+    service->setDefaultUploadFolderSource({});
+    auto unchanged = CommandFactory::makePutCommand("", "/SHAREFILE/x/trip.jpg", nullptr);
+    unchanged->inputParameter->displayName = "trip.jpg";
+    service->convertToDefaultUploadSet(*unchanged);
+    EXPECT_EQ(unchanged->inputParameter->remoteFileName, "/SHAREFILE/x/trip.jpg") << "no session: unchanged";
+}
+
 TEST_F(CommandServiceTest, StartsSignedOutOrForGoodWithoutAdaptor) {
     EXPECT_EQ(service->status(), CloudService::kSignedOut);
     CloudService without(nullptr);
