@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <set>
+#include <utility>
 
 namespace qv {
 
@@ -37,17 +38,19 @@ BatchQueue::~BatchQueue() {
 
 bool BatchQueue::addCommand(CloudServiceCommand& command) {
     std::lock_guard guard(batchLock_);
-    const auto file = command.write2File(true);
-    if (!file) return false;
-    auto entry = std::make_shared<TaskInfo>();
-    entry->fileName = *file;
-    const auto& input = command.inputParameter;
-    if (input) entry->displayName = input->displayName;
-    command.localpath = *file;
+    // The command file holds its own path: named first, written once.
+    const std::string file = CloudServiceCommand::newFilePath(true);
+    if (file.empty()) return false;
+    std::string previous = std::exchange(command.localpath, file);
     if (!command.write2FileLocalPath()) {
-        Path::deleteFile(*file);
+        Path::deleteFile(file);
+        command.localpath = std::move(previous);
         return false;
     }
+    auto entry = std::make_shared<TaskInfo>();
+    entry->fileName = file;
+    const auto& input = command.inputParameter;
+    if (input) entry->displayName = input->displayName;
     if (input && !input->localFileName.empty()) {
         entry->filesize = Path::sizeOfFile(input->realLocalFileName(), nullptr);
     } else {

@@ -104,9 +104,13 @@ CommandParameter& CloudServiceCommand::output() {
     return *outputParameter;
 }
 
-std::optional<std::string> CloudServiceCommand::write2File(bool batch) const {
+std::string CloudServiceCommand::newFilePath(bool batch) {
     const std::string category = batch ? Path::keepCategory("command") + "/cmd" : "cmd";
-    const std::string path = Path::fullPathOfTempFile(Path::randomName() + ".cmd", category);
+    return Path::fullPathOfTempFile(Path::randomName() + ".cmd", category);
+}
+
+std::optional<std::string> CloudServiceCommand::write2File(bool batch) const {
+    const std::string path = newFilePath(batch);
     if (path.empty() || !CloudArchive::writeFile(path, archived())) return std::nullopt;
     return path;
 }

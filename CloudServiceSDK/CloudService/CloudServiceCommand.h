@@ -71,6 +71,8 @@ public:
     // else Documents/tmp/cmd). Nothing when the file could not be written: a caller must
     // never queue a command whose file does not exist.
     [[nodiscard]] std::optional<std::string> write2File(bool batch) const;
+    // A new, unused path for a command file (in the batch queue's folder when `batch`).
+    [[nodiscard]] static std::string newFilePath(bool batch);
     // Rewrites the file at localpath; false when there is none or the write failed.
     bool write2FileLocalPath() const;
     // Marks the output records as offline copies and writes the offline command file of the
