@@ -2,12 +2,12 @@
 // A photo library for screen tests: a temporary sandbox, a fresh screen, and a library folder
 // holding drawn pictures and a short movie, each created at a chosen time.
 
+#include "support/PhotoLibraryFiles.h"
 #include "support/SandboxTest.h"
 #include "support/TempFolder.h"
 #include "support/UiTest.h"
 
 #include "platform/foundation/FileUtil.h"
-#include "platform/graphics/GraphicsContext.h"
 #include "platform/photos/PhotoLibrary.h"
 
 #include <filesystem>
@@ -29,16 +29,13 @@ protected:
         UiTest::TearDown();
     }
 
-    // A picture of one colour, `width` × `height` pixels, as PNG.
     std::string addPicture(const std::string& name, double created, pf::Color colour, int width = 60, int height = 40) {
-        pf::BitmapContext context(pf::Size(width, height), 1, true);
-        context.setFillColor(colour);
-        context.fillRect(pf::Rect(0, 0, width, height));
-        return addFile(name, context.pngData(), created);
+        writeLibraryPicture(library.path(name), created, colour, width, height);
+        return library.path(name);
     }
     std::string addMovie(const std::string& name, double created) {
-        const std::string header = std::string("\0\0\0\x14" "ftypqt  ", 12) + "movie bytes";
-        return addFile(name, pf::Bytes(header.begin(), header.end()), created);
+        writeLibraryMovie(library.path(name), created);
+        return library.path(name);
     }
     std::string addFile(const std::string& name, const pf::Bytes& bytes, double created) {
         const std::string path = library.path(name);

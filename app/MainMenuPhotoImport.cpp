@@ -1,0 +1,154 @@
+#include "app/MainMenuPhotoImport.h"
+
+#include "app/PhotoFileNames.h"
+#include "CloudServiceSDK/CloudService/BatchQueue.h"
+#include "CloudServiceSDK/CloudService/Path.h"
+#include "CloudServiceSDK/CloudService/QuorvaneCloudService.h"
+#include "common/AlertView.h"
+#include "common/commonAppDelegate.h"
+#include "config/Settings.h"
+#include "media/VeskImagePickerController.h"
+#include "platform/foundation/FileUtil.h"
+#include "platform/foundation/Localization.h"
+#include "platform/photos/PhotoLibrary.h"
+#include "platform/time/DispatchQueue.h"
+#include "platform/time/Thread.h"
+#include "platform/ui/NavigationController.h"
+#include "storage/StorageServiceLogic.h"
+
+#include <optional>
+#include <vector>
+
+namespace qv {
+
+namespace {
+
+using Status = pf::PhotoAuthorizationStatus;
+
+void alertError(const char* messageKey) {
+    AlertView::alertWithTitle(pf::localized("title_error"), pf::localized(messageKey));
+}
+
+// The album upload folder as a file path ("/FOLDER…" becomes "/FILE…"); empty without settings.
+std::string albumFilePath() {
+    auto settings = commonAppDelegate::settings();
+    const std::string folder = settings ? settings->uploadFolderOfAlbum() : std::string();
+    return folder.empty() ? std::string() : Path::filePathFromPath(folder);
+}
+
+void handOver(const pf::Value& item, const std::string& folder) {
+    const std::string localFile = item.get(std::string(VeskImagePickerController::kMediaURL)).toString();
+    if (localFile.empty() || !pf::FileUtil::isRegularFile(localFile)) return;
+    const bool photo = item.get(std::string(VeskImagePickerController::kMediaType)).toString() ==
+                       VeskImagePickerController::kTypePhoto;
+    const std::string name = PhotoFileNames::next() + (photo ? ".jpg" : ".mov");
+    const pf::Date* created = item.get(std::string(VeskImagePickerController::kCreateDate)).asDate();
+    UploadCommandBuilder::FileUpload upload;
+    upload.datePath = Path::urlPathFromPath(folder + "/" + name);
+    upload.uploadType = MainMenuPhotoImport::kPickerUploadType;
+    upload.displayName = name;
+    upload.newFlag = true;
+    if (created) upload.createDate = *created;
+    // Moved and queued under the batch lock, so the queue's sweep of unclaimed files never
+    // sees the file between the two.
+    auto service = commonAppDelegate::cloudSrv();
+    std::optional<std::lock_guard<std::recursive_mutex>> held;
+    if (service) held.emplace(service->batchStore().batchLock());
+    upload.localPath = Path::moveFileToRandomFileName(localFile);
+    (void)StorageServiceLogic::uploadFileByFile(upload);
+}
+
+}  // namespace
+
+MainMenuPhotoImport::MainMenuPhotoImport(std::weak_ptr<pf::ViewController> menu, SignInOnDemand signIn)
+    : menu_(std::move(menu)), signIn_(std::move(signIn)) {}
+
+MainMenuPhotoImport::~MainMenuPhotoImport() { waitForUploadTasks(); }
+
+void MainMenuPhotoImport::importPhoto() {
+    if (!signIn_ || !signIn_()) return;
+    auto& library = pf::PhotoLibrary::shared();
+    switch (library.authorizationStatus()) {
+        case Status::Denied: alertError("messgae_load_image_setting"); return;
+        case Status::Authorized:
+        case Status::Limited: albumClickStep2(); return;
+        case Status::NotDetermined:
+        case Status::Restricted: break;
+    }
+    std::weak_ptr<MainMenuPhotoImport> weak = weak_from_this();
+    library.requestAuthorization([weak](Status answer) {
+        pf::DispatchQueue::main()->async([weak, answer] {
+            auto self = weak.lock();
+            if (!self) return;
+            if (answer == Status::Authorized) {
+                self->albumClickStep2();
+            } else {
+                self->alertAlbumMissing();
+            }
+        });
+    });
+}
+
+void MainMenuPhotoImport::alertAlbumMissing() { alertError("message_album_not_exist"); }
+
+void MainMenuPhotoImport::albumClickStep2() {
+    if (!pf::PhotoLibrary::shared().isSavedPhotosAlbumAvailable()) {
+        alertAlbumMissing();
+        return;
+    }
+    auto picker = VeskImagePickerController::initImagePicker();
+    picker->setDelegateVesk(weak_from_this());
+    veskImgPickerCtr_ = picker;
+    std::weak_ptr<pf::ViewController> menu = menu_;
+    pf::DispatchQueue::main()->async([menu, picker] {
+        auto screen = menu.lock();
+        auto navigation = screen ? screen->navigationController() : nullptr;
+        if (navigation) navigation->presentViewController(picker, true);
+    });
+}
+
+void MainMenuPhotoImport::veskImagePickerControllerDidFinishPickingMediaWithInfo(VeskImagePickerController& picker,
+                                                                                 const pf::Value::Array& info) {
+    veskImgPickerCtr_.reset();
+    finishInfo_ = info;  // values are copied whole: the thread's list is its own
+    startUploadTask(finishInfo_);
+    auto closing = std::static_pointer_cast<VeskImagePickerController>(picker.shared_from_this());
+    pf::DispatchQueue::main()->async([closing] { closing->dismissViewControllerAnimated(true); });
+}
+
+void MainMenuPhotoImport::veskImagePickerControllerDidCancel(VeskImagePickerController& picker) {
+    veskImgPickerCtr_.reset();
+    picker.dismissViewControllerAnimated(true);
+}
+
+void MainMenuPhotoImport::dismissPicker() {
+    auto picker = std::move(veskImgPickerCtr_);
+    if (!picker) return;
+    picker->setDelegateVesk({});
+    picker->dismissViewControllerAnimated(true);
+}
+
+void MainMenuPhotoImport::startUploadTask(std::vector<pf::Value> items) {
+    auto thread = std::make_unique<pf::Thread>("photo-upload");
+    thread->start([items = std::move(items)](std::stop_token) { doUploadTask(items); });
+    std::lock_guard lock(tasksLock_);
+    std::erase_if(uploadTasks_, [](const std::unique_ptr<pf::Thread>& done) { return !done->isRunning(); });
+    uploadTasks_.push_back(std::move(thread));
+}
+
+void MainMenuPhotoImport::doUploadTask(const std::vector<pf::Value>& finishInfo) {
+    const std::string folder = albumFilePath();
+    if (folder.empty()) return;
+    for (const auto& item : finishInfo) handOver(item, folder);
+}
+
+void MainMenuPhotoImport::waitForUploadTasks() {
+    std::vector<std::unique_ptr<pf::Thread>> running;
+    {
+        std::lock_guard lock(tasksLock_);
+        running.swap(uploadTasks_);
+    }
+    for (auto& thread : running) thread->join();
+}
+
+}  // namespace qv
