@@ -42,6 +42,7 @@ int main(int argc, char** argv) {
     if (reached && !context.server.empty()) reached = qv::road::signInAndList(context);
     if (reached && !context.server.empty()) reached = qv::road::moveFiles(context);
     if (reached && !context.server.empty()) reached = qv::road::signInOnLoginScreen(context);
+    if (reached && !context.server.empty()) reached = qv::road::pickSlideList(context);
     if (reached && !context.server.empty()) reached = qv::road::showSessionHub(context);
     qv::road::showDialogs(context);
     if (reached && !context.server.empty()) reached = qv::road::launchOntoLoginScreen(context);

@@ -142,6 +142,9 @@ void DemoData::populate(ObjectStore& store, const ServerConfig& config) {
         addFile(store, root, {"Docs/Archive", "Minutes 2026-11.docx", std::string(2048, 'm'), 1}, meta);
         addFile(store, root, {"Photos", "Harbour.png", pagePicture(320, 240, 0x3070B0U), 0}, meta);
         addFile(store, root, {"Memo", "Shopping.txt", "Milk\r\nBread\r\nCoffee\r\n", 0}, meta);
+        addFile(store, root, {".MySlide.", "Sales kickoff.slist", "/FILE/Docs/Quarterly report.pdf\n", 0}, meta);
+        addFile(store, root, {".MySlide.", "onboarding.slist", "/FILE/Photos/Harbour.png\n", 0}, meta);
+        addFile(store, root, {".MySlide./2026", "Q1 review.slist", "/FILE/Docs/Quarterly report.pdf\n", 0}, meta);
     }
     for (const auto& folder : company.shareFolders) {
         const StoredObject root = WirePaths::shareRootOf(store, company.id, folder);

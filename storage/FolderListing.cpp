@@ -226,18 +226,22 @@ std::shared_ptr<fileInformation> FolderListing::fileWithName(const std::string& 
 }
 
 std::string FolderListing::pathFromUk(const std::string& uk) {
-    if (const auto settings = commonAppDelegate::settings()) {
-        const std::pair<const char*, std::string (Settings::*)() const> chosen[] = {
-            {"UK_TODAYALBUM", &Settings::uploadFolderOfAlbum},
-            {"UK_TODAYMEMO", &Settings::uploadFolderOfMemo},
-            {"UK_TODAYRECORDER", &Settings::uploadFolderOfRecorder},
-            {"UK_FVRTFOLDER", &Settings::uploadFolderOfFvrt},
-        };
-        for (const auto& [key, folder] : chosen) {
-            if (uk == key) return ((*settings).*folder)();
-        }
+    return uploadFolderOfKey(uk).value_or(Path::pathFromUk(uk));
+}
+
+std::optional<std::string> FolderListing::uploadFolderOfKey(const std::string& uk) {
+    const auto settings = commonAppDelegate::settings();
+    if (!settings) return std::nullopt;
+    const std::pair<const char*, std::string (Settings::*)() const> chosen[] = {
+        {"UK_TODAYALBUM", &Settings::uploadFolderOfAlbum},
+        {"UK_TODAYMEMO", &Settings::uploadFolderOfMemo},
+        {"UK_TODAYRECORDER", &Settings::uploadFolderOfRecorder},
+        {"UK_FVRTFOLDER", &Settings::uploadFolderOfFvrt},
+    };
+    for (const auto& [key, folder] : chosen) {
+        if (uk == key) return ((*settings).*folder)();
     }
-    return Path::pathFromUk(uk);
+    return std::nullopt;
 }
 
 bool FolderListing::compareFolderEntries(const fileInformation& a, const fileInformation& b) {

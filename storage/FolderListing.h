@@ -77,6 +77,9 @@ public:
     // The server path (unescaped) a listing of a key uses: the chosen upload folders for the
     // today and favourites keys, the root path of another virtual-root key, else the key itself.
     static std::string pathFromUk(const std::string& uk);
+    // The run-time setting behind a key that stands for a chosen folder ("UK_TODAYALBUM",
+    // "UK_TODAYMEMO", "UK_TODAYRECORDER", "UK_FVRTFOLDER"); nothing for other keys.
+    static std::optional<std::string> uploadFolderOfKey(const std::string& uk);
 
     // The order of rows from stored data: folders first, then the shown names ascending.
     static bool compareFolderEntries(const fileInformation& a, const fileInformation& b);

@@ -5,13 +5,16 @@
 // Display texts and images touch views and run on the main thread; the free-space
 // operations are also called from the offline engine's thread and keep no state.
 // The kind codes and row icons (FileKindIcons), the listing rules (FolderListRules), the
-// folder listings (FolderListing), the searches (StorageSearch) and the day's log
-// (ActivityLogReader) are offered here as the facade's own.
+// folder listings (FolderListing), the searches (StorageSearch), the day's log
+// (ActivityLogReader), the object lookups and offline keys (ObjectLookup) and the title path
+// (TitlePath) are offered here as the facade's own.
 
 #include "storage/ActivityLogReader.h"
 #include "storage/FileKindIcons.h"
 #include "storage/FolderListRules.h"
 #include "storage/FolderListing.h"
+#include "storage/ObjectLookup.h"
+#include "storage/TitlePath.h"
 #include "storage/StorageSearch.h"
 #include "storage/UploadCommandBuilder.h"
 #include "platform/foundation/Types.h"
@@ -42,7 +45,9 @@ class StorageServiceLogic : public FileKindIcons,
                             public FolderListRules,
                             public FolderListing,
                             public StorageSearch,
-                            public ActivityLogReader {
+                            public ActivityLogReader,
+                            public ObjectLookup,
+                            public TitlePath {
 public:
     StorageServiceLogic() = delete;
 

@@ -115,7 +115,8 @@ NameTable movrintNames(bool localised, bool withFavourite) {
 std::string titlePair(const char* first, const char* second) { return localizedTitlePath(first, second); }
 
 std::map<std::string, std::string> titleNames(const std::string& tabID,
-                                              const std::map<std::string, std::string>* prefixDict2) {
+                                              const std::map<std::string, std::string>* prefixDict2,
+                                              const std::map<std::string, std::string>* extraNames) {
     const std::string share = pf::localized("folder_name_sharefolder2");
     const std::string mine = pf::localized("folder_name_myfolder2");
     const std::string offline = pf::localized("folder_name_offlinefolder2");
@@ -137,6 +138,7 @@ std::map<std::string, std::string> titleNames(const std::string& tabID,
         {"UK_OFFLINE_FVRTFOLDER", titlePair("folder_name_offlinefolder2", "folder_name_favoritefolder2")},
         {"UK_OFFLINE_BRIEFCASEFOLDER", pf::localized("folder_name_briefcase")},
     };
+    if (extraNames) names.insert(extraNames->begin(), extraNames->end());
     if (tabID == "TABID_FOLDER") {
         if (prefixDict2) {
             for (const auto& [key, value] : *prefixDict2) names[key] = value;
@@ -484,9 +486,10 @@ std::string Path::txtForLanguageFromPath(const std::string& path) {
 }
 
 std::optional<std::string> Path::titlePathFromPath(const std::string& path, const std::string& tabID,
-                                                   const std::map<std::string, std::string>* prefixDict2) {
+                                                   const std::map<std::string, std::string>* prefixDict2,
+                                                   const std::map<std::string, std::string>* extraNames) {
     if (path.empty()) return std::nullopt;
-    const auto names = titleNames(tabID, prefixDict2);
+    const auto names = titleNames(tabID, prefixDict2, extraNames);
     std::string title = path;
     const auto levelOne = pathFromPath(path, 1);
     if (const auto text = nonEmptyValue(names, levelOne); !text.empty()) {

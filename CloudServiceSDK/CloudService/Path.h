@@ -105,8 +105,10 @@ public:
     static std::string displayNameByFilterMovrintHasPSRevert(const fileInformation& record);
     static std::string displayNameByFilterMovrintNoPSRevert(const fileInformation& record);
     static std::string txtForLanguageFromPath(const std::string& path);
+    // extraNames: rows the caller adds to the names table (before the tab's rows and prefixDict2).
     static std::optional<std::string> titlePathFromPath(const std::string& path, const std::string& tabID,
-                                                        const std::map<std::string, std::string>* prefixDict2);
+                                                        const std::map<std::string, std::string>* prefixDict2,
+                                                        const std::map<std::string, std::string>* extraNames = nullptr);
 
     // [content, name, path, key] of a chat text element; nothing for an empty text.
     static std::optional<std::array<std::string, 4>> parseeChatTextXMLString(const std::string& xml);

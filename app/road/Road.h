@@ -35,6 +35,9 @@ bool signInAndList(Context& context);
 bool moveFiles(const Context& context);
 // The demo account typed into the login screen; screens drawn into <output>/sign-in.
 bool signInOnLoginScreen(const Context& context);
+// On the session the login screen opened: a demo folder listed through the facade, and the
+// slide pick panel used and drawn into <output>/browse.
+bool pickSlideList(const Context& context);
 // The data hub, the run-time settings and the countdown after a sign-in through the facade.
 bool showSessionHub(const Context& context);
 void showDialogs(const Context& context);
