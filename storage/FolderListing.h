@@ -1,9 +1,9 @@
 #pragma once
 // Folder listings of the storage facade: a server folder turned into rows a screen can show
 // at once (entries the client never shows dropped, each typed, in the order of
-// FolderListRules), the alert that
-// belongs to a failed listing, rows made from a listing command that already ran or from a
-// list of records, and the server path behind a virtual-root key. No state.
+// FolderListRules), the alert that belongs to a failed listing, rows made from a listing
+// command that already ran or from a list of records, and the server path behind a
+// virtual-root key. No state.
 //
 // Every listing runs its command synchronously on the caller's thread (the command service
 // turns the run loop meanwhile). The result list belongs to the caller: the listings append
