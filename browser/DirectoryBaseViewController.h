@@ -23,6 +23,10 @@ public:
 
     // {"indexthumnnail": row index}: redraws that row with its thumbnail.
     virtual void refreshLayoutAndData(const pf::Value& data);
+
+    // Drops the thumbnail downloads not yet started (none are queued yet); counted.
+    virtual void removeALLThumbnailManagerArray() { ++thumbnailQueueDrops; }
+    int thumbnailQueueDrops = 0;
 };
 
 }  // namespace qv

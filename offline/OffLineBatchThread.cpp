@@ -18,6 +18,14 @@ void OffLineBatchThread::initThread(bool isAutoLogin) {
 
 void OffLineBatchThread::stopBatch() { polling_.store(false); }
 
+void OffLineBatchThread::dropAllJobs() {
+    std::lock_guard lock(jobLock);
+    for (const auto& job : targetList) job->isDel = true;
+    targetList = {};
+}
+
+void OffLineBatchThread::clearALLData() { ++clearedData_; }
+
 std::optional<std::string> OffLineBatchThread::briefCaseArchivePath() {
     return Path::getOffLineLocalPath(kBriefCaseArchive, kBriefCaseArchiveExtension);
 }

@@ -7,6 +7,9 @@
 // Threads: the job list is guarded by jobLock, the briefcase list by briefCaseLock; each
 // lock is taken by whoever reads or changes its list from any thread.
 
+#include "CloudServiceSDK/CloudService/AtomicField.h"
+#include "platform/foundation/Date.h"
+
 #include <atomic>
 #include <memory>
 #include <mutex>
@@ -54,6 +57,16 @@ public:
 
     std::recursive_mutex jobLock;
     std::vector<std::shared_ptr<JobObject>> targetList;
+    // Marks every job deleted and replaces the list with an empty one, under jobLock (the
+    // engine's thread sees its jobs marked deleted and its list replaced).
+    void dropAllJobs();
+
+    // Empties the command map and drops the folder commands and the favourites' records
+    // (the engine keeps none of them yet); counted.
+    void clearALLData();
+    int64_t clearedDataCount() const { return clearedData_.load(); }
+    // When the offline data was last reset.
+    AtomicField<pf::Date> activeDate;
 
     std::recursive_mutex briefCaseLock;
     std::vector<std::shared_ptr<fileInformation>> arrayBriefCase;
@@ -63,6 +76,7 @@ private:
     void loadBriefCase();
 
     std::atomic<bool> polling_{false};
+    std::atomic<int64_t> clearedData_{0};
     std::atomic<bool> startedByAutoLogin_{false};
     std::atomic<int> jobSaves_{0};
     std::atomic<int> turnOffChecks_{0};

@@ -132,6 +132,9 @@ public:
     // The user's stop: no worker until forceStartBatch; posts "BATCH_STOPED".
     void stopBatch();
     [[nodiscard]] bool forceStopFlag() const { return forceStopFlag_.load(); }
+    // Forgets the user's stop without starting the worker (after a forced logout, so that
+    // the next session's uploads may run).
+    void clearForceStopFlag() { forceStopFlag_ = false; }
     // Stops the worker; removes the entry (its upload file and command file go too), or every
     // entry when none is given (their files stay).
     void cancelCommand(const std::shared_ptr<TaskInfo>& entry);
