@@ -167,21 +167,27 @@ void ServerSwitches::updateDisableOffline(const pf::Notification& notification) 
 }
 
 void ServerSwitches::updateDisableOfflineMyFolder(const pf::Notification& notification) {
-    const auto config = storageConfig();
-    if (!config) return;
-    storeOfflineSwitch(notification, config->disableOfflineMyFolder);
-    if (config->disableOfflineMyFolder == 1) return;
-    deleteALLOfflineThumnails1();
-    dropOfflineJobs(0, "/FOLDER/");
+    switchOfflineArea(notification, &StorageServiceConfig::disableOfflineMyFolder, 0);
 }
 
 void ServerSwitches::updateDisableOfflineShareFolder(const pf::Notification& notification) {
+    switchOfflineArea(notification, &StorageServiceConfig::disableOfflineShareFolder, 1);
+}
+
+// The stored value keeps the header's meaning: 1 the area may be kept offline, 0 it may not.
+void ServerSwitches::switchOfflineArea(const pf::Notification& notification,
+                                       std::atomic<int64_t> StorageServiceConfig::*field, int64_t folderType) {
     const auto config = storageConfig();
     if (!config) return;
-    storeOfflineSwitch(notification, config->disableOfflineShareFolder);
-    if (config->disableOfflineShareFolder == 1) return;
-    deleteALLOfflineThumnails2();
-    dropOfflineJobs(1, "/SHAREFOLDER/");
+    storeOfflineSwitch(notification, (*config).*field);
+    if (((*config).*field) == 1) return;
+    if (folderType == 0) {
+        deleteALLOfflineThumnails1();
+        dropOfflineJobs(0, "/FOLDER/");
+    } else {
+        deleteALLOfflineThumnails2();
+        dropOfflineJobs(1, "/SHAREFOLDER/");
+    }
 }
 
 void ServerSwitches::updateDisableUsecacheExpire(const pf::Notification& notification) {

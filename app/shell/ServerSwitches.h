@@ -23,12 +23,15 @@
 
 #include "platform/foundation/NotificationCenter.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string_view>
 #include <vector>
 
 namespace qv {
+
+class StorageServiceConfig;
 
 class ServerSwitches : public std::enable_shared_from_this<ServerSwitches> {
 public:
@@ -71,6 +74,9 @@ private:
     void startObserving();
 
     void storeOfflineSwitch(const pf::Notification& notification, std::atomic<int64_t>& field);
+    // folderType 0 My Folder, 1 Share Folder.
+    void switchOfflineArea(const pf::Notification& notification, std::atomic<int64_t> StorageServiceConfig::*field,
+                           int64_t folderType);
     // Marks the area's live jobs deleted and posts one "OEOFF_BUTTON" for each.
     void dropOfflineJobs(int64_t folderType, std::string_view ukPrefix);
 

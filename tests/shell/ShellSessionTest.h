@@ -13,6 +13,7 @@
 #include "platform/ui/ApplicationDelegate.h"
 #include "platform/ui/Driver.h"
 #include "platform/ui/Window.h"
+#include "support/UiTest.h"
 
 #include <memory>
 #include <string>
@@ -51,14 +52,8 @@ protected:
         return dynamic_cast<LoginViewController*>(navigation->topViewController().get()) != nullptr;
     }
 
-    std::string alertTitle() const {
-        auto alert = driver.visibleAlert();
-        return alert ? alert->title() : std::string("(no alert)");
-    }
-    std::string alertMessage() const {
-        auto alert = driver.visibleAlert();
-        return alert ? alert->message() : std::string("(no alert)");
-    }
+    std::string alertTitle() const { return qvtest::visibleAlertTitle(driver); }
+    std::string alertMessage() const { return qvtest::visibleAlertMessage(driver); }
 
     // The emulator's answers to requests whose target starts with the text.
     int requestsTo(const std::string& method, const std::string& targetStart) const {

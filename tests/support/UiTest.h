@@ -5,6 +5,7 @@
 #include "platform/time/Clock.h"
 #include "platform/time/RunLoop.h"
 #include "platform/time/VirtualClock.h"
+#include "platform/ui/AlertController.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Device.h"
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 namespace qvtest {
 
@@ -29,6 +31,16 @@ inline void resetScreenState() {
     pf::Keyboard::reset();
     pf::Animation::clearRecords();
     pf::RunLoop::main()->resetForTesting();
+}
+
+// Title and message of the alert a person sees, or "(no alert)".
+inline std::string visibleAlertTitle(const pf::Driver& driver) {
+    auto alert = driver.visibleAlert();
+    return alert ? alert->title() : std::string("(no alert)");
+}
+inline std::string visibleAlertMessage(const pf::Driver& driver) {
+    auto alert = driver.visibleAlert();
+    return alert ? alert->message() : std::string("(no alert)");
 }
 
 class UiTest : public ::testing::Test {
