@@ -7,6 +7,7 @@
 #include "CloudServiceSDK/CloudService/QuorvaneCloudService.h"
 #include "CloudServiceSDK/CloudService/ShareFolderMaps.h"
 #include "CloudServiceSDK/CloudService/StatusMap.h"
+#include "app/CubeMenuViewController.h"
 #include "app/QuorvaneAppDelegate.h"
 #include "browser/DirectoryBaseViewController.h"
 #include "common/AlertView.h"
@@ -18,7 +19,10 @@
 #include "config/ConfigInfo.h"
 #include "config/LoginViewController.h"
 #include "config/QVPasswordChange.h"
+#include "media/AlbumViewController.h"
+#include "media/VeskImagePickerController.h"
 #include "offline/OffLineBatchThread.h"
+#include "phonebook/PhoneBookEditView.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Application.h"
@@ -28,6 +32,13 @@
 namespace qv {
 
 namespace {
+
+// The screens the photo picker is opened over.
+bool mayHoldThePhotoPicker(const pf::ViewController* screen) {
+    return dynamic_cast<const CubeMenuViewController*>(screen) != nullptr ||
+           dynamic_cast<const AlbumViewController*>(screen) != nullptr ||
+           dynamic_cast<const PhoneBookEditView*>(screen) != nullptr;
+}
 
 bool flagIsOn(const pf::Notification& notification, std::string_view key) {
     return notification.userInfo.get(std::string(key)).toString() == "1";
@@ -116,10 +127,15 @@ void ForcedLogout::removePushRegistration() {
 }
 
 void ForcedLogout::closeScreensOnTop() {
-    const auto prompt = QuorvaneAppDelegate::shared().passwordChange();
-    if (prompt && prompt->isPasswordChanging) prompt->forceClose();
     const auto navigation = rootNavigation();
     const auto top = navigation ? navigation->topViewController() : nullptr;
+    const auto topNavigation = top ? top->navigationController() : nullptr;
+    if (mayHoldThePhotoPicker(top.get()) && topNavigation) {
+        const auto presented = topNavigation->presentedViewController();
+        if (auto picker = std::dynamic_pointer_cast<VeskImagePickerController>(presented)) picker->setIsWillBack(true);
+    }
+    const auto prompt = QuorvaneAppDelegate::shared().passwordChange();
+    if (prompt && prompt->isPasswordChanging) prompt->forceClose();
     if (auto folder = std::dynamic_pointer_cast<DirectoryBaseViewController>(top)) {
         folder->removeALLThumbnailManagerArray();
     }

@@ -13,6 +13,8 @@
 #include "CloudServiceSDK/CloudService/Path.h"
 #include "CloudServiceSDK/CloudService/ShareFolderMaps.h"
 #include "config/AutoSignOutTimer.h"
+#include "media/AlbumViewController.h"
+#include "media/VeskImagePickerController.h"
 #include "offline/JobObject.h"
 #include "offline/OffLineBatchThread.h"
 #include "platform/foundation/FileUtil.h"
@@ -166,6 +168,19 @@ TEST_F(ForcedLogoutTest, ASuspendedAccountDropsTheKeptPasswordAndADirectCallLeav
     EXPECT_FALSE(loginScreenOnTop()) << "direct callers handle their own navigation";
     EXPECT_EQ(count(std::string(ForcedLogout::kNotificationWillBeForcedLogout)), 1);
     EXPECT_EQ(requestsTo("DELETE", "/UNTOKENREGIST/"), 2) << "the token is still stored and removed again";
+}
+
+TEST_F(ForcedLogoutTest, ThePhotoPickerOverTheAlbumIsToldToCloseBeforeTheReturn) {
+    signInWithSessionData();
+    navigation->pushViewController(std::make_shared<AlbumViewController>(), false);
+    navigation->presentViewController(VeskImagePickerController::initImagePicker(), false);
+    driver.settle();
+    ASSERT_TRUE(navigation->presentedViewController());
+    pf::NotificationCenter::defaultCenter().post(std::string(AutoSignOutTimer::kAutoSignOutTimeOver));
+    ASSERT_TRUE(runUntil([&] { return logout->teardownCount() == 1 && driver.visibleAlert() != nullptr; }));
+    EXPECT_FALSE(navigation->presentedViewController() &&
+                 std::dynamic_pointer_cast<VeskImagePickerController>(navigation->presentedViewController()));
+    EXPECT_TRUE(loginScreenOnTop());
 }
 
 }  // namespace
