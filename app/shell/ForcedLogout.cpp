@@ -2,6 +2,7 @@
 
 #include "app/shell/OfflineDataReset.h"
 
+#include "CloudServiceSDK/CloudService/BatchQueue.h"
 #include "CloudServiceSDK/CloudService/HistoryBuffer.h"
 #include "CloudServiceSDK/CloudService/Path.h"
 #include "CloudServiceSDK/CloudService/QuorvaneCloudService.h"
@@ -160,7 +161,12 @@ void ForcedLogout::deleteQueuedAndTemporaryFiles() {
     Path::deleteMovedTempFiles();
     Path::deleteBinTempFiles();
     Path::deleteCommandTempFiles();
-    if (service) Path::deleteFile(service->commandDataFilePath());
+    if (service) {
+        // The queue's writer folds the cancellation into a later write: let it land before
+        // the file goes, or it would bring the file back.
+        service->batchStore().flush();
+        Path::deleteFile(service->commandDataFilePath());
+    }
 }
 
 void ForcedLogout::signOut() {
