@@ -30,7 +30,7 @@ pf::Image thumbnailOf(const pf::PhotoAsset& asset, double side) {
     const int height = picture.pixelHeight();
     const int square = std::min(width, height);
     const pf::Rect middle((width - square) / 2.0, (height - square) / 2.0, square, square);
-    return picture.cropped(middle).resized(pf::Size(side, side));
+    return picture.cropped(middle).resized(pf::Size{side, side});
 }
 
 std::shared_ptr<pf::Button> barButton(const std::string& key, pf::Rect frame) {
@@ -109,7 +109,7 @@ void VeskImagePickerController::buildGrid() {
         grid_->addSubview(tile);
     }
     const size_t rows = (assets_.size() + kColumns - 1) / kColumns;
-    grid_->setContentSize(pf::Size(bounds.size.width, kSpacing + static_cast<double>(rows) * (side + kSpacing)));
+    grid_->setContentSize(pf::Size{bounds.size.width, kSpacing + static_cast<double>(rows) * (side + kSpacing)});
 }
 
 void VeskImagePickerController::toggle(size_t index) {

@@ -92,7 +92,11 @@ void ForcedLogout::runHop(const pf::Notification& notification) {
             (void)record->save();
         }
     }
-    forceLogout();
+    if (hooks_.teardown) {
+        hooks_.teardown();
+    } else {
+        forceLogout();
+    }
     if (auto navigation = rootNavigation()) (void)navigation->popToRootViewControllerAnimated(true);
     if (notification.name == AutoSignOutTimer::kAutoSignOutTimeOver) {
         AlertView::alertWithTitle(pf::localized("message_enabled_time_not_enough_logout"), std::string(),

@@ -46,6 +46,9 @@ public:
         MutedDefaultsWriter defaults;
         // Deletes the documents received from other applications.
         std::function<void()> deleteImportedFiles;
+        // What the hop runs as the teardown (the application delegate's forceLogout, which
+        // comes back here); forceLogout() when not given.
+        std::function<void()> teardown;
     };
 
     static std::shared_ptr<ForcedLogout> create(Hooks hooks);
