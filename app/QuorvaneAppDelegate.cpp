@@ -4,6 +4,11 @@
 #include "app/QVNavigationController.h"
 #include "app/shell/BackgroundLoops.h"
 #include "app/shell/ConnectionSettings.h"
+#include "app/shell/ForcedLogout.h"
+#include "app/shell/MutedDefaultsWriter.h"
+#include "app/shell/PushNotifications.h"
+#include "app/shell/ReceivedDocuments.h"
+#include "app/shell/ServerSwitches.h"
 #include "common/AlertView.h"
 #include "common/PlovikAlertView.h"
 #include "common/QVCommon.h"
@@ -73,7 +78,10 @@ void deleteCubeFolder() {
 
 // ---- making and finding the delegate
 
-QuorvaneAppDelegate::QuorvaneAppDelegate() : overlay_(std::make_unique<ActivityOverlay>()) {}
+QuorvaneAppDelegate::QuorvaneAppDelegate()
+    : overlay_(std::make_unique<ActivityOverlay>()),
+      push_(PushNotifications::create()),
+      received_(ReceivedDocuments::create(this)) {}
 
 std::shared_ptr<QuorvaneAppDelegate> QuorvaneAppDelegate::create() {
     return std::shared_ptr<QuorvaneAppDelegate>(new QuorvaneAppDelegate());
@@ -155,6 +163,36 @@ void QuorvaneAppDelegate::commonInit() {
                                     if (const auto self = weak.lock()) self->forceLogoutWithNotification(&notification);
                                 }));
     }
+    startSessionServices();
+}
+
+void QuorvaneAppDelegate::startSessionServices() {
+    const std::weak_ptr<QuorvaneAppDelegate> weak = weak_from_this();
+    const MutedDefaultsWriter defaults(
+        [weak](const pf::Value& value, const std::string& key) {
+            if (const auto self = weak.lock()) self->setCommonStandardUserDefaultsObject(value, key);
+        },
+        [weak](const std::string& key) {
+            if (const auto self = weak.lock()) self->removeObjectCommonStandardUserDefaultsKey(key);
+        });
+    switches_ = ServerSwitches::create(defaults);
+    ForcedLogout::Hooks hooks;
+    hooks.rootNavigation = [weak]() -> std::shared_ptr<pf::NavigationController> {
+        const auto self = weak.lock();
+        return self ? self->rootNavigation() : nullptr;
+    };
+    hooks.defaults = defaults;
+    hooks.deleteImportedFiles = [received = received_] { received->deleteImportedFiles(); };
+    hooks.teardown = [weak] {
+        if (const auto self = weak.lock()) self->forceLogout();
+    };
+    forcedLogout_ = ForcedLogout::create(std::move(hooks));
+
+    auto& center = pf::NotificationCenter::defaultCenter();
+    observers_.emplace_back(center, center.addObserver(std::string(CalendarDataManager::kLoginStatusChanged),
+                                                       [received = received_](const pf::Notification& notification) {
+                                                           received->loginStatusChanged(notification);
+                                                       }));
 }
 
 void QuorvaneAppDelegate::registerConnectionDefaults() {
@@ -293,7 +331,7 @@ void QuorvaneAppDelegate::applicationDidBecomeActive(pf::Application& /*app*/) {
     pf::NotificationCenter::defaultCenter().post(std::string(AutoSignOutTimer::kApplicationDidBecomeActive));
     sleepFlag = false;
     if (automaticSignInIsComing()) return;
-    // The received documents and the folder screen's buttons are handled by their owners.
+    received_->receiveFromOtherApp();
 }
 
 void QuorvaneAppDelegate::applicationDidEnterBackground(pf::Application& /*app*/) {
@@ -308,6 +346,7 @@ void QuorvaneAppDelegate::applicationDidEnterBackground(pf::Application& /*app*/
 
 void QuorvaneAppDelegate::applicationWillEnterForeground(pf::Application& app) {
     if (const auto service = cloudSrv()) service->startBatch();
+    push_->registerOrRemoveOnForeground();
     if (app.applicationState() == pf::ApplicationState::Inactive) return;
     const auto hub = calDataManger();
     const auto engine = hub ? hub->offlineThread.get() : nullptr;
@@ -456,6 +495,7 @@ void QuorvaneAppDelegate::setCurrentCmd(std::shared_ptr<CloudServiceCommand> com
 
 void QuorvaneAppDelegate::forceLogout() {
     ++forceLogoutCalls_;
+    if (forcedLogout_) forcedLogout_->forceLogout();
     const std::vector<Step> steps = forceLogoutSteps_;
     for (const Step& step : steps) step();
 }
@@ -464,24 +504,29 @@ void QuorvaneAppDelegate::addForceLogoutStep(Step step) {
     if (step) forceLogoutSteps_.push_back(std::move(step));
 }
 
-void QuorvaneAppDelegate::forceLogoutWithNotification(const pf::Notification* /*notification*/) {
-    const std::weak_ptr<QuorvaneAppDelegate> weak = weak_from_this();
-    pf::DispatchQueue::main()->async([weak] {
-        const auto self = weak.lock();
-        const auto navigation = self ? self->rootNavigation() : nullptr;
-        if (!self || (navigation && navigation->topIs<LoginViewController>())) return;
-        pf::NotificationCenter::defaultCenter().post(std::string(kNotificationWillBeForcedLogout));
-        self->forceLogout();
-        if (navigation) navigation->popToRootViewControllerAnimated(true);
-    });
+void QuorvaneAppDelegate::forceLogoutWithNotification(const pf::Notification* notification) {
+    if (forcedLogout_) forcedLogout_->forceLogoutWithNotification(notification);
 }
 
 void QuorvaneAppDelegate::registPushNotification() {
     ++pushRegistrations_;
-    pf::Application::shared().registerForRemoteNotifications();
+    push_->registPushNotification();
 }
 
-void QuorvaneAppDelegate::handleRemoteNotif(const pf::Value& /*payload*/) {}
+void QuorvaneAppDelegate::handleRemoteNotif(const pf::Value& payload) { push_->handleRemoteNotif(&payload); }
+
+void QuorvaneAppDelegate::didRegisterForRemoteNotificationsWithDeviceToken(pf::Application& /*app*/,
+                                                                           const pf::Bytes& token) {
+    push_->didRegisterForRemoteNotificationsWithDeviceToken(token);
+}
+
+void QuorvaneAppDelegate::didReceiveRemoteNotification(pf::Application& /*app*/, const pf::Value& userInfo) {
+    push_->didReceiveRemoteNotification(userInfo);
+}
+
+bool QuorvaneAppDelegate::openURL(pf::Application& /*app*/, const std::string& url, const pf::Value& /*options*/) {
+    return received_->openURL(url);
+}
 
 bool QuorvaneAppDelegate::canUploadOfflineLog() const {
     const auto hub = calDataManger();

@@ -12,9 +12,10 @@
 //           commonInit → connection defaults → temporary files → hub → countdown → overlay →
 //           address check → batch queue → observers → window → consent
 //
-// The delegate and its root objects live until the process ends. Seams filled by the session
-// services: forceLogout() runs the installed teardown steps; registPushNotification() and
-// handleRemoteNotif() are the push registration and the launch payload.
+// The delegate and its root objects live until the process ends. The session's services of
+// app/shell do the work behind its calls: the forced logout (ForcedLogout), the server's
+// feature switches (ServerSwitches), push notifications (PushNotifications) and documents
+// from other applications (ReceivedDocuments).
 //
 // Threads: everything runs on the main thread except the two loops, the user-defaults check
 // (on the writer's thread; it hands changes to the main thread) and the members documented
@@ -43,6 +44,10 @@ class ActivityOverlay;
 class AppConfig;
 class AutoSignOutTimer;
 class BackgroundLoops;
+class ForcedLogout;
+class PushNotifications;
+class ReceivedDocuments;
+class ServerSwitches;
 class CalendarDataManager;
 class QVNavigationController;
 class QVPasswordChange;
@@ -90,6 +95,13 @@ public:
     void applicationDidReceiveMemoryWarning(pf::Application& app) override;
     unsigned supportedInterfaceOrientationsForWindow(pf::Application& app, pf::Window* window) override;
 
+    // ---- push notifications and documents from other applications
+    void didRegisterForRemoteNotificationsWithDeviceToken(pf::Application& app, const pf::Bytes& token) override;
+    void didReceiveRemoteNotification(pf::Application& app, const pf::Value& userInfo) override;
+    bool openURL(pf::Application& app, const std::string& url, const pf::Value& options) override;
+    std::shared_ptr<PushNotifications> pushNotifications() const { return push_; }
+    std::shared_ptr<ReceivedDocuments> receivedDocuments() const { return received_; }
+
     // ---- the connection settings in the user defaults
     // Observer of every user-defaults change: on a difference between the defaults and the
     // settings in effect, doRefreshSetting on the main thread. Muted while commonSettings.
@@ -134,13 +146,13 @@ public:
     void setCurrentCmd(std::shared_ptr<CloudServiceCommand> command) override;
 
     // ---- the session
-    // The teardown: runs the installed steps in the order they were added (a step may add
-    // steps; the ones present at the call run). It leaves the screens to its caller.
+    // The teardown (once launched), then the installed steps in the order they were added (a
+    // step may add steps; the ones present at the call run). It leaves the screens to its caller.
     void forceLogout() override;
     void addForceLogoutStep(Step step);
     int forceLogoutCalls() const { return forceLogoutCalls_.load(); }
-    // The hop for events from any thread: unless the login screen is on top, on the main
-    // queue: "NotificationWillBeForcedLogout", the teardown, back to the login screen.
+    // The hop for events from any thread (see ForcedLogout): one teardown on the main queue,
+    // unless the login screen is on top there, then back to the login screen.
     void forceLogoutWithNotification(const pf::Notification* notification);
     void registPushNotification() override;
     int pushRegistrations() const { return pushRegistrations_.load(); }
@@ -168,6 +180,8 @@ private:
     void buildHub();
     void observeUserDefaults();
     void showLoginWindow();
+    // The forced logout and the server switches, built in commonInit.
+    void startSessionServices();
     bool automaticSignInIsComing() const;
 
     std::shared_ptr<QVPasswordChange> passwordChange_;
@@ -177,6 +191,10 @@ private:
     AtomicField<std::shared_ptr<CalendarDataManager>> calDataManger_;
     std::unique_ptr<ActivityOverlay> overlay_;
     std::unique_ptr<BackgroundLoops> loops_;  // stopped and joined first when the delegate goes
+    const std::shared_ptr<PushNotifications> push_;
+    const std::shared_ptr<ReceivedDocuments> received_;
+    std::shared_ptr<ServerSwitches> switches_;
+    std::shared_ptr<ForcedLogout> forcedLogout_;
     std::vector<pf::ScopedObserver> observers_;
 
     mutable std::mutex uploadingLock_;

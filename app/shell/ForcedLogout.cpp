@@ -9,7 +9,6 @@
 #include "CloudServiceSDK/CloudService/ShareFolderMaps.h"
 #include "CloudServiceSDK/CloudService/StatusMap.h"
 #include "app/CubeMenuViewController.h"
-#include "app/QuorvaneAppDelegate.h"
 #include "browser/DirectoryBaseViewController.h"
 #include "common/AlertView.h"
 #include "common/QVCommon.h"
@@ -125,9 +124,9 @@ void ForcedLogout::removePushRegistration() {
     const std::string token =
         pf::UserDefaults::standard().stringForKey(LoginViewController::kPushTokenKey).value_or(std::string());
     if (token.empty()) return;
-    QuorvaneAppDelegate::showActivitor();
+    commonAppDelegate::showActivitor();
     (void)StorageServiceLogic::deleteToken(token);
-    QuorvaneAppDelegate::hideActivitor();
+    commonAppDelegate::hideActivitor();
     pf::Application::shared().unregisterForRemoteNotifications();
 }
 
@@ -139,7 +138,7 @@ void ForcedLogout::closeScreensOnTop() {
         const auto presented = topNavigation->presentedViewController();
         if (auto picker = std::dynamic_pointer_cast<VeskImagePickerController>(presented)) picker->setIsWillBack(true);
     }
-    const auto prompt = QuorvaneAppDelegate::shared().passwordChange();
+    const auto prompt = commonAppDelegate::passwordChange();
     if (prompt && prompt->isPasswordChanging) prompt->forceClose();
     if (auto folder = std::dynamic_pointer_cast<DirectoryBaseViewController>(top)) {
         folder->removeALLThumbnailManagerArray();
@@ -174,9 +173,9 @@ void ForcedLogout::deleteQueuedAndTemporaryFiles() {
 }
 
 void ForcedLogout::signOut() {
-    QuorvaneAppDelegate::showActivitor("word_saving");
+    commonAppDelegate::showActivitor(pf::localized("word_saving"));
     (void)StorageServiceLogic::commonLogout();
-    QuorvaneAppDelegate::hideActivitor();
+    commonAppDelegate::hideActivitor();
     // The folder ids of this account must not reach the next one's requests.
     ShareFolderMaps::clearACLInfo();
     if (auto service = commonAppDelegate::cloudSrv()) service->clearForceStopFlag();

@@ -47,7 +47,7 @@ protected:
         pf::Localization::setTable({{"NEW_FILE_NOTIFICATION_FORMAT", "%1$@ added %3$@ to %2$@"},
                                     {"FILE_MODIFY_NOTIFICATION_FORMAT", "%@ changed %@ in %@"}});
         pf::UserNotificationCenter::current().reset();
-        push = PushNotifications::create();
+        push = QuorvaneAppDelegate::shared().pushNotifications();  // the one the application observes with
     }
     void TearDown() override {
         push.reset();
