@@ -1,11 +1,14 @@
 #pragma once
-// The album screen, as a placeholder: a screen the photo picker may be opened over. The
-// photos issue replaces it. Main thread only.
+// The album: the photo folders of the user's storage.
+// Not built yet: a placeholder screen titled with its name. Main thread only.
 
-#include "app/QVViewController.h"
+#include "app/PlaceholderScreen.h"
 
 namespace qv {
 
-class AlbumViewController : public QVViewController {};
+class AlbumViewController : public PlaceholderScreen {
+public:
+    AlbumViewController();
+};
 
 }  // namespace qv

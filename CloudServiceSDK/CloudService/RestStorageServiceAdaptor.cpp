@@ -277,7 +277,7 @@ bool RestStorageServiceAdaptor::checkNotificationWithVersion(const std::optional
     const auto text = getNotificationTextWithVersion(*number);
     if (!text) return true;
     pf::NotificationCenter::defaultCenter().post(std::string(kNotificationNotificationChanged), this,
-                                                 pf::Value::dictionary({{"Information", pf::Value(*text)}}));
+                                                 pf::Value::dictionary({{std::string(kInformationKey), pf::Value(*text)}}));
     Path::createIfNotExistDir(pf::FileUtil::parentFolder(file));
     (void)pf::FileUtil::writeAtomically(file, *number);
     return true;

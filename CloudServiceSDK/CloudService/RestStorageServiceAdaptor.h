@@ -41,6 +41,8 @@ class RestStorageServiceAdaptor : public StorageServiceAdaptor {
 public:
     static constexpr std::string_view kNotificationServerAccessCompleted = "NotificationServerAccessCompleted";
     static constexpr std::string_view kNotificationNotificationChanged = "NOTIFICATION_NOTIFICATION_CHANGED";
+    // The key of the new notice text in that notification's user info.
+    static constexpr std::string_view kInformationKey = "Information";
     static constexpr double kSignInTimeoutSeconds = 30;
 
     // Makes a fresh header-info record the configuration's adapterInfo.

@@ -14,7 +14,7 @@ namespace {
 using Row = ServerPolicyHeaders::Row;
 
 constexpr std::array<Row, 43> kTable = {{
-    {"X-Xqs-Storage", "STORAGE_SIZE_CHANGE", "storage", false},
+    {"X-Xqs-Storage", ServerPolicyHeaders::kNotificationStorageSizeChange, ServerPolicyHeaders::kStorageKey, false},
     {"X-Xqs-Usecache", "USE_CACHE_CHANGE", "cache", false},
     {"X-Xqs-Disablecalendar", "DISABLE_CALENDAR", "disableCalendar", false},
     {"X-Xqs-Disablephonebookandgroup", "DISABLE_PHONE_BOOK_AND_GROUP", "disablePhoneBookAndGroup", false},

@@ -34,6 +34,9 @@ public:
     // Marks a sign-in answer in the header dictionary handed to postNotification.
     static constexpr std::string_view kIsLoginEntry = "isLogin";
     static constexpr std::string_view kNotificationLastAccessTime = "NOTIFICATION_LAST_ACCESS_TIME";
+    // The storage row: "used/quota" under the key "storage".
+    static constexpr std::string_view kNotificationStorageSizeChange = "STORAGE_SIZE_CHANGE";
+    static constexpr std::string_view kStorageKey = "storage";
 
     // `headers` is the answer's header dictionary; `isPressButtonLogin` the configuration's flag.
     static void postNotification(const pf::StringMap& headers, const CommandOptions& option, bool isPressButtonLogin,

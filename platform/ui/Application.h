@@ -30,6 +30,8 @@ inline constexpr std::string_view kApplicationDidBecomeActiveNotification = "UIA
 inline constexpr std::string_view kApplicationDidEnterBackgroundNotification = "UIApplicationDidEnterBackgroundNotification";
 inline constexpr std::string_view kApplicationWillEnterForegroundNotification = "UIApplicationWillEnterForegroundNotification";
 inline constexpr std::string_view kApplicationWillTerminateNotification = "UIApplicationWillTerminateNotification";
+inline constexpr std::string_view kApplicationSignificantTimeChangeNotification =
+    "UIApplicationSignificantTimeChangeNotification";
 inline constexpr std::string_view kApplicationDidReceiveMemoryWarningNotification =
     "UIApplicationDidReceiveMemoryWarningNotification";
 

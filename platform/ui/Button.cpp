@@ -98,7 +98,14 @@ Size Button::titleSize() const {
 
 Size Button::imageSize() const {
     const Image image = currentImage();
-    return image.isNull() ? Size{} : image.size();
+    if (image.isNull()) return Size{};
+    // An image larger than the content area is shrunk to fit it, keeping its proportions.
+    const Size natural = image.size();
+    const Rect content = contentRect();
+    if (natural.width <= content.width() && natural.height <= content.height()) return natural;
+    if (natural.width <= 0 || natural.height <= 0 || content.width() <= 0 || content.height() <= 0) return Size{};
+    const double scale = std::min(content.width() / natural.width, content.height() / natural.height);
+    return Size{natural.width * scale, natural.height * scale};
 }
 
 Rect Button::contentRect() const {
@@ -138,7 +145,8 @@ Rect Button::titleRect() const {
 }
 
 Size Button::sizeThatFits(Size) const {
-    const Size image = imageSize(), title = titleSize();
+    const Size image = currentImage().isNull() ? Size{} : currentImage().size();
+    const Size title = titleSize();
     const Size background = currentBackgroundImage().isNull() ? Size{} : currentBackgroundImage().size();
     const double width = image.width + title.width + contentInsets_.left + contentInsets_.right;
     const double height = std::max(image.height, title.height) + contentInsets_.top + contentInsets_.bottom;

@@ -1,0 +1,7 @@
+#include "browser/ShareViewController.h"
+
+namespace qv {
+
+ShareViewController::ShareViewController() : PlaceholderScreen("ShareViewController") {}
+
+}  // namespace qv

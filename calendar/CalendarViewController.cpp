@@ -1,0 +1,7 @@
+#include "calendar/CalendarViewController.h"
+
+namespace qv {
+
+CalendarViewController::CalendarViewController() : PlaceholderScreen("CalendarViewController") {}
+
+}  // namespace qv

@@ -1,0 +1,7 @@
+#include "chat/ChatRoomViewController.h"
+
+namespace qv {
+
+ChatRoomViewController::ChatRoomViewController() : PlaceholderScreen("ChatRoomViewController") {}
+
+}  // namespace qv

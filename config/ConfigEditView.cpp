@@ -1,0 +1,7 @@
+#include "config/ConfigEditView.h"
+
+namespace qv {
+
+ConfigEditView::ConfigEditView() : PlaceholderScreen("ConfigEditView") {}
+
+}  // namespace qv

@@ -1,0 +1,7 @@
+#include "config/InformationViewController.h"
+
+namespace qv {
+
+InformationViewController::InformationViewController() : PlaceholderScreen("InformationViewController") {}
+
+}  // namespace qv

@@ -1,0 +1,7 @@
+#include "media/AlbumViewController.h"
+
+namespace qv {
+
+AlbumViewController::AlbumViewController() : PlaceholderScreen("AlbumViewController") {}
+
+}  // namespace qv

@@ -1,0 +1,7 @@
+#include "media/RecorderViewController.h"
+
+namespace qv {
+
+RecorderViewController::RecorderViewController() : PlaceholderScreen("RecorderViewController") {}
+
+}  // namespace qv

@@ -1,0 +1,7 @@
+#include "memo/BinderViewController.h"
+
+namespace qv {
+
+BinderViewController::BinderViewController() : PlaceholderScreen("BinderViewController") {}
+
+}  // namespace qv

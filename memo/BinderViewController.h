@@ -1,0 +1,14 @@
+#pragma once
+// The binder list: the user's binders of memos.
+// Not built yet: a placeholder screen titled with its name. Main thread only.
+
+#include "app/PlaceholderScreen.h"
+
+namespace qv {
+
+class BinderViewController : public PlaceholderScreen {
+public:
+    BinderViewController();
+};
+
+}  // namespace qv

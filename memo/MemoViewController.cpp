@@ -1,0 +1,7 @@
+#include "memo/MemoViewController.h"
+
+namespace qv {
+
+MemoViewController::MemoViewController() : PlaceholderScreen("MemoViewController") {}
+
+}  // namespace qv

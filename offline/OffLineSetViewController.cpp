@@ -1,0 +1,7 @@
+#include "offline/OffLineSetViewController.h"
+
+namespace qv {
+
+OffLineSetViewController::OffLineSetViewController() : PlaceholderScreen("OffLineSetViewController") {}
+
+}  // namespace qv

@@ -1,0 +1,7 @@
+#include "phonebook/PhoneBookTabBarController.h"
+
+namespace qv {
+
+PhoneBookTabBarController::PhoneBookTabBarController() : PlaceholderScreen("PhoneBookTabBarController") {}
+
+}  // namespace qv
