@@ -296,8 +296,11 @@ void CubeMenuViewController::observe(std::string_view name,
                                      void (CubeMenuViewController::*handler)(const pf::Notification&)) {
     auto& center = pf::NotificationCenter::defaultCenter();
     std::weak_ptr<CubeMenuViewController> weak = weakAs<CubeMenuViewController>();
+    // Posted on any thread: the screen is reached, and let go, only on the main thread.
     observers_.emplace_back(center, center.addObserver(std::string(name), [weak, handler](const pf::Notification& note) {
-        if (auto self = weak.lock()) ((*self).*handler)(note);
+        QVCommon::runConfirmInMainThread([weak, handler, note] {
+            if (auto self = weak.lock()) ((*self).*handler)(note);
+        });
     }));
 }
 
@@ -560,10 +563,8 @@ void CubeMenuViewController::doLogin() { MenuSignIn::doLogin(); }
 
 void CubeMenuViewController::onSignificantTimeChange(const pf::Notification& notification) {
     (void)notification;
-    onMainThread([](CubeMenuViewController& self) {
-        if (auto hub = commonAppDelegate::calDataManger()) hub->refreshTodayInfo();
-        self.updateMenuListIcons();
-    });
+    if (auto hub = commonAppDelegate::calDataManger()) hub->refreshTodayInfo();
+    updateMenuListIcons();
 }
 
 void CubeMenuViewController::onApplicationDidBecomeActive2(const pf::Notification& notification) {
@@ -714,34 +715,28 @@ void CubeMenuViewController::onLoginEnd(const pf::Notification& notification) {
 void CubeMenuViewController::onInformationChange(const pf::Notification& notification) {
     const std::string* text = userInfoText(notification, RestStorageServiceAdaptor::kInformationKey);
     if (!text) return;
-    onMainThread([information = *text](CubeMenuViewController& self) {
-        if (auto record = commonAppDelegate::configDefine()) {
-            record->information.set(information);
-            record->save();
-        }
-        self.updateMessage();
-    });
+    if (auto record = commonAppDelegate::configDefine()) {
+        record->information.set(*text);
+        record->save();
+    }
+    updateMessage();
 }
 
 void CubeMenuViewController::onStorageSizeChange(const pf::Notification& notification) {
     const std::string* text = userInfoText(notification, ServerPolicyHeaders::kStorageKey);
     const auto sizes = text ? usedAndQuota(*text) : std::nullopt;
     if (!sizes) return;
-    onMainThread([sizes = *sizes](CubeMenuViewController& self) {
-        if (auto record = commonAppDelegate::configDefine()) {
-            record->usedSpaceSize.set(sizes.first);
-            record->spaceSize.set(sizes.second);
-            record->save();
-        }
-        self.updateMessage();
-    });
+    if (auto record = commonAppDelegate::configDefine()) {
+        record->usedSpaceSize.set(sizes->first);
+        record->spaceSize.set(sizes->second);
+        record->save();
+    }
+    updateMessage();
 }
 
 void CubeMenuViewController::setUploadTitle(const char* titleKey) {
-    onMainThread([title = pf::localized(titleKey)](CubeMenuViewController& self) {
-        if (self.buttonUpload_) self.buttonUpload_->setTitle(title);
-        self.updateMessage();
-    });
+    if (buttonUpload_) buttonUpload_->setTitle(pf::localized(titleKey));
+    updateMessage();
 }
 
 void CubeMenuViewController::onStartUpload(const pf::Notification& notification) {

@@ -10,8 +10,8 @@
 // the network. Switched-off functions leave the lists at the next refresh: when the menu
 // comes into view, on a date change and when the application becomes active.
 //
-// Main thread only; the notification handlers may be called on any thread and hand their work
-// to the main thread.
+// Main thread only, but updateMessage. The notifications it observes may be posted on any
+// thread: their handlers run on the main thread.
 
 #include "app/ButtonMenuItemDelegate.h"
 #include "app/CubeMenuOpenGLViewDelegate.h"

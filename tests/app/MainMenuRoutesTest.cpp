@@ -6,10 +6,15 @@
 #include "app/ActivityOverlay.h"
 #include "app/MenuSignIn.h"
 
+#include "CloudServiceSDK/CloudService/CloudService.h"
+#include "CloudServiceSDK/CloudService/CommandFactory.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "server/FaultInjector.h"
+#include "server/PolicyHeaders.h"
 
 #include <algorithm>
 
@@ -63,6 +68,21 @@ TEST_F(MainMenuRoutesTest, TheFirstRowOpensTheFileAreaAndIsDrawn) {
     snapshot("list-signed-in");
     ASSERT_TRUE(driver.tap("word_share")) << driver.lastError();
     snapshot("share-opened");
+}
+
+TEST_F(MainMenuRoutesTest, FunctionsTheServerSwitchesOffLeaveAtTheNextRefresh) {
+    signIn();
+    showMenu(AppConfig::kMenuStyleList);
+    ASSERT_EQ(rowTitles(), kDefaultRowTitles);
+    server->policy().set("x-xqs-disableBinder", "1");
+    server->policy().set("x-xqs-disableChat", "1");
+    hub->cloudSrv->doCommand(CloudService::kRunNow, CommandFactory::makeLsCommand("/FOLDER"));
+    EXPECT_EQ(rowTitles(), kDefaultRowTitles) << "until the next refresh";
+    pf::NotificationCenter::defaultCenter().post(std::string(pf::kApplicationDidBecomeActiveNotification));
+    driver.settle();
+    EXPECT_EQ(rowTitles(), (std::vector<std::string>{"word_share", "button_album", "word_memo_book", "button_recorder",
+                                                     "word_calendar", "word_phone_book"}));
+    snapshot("list-chat-and-binder-off");
 }
 
 TEST_F(MainMenuRoutesTest, CalendarAndPhoneBookNeedTheNetwork) {
