@@ -120,10 +120,11 @@ double Button::contentOriginX(double contentWidth) const {
     switch (contentHorizontalAlignment()) {
         case ContentHorizontalAlignment::Left:
         case ContentHorizontalAlignment::Fill: return content.minX();
-        case ContentHorizontalAlignment::Right: return content.maxX() - contentWidth;
+        case ContentHorizontalAlignment::Right: return std::max(content.minX(), content.maxX() - contentWidth);
         case ContentHorizontalAlignment::Center: break;
     }
-    return content.minX() + (content.width() - contentWidth) / 2;
+    // Content wider than the button starts at its left edge (the title's tail is cut).
+    return std::max(content.minX(), content.minX() + (content.width() - contentWidth) / 2);
 }
 
 Rect Button::imageRect() const {
