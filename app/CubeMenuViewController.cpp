@@ -387,7 +387,7 @@ pf::Size CubeMenuViewController::getMenuAreaTopAndBottom() {
     }
     spaceLabel_->setHidden(spaceLabel_->text() != pf::localized("button_upload_stoping"));
     menuBtn_->setFrame(pf::Rect(width - 54, screen - (tall ? 56 : 46), kMenuButtonSide, kMenuButtonSide));
-    return pf::Size(y, screen - (tall ? 100 : 90));
+    return pf::Size{y, screen - (tall ? 100 : 90)};
 }
 
 void CubeMenuViewController::layoutSubViewsWithInterfaceOrientation(int orientation) {
