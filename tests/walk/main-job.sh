@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# The main job end to end: the demo walk of scripts/run (app/road/main-job.script) against the
+# emulator program on loopback, in a fresh sandbox. It passes when every line of the walk is
+# done and the album folder on the server holds the two pictures and the movie it imported,
+# under distinct time-form names.
+#
+#   main-job.sh <quorvane> <quorvane-server> <source folder>
+set -euo pipefail
+app="$1" server="$2" source="$3"
+work="$(mktemp -d)"
+server_pid=""
+cleanup() {
+  [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null && wait "$server_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+"$server" --demo --port 0 --data "$work/server" >"$work/server.out" 2>"$work/server.log" &
+server_pid=$!
+for _ in $(seq 1 100); do
+  grep -q 'listening on' "$work/server.out" 2>/dev/null && break
+  kill -0 "$server_pid" 2>/dev/null || { cat "$work/server.log" >&2; exit 1; }
+  sleep 0.1
+done
+url="$(grep -o 'http://127\.0\.0\.1:[0-9]*' "$work/server.out" | head -n 1)"
+[ -n "$url" ] || { echo "the server did not start" >&2; exit 1; }
+
+QUORVANE_HOME="$work/home" QUORVANE_RESOURCES="$source/resources" "$app" --server "$url" \
+  --script "$source/app/road/main-job.script" --output "$work/walk" | tee "$work/walk.out"
+
+listing="$(grep 'do uploads-done' "$work/walk.out")"
+names="$(grep -oE '[0-9]{14}_[0-9]{3}\.(jpg|mov)' <<<"$listing" | sort -u)"
+pictures="$(grep -c '\.jpg$' <<<"$names" || true)"
+movies="$(grep -c '\.mov$' <<<"$names" || true)"
+if [ "$pictures" != 2 ] || [ "$movies" != 1 ]; then
+  echo "expected 2 pictures and 1 movie under distinct time-form names, the server holds: $listing" >&2
+  exit 1
+fi
+for picture in 01-login 05-menu-list 07-menu-tiles 09-picker-chosen 11-menu-after-import; do
+  [ -s "$work/walk/$picture.png" ] || { echo "no picture $picture.png" >&2; exit 1; }
+done
