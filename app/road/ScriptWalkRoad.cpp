@@ -57,7 +57,7 @@ bool launchApplication(const Context& context) {
 
 // A drawing of a sun over the sea, or of a harbour, as the camera would have left it.
 void drawPicture(const std::string& path, bool sunrise) {
-    pf::BitmapContext context(pf::Size(320, 240), 1, true);
+    pf::BitmapContext context(pf::Size{320, 240}, 1, true);
     context.setFillColor(sunrise ? pf::Color::fromRgb255(255, 196, 120) : pf::Color::fromRgb255(150, 200, 240));
     context.fillRect(pf::Rect(0, 0, 320, 150));
     context.setFillColor(pf::Color::fromRgb255(30, 90, 160));

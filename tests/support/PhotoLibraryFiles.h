@@ -14,7 +14,7 @@ namespace qvtest {
 // A PNG picture of one colour, `width` × `height` pixels.
 inline void writeLibraryPicture(const std::string& path, double created, pf::Color colour, int width = 60,
                                 int height = 40) {
-    pf::BitmapContext context(pf::Size(width, height), 1, true);
+    pf::BitmapContext context(pf::Size{static_cast<double>(width), static_cast<double>(height)}, 1, true);
     context.setFillColor(colour);
     context.fillRect(pf::Rect(0, 0, width, height));
     EXPECT_TRUE(pf::FileUtil::writeAtomically(path, context.pngData()));
