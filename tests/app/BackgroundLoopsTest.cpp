@@ -2,7 +2,7 @@
 // sign-in retried during offline work, and the offline read log sent while signed in.
 #include "LaunchedAppTest.h"
 
-#include "app/CubeMenuViewController.h"
+#include "app/QVViewController.h"
 #include "app/shell/BackgroundLoops.h"
 #include "config/PasswordChangeDialog.h"
 #include "config/QVPasswordChange.h"
@@ -17,7 +17,9 @@ namespace {
 class BackgroundLoopsTest : public LaunchedAppTest {
 protected:
     // The state a failed automatic sign-in leaves when offline work is allowed: status 1 with
-    // the forced-login mark, the stored credentials, the main menu on top.
+    // the forced-login mark, the stored credentials, a screen other than the login screen on top
+    // (a plain one: the main menu signs in by itself when it comes into view, which would blur
+    // what the loop sends).
     void workOffline(const std::string& user, const std::string& password) {
         auto& record = *hub()->configDefine;
         record.companyCode.set("acme");
@@ -25,7 +27,7 @@ protected:
         record.userPass.set(password);
         hub()->setLoginStatus(CalendarDataManager::kSignedIn);
         hub()->isForcedLogin = true;
-        navigation()->pushViewController(std::make_shared<CubeMenuViewController>(), false);
+        navigation()->pushViewController(std::make_shared<QVViewController>(), false);
         driver.settle();
     }
     int signInRequests() const {
@@ -61,15 +63,23 @@ TEST_F(BackgroundLoopsTest, OfflineWorkIsRetriedFiveSecondsAfterLaunchUntilASign
     EXPECT_EQ(signInRequests(), 1) << "success silences the loop";
 }
 
-TEST_F(BackgroundLoopsTest, NoRetryUnderTheLoginScreenOrThePasswordPrompt) {
+// Each state is set before the clock first moves: a loop pass woken by one jump runs beside
+// the test, so changing the screens between two jumps would race it.
+TEST_F(BackgroundLoopsTest, NoRetryUnderTheLoginScreen) {
     launch();
     workOffline("ann", "secret1");
     navigation()->popToRootViewControllerAnimated(false);
     pass(BackgroundLoops::kAutoLoginSeconds);
+    pass(BackgroundLoops::kAutoLoginSeconds);
     EXPECT_EQ(signInRequests(), 0) << "the login screen is on top";
+    EXPECT_TRUE(hub()->isForcedLogin);
+}
 
-    navigation()->pushViewController(std::make_shared<CubeMenuViewController>(), false);
+TEST_F(BackgroundLoopsTest, NoRetryWhileThePasswordPromptIsOpen) {
+    launch();
+    workOffline("ann", "secret1");
     delegate->passwordChange()->isPasswordChanging = true;
+    pass(BackgroundLoops::kAutoLoginSeconds);
     pass(BackgroundLoops::kAutoLoginSeconds);
     EXPECT_EQ(signInRequests(), 0) << "the password prompt is open";
     EXPECT_TRUE(hub()->isForcedLogin);

@@ -15,7 +15,7 @@
 #include "config/ConfigInfo.h"
 #include "config/Settings.h"
 #include "storage/StorageServiceLogic.h"
-#include "support/EmulatorDefaults.h"
+#include "support/EmulatorAtDefaults.h"
 #include "support/SandboxTest.h"
 #include "support/UiTest.h"
 
@@ -66,14 +66,8 @@ protected:
         pf::Reachability::forceStatus(pf::Reachability::Status::reachableViaWiFi);
         QuorvaneAppDelegate::shared().resetForTesting();
         std::string error;
-        auto serverConfig = qvserver::ServerConfig::parse(mainMenuServerConfigJson(), error);
-        ASSERT_TRUE(serverConfig) << error;
-        qvserver::ServerOptions options;
-        options.log = [](const std::string&) {};
-        server = std::make_unique<qvserver::Server>(*serverConfig, options);
-        const int port = server->start();
-        ASSERT_NE(port, 0);
-        qvtest::pointDefaultsAtEmulator(port);
+        server = qvtest::startEmulatorAtDefaults(mainMenuServerConfigJson(), error);
+        ASSERT_TRUE(server) << error;
 
         config = AppConfig::create();
         config->useHttps = false;  // the emulator speaks plain HTTP here

@@ -9,7 +9,7 @@
 #include "CloudTestSupport.h"
 #include "platform/net/Reachability.h"
 #include "server/Server.h"
-#include "support/EmulatorDefaults.h"
+#include "support/EmulatorAtDefaults.h"
 
 #include <gtest/gtest.h>
 
@@ -52,13 +52,8 @@ protected:
 
     void startServer(qvserver::ServerOptions options) {
         std::string error;
-        auto serverConfig = qvserver::ServerConfig::parse(clientTestConfigJson(), error);
-        ASSERT_TRUE(serverConfig) << error;
-        options.log = [](const std::string&) {};
-        server = std::make_unique<qvserver::Server>(*serverConfig, options);
-        const int port = server->start();
-        ASSERT_NE(port, 0);
-        qvtest::pointDefaultsAtEmulator(port);
+        server = qvtest::startEmulatorAtDefaults(clientTestConfigJson(), error, options);
+        ASSERT_TRUE(server) << error;
         config = std::make_shared<StorageServiceConfig>();
         config->useHttps = options.tls;
         config->applyServerSettings();

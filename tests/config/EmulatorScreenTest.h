@@ -8,7 +8,7 @@
 #include "app/CubeMenuViewController.h"
 #include "config/LoginViewController.h"
 #include "storage/StorageServiceLogic.h"
-#include "support/EmulatorDefaults.h"
+#include "support/EmulatorAtDefaults.h"
 
 #include "CloudServiceSDK/CloudService/QuorvaneCloudService.h"
 #include "CloudServiceSDK/CloudService/RestStorageServiceAdaptor.h"
@@ -47,14 +47,9 @@ protected:
         pf::Reachability::forceStatus(pf::Reachability::Status::reachableViaWiFi);
         SignInScreenTest::SetUp();
         std::string error;
-        auto serverConfig = qvserver::ServerConfig::parse(emulatorSignInConfigJson(), error);
-        ASSERT_TRUE(serverConfig) << error;
-        qvserver::ServerOptions options;
-        options.log = [](const std::string&) {};
-        server = std::make_unique<qvserver::Server>(*serverConfig, options);
-        port = server->start();
-        ASSERT_NE(port, 0);
-        qvtest::pointDefaultsAtEmulator(port);
+        server = qvtest::startEmulatorAtDefaults(emulatorSignInConfigJson(), error);
+        ASSERT_TRUE(server) << error;
+        port = server->port();
         hub->storageConfig->useHttps = false;
         hub->storageConfig->applyServerSettings();
         auto adaptor = std::make_shared<RestStorageServiceAdaptor>(hub->storageConfig);

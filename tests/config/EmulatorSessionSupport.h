@@ -16,7 +16,7 @@
 #include "server/PolicyHeaders.h"
 #include "server/RequestRecorder.h"
 #include "server/Server.h"
-#include "support/EmulatorDefaults.h"
+#include "support/EmulatorAtDefaults.h"
 
 #include <gtest/gtest.h>
 
@@ -43,14 +43,8 @@ protected:
         SessionTest::SetUp();
         pf::Reachability::forceStatus(pf::Reachability::Status::reachableViaWiFi);
         std::string error;
-        auto serverConfig = qvserver::ServerConfig::parse(sessionServerConfigJson(), error);
-        ASSERT_TRUE(serverConfig) << error;
-        qvserver::ServerOptions options;
-        options.log = [](const std::string&) {};
-        server = std::make_unique<qvserver::Server>(*serverConfig, options);
-        const int port = server->start();
-        ASSERT_NE(port, 0);
-        qvtest::pointDefaultsAtEmulator(port);
+        server = qvtest::startEmulatorAtDefaults(sessionServerConfigJson(), error);
+        ASSERT_TRUE(server) << error;
         config->useHttps = false;  // the emulator speaks plain HTTP here
         settings = Settings::create();
         commonAppDelegate::setSettings(settings);

@@ -20,7 +20,7 @@
 #include "server/Server.h"
 #include "server/WirePaths.h"
 #include "storage/StorageServiceLogic.h"
-#include "support/EmulatorDefaults.h"
+#include "support/EmulatorAtDefaults.h"
 #include "support/UiTest.h"
 
 #include "CloudServiceSDK/CloudService/fileInformation.h"
@@ -70,14 +70,8 @@ protected:
         commonAppDelegate::setConfig(config);
 
         std::string error;
-        auto serverConfig = qvserver::ServerConfig::parse(facadeServerConfigJson(), error);
-        ASSERT_TRUE(serverConfig) << error;
-        qvserver::ServerOptions options;
-        options.log = [](const std::string&) {};
-        server = std::make_unique<qvserver::Server>(*serverConfig, options);
-        const int port = server->start();
-        ASSERT_NE(port, 0);
-        qvtest::pointDefaultsAtEmulator(port);
+        server = qvtest::startEmulatorAtDefaults(facadeServerConfigJson(), error);
+        ASSERT_TRUE(server) << error;
 
         hub = CalendarDataManager::create();
         commonAppDelegate::setCalDataManger(hub);
