@@ -34,7 +34,7 @@ TEST(DriverScriptParse, ReadsEveryActionAndSkipsCommentsAndBlankLines) {
     EXPECT_EQ(steps[0].line, 3);
     EXPECT_EQ(steps[0].source, "tap   Sign in");
     EXPECT_EQ(steps[1].kind, Kind::TapAt);
-    EXPECT_EQ(steps[1].point, pf::Point(187.5, 300));
+    EXPECT_EQ(steps[1].point, (pf::Point{187.5, 300}));
     EXPECT_EQ(steps[2].text, "${user} and more");
     EXPECT_EQ(steps[3].kind, Kind::Return);
     EXPECT_EQ(steps[4].text, "OK");
