@@ -14,6 +14,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qv {
@@ -69,6 +70,14 @@ protected:
     }
     std::shared_ptr<pf::Button> tick(int64_t row) const {
         return std::dynamic_pointer_cast<pf::Button>(cell(row)->viewWithTag(SlidePanelView::kTickTag));
+    }
+
+    void drawPanel(const std::string& name) {
+        driver.settle();
+        const std::string folderPath = std::string(QV_SCREENSHOT_DIR);
+        ASSERT_TRUE(pf::FileUtil::createDirectories(folderPath));
+        pf::Error error;
+        ASSERT_TRUE(pf::Renderer::writePNG(*window, folderPath + "/" + name + ".png", 2, &error)) << error.message;
     }
 
     std::shared_ptr<SlidePanelView> panel;
@@ -149,15 +158,24 @@ TEST_F(SlidePanelViewTest, DateTextsKeepDateAndTimeAndDropTheSize) {
     EXPECT_EQ(SlidePanelView::dateText(fileInformation()), "");
 }
 
-TEST_F(SlidePanelViewTest, ThePanelDrawn) {
+TEST_F(SlidePanelViewTest, ThePanelDrawnWithItsPictures) {
     fillSlideFolder();
     open();
+    const std::pair<const char*, std::shared_ptr<pf::Button>> pictured[] = {
+        {"back", panel->btnBack()},
+        {"new slide list", panel->btnAddFile()},
+        {"new folder", panel->btnAddFolder()},
+        {"folder row", tick(0)},
+        {"file row", tick(1)},
+    };
+    for (const auto& [name, button] : pictured) {
+        ASSERT_TRUE(button) << name;
+        EXPECT_FALSE(button->currentImage().isNull()) << name << " shows a picture";
+    }
     ASSERT_TRUE(driver.tap(tick(1)));
-    driver.settle();
-    const std::string folderPath = std::string(QV_SCREENSHOT_DIR);
-    ASSERT_TRUE(pf::FileUtil::createDirectories(folderPath));
-    pf::Error error;
-    ASSERT_TRUE(pf::Renderer::writePNG(*window, folderPath + "/slide-panel.png", 2, &error)) << error.message;
+    drawPanel("slide-panel");
+    ASSERT_TRUE(driver.tapRow(panel->tableview(), pf::IndexPath::forRow(0, 0)));
+    drawPanel("slide-panel-sub-folder");  // with the back button
 }
 
 }  // namespace
