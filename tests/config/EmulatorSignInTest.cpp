@@ -14,6 +14,7 @@
 #include "CloudServiceSDK/CloudService/QuorvaneCloudService.h"
 #include "CloudServiceSDK/CloudService/RestStorageServiceAdaptor.h"
 #include "CloudServiceSDK/CloudService/StorageServiceConfig.h"
+#include "platform/foundation/FileUtil.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/net/Reachability.h"
 #include "platform/ui/TextField.h"
@@ -22,6 +23,7 @@
 #include "server/Server.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,9 +33,22 @@ namespace {
 
 using EmulatorSignInTest = test::EmulatorScreenTest;
 
+// The file under the sandbox holding the text in the clear, if any.
+std::string plainFileHolding(const std::string& root, const std::string& text) {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root, error)) {
+        if (!entry.is_regular_file()) continue;
+        if (pf::FileUtil::readText(entry.path().string()).value_or("").find(text) != std::string::npos) {
+            return entry.path().string();
+        }
+    }
+    return {};
+}
+
 TEST_F(EmulatorSignInTest, TheDemoAccountTypedIntoTheLoginScreen) {
     record->enableNotification = 1;
     pf::UserDefaults::standard().setString("tok123", LoginViewController::kPushTokenKey);
+    testing::internal::CaptureStderr();
     showLogin();
     snapshot("emulator-login-empty");
     typeInto(screen->compField(), " acme ");
@@ -58,6 +73,25 @@ TEST_F(EmulatorSignInTest, TheDemoAccountTypedIntoTheLoginScreen) {
     EXPECT_NE(std::find(lines.begin(), lines.end(), "POST /TOKENREGIST/iPhone/tok123"), lines.end())
         << "notices allowed: the stored push token is registered";
     snapshot("emulator-main-menu");
+    const std::string logged = testing::internal::GetCapturedStderr();
+
+    // The keychain holds the registration's removal: its address on this server and the
+    // headers the registration was sent with, the session's credentials only there.
+    const auto removal = KeyChainSave::readKey(std::string(KeyChainSave::kPushUnregistInfoKey));
+    ASSERT_TRUE(removal && removal->isDictionary());
+    EXPECT_EQ(removal->get("Url").toString(), "http://127.0.0.1:" + std::to_string(port) + "/UNTOKENREGIST/iPhone/tok123");
+    const auto sent = server->recorder().requests();
+    const auto posted = std::find_if(sent.begin(), sent.end(), [](const auto& request) {
+        return request.method == "POST" && request.target == "/TOKENREGIST/iPhone/tok123";
+    });
+    ASSERT_NE(posted, sent.end());
+    const std::string authorization = removal->get("Authorization").toString();
+    EXPECT_FALSE(authorization.empty());
+    EXPECT_EQ(authorization, header(*posted, "Authorization"));
+    EXPECT_EQ(removal->get("x-xqs-clienttype").toString(), "IOS");
+    EXPECT_EQ(logged.find(authorization), std::string::npos) << "the credentials are never logged";
+    (void)pf::UserDefaults::standard().synchronize();
+    EXPECT_EQ(plainFileHolding(sandbox_.path(), authorization), "") << "the credentials live in the keychain only";
 }
 
 TEST_F(EmulatorSignInTest, RefusalsOfTheServer) {
@@ -97,10 +131,11 @@ TEST_F(EmulatorSignInTest, AnExpiredPasswordIsChangedInBothRequestForms) {
         const char* user;
         const char* oldPassword;
         const char* newPassword;
+        const char* method;  // of the change request: the new form sends an encrypted body
     };
     const Case cases[] = {
-        {"2.0,2.1,2.2", "eve", "oldpass", "newpass1"},
-        {"2.0", "gil", "oldpass2", "newpass2"},
+        {"2.0,2.1,2.2", "eve", "oldpass", "newpass1", "PUT"},
+        {"2.0", "gil", "oldpass2", "newpass2", "GET"},
     };
     for (const Case& c : cases) {
         showLogin();
@@ -113,9 +148,18 @@ TEST_F(EmulatorSignInTest, AnExpiredPasswordIsChangedInBothRequestForms) {
             ASSERT_TRUE(field);
             typeInto(field, c.newPassword);
         }
+        server->recorder().clear();
         ASSERT_TRUE(driver.tap("alert_ok"));
         EXPECT_EQ(driver.visibleAlert() ? driver.visibleAlert()->title() : std::string(), "message_password_change")
             << c.user;
+        const auto lines = requestLines();
+        EXPECT_NE(std::find_if(lines.begin(), lines.end(),
+                               [&](const std::string& line) {
+                                   return line.rfind(std::string(c.method) + " ", 0) == 0 &&
+                                          line.find("/changepassword/") != std::string::npos;
+                               }),
+                  lines.end())
+            << c.user << ": " << ::testing::PrintToString(lines);
         ASSERT_TRUE(driver.tapAlertAction("button_user_login"));
         EXPECT_EQ(hub->loginStatus(), 1) << c.user << ": the next sign-in uses the new password";
         EXPECT_EQ(record->userPass.get(), c.newPassword);
