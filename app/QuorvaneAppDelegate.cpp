@@ -9,6 +9,7 @@
 #include "app/shell/PushNotifications.h"
 #include "app/shell/ReceivedDocuments.h"
 #include "app/shell/ServerSwitches.h"
+#include "browser/DirectoryBaseViewController.h"
 #include "common/AlertView.h"
 #include "common/PlovikAlertView.h"
 #include "common/QVCommon.h"
@@ -24,6 +25,7 @@
 #include "config/LoginViewController.h"
 #include "config/QVPasswordChange.h"
 #include "config/Settings.h"
+#include "media/RecorderActionView.h"
 #include "offline/OffLineBatchThread.h"
 #include "storage/StorageServiceLogic.h"
 
@@ -332,9 +334,22 @@ void QuorvaneAppDelegate::applicationDidBecomeActive(pf::Application& /*app*/) {
     sleepFlag = false;
     if (automaticSignInIsComing()) return;
     received_->receiveFromOtherApp();
+    const auto hub = calDataManger();
+    if (const auto folderScreen = hub ? hub->albumView.get().lock() : nullptr) {
+        folderScreen->updatePasteBtn();
+        folderScreen->updateSearchButtonStatus();
+    }
 }
 
 void QuorvaneAppDelegate::applicationDidEnterBackground(pf::Application& /*app*/) {
+    saveOfflineJobs();
+    // A recording running on the recorder screen stops, unsaved.
+    const auto navigation = rootNavigation();
+    const auto recorder = navigation ? std::dynamic_pointer_cast<RecorderActionView>(navigation->topViewController()) : nullptr;
+    if (recorder) recorder->recordReset();
+}
+
+void QuorvaneAppDelegate::saveOfflineJobs() {
     const auto hub = calDataManger();
     const auto engine = hub ? hub->offlineThread.get() : nullptr;
     if (!engine) return;

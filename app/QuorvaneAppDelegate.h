@@ -180,6 +180,8 @@ private:
     void buildHub();
     void observeUserDefaults();
     void showLoginWindow();
+    // Marks the offline engine's screen locked and saves its jobs under its job lock.
+    void saveOfflineJobs();
     // The forced logout and the server switches, built in commonInit.
     void startSessionServices();
     bool automaticSignInIsComing() const;

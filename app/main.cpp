@@ -46,5 +46,6 @@ int main(int argc, char** argv) {
     if (reached && !context.server.empty()) reached = qv::road::showSessionHub(context);
     qv::road::showDialogs(context);
     if (reached && !context.server.empty()) reached = qv::road::launchOntoLoginScreen(context);
+    if (reached && !context.server.empty()) reached = qv::road::showSessionServices(context);
     return reached ? 0 : 1;
 }

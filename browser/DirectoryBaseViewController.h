@@ -1,7 +1,8 @@
 #pragma once
 // The base of every folder screen: the rows it shows and the redraw of one row when its
 // thumbnail arrives. Folder screens register themselves as the data hub's albumView to
-// receive finished thumbnails. Main thread only.
+// receive finished thumbnails; the application delegate tells that screen to refresh its
+// paste and search buttons when the application becomes active. Main thread only.
 
 #include "platform/foundation/Value.h"
 #include "platform/ui/ViewController.h"
@@ -27,6 +28,13 @@ public:
     // Drops the thumbnail downloads not yet started (none are queued yet); counted.
     virtual void removeALLThumbnailManagerArray() { ++thumbnailQueueDrops; }
     int thumbnailQueueDrops = 0;
+
+    // Re-lays out the path bar and the paste button (the folder screens draw them); counted.
+    virtual void updatePasteBtn() { ++pasteButtonUpdates; }
+    int pasteButtonUpdates = 0;
+    // Enables the search button as the folder allows (the folder screens draw it); counted.
+    virtual void updateSearchButtonStatus() { ++searchButtonUpdates; }
+    int searchButtonUpdates = 0;
 };
 
 }  // namespace qv

@@ -2,18 +2,48 @@
 
 #include "config/OemConfig.h"
 
+#include <mutex>
+
 #ifndef QUORVANE_EDITION_OEM
 #error "the build defines QUORVANE_EDITION_OEM (0 or 1) for this file"
 #endif
 
 namespace qv {
 
+namespace {
+
+std::mutex overrideLock;
+
+EditionFactory::Maker& installedMaker() {
+    static EditionFactory::Maker maker;
+    return maker;
+}
+
+}  // namespace
+
 std::shared_ptr<AppConfig> EditionFactory::createConfig() {
+    Maker maker;
+    {
+        std::lock_guard guard(overrideLock);
+        maker = installedMaker();
+    }
+    if (maker) {
+        if (auto config = maker()) return config;
+    }
+    return createBuiltEdition();
+}
+
+std::shared_ptr<AppConfig> EditionFactory::createBuiltEdition() {
 #if QUORVANE_EDITION_OEM
     return OemConfig::create();
 #else
     return AppConfig::create();
 #endif
+}
+
+void EditionFactory::overrideForTesting(Maker maker) {
+    std::lock_guard guard(overrideLock);
+    installedMaker() = std::move(maker);
 }
 
 }  // namespace qv

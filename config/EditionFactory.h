@@ -1,19 +1,31 @@
 #pragma once
 // The one place that picks the edition: the build's QUORVANE_EDITION option (standard or oem)
 // decides which configuration class start-up creates. Both editions are always compiled.
+// Tests may hand start-up a configuration of their own before they launch the application.
+//
+// Thread-safe.
 
 #include "config/AppConfig.h"
 
+#include <functional>
 #include <memory>
 
 namespace qv {
 
 class EditionFactory {
 public:
+    using Maker = std::function<std::shared_ptr<AppConfig>()>;
+
     EditionFactory() = delete;
 
-    // A new AppConfig in the standard edition, a new OemConfig in the OEM edition.
+    // A new AppConfig in the standard edition, a new OemConfig in the OEM edition; the
+    // installed maker's configuration while one is installed.
     static std::shared_ptr<AppConfig> createConfig();
+    // The build's edition, whatever is installed.
+    static std::shared_ptr<AppConfig> createBuiltEdition();
+
+    // Tests: createConfig answers with `maker` until an empty maker is installed.
+    static void overrideForTesting(Maker maker);
 };
 
 }  // namespace qv

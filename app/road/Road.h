@@ -44,6 +44,11 @@ void showDialogs(const Context& context);
 // The application launched through its delegate in a fresh sandbox, onto the login screen;
 // the screen drawn into <output>/launch.
 bool launchOntoLoginScreen(const Context& context);
+// The application launched in a fresh sandbox and signed in; then a pushed notice, a
+// document from another application, a feature switch sent by the server and a refused
+// device, the server steered through its control channel; screens drawn into
+// <output>/services.
+bool showSessionServices(const Context& context);
 // The application launched against the server and driven by a script file, line by line;
 // pictures go to the output folder. False at the first line that cannot be done.
 bool walkScript(const Context& context, const std::string& scriptFile);

@@ -13,14 +13,16 @@ void UserNotificationCenter::requestAuthorization(unsigned options, Completion c
     ++requests_;
     lastOptions_ = options;
     const bool granted = granted_.load();
-    globalQueue()->async([completion = std::move(completion), granted] {
+    globalQueue()->async([this, completion = std::move(completion), granted] {
         if (completion) completion(granted);
+        ++answers_;
     });
 }
 
 void UserNotificationCenter::reset() {
     granted_ = true;
     requests_ = 0;
+    answers_ = 0;
     lastOptions_ = 0;
 }
 

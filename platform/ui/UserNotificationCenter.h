@@ -23,6 +23,8 @@ public:
     // ---- tests
     void setAuthorizationGranted(bool granted) { granted_ = granted; }
     int authorizationRequests() const { return requests_.load(); }
+    // Requests whose completion has returned.
+    int authorizationAnswers() const { return answers_.load(); }
     unsigned lastRequestedOptions() const { return lastOptions_.load(); }
     void reset();
 
@@ -31,6 +33,7 @@ private:
 
     std::atomic<bool> granted_{true};
     std::atomic<int> requests_{0};
+    std::atomic<int> answers_{0};
     std::atomic<unsigned> lastOptions_{0};
 };
 

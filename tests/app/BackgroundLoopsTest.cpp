@@ -7,7 +7,6 @@
 #include "config/PasswordChangeDialog.h"
 #include "config/QVPasswordChange.h"
 #include "offline/OffLineLog.h"
-#include "server/RequestRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -29,13 +28,6 @@ protected:
         hub()->isForcedLogin = true;
         navigation()->pushViewController(std::make_shared<QVViewController>(), false);
         driver.settle();
-    }
-    int signInRequests() const {
-        int count = 0;
-        for (const auto& request : server->recorder().requests()) {
-            count += request.target.find("TEVPrivateStorage/account") != std::string::npos ? 1 : 0;
-        }
-        return count;
     }
     // Moves the clock once every background thread that sleeps on it is asleep: the two
     // loops and the network-status watcher. A loop that just ran its pass must be asleep

@@ -11,6 +11,7 @@
 #include "config/AppConfig.h"
 #include "config/CalendarDataManager.h"
 #include "config/ConfigInfo.h"
+#include "config/EditionFactory.h"
 #include "config/LoginViewController.h"
 #include "support/UiTest.h"
 #include "support/TempFolder.h"
@@ -27,6 +28,8 @@
 #include "platform/time/RunLoop.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/TextField.h"
+#include "platform/ui/UserNotificationCenter.h"
+#include "server/RequestRecorder.h"
 #include "server/Server.h"
 
 #include <filesystem>
@@ -78,6 +81,8 @@ protected:
         if (delegate) delegate->window.reset();
         delegate.reset();
         pf::Bundle::main().setResourcesPath(previousResources_);
+        pf::UserNotificationCenter::current().reset();
+        EditionFactory::overrideForTesting({});
         server.reset();
         pf::Reachability::clearForcedStatus();
         pf::Localization::clearTable();
@@ -118,11 +123,12 @@ protected:
         pf::Bundle::main().setResourcesPath(resources_.root().string());
     }
 
-    // Starts the application as the platform does; the emulator speaks plain HTTP.
-    void launch() {
+    // Starts the application as the platform does, with the launch options given; the
+    // emulator speaks plain HTTP.
+    void launch(const pf::Value& options = {}) {
         delegate = QuorvaneAppDelegate::create();
         pf::Application::shared().setDelegate(delegate);
-        ASSERT_TRUE(pf::Application::shared().launch());
+        ASSERT_TRUE(pf::Application::shared().launch(options));
         delegate->config()->useHttps = false;
         hub()->storageConfig->useHttps = false;
         hub()->storageConfig->applyServerSettings();
@@ -148,6 +154,15 @@ protected:
     // Runs the main loop until `done` holds (the virtual clock jumps to due timers).
     bool runUntil(const std::function<bool()>& done, double seconds = 30) {
         return pf::RunLoop::main()->runUntil(done, seconds);
+    }
+
+    // Sign-in requests the emulator answered.
+    int signInRequests() const {
+        int count = 0;
+        for (const auto& request : server->recorder().requests()) {
+            count += request.target.find("TEVPrivateStorage/account") != std::string::npos ? 1 : 0;
+        }
+        return count;
     }
 
     std::shared_ptr<CalendarDataManager> hub() const { return delegate->calDataManger(); }

@@ -4,7 +4,12 @@
 #include "LaunchedAppTest.h"
 
 #include "app/CubeMenuViewController.h"
+#include "app/QVViewController.h"
 #include "app/shell/ConnectionSettings.h"
+#include "app/shell/ReceivedDocuments.h"
+#include "browser/DirectoryBaseViewController.h"
+#include "config/CommonAppConfig.h"
+#include "media/RecorderActionView.h"
 #include "config/AutoSignOutTimer.h"
 #include "offline/OffLineBatchThread.h"
 
@@ -138,6 +143,55 @@ TEST_F(LifeCycleTest, AMemoryWarningSpeaksOnlyBelowSixMebibytes) {
     pf::Application::shared().receiveMemoryWarning();
     driver.settle();
     EXPECT_EQ(alertTitle(), "word_memory_not_enough");
+}
+
+TEST_F(LifeCycleTest, BecomingActiveTakesAWaitingDocumentAndTellsTheFolderScreenUnlessAnAutomaticSignInComes) {
+    launch();
+    auto& app = pf::Application::shared();
+    const auto folderScreen = std::make_shared<DirectoryBaseViewController>();
+    hub()->albumView.set(folderScreen);
+    auto& record = *hub()->configDefine;
+    record.companyCode.set("acme");
+    record.userName.set("ann");
+    record.userPass.set("secret1");
+    record.lastSessionSignOut = false;
+    const std::string inbox = CommonAppConfig::inboxFolder();
+    ASSERT_TRUE(pf::FileUtil::createDirectories(inbox));
+    ASSERT_TRUE(pf::FileUtil::writeAtomically(inbox + "/plan.pdf", std::string("doc")));
+    ASSERT_TRUE(app.handleOpenURL("file://" + inbox + "/plan.pdf"));
+
+    app.resignActive();
+    app.becomeActive();
+    driver.settle();
+    EXPECT_TRUE(delegate->receivedDocuments()->importedFileURL()) << "an automatic sign-in is coming: the document waits";
+    EXPECT_EQ(folderScreen->pasteButtonUpdates + folderScreen->searchButtonUpdates, 0);
+    EXPECT_EQ(driver.visibleAlert(), nullptr);
+
+    record.userPass.set("");  // no automatic sign-in any more
+    app.resignActive();
+    app.becomeActive();
+    driver.settle();
+    EXPECT_EQ(qvtest::visibleAlertMessage(driver), "message_not_login") << "not signed in: refused";
+    EXPECT_FALSE(pf::FileUtil::exists(inbox));
+    EXPECT_EQ(folderScreen->pasteButtonUpdates, 1);
+    EXPECT_EQ(folderScreen->searchButtonUpdates, 1);
+}
+
+TEST_F(LifeCycleTest, EnteringTheBackgroundStopsTheRecorderOnlyWhenItIsOnTop) {
+    launch();
+    auto& app = pf::Application::shared();
+    const auto recorder = std::make_shared<RecorderActionView>();
+    navigation()->pushViewController(recorder, false);
+    navigation()->pushViewController(std::make_shared<QVViewController>(), false);
+    driver.settle();
+    app.enterBackground();
+    app.enterForeground();
+    EXPECT_EQ(recorder->recordResets, 0) << "covered by another screen";
+
+    navigation()->popViewControllerAnimated(false);
+    driver.settle();
+    app.enterBackground();
+    EXPECT_EQ(recorder->recordResets, 1);
 }
 
 TEST_F(LifeCycleTest, AChangedStoragePortSignsOutAndTheNextSignInReachesTheNewServer) {

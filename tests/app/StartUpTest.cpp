@@ -6,11 +6,13 @@
 #include "common/PlovikAlertView.h"
 #include "config/AppConfig.h"
 #include "config/ConfigInfo.h"
+#include "config/EditionFactory.h"
 #include "config/KeyChainSave.h"
 #include "config/OemConfig.h"
 
 #include "CloudServiceSDK/CloudService/Path.h"
 #include "CloudServiceSDK/CloudService/QuorvaneCloudService.h"
+#include "platform/ui/UserNotificationCenter.h"
 #include "platform/ui/Window.h"
 
 #include <gtest/gtest.h>
@@ -128,24 +130,99 @@ TEST(ConnectionDefaultsTest, TheOemEditionReplacesAllFourServerValuesWhenOneIsEm
     pf::Bundle::main().setResourcesPath(previous);
 }
 
-TEST_F(StartUpTest, ConsentAgreedIsStored) {
-    launch();
-    delegate->showPersonalConfidentialInfoDialog();
-    driver.settle();
-    ASSERT_TRUE(driver.isShowing("agree_personal_confidential_info"));
-    ASSERT_TRUE(driver.tap("agree_personal_confidential_info"));
-    driver.settle();
-    EXPECT_TRUE(hub()->configDefine->personalConfidentialInfoShowed);
-    EXPECT_FALSE(driver.isShowing("agree_personal_confidential_info"));
+// ---- push at launch
+
+TEST_F(StartUpTest, LaunchAsksForPushAndRegistersOnlyWhenGranted) {
+    auto& center = pf::UserNotificationCenter::current();
+    auto& app = pf::Application::shared();
+    for (const bool granted : {true, false}) {
+        SCOPED_TRACE(granted ? "granted" : "refused");
+        center.reset();
+        center.setAuthorizationGranted(granted);
+        const int registrationsBefore = app.remoteNotificationRegistrationRequests();
+        launch();
+        ASSERT_TRUE(runUntil([&] { return center.authorizationAnswers() == 1; })) << "answered off the main thread";
+        driver.settle();
+        EXPECT_EQ(center.authorizationRequests(), 1);
+        EXPECT_EQ(center.lastRequestedOptions(),
+                  pf::UserNotificationCenter::Alert | pf::UserNotificationCenter::Badge | pf::UserNotificationCenter::Sound);
+        EXPECT_EQ(app.remoteNotificationRegistrationRequests() - registrationsBefore, granted ? 1 : 0);
+        EXPECT_EQ(driver.visibleAlert(), nullptr) << "a launch without a payload shows nothing";
+        app.terminate();
+    }
 }
 
-TEST_F(StartUpTest, ConsentRefusedEndsTheProcessWithStatusZero) {
+TEST_F(StartUpTest, ALaunchByATappedNotificationShowsItsMessageOverTheLoginScreen) {
+    const pf::Value payload(pf::Value::Dictionary{
+        {"aps", pf::Value(pf::Value::Dictionary{{"alert", pf::Value("plan.pdf changed")}})}});
+    launch(pf::Value(pf::Value::Dictionary{{std::string(QuorvaneAppDelegate::kRemoteNotificationLaunchKey), payload}}));
+    EXPECT_TRUE(loginScreenOnTop());
+    EXPECT_EQ(alertTitle(), "word_push_alert_title");
+    EXPECT_EQ(qvtest::visibleAlertMessage(driver), "plan.pdf changed");
+}
+
+// ---- consent
+
+class ConsentTest : public StartUpTest {
+protected:
+    // The edition asks for consent at launch.
+    static void askForConsent() {
+        EditionFactory::overrideForTesting([] {
+            auto config = EditionFactory::createBuiltEdition();
+            config->enablePersonalConfidentialInfo = true;
+            return config;
+        });
+    }
+    bool dialogShown() const { return driver.isShowing("agree_personal_confidential_info"); }
+};
+
+TEST_F(ConsentTest, TheDialogComesAtLaunchOnlyWhenTheEditionAsksAndConsentIsNotStored) {
+    launch();
+    EXPECT_FALSE(dialogShown()) << "both editions ship with the switch off";
+    pf::Application::shared().terminate();
+
+    askForConsent();
+    launch();
+    ASSERT_TRUE(dialogShown());
+    EXPECT_TRUE(loginScreenOnTop()) << "over the login screen";
+    ASSERT_TRUE(driver.tap("agree_personal_confidential_info")) << driver.lastError();
+    driver.settle();
+    EXPECT_FALSE(dialogShown());
+    EXPECT_TRUE(hub()->configDefine->personalConfidentialInfoShowed);
+    pf::Application::shared().terminate();
+
+    launch();
+    EXPECT_FALSE(dialogShown()) << "consent given at the last launch is stored";
+}
+
+TEST_F(ConsentTest, AStoredAccountSignsInAutomaticallyOnlyOnceConsentIsGiven) {
+    launch();
+    auto& record = *hub()->configDefine;
+    record.companyCode.set("acme");
+    record.userName.set("ann");
+    record.userPass.set("secret1");
+    record.lastSessionSignOut = false;
+    ASSERT_TRUE(record.save());
+    pf::Application::shared().terminate();
+
+    askForConsent();
+    launch();
+    ASSERT_TRUE(dialogShown());
+    clock_->advance(5);
+    driver.settle();
+    EXPECT_EQ(signInRequests(), 0) << "the dialog holds the automatic sign-in back";
+    ASSERT_TRUE(driver.tap("agree_personal_confidential_info")) << driver.lastError();
+    ASSERT_TRUE(runUntil([&] { return hub()->loginStatus() == CalendarDataManager::kSignedIn; }));
+    EXPECT_EQ(signInRequests(), 1);
+}
+
+TEST_F(ConsentTest, RefusingConsentEndsTheProcessWithStatusZero) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
+            askForConsent();
             launch();
-            delegate->showPersonalConfidentialInfoDialog();
-            driver.settle();
+            if (!dialogShown()) std::_Exit(4);
             (void)driver.tap("disagree_personal_confidential_info");
             std::_Exit(3);
         },

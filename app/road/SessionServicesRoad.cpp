@@ -1,0 +1,208 @@
+// The session-services stretch: the application launched through its delegate signs in on
+// the login screen, then shows a pushed notice, takes a document another application
+// handed over, follows a feature switch the server sends in its policy headers, and ends
+// the session when the server refuses the device. The server's answers are steered through
+// its control channel ("/__control/"). Each step prints its result; the screens are drawn
+// into the "services" folder of the output folder.
+#include "app/road/Road.h"
+
+#include "app/QVNavigationController.h"
+#include "app/QuorvaneAppDelegate.h"
+#include "app/shell/ReceivedDocuments.h"
+#include "config/AppConfig.h"
+#include "config/CalendarDataManager.h"
+#include "config/CommonAppConfig.h"
+#include "config/ConfigInfo.h"
+#include "config/LoginViewController.h"
+
+#include "CloudServiceSDK/CloudService/CloudService.h"
+#include "CloudServiceSDK/CloudService/CommandFactory.h"
+#include "CloudServiceSDK/CloudService/QuorvaneCloudService.h"
+#include "CloudServiceSDK/CloudService/StorageServiceConfig.h"
+#include "CloudServiceSDK/CloudService/fileInformation.h"
+#include "platform/foundation/FileUtil.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/net/HttpRequest.h"
+#include "platform/time/RunLoop.h"
+#include "platform/ui/AlertController.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Driver.h"
+#include "platform/ui/Renderer.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/Window.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace qv::road {
+
+namespace {
+
+void step(const std::string& what, const std::string& result) {
+    std::printf("services     %-44s %s\n", what.c_str(), result.c_str());
+}
+
+// One call of the server's control channel; true on a 2xx answer.
+bool control(const std::string& server, const std::string& method, const std::string& path, const std::string& json) {
+    auto request = pf::HttpRequest::create(server + "/__control/" + path);
+    request->setMethod(method);
+    if (!json.empty()) {
+        (void)request->setHeader("Content-Type", "application/json");
+        request->setBody(pf::Bytes(json.begin(), json.end()));
+    }
+    request->setTimeoutSeconds(10);
+    const bool answered = request->runSync();
+    const int status = request->responseStatusCode();
+    return answered && status >= 200 && status < 300;
+}
+
+struct ServicesRun {
+    std::shared_ptr<QuorvaneAppDelegate> delegate;
+    pf::Driver driver;
+    std::filesystem::path folder;
+
+    std::shared_ptr<CalendarDataManager> hub() const { return delegate->calDataManger(); }
+    bool loginScreenOnTop() const {
+        const auto navigation = delegate->rootNavigation();
+        return navigation && navigation->topIs<LoginViewController>();
+    }
+    std::string alertText() const {
+        const auto alert = driver.visibleAlert();
+        return alert ? "\"" + alert->title() + "\" / \"" + alert->message() + "\"" : std::string("none");
+    }
+    void draw(const char* name) {
+        driver.settle();
+        const std::string path = (folder / (std::string(name) + ".png")).string();
+        pf::Error error;
+        step(std::string("drawn ") + name, pf::Renderer::writePNG(*delegate->window, path, 2, &error) ? path : error.message);
+    }
+    // Closes the alert a person sees with its first button.
+    void dismissAlert() {
+        const auto alert = driver.visibleAlert();
+        if (!alert || alert->actions().empty()) return;
+        (void)driver.tapAlertAction(alert->actions().front()->title());
+        driver.settle();
+    }
+    // A listing of My Folder through the command service; its result code.
+    int64_t listMyFolder() const {
+        auto listing = CommandFactory::makeLsCommand("/FOLDER/");
+        hub()->cloudSrv->doCommand(CloudService::kRunNow, listing);
+        return listing->commandRes;
+    }
+
+    bool launchAndSignIn(const Context& context);
+    void showPush();
+    void receiveDocument();
+    bool switchMemoOff(const Context& context);
+    bool refuseTheDevice(const Context& context);
+};
+
+bool ServicesRun::launchAndSignIn(const Context& context) {
+    const std::filesystem::path home = std::filesystem::path(pf::Sandbox::home()).parent_path() / "services-home";
+    std::filesystem::remove_all(home);
+    pf::Sandbox::setHome(home.string());
+    storeServerAddress(context.server);
+    delegate = QuorvaneAppDelegate::create();
+    auto& application = pf::Application::shared();
+    application.reset();
+    application.setDelegate(delegate);
+    const bool launched = application.launch();
+    hub()->storageConfig->useHttps = context.server.rfind("https://", 0) == 0;
+    hub()->storageConfig->applyServerSettings();
+    hub()->configDefine->deviceID.set(demoValue("deviceID"));
+    driver = pf::Driver(delegate->window);
+    driver.settle();
+    step("launched onto the login screen", launched && loginScreenOnTop() ? "yes" : "NO");
+
+    const auto screen = std::dynamic_pointer_cast<LoginViewController>(delegate->rootNavigation()->viewControllers().front());
+    const std::pair<std::shared_ptr<pf::TextField>, std::string> fields[] = {{screen->compField(), demoValue("companyCode")},
+                                                                             {screen->userField(), demoValue("userName")},
+                                                                             {screen->passwordField(), demoValue("userPass")}};
+    bool typed = true;
+    for (const auto& [field, text] : fields) typed = typed && driver.tap(field) && driver.typeText(text);
+    const bool tapped = typed && driver.tap("button_user_login");
+    driver.settle();
+    const bool signedIn = tapped && hub()->loginStatus() == CalendarDataManager::kSignedIn;
+    step("signed in on the login screen", signedIn ? "as \"" + hub()->configDefine->fullName.get() + "\"" : "NO: " + driver.lastError());
+    return signedIn;
+}
+
+void ServicesRun::showPush() {
+    const pf::Value::Array args{pf::Value("Ann"), pf::Value("/Team"), pf::Value("plan.pdf")};
+    const pf::Value alert(pf::Value::Dictionary{{"loc-key", pf::Value("NEW_FILE_NOTIFICATION_FORMAT")}, {"loc-args", pf::Value(args)}});
+    const pf::Value payload(pf::Value::Dictionary{{"aps", pf::Value(pf::Value::Dictionary{{"alert", alert}})}});
+    pf::Application::shared().receiveRemoteNotification(payload);
+    driver.settle();
+    step("push payload (a new file) shown", alertText());
+    draw("push");
+    dismissAlert();
+}
+
+void ServicesRun::receiveDocument() {
+    const std::string inbox = CommonAppConfig::inboxFolder();
+    const bool handedOver = pf::FileUtil::createDirectories(inbox) &&
+                            pf::FileUtil::writeAtomically(inbox + "/Quarter plan.txt", std::string("plan"));
+    const bool opened = handedOver && pf::Application::shared().handleOpenURL("file://" + inbox + "/Quarter%20plan.txt");
+    driver.settle();
+    const auto source = hub()->copyingSourceFileInfo.get();
+    step("document handed over into the Inbox", opened ? "opened" : "NOT opened");
+    step("paste source", source ? "\"" + fileInformation::textOf(source->displayName) + "\"" : std::string("none"));
+    std::string names;
+    for (const std::string& name : delegate->config()->importFileArray()) names += (names.empty() ? "" : ", ") + name;
+    step("received files listed", "[" + names + "]");
+    const bool foreign = pf::Application::shared().handleOpenURL("file:///etc/hosts");
+    step("a file outside the Inbox", foreign ? "TAKEN" : "refused");
+}
+
+bool ServicesRun::switchMemoOff(const Context& context) {
+    auto& record = *hub()->configDefine;
+    record.uploadFolderOfMemo.set("/FOLDER/Memos");
+    const bool set = control(context.server, "PUT", "policy", R"({"X-Xqs-Disablememo": "1"})");
+    step("server sends \"X-Xqs-Disablememo: 1\"", set ? "set" : "NOT set");
+    const int64_t result = listMyFolder();
+    step("listing of My Folder", "result " + std::to_string(result));
+    step("memo switch stored", record.disableMemo.load() != 0 ? "off" : "ON");
+    step("memo upload folder", record.uploadFolderOfMemo.get().empty() ? "cleared" : "\"" + record.uploadFolderOfMemo.get() + "\"");
+    const bool back = control(context.server, "DELETE", "policy", "");
+    return set && back && record.disableMemo.load() != 0;
+}
+
+bool ServicesRun::refuseTheDevice(const Context& context) {
+    const bool set = control(context.server, "POST", "faults",
+                             R"({"method": "GET", "path": "/FOLDER*", "status": 401, "count": 1,)"
+                             R"( "body": "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Error><Code>Device not authorized</Code>)"
+                             R"(<Message>This device is not registered for the user</Message></Error>"})");
+    step("server refuses the device on the next listing", set ? "set" : "NOT set");
+    const int64_t result = listMyFolder();
+    step("listing of My Folder", "result " + std::to_string(result));
+    const bool back = pf::RunLoop::main()->runUntil([&] { return loginScreenOnTop(); }, 30);
+    driver.settle();
+    step("forced logout: login screen on top", back ? "yes" : "NO");
+    step("login status", std::to_string(hub()->loginStatus()));
+    step("password kept for the next sign-in", hub()->configDefine->savePasswordClient.load() ? "YES" : "no");
+    step("received files left", pf::FileUtil::exists(CommonAppConfig::inboxFolder()) ? "SOME" : "none");
+    step("alert", alertText());
+    draw("forced-logout");
+    (void)control(context.server, "DELETE", "faults", "");
+    return back && hub()->loginStatus() == 0;
+}
+
+}  // namespace
+
+bool showSessionServices(const Context& context) {
+    ServicesRun run;
+    run.folder = std::filesystem::path(context.output.empty() ? "dialogs" : context.output) / "services";
+    std::filesystem::create_directories(run.folder);
+    bool walked = run.launchAndSignIn(context);
+    if (walked) {
+        run.showPush();
+        run.receiveDocument();
+        walked = run.switchMemoOff(context) && run.refuseTheDevice(context);
+    }
+    pf::Application::shared().terminate();
+    return walked;
+}
+
+}  // namespace qv::road

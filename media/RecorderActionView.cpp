@@ -1,0 +1,7 @@
+#include "media/RecorderActionView.h"
+
+namespace qv {
+
+RecorderActionView::RecorderActionView() : PlaceholderScreen("RecorderActionView") {}
+
+}  // namespace qv
