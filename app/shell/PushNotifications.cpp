@@ -82,6 +82,7 @@ void PushNotifications::startObserving() {
 
 void PushNotifications::registPushNotification() {
     if (pf::Device::current().systemVersionNumber() > kNotificationCenterSystem) {
+        pf::UserNotificationCenter::current().setDelegate(shared_from_this());
         pf::UserNotificationCenter::current().requestAuthorization(kAlertBadgeSound, [](bool granted) {
             if (granted) registerForRemoteNotificationsOnMain();
         });
@@ -119,6 +120,11 @@ void PushNotifications::willPresentNotification(const pf::Value& userInfo, bool 
                                                 const std::function<void(unsigned)>& completion) {
     if (isPushTrigger) handleRemoteNotif(&userInfo);
     if (completion) completion(kAlertBadgeSound);
+}
+
+void PushNotifications::didReceiveNotificationResponse(const pf::Value& /*userInfo*/,
+                                                       const std::function<void()>& completion) {
+    if (completion) completion();
 }
 
 PushNotifications::Display PushNotifications::displayOf(const pf::Value& payload) {

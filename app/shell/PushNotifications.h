@@ -22,6 +22,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Types.h"
 #include "platform/foundation/Value.h"
+#include "platform/ui/UserNotificationCenterDelegate.h"
 
 #include <array>
 #include <functional>
@@ -33,7 +34,8 @@
 
 namespace qv {
 
-class PushNotifications : public std::enable_shared_from_this<PushNotifications> {
+class PushNotifications : public pf::UserNotificationCenterDelegate,
+                          public std::enable_shared_from_this<PushNotifications> {
 public:
     static constexpr std::string_view kNewChatFormat = "NEW_CHAT_NOTIFICATION_FORMAT";
     static constexpr std::string_view kNewFileFormat = "NEW_FILE_NOTIFICATION_FORMAT";
@@ -48,6 +50,7 @@ public:
     PushNotifications& operator=(const PushNotifications&) = delete;
 
     // ---- permission and the token
+    // On current systems this object becomes the notification centre's delegate first.
     void registPushNotification();
     // The older systems' answer to the settings registration.
     void didRegisterUserNotificationSettings();
@@ -61,7 +64,9 @@ public:
     // In front: a push trigger's payload is shown; the system shows it as well (the answer
     // holds alert, badge and sound).
     void willPresentNotification(const pf::Value& userInfo, bool isPushTrigger,
-                                 const std::function<void(unsigned)>& completion);
+                                 const std::function<void(unsigned)>& completion) override;
+    // A tapped notification: nothing beyond the completion.
+    void didReceiveNotificationResponse(const pf::Value& userInfo, const std::function<void()>& completion) override;
     void handleRemoteNotif(const pf::Value* payload);
     // Whether the payload is shown, and with which message (nothing: the title alone).
     struct Display {

@@ -152,13 +152,30 @@ TEST_F(StartUpTest, LaunchAsksForPushAndRegistersOnlyWhenGranted) {
     }
 }
 
+const pf::Value kTextPayload(pf::Value::Dictionary{
+    {"aps", pf::Value(pf::Value::Dictionary{{"alert", pf::Value("plan.pdf changed")}})}});
+
 TEST_F(StartUpTest, ALaunchByATappedNotificationShowsItsMessageOverTheLoginScreen) {
-    const pf::Value payload(pf::Value::Dictionary{
-        {"aps", pf::Value(pf::Value::Dictionary{{"alert", pf::Value("plan.pdf changed")}})}});
-    launch(pf::Value(pf::Value::Dictionary{{std::string(QuorvaneAppDelegate::kRemoteNotificationLaunchKey), payload}}));
+    launch(pf::Value(pf::Value::Dictionary{{std::string(QuorvaneAppDelegate::kRemoteNotificationLaunchKey), kTextPayload}}));
     EXPECT_TRUE(loginScreenOnTop());
     EXPECT_EQ(alertTitle(), "word_push_alert_title");
     EXPECT_EQ(qvtest::visibleAlertMessage(driver), "plan.pdf changed");
+}
+
+TEST_F(StartUpTest, APushInFrontIsShownByTheApplicationAndTheSystem) {
+    auto& center = pf::UserNotificationCenter::current();
+    constexpr unsigned kAlertBadgeSound =
+        pf::UserNotificationCenter::Alert | pf::UserNotificationCenter::Badge | pf::UserNotificationCenter::Sound;
+    launch();
+    EXPECT_EQ(center.presentInFront(kTextPayload, false), kAlertBadgeSound);
+    driver.settle();
+    EXPECT_EQ(driver.visibleAlert(), nullptr) << "a local notification is the system's alone";
+
+    EXPECT_EQ(center.presentInFront(kTextPayload, true), kAlertBadgeSound);
+    driver.settle();
+    EXPECT_EQ(alertTitle(), "word_push_alert_title");
+    EXPECT_EQ(qvtest::visibleAlertMessage(driver), "plan.pdf changed");
+    EXPECT_TRUE(center.respond(kTextPayload)) << "a tapped notification's answer completes";
 }
 
 // ---- consent
