@@ -10,6 +10,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/OtherApplications.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewController.h"
@@ -29,6 +30,7 @@ inline void resetScreenState() {
     pf::Screen::main().reset();
     pf::Device::current().reset();
     pf::Keyboard::reset();
+    pf::OtherApplications::reset();
     pf::Animation::clearRecords();
     pf::RunLoop::main()->resetForTesting();
 }

@@ -1,0 +1,83 @@
+#include "platform/ui/OtherApplications.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <mutex>
+
+namespace pf {
+
+namespace {
+
+struct Registry {
+    std::mutex lock;
+    std::vector<OtherApplication> installed;
+    std::vector<HandedOverDocument> handedOver;
+};
+
+Registry& registry() {
+    static auto* shared = new Registry;  // leaked: no destructor races a thread at exit
+    return *shared;
+}
+
+std::string lowerCaseExtension(const std::string& fileName) {
+    std::string extension = std::filesystem::path(fileName).extension().string();
+    if (!extension.empty()) extension.erase(0, 1);
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return extension;
+}
+
+}  // namespace
+
+bool OtherApplication::takes(const std::string& fileName) const {
+    if (extensions.empty()) return true;
+    const std::string extension = lowerCaseExtension(fileName);
+    return !extension.empty() && std::find(extensions.begin(), extensions.end(), extension) != extensions.end();
+}
+
+void OtherApplications::install(OtherApplication application) {
+    Registry& shared = registry();
+    std::lock_guard guard(shared.lock);
+    shared.installed.push_back(std::move(application));
+}
+
+std::vector<OtherApplication> OtherApplications::installed() {
+    Registry& shared = registry();
+    std::lock_guard guard(shared.lock);
+    return shared.installed;
+}
+
+std::vector<OtherApplication> OtherApplications::takingFile(const std::string& fileName) {
+    std::vector<OtherApplication> taking = installed();
+    std::erase_if(taking, [&](const OtherApplication& application) { return !application.takes(fileName); });
+    return taking;
+}
+
+std::optional<OtherApplication> OtherApplications::named(const std::string& name) {
+    for (auto& application : installed()) {
+        if (application.name == name) return application;
+    }
+    return std::nullopt;
+}
+
+void OtherApplications::recordHandOver(HandedOverDocument document) {
+    Registry& shared = registry();
+    std::lock_guard guard(shared.lock);
+    shared.handedOver.push_back(std::move(document));
+}
+
+std::vector<HandedOverDocument> OtherApplications::handedOver() {
+    Registry& shared = registry();
+    std::lock_guard guard(shared.lock);
+    return shared.handedOver;
+}
+
+void OtherApplications::reset() {
+    Registry& shared = registry();
+    std::lock_guard guard(shared.lock);
+    shared.installed.clear();
+    shared.handedOver.clear();
+}
+
+}  // namespace pf
