@@ -581,6 +581,18 @@ std::optional<std::string> QuorvaneAppDelegate::prevViewIDBeforeGotoFileList() c
     return prevViewIDBeforeGotoFileList_.get();
 }
 
+// ---- handing a file to another application
+
+void QuorvaneAppDelegate::setStrongUIDocumentInteractionController(
+    std::shared_ptr<pf::DocumentInteractionController> controller) {
+    diCtrl_ = std::move(controller);
+}
+
+std::shared_ptr<pf::View> QuorvaneAppDelegate::viewUseOpenUIDocumentInteractionController() const {
+    const auto root = window ? window->rootViewController() : nullptr;
+    return root ? root->view() : nullptr;
+}
+
 void QuorvaneAppDelegate::resetForTesting() {
     forceLogoutCalls_ = 0;
     pushRegistrations_ = 0;

@@ -170,6 +170,13 @@ public:
     std::shared_ptr<pf::View> rootview() const override;
     void changePrevViewIDBeforeGotoFileList(std::optional<std::string> title) override;
     std::optional<std::string> prevViewIDBeforeGotoFileList() const override;
+    void setCalendarController(std::weak_ptr<pf::ViewController> screen) override { calendarController_ = std::move(screen); }
+    std::shared_ptr<pf::ViewController> calendarController() const override { return calendarController_.lock(); }
+
+    // ---- handing a file to another application; main thread
+    void setStrongUIDocumentInteractionController(std::shared_ptr<pf::DocumentInteractionController> controller) override;
+    std::shared_ptr<pf::DocumentInteractionController> diCtrl() const override { return diCtrl_; }
+    std::shared_ptr<pf::View> viewUseOpenUIDocumentInteractionController() const override;
 
     // Forgets the records, the steps, the prompt and the overlay's levels (tests).
     void resetForTesting();
@@ -202,6 +209,8 @@ private:
     mutable std::mutex uploadingLock_;
     std::vector<std::string> uploadingFileArray_;
     AtomicField<std::optional<std::string>> prevViewIDBeforeGotoFileList_;
+    std::weak_ptr<pf::ViewController> calendarController_;            // main thread
+    std::shared_ptr<pf::DocumentInteractionController> diCtrl_;        // main thread
 
     std::atomic<bool> refreshingSettings_{false};  // main thread writes, any thread reads
     std::atomic<int> forceLogoutCalls_{0};

@@ -4,8 +4,9 @@
 // uploaded, the screens on top. The application delegate implements it; the facade finds it
 // as the application's delegate at each call and does nothing while there is none.
 //
-// Threads: the overlay, the teardown and the screens are main-thread only; the upload list,
-// canUploadOfflineLog and the file-list title may be used from any thread.
+// Threads: the overlay, the teardown, the screens and the open-in hand-over are main-thread
+// only; the upload list, canUploadOfflineLog and the file-list title may be used from any
+// thread.
 
 #include <memory>
 #include <optional>
@@ -13,7 +14,9 @@
 #include <vector>
 
 namespace pf {
+class DocumentInteractionController;
 class View;
+class ViewController;
 }  // namespace pf
 
 namespace qv {
@@ -59,6 +62,16 @@ public:
     virtual void addQVPhoneView() {}
     virtual void addQVPhoneViewAndDialPhoneNumber(const std::string& number) { (void)number; }
     virtual void selectRightTabWithName(const std::string& name) { (void)name; }
+    // The month calendar screen, which registers itself when it is made; held weakly.
+    virtual void setCalendarController(std::weak_ptr<pf::ViewController> screen) = 0;
+    virtual std::shared_ptr<pf::ViewController> calendarController() const = 0;
+
+    // ---- handing a file to another application (main thread)
+    // Keeps the controller alive while its open-in menu shows; nil lets the one kept go.
+    virtual void setStrongUIDocumentInteractionController(std::shared_ptr<pf::DocumentInteractionController> controller) = 0;
+    virtual std::shared_ptr<pf::DocumentInteractionController> diCtrl() const = 0;
+    // The view the open-in menu is presented from: the window's root view controller's.
+    virtual std::shared_ptr<pf::View> viewUseOpenUIDocumentInteractionController() const = 0;
 };
 
 }  // namespace qv

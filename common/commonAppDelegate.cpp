@@ -2,6 +2,7 @@
 
 #include "common/ApplicationShell.h"
 
+#include "platform/foundation/Types.h"
 #include "platform/net/Reachability.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Device.h"
@@ -216,6 +217,29 @@ void commonAppDelegate::addQVPhoneViewAndDialPhoneNumber(const std::string& numb
 
 void commonAppDelegate::selectRightTabWithName(const std::string& name) {
     forward([&](ApplicationShell& shell) { shell.selectRightTabWithName(name); });
+}
+
+void commonAppDelegate::setCalendarController(std::weak_ptr<pf::ViewController> screen) {
+    forward([&](ApplicationShell& shell) { shell.setCalendarController(std::move(screen)); });
+}
+
+std::shared_ptr<pf::ViewController> commonAppDelegate::calendarController() {
+    const auto shell = object();
+    return shell ? shell->calendarController() : nullptr;
+}
+
+void commonAppDelegate::setStrongUIDocumentInteractionController(
+    std::shared_ptr<pf::DocumentInteractionController> controller) {
+    forward([&](ApplicationShell& shell) { shell.setStrongUIDocumentInteractionController(std::move(controller)); });
+}
+
+std::shared_ptr<pf::View> commonAppDelegate::viewUseOpenUIDocumentInteractionController() {
+    const auto shell = object();
+    return shell ? shell->viewUseOpenUIDocumentInteractionController() : nullptr;
+}
+
+pf::Error commonAppDelegate::throwError(const std::string& name, const std::string& errorMessage) {
+    return pf::Error{name, 0, errorMessage, nullptr};
 }
 
 }  // namespace qv

@@ -8,14 +8,19 @@
 // answer none.
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace pf {
+class DocumentInteractionController;
+class Image;
 class View;
+class ViewController;
 class Window;
+struct Error;
 }  // namespace pf
 
 namespace qv {
@@ -110,6 +115,27 @@ public:
     static void addQVPhoneView();
     static void addQVPhoneViewAndDialPhoneNumber(const std::string& number);
     static void selectRightTabWithName(const std::string& name);
+
+    // The month calendar screen: it registers itself when it is made; held weakly, nil once
+    // it is gone or without a delegate.
+    static void setCalendarController(std::weak_ptr<pf::ViewController> screen);
+    static std::shared_ptr<pf::ViewController> calendarController();
+
+    // ---- handing a file to another application (main thread)
+    // The delegate keeps the controller alive while its open-in menu shows; nil lets it go.
+    static void setStrongUIDocumentInteractionController(std::shared_ptr<pf::DocumentInteractionController> controller);
+    // The view the open-in menu is presented from (the window's root view controller's).
+    static std::shared_ptr<pf::View> viewUseOpenUIDocumentInteractionController();
+
+    // Thumbnails by key: the delegate keeps none, so always nil; the thumbnail download works
+    // without one.
+    using ThumbnailImageTable = std::map<std::string, pf::Image>;
+    static std::shared_ptr<ThumbnailImageTable> getThumbnailImageTable() { return nullptr; }
+
+    // The error a caller stops with and then shows the reason of: `name` is its domain,
+    // `errorMessage` its message, with no details. The caller returns it up to where it is
+    // shown (nothing is thrown).
+    [[nodiscard]] static pf::Error throwError(const std::string& name, const std::string& errorMessage);
 };
 
 }  // namespace qv

@@ -428,22 +428,33 @@ std::atomic<bool>& Settings::isSendingToApplication() {
     return sending;
 }
 
-void Settings::documentInteractionControllerWillBeginSendingToApplication() { isSendingToApplication() = true; }
-
-void Settings::documentInteractionControllerDidEndSendingToApplication() { deleteExportFile(); }
-
-void Settings::documentInteractionControllerDidDismissOpenInMenu() {
-    if (isSendingToApplication()) return;
-    deleteExportFile();
+void Settings::willBeginSendingToApplication(pf::DocumentInteractionController&, const std::string&) {
+    isSendingToApplication() = true;
 }
 
-// Only a file of the temporary "export" folder is ever deleted.
+void Settings::didEndSendingToApplication(pf::DocumentInteractionController&, const std::string&) { endHandOver(); }
+
+void Settings::documentInteractionControllerDidDismissOpenInMenu(pf::DocumentInteractionController&) {
+    if (isSendingToApplication()) return;
+    endHandOver();
+}
+
+void Settings::endHandOver() {
+    deleteExportFile();
+    commonAppDelegate::setStrongUIDocumentInteractionController(nullptr);
+}
+
+// Only a file below the temporary "export" folder is ever deleted: both paths are compared
+// with their links and "..", "." resolved, so no name can reach outside the folder.
 void Settings::deleteExportFile() {
     const auto file = exportTmpFileName.get();
-    if (!file) return;
-    const std::string normal = std::filesystem::path(*file).lexically_normal().string();
-    const std::string folder = exportFolder();
-    if (normal != folder && Path::isSameOrBelow(normal, folder)) Path::deleteFile(normal);
+    if (!file || file->empty()) return;
+    std::error_code error;
+    const std::string folder = std::filesystem::weakly_canonical(exportFolder(), error).string();
+    if (error) return;
+    const std::string canonical = std::filesystem::weakly_canonical(*file, error).string();
+    if (error || canonical == folder || !Path::isSameOrBelow(canonical, folder)) return;
+    Path::deleteFile(canonical);
 }
 
 }  // namespace qv

@@ -18,6 +18,7 @@
 
 #include "CloudServiceSDK/CloudService/AtomicField.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/DocumentInteractionControllerDelegate.h"
 
 #include <atomic>
 #include <cstdint>
@@ -32,7 +33,7 @@ namespace qv {
 
 class fileInformation;
 
-class Settings : public std::enable_shared_from_this<Settings> {
+class Settings : public std::enable_shared_from_this<Settings>, public pf::DocumentInteractionControllerDelegate {
 public:
     static constexpr std::string_view kNotificationDisableShareChanged = "NOTIFICATION_DISABLE_SHARE_CHANGED";
     static constexpr std::string_view kNotificationUpdateSettingViewController =
@@ -92,11 +93,20 @@ public:
     static bool hasPrefixPath(const std::string& path, const std::string& readonlyPath);
 
     // ---- handing a file to another application (main thread)
-    // Whether a hand-over to an application is under way (set when sending begins).
+    // Settings is the delegate of the controller that offers the open-in copy
+    // (exportTmpFileName). When the other application has the file, or the menu closes
+    // without a pick, the copy is deleted (only ever a file below the temporary "export"
+    // folder, checked on the canonical paths) and the application delegate lets the
+    // controller go.
+    // Whether a hand-over to an application is under way (set when sending begins; the
+    // open-in operation clears it).
     static std::atomic<bool>& isSendingToApplication();
-    void documentInteractionControllerWillBeginSendingToApplication();
-    void documentInteractionControllerDidEndSendingToApplication();
-    void documentInteractionControllerDidDismissOpenInMenu();
+    void willBeginSendingToApplication(pf::DocumentInteractionController& controller,
+                                       const std::string& application) override;
+    void didEndSendingToApplication(pf::DocumentInteractionController& controller,
+                                    const std::string& application) override;
+    // Does nothing while sending (the end cleans up).
+    void documentInteractionControllerDidDismissOpenInMenu(pf::DocumentInteractionController& controller) override;
 
 private:
     struct IntakeRow;
@@ -139,6 +149,7 @@ private:
     static void resetAnnotations();
     std::string uploadFolderOr(const AtomicField<std::string>& field, std::string_view root) const;
     void deleteExportFile();
+    void endHandOver();
 
     mutable std::mutex readonlyLock_;
     std::vector<std::string> readonlyPaths_;

@@ -5,9 +5,11 @@
 #include "EmulatorSessionSupport.h"
 #include "offline/OffLineLog.h"
 #include "platform/foundation/FileUtil.h"
+#include "platform/ui/DocumentInteractionController.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 
 namespace {
@@ -243,20 +245,27 @@ TEST_F(RunTimeSettings, ReadOnlyFoldersAreRememberedAndMarkTheirContent) {
 
 TEST_F(RunTimeSettings, HandedOverFileIsDeletedOnlyFromTheExportFolder) {
     const std::string exported = qv::Path::fullPathOfTempFile("a.pdf", "export", true);
-    const std::string elsewhere = qv::Path::fullPathOfTempFile("b.pdf", "keep", true);
-    const std::string escaping = pf::FileUtil::parentFolder(exported) + "/../keep/b.pdf";
-    for (const auto& path : {exported, elsewhere}) ASSERT_TRUE(pf::FileUtil::writeAtomically(path, std::string("x")));
+    const std::string exportFolder = pf::FileUtil::parentFolder(exported);
+    const std::string kept = qv::Path::fullPathOfTempFile("b.pdf", "keep", true);
+    const std::string sibling = qv::Path::fullPathOfTempFile("c.pdf", "export-old", true);
+    for (const auto& path : {exported, kept, sibling}) ASSERT_TRUE(pf::FileUtil::writeAtomically(path, std::string("x")));
+    std::filesystem::create_directory_symlink(pf::FileUtil::parentFolder(kept), exportFolder + "/link");
+    const auto controller = pf::DocumentInteractionController::interactionControllerWithURL("file:///x");
 
+    // A menu closed without a pick deletes nothing outside the folder, whatever the name says.
     Settings::isSendingToApplication() = false;
-    settings->exportTmpFileName.set(escaping);
-    settings->documentInteractionControllerDidDismissOpenInMenu();
-    EXPECT_TRUE(pf::FileUtil::exists(elsewhere));
+    for (const auto& outside : {exportFolder + "/../keep/b.pdf", exportFolder + "/link/b.pdf", sibling, exportFolder}) {
+        settings->exportTmpFileName.set(outside);
+        settings->documentInteractionControllerDidDismissOpenInMenu(*controller);
+        EXPECT_TRUE(pf::FileUtil::exists(outside)) << outside;
+    }
+    EXPECT_TRUE(pf::FileUtil::exists(kept));
 
     settings->exportTmpFileName.set(exported);
-    settings->documentInteractionControllerWillBeginSendingToApplication();
-    settings->documentInteractionControllerDidDismissOpenInMenu();  // sending: the end cleans up
+    settings->willBeginSendingToApplication(*controller, "com.example.viewer");
+    settings->documentInteractionControllerDidDismissOpenInMenu(*controller);  // sending: the end cleans up
     EXPECT_TRUE(pf::FileUtil::exists(exported));
-    settings->documentInteractionControllerDidEndSendingToApplication();
+    settings->didEndSendingToApplication(*controller, "com.example.viewer");
     EXPECT_FALSE(pf::FileUtil::exists(exported));
     Settings::isSendingToApplication() = false;
 }
