@@ -20,6 +20,14 @@ Registry& registry() {
     return *shared;
 }
 
+// Runs `use` on the lists under their lock.
+template <typename Use>
+auto withRegistry(Use use) {
+    Registry& shared = registry();
+    std::lock_guard guard(shared.lock);
+    return use(shared);
+}
+
 std::string lowerCaseExtension(const std::string& fileName) {
     std::string extension = std::filesystem::path(fileName).extension().string();
     if (!extension.empty()) extension.erase(0, 1);
@@ -37,15 +45,11 @@ bool OtherApplication::takes(const std::string& fileName) const {
 }
 
 void OtherApplications::install(OtherApplication application) {
-    Registry& shared = registry();
-    std::lock_guard guard(shared.lock);
-    shared.installed.push_back(std::move(application));
+    withRegistry([&](Registry& shared) { shared.installed.push_back(std::move(application)); });
 }
 
 std::vector<OtherApplication> OtherApplications::installed() {
-    Registry& shared = registry();
-    std::lock_guard guard(shared.lock);
-    return shared.installed;
+    return withRegistry([](const Registry& shared) { return shared.installed; });
 }
 
 std::vector<OtherApplication> OtherApplications::takingFile(const std::string& fileName) {
@@ -62,22 +66,18 @@ std::optional<OtherApplication> OtherApplications::named(const std::string& name
 }
 
 void OtherApplications::recordHandOver(HandedOverDocument document) {
-    Registry& shared = registry();
-    std::lock_guard guard(shared.lock);
-    shared.handedOver.push_back(std::move(document));
+    withRegistry([&](Registry& shared) { shared.handedOver.push_back(std::move(document)); });
 }
 
 std::vector<HandedOverDocument> OtherApplications::handedOver() {
-    Registry& shared = registry();
-    std::lock_guard guard(shared.lock);
-    return shared.handedOver;
+    return withRegistry([](const Registry& shared) { return shared.handedOver; });
 }
 
 void OtherApplications::reset() {
-    Registry& shared = registry();
-    std::lock_guard guard(shared.lock);
-    shared.installed.clear();
-    shared.handedOver.clear();
+    withRegistry([](Registry& shared) {
+        shared.installed.clear();
+        shared.handedOver.clear();
+    });
 }
 
 }  // namespace pf
