@@ -6,6 +6,7 @@
 #include "CloudServiceSDK/CloudService/ResultCode.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/time/Clock.h"
+#include "platform/time/Thread.h"
 
 #include <thread>
 #include <vector>
@@ -63,6 +64,7 @@ void BatchThread::runBatch() {
         ++state_->runs;
     }
     std::thread([state = state_] {
+        pf::Thread::nameCurrentThread(std::string(kThreadName));
         batchThread(state);
         std::lock_guard guard(state->lock);
         --state->runs;

@@ -37,6 +37,8 @@ public:
     static constexpr std::string_view kCompletedPathsKey = "remoteFileNames";
     static constexpr double kStartWaitSeconds = 1.0;
     static constexpr double kRetryWaitSeconds = 10.0;
+    // The name of the thread a run works on (pf::Thread::currentName).
+    static constexpr std::string_view kThreadName = "batch";
 
     // What the worker asks of the command service.
     struct Service {

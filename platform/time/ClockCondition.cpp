@@ -1,6 +1,7 @@
 #include "platform/time/ClockCondition.h"
 
 #include "platform/time/Clock.h"
+#include "platform/time/Thread.h"
 
 #include <algorithm>
 #include <chrono>
@@ -8,6 +9,7 @@
 #include <condition_variable>
 #include <limits>
 #include <optional>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -30,7 +32,11 @@ namespace {
 struct Waiters {
     std::mutex mutex;
     std::vector<std::shared_ptr<ClockCondition::State>> states;
-    std::vector<std::thread::id> sleepers;  // threads inside a wait with a finite deadline
+    struct Sleeper {
+        std::thread::id id;
+        std::string name;  // pf::Thread::currentName() of the sleeping thread
+    };
+    std::vector<Sleeper> sleepers;  // threads inside a wait with a finite deadline
     std::condition_variable sleepersChanged;
 };
 
@@ -108,8 +114,9 @@ class SleeperMark {
 public:
     explicit SleeperMark(double deadline) : marked_(std::isfinite(deadline)) {
         if (marked_) {
+            std::string name = Thread::currentName();
             std::lock_guard lock(waiters().mutex);
-            waiters().sleepers.push_back(std::this_thread::get_id());
+            waiters().sleepers.push_back({std::this_thread::get_id(), std::move(name)});
             waiters().sleepersChanged.notify_all();
         }
     }
@@ -117,7 +124,8 @@ public:
         if (marked_) {
             std::lock_guard lock(waiters().mutex);
             auto& sleepers = waiters().sleepers;
-            sleepers.erase(std::find(sleepers.begin(), sleepers.end(), std::this_thread::get_id()));
+            const auto self = std::this_thread::get_id();
+            sleepers.erase(std::find_if(sleepers.begin(), sleepers.end(), [self](const auto& s) { return s.id == self; }));
         }
     }
     SleeperMark(const SleeperMark&) = delete;
@@ -183,10 +191,10 @@ bool ClockCondition::wait(std::unique_lock<std::mutex>& lock, const std::functio
 
 namespace {
 
-std::size_t otherSleepers(const std::vector<std::thread::id>& sleepers) {
+std::size_t otherSleepers(const std::vector<Waiters::Sleeper>& sleepers) {
     auto self = std::this_thread::get_id();
     return static_cast<std::size_t>(
-        std::count_if(sleepers.begin(), sleepers.end(), [self](std::thread::id id) { return id != self; }));
+        std::count_if(sleepers.begin(), sleepers.end(), [self](const auto& s) { return s.id != self; }));
 }
 
 }  // namespace
@@ -200,6 +208,14 @@ bool ClockCondition::waitForSleepingThreads(std::size_t count, double realTimeou
     std::unique_lock lock(waiters().mutex);
     return waiters().sleepersChanged.wait_until(lock, steadyAfter(realTimeoutSeconds),
                                                 [&] { return otherSleepers(waiters().sleepers) >= count; });
+}
+
+bool ClockCondition::waitForSleepingThread(std::string_view name, double realTimeoutSeconds) {
+    std::unique_lock lock(waiters().mutex);
+    return waiters().sleepersChanged.wait_until(lock, steadyAfter(realTimeoutSeconds), [&] {
+        const auto& sleepers = waiters().sleepers;
+        return std::any_of(sleepers.begin(), sleepers.end(), [&](const auto& s) { return s.name == name; });
+    });
 }
 
 }  // namespace pf

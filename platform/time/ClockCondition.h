@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <stop_token>
+#include <string_view>
 
 namespace pf {
 
@@ -47,6 +48,9 @@ public:
     static std::size_t sleepingThreadCount();
     // Blocks until sleepingThreadCount() >= count or `realTimeoutSeconds` of real time pass.
     static bool waitForSleepingThreads(std::size_t count, double realTimeoutSeconds);
+    // Blocks until a thread named `name` (pf::Thread::currentName) is in such a wait, or
+    // `realTimeoutSeconds` of real time pass. Returns whether it is.
+    static bool waitForSleepingThread(std::string_view name, double realTimeoutSeconds);
 
     struct State;  // shared with the clock's wake-up list
 

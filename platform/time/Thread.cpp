@@ -33,8 +33,7 @@ bool Thread::start(Body body) {
     }
     running_->store(true);
     thread_ = std::jthread([name = name_, running = running_, body = std::move(body)](std::stop_token stop) {
-        threadName = name;
-        pthread_setname_np(pthread_self(), name.substr(0, kKernelNameLength).c_str());
+        nameCurrentThread(name);
         body(std::move(stop));
         running->store(false);
     });
@@ -73,6 +72,11 @@ std::string Thread::currentName() {
         return "main";
     }
     return threadName;
+}
+
+void Thread::nameCurrentThread(const std::string& name) {
+    threadName = name;
+    pthread_setname_np(pthread_self(), name.substr(0, kKernelNameLength).c_str());
 }
 
 }  // namespace pf

@@ -39,9 +39,11 @@ public:
     bool isRunning() const;
     const std::string& name() const { return name_; }
 
-    // The name given to the calling thread's pf::Thread, "main" on the main thread,
-    // empty otherwise.
+    // The name given to the calling thread's pf::Thread (or by nameCurrentThread), "main" on
+    // the main thread, empty otherwise.
     static std::string currentName();
+    // Names a thread that was not started as a pf::Thread (the OS sees the first 15 bytes).
+    static void nameCurrentThread(const std::string& name);
 
 private:
     std::string name_;

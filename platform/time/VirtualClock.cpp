@@ -38,4 +38,8 @@ bool VirtualClock::waitForSleepers(std::size_t count, double realTimeoutSeconds)
     return ClockCondition::waitForSleepingThreads(count, realTimeoutSeconds);
 }
 
+bool VirtualClock::waitForSleeper(std::string_view threadName, double realTimeoutSeconds) const {
+    return ClockCondition::waitForSleepingThread(threadName, realTimeoutSeconds);
+}
+
 }  // namespace pf

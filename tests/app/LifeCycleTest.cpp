@@ -86,8 +86,8 @@ TEST_F(LifeCycleTest, ResigningWritesTheQueueAndHistoryAndTheForegroundReplaysTh
     pf::Application::shared().enterForeground();
     EXPECT_FALSE(delegate->sleepFlag);
     EXPECT_EQ(engine->turnOffChecks(), 1);
-    // The worker waits a moment before its first upload; so do the two loops.
-    ASSERT_TRUE(clock_->waitForSleepers(3));
+    // The worker waits a moment before its first upload.
+    ASSERT_TRUE(clock_->waitForSleeper(BatchThread::kThreadName));
     clock_->advance(BatchThread::kStartWaitSeconds);
     EXPECT_TRUE(pf::RunLoop::main()->runUntil([&] { return service->getBatchCount() == 0; }, 30,
                                               pf::RunLoop::VirtualTime::hold)) << "the foreground restarts the batch";

@@ -22,8 +22,12 @@
 namespace qv::test {
 namespace {
 
-constexpr double kUploadTimeoutSeconds = 30;
+// The worker's own waits a test lets pass on the clock at most: a few commands with a retry.
+constexpr double kWorkerWaitBudgetSeconds = 60;
+// How long a turn waits for the worker to fall asleep before it runs the main loop again.
 constexpr double kSleeperPollSeconds = 0.05;
+// Ends a run that hangs (a worker that neither sleeps nor finishes); never reached otherwise.
+constexpr double kHangGuardSeconds = 240;
 
 pf::Bytes sample(size_t size, uint8_t seed) {
     pf::Bytes bytes(size);
@@ -59,15 +63,22 @@ protected:
         return *command->outputParameter->memoryData;
     }
 
-    // Lets the upload worker's waits pass on the virtual clock and the main loop run until
-    // `done` holds; false after kUploadTimeoutSeconds of real time.
+    // Runs the main loop and lets the upload worker's waits pass on the virtual clock until
+    // `done` holds. The clock moves only while the worker itself sleeps: the reachability
+    // check sleeps on it too, and moving it for that would age a transfer in progress past
+    // its inactivity time-out on a slow build. False once the worker has waited
+    // kWorkerWaitBudgetSeconds without `done`.
     bool runWorkerUntil(const std::function<bool()>& done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(kUploadTimeoutSeconds);
-        while (std::chrono::steady_clock::now() < deadline) {
+        const auto hangGuard = std::chrono::steady_clock::now() + std::chrono::duration<double>(kHangGuardSeconds);
+        for (double waited = 0; waited <= kWorkerWaitBudgetSeconds && std::chrono::steady_clock::now() < hangGuard;) {
             driver.settle();
             if (done()) return true;
-            if (clock_->waitForSleepers(1, kSleeperPollSeconds)) clock_->advance(BatchThread::kStartWaitSeconds);
+            if (clock_->waitForSleeper(BatchThread::kThreadName, kSleeperPollSeconds)) {
+                clock_->advance(BatchThread::kStartWaitSeconds);
+                waited += BatchThread::kStartWaitSeconds;
+            }
         }
+        driver.settle();
         return done();
     }
 
@@ -85,6 +96,8 @@ TEST_F(MainMenuStatusTest, ServerFullStopsTheUploadsAndTheCommandRestartsThem) {
     full.pathPattern = "/FILE/Photos/*";
     full.status = 507;
     full.remaining = 1;
+    // A slow answer, as on a loaded machine: the transfer must not age on the clock meanwhile.
+    full.delay = std::chrono::milliseconds(300);
     server->faults().add(full);
     const pf::Bytes first = sample(300000, 7);
     const pf::Bytes second = sample(123457, 11);

@@ -197,7 +197,7 @@ protected:
     bool runWorkerUntil(const std::function<bool()>& done) {
         for (int turn = 0; turn < 200 && !done(); ++turn) {
             (void)pf::RunLoop::main()->runSlice(0.01);
-            if (clock_->waitForSleepers(1, 0.05)) clock_->advance(BatchThread::kStartWaitSeconds);
+            if (clock_->waitForSleeper(BatchThread::kThreadName, 0.05)) clock_->advance(BatchThread::kStartWaitSeconds);
         }
         return done();
     }

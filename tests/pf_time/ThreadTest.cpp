@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <string>
+#include <thread>
 
 #include <pthread.h>
 
@@ -29,6 +30,30 @@ TEST_F(ThreadTest, FiveSecondLoopRunsOneIterationPerAdvance) {
     loop.stop();
     EXPECT_EQ(iterations, 3);
     EXPECT_FALSE(loop.isRunning());
+}
+
+// A test that drives one worker must not take another loop's sleep for the worker's.
+TEST_F(ThreadTest, AWaitForOneSleeperByNameIgnoresOtherSleepers) {
+    pf::Thread periodic("periodic-check");
+    ASSERT_TRUE(periodic.start([](std::stop_token stop) {
+        while (pf::Clock::sleepFor(2.0, stop)) {
+        }
+    }));
+    std::atomic<bool> release{false};
+    std::atomic<bool> woke{false};
+    std::thread worker([&] {
+        pf::Thread::nameCurrentThread("worker");
+        release.wait(false);  // busy with real work, not asleep on the clock
+        woke = pf::Clock::sleepFor(1.0);
+    });
+    ASSERT_TRUE(clock->waitForSleepers(1));
+    EXPECT_FALSE(clock->waitForSleeper("worker", 0.05)) << "only the periodic check sleeps";
+    release = true;
+    release.notify_all();
+    ASSERT_TRUE(clock->waitForSleeper("worker"));
+    clock->advance(1.0);
+    worker.join();
+    EXPECT_TRUE(woke);
 }
 
 TEST(Thread, CarriesItsNameAndRefusesASecondStartWhileRunning) {
