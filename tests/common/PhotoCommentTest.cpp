@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
+#include <utility>
 #include <string>
 
 using namespace std::string_literals;
@@ -96,6 +99,30 @@ TEST(PhotoComment, TitleAndCommentRoundTripThroughExifWithoutReencoding) {
     EXPECT_EQ(metadata->userComment(), qv::buildPhotoCommentXml(title, "first line\r\nsecond line"));
 
     EXPECT_FALSE(qv::setPhotoComment(pf::Bytes{1, 2, 3}, "a", "b"));
+}
+
+// Damaged photos that the metadata writer takes without error but that do not hold the
+// comment afterwards: no photo is answered, as for any other failed write.
+TEST(PhotoComment, ADamagedPhotoThatDoesNotKeepTheCommentIsAFailure) {
+    pf::Bytes scanFirst = qvtest::plainJpeg();
+    ASSERT_EQ(scanFirst[3], 0xE0) << "the fixture starts with its JFIF segment";
+    scanFirst[3] = 0xDA;  // that segment's marker damaged into a start of scan
+
+    pf::Bytes badCommentType = writtenByAnotherTool(
+        [](Exiv2::ExifData& exif) { exif["Exif.Photo.UserComment"] = std::string("charset=Ascii older comment"); });
+    const uint8_t commentEntry[] = {0x86, 0x92, 0x07, 0x00};  // tag 0x9286, type 7, little-endian
+    auto entry = std::search(badCommentType.begin(), badCommentType.end(), std::begin(commentEntry), std::end(commentEntry));
+    ASSERT_NE(entry, badCommentType.end());
+    entry[3] = 0xFF;  // the old comment's entry gets a type that does not exist
+
+    pf::ImageMetadata::Changes changes;
+    changes.userComment = qv::buildPhotoCommentXml("Title", "Comment");
+    const std::pair<const char*, const pf::Bytes*> photos[] = {{"start of scan first", &scanFirst},
+                                                               {"bad type of the old comment", &badCommentType}};
+    for (const auto& [what, photo] : photos) {
+        ASSERT_TRUE(pf::ImageMetadata::write(*photo, changes)) << what << ": the writer reports no error";
+        EXPECT_FALSE(qv::setPhotoComment(*photo, "Title", "Comment")) << what;
+    }
 }
 
 TEST(PhotoComment, ReadingPhotosWrittenByOtherTools) {
