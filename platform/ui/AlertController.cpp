@@ -4,8 +4,10 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/TextField.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 namespace pf {
 
@@ -90,8 +92,8 @@ std::vector<std::shared_ptr<AlertAction>> AlertController::actionsInDisplayOrder
     }
     if (cancel) {
         const bool sideBySide = style_ == AlertControllerStyle::Alert && actions_.size() == 2;
-        if (sideBySide) ordered.insert(ordered.begin(), cancel);
-        else ordered.push_back(cancel);
+        ordered.push_back(std::move(cancel));
+        if (sideBySide) std::rotate(ordered.begin(), ordered.end() - 1, ordered.end());
     }
     return ordered;
 }

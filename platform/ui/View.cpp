@@ -225,18 +225,16 @@ void View::bringSubviewToFront(const View* view) {
     PF_REQUIRE_MAIN_THREAD();
     const ptrdiff_t index = indexOfSubview(view);
     if (index < 0) return;
-    auto moved = subviews_[static_cast<size_t>(index)];
-    subviews_.erase(subviews_.begin() + index);
-    subviews_.push_back(moved);
+    const auto at = subviews_.begin() + index;
+    std::rotate(at, at + 1, subviews_.end());
 }
 
 void View::sendSubviewToBack(const View* view) {
     PF_REQUIRE_MAIN_THREAD();
     const ptrdiff_t index = indexOfSubview(view);
     if (index < 0) return;
-    auto moved = subviews_[static_cast<size_t>(index)];
-    subviews_.erase(subviews_.begin() + index);
-    subviews_.insert(subviews_.begin(), moved);
+    const auto at = subviews_.begin() + index;
+    std::rotate(subviews_.begin(), at, at + 1);
 }
 
 bool View::isDescendantOfView(const View* ancestor) const {
