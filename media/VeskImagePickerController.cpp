@@ -134,11 +134,11 @@ pf::Value::Array VeskImagePickerController::exportChosen() const {
         const std::string target =
             Path::fullPathOfTempFile(pf::Uuid::make() + "." + extension, std::string(kExportFolder), true);
         if (target.empty() || !pf::PhotoLibrary::exportAsset(asset, target)) continue;
-        info.push_back(pf::Value(pf::Value::Dictionary{
+        info.emplace_back(pf::Value::Dictionary{
             {std::string(kMediaURL), pf::Value(target)},
             {std::string(kMediaType), pf::Value(std::string(photo ? kTypePhoto : kTypeVideo))},
             {std::string(kCreateDate), pf::Value(asset.creationDate)},
-        }));
+        });
     }
     return info;
 }

@@ -13,6 +13,7 @@
 #include "platform/ui/TableViewCell.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace qv {
 
@@ -45,6 +46,21 @@ std::shared_ptr<View> partOf(pf::TableViewCell& cell, int64_t tag) {
 }
 
 }  // namespace
+
+// The labels and the tick of a row's cell, as makeCell builds them.
+struct SlidePanelView::CellParts {
+    std::shared_ptr<pf::Label> name;
+    std::shared_ptr<pf::Label> date;
+    std::shared_ptr<pf::Button> tick;
+
+    // Empty when the cell lacks one of them (a cell this panel did not make).
+    static std::optional<CellParts> of(pf::TableViewCell& cell) {
+        CellParts parts{partOf<pf::Label>(cell, kNameTag), partOf<pf::Label>(cell, kDateTag),
+                        partOf<pf::Button>(cell, kTickTag)};
+        if (!parts.name || !parts.date || !parts.tick) return std::nullopt;
+        return parts;
+    }
+};
 
 SlidePanelView::SlidePanelView() = default;
 
@@ -182,37 +198,41 @@ std::shared_ptr<pf::TableViewCell> SlidePanelView::makeCell() {
 
 std::shared_ptr<pf::TableViewCell> SlidePanelView::cellForRowAtIndexPath(pf::TableView& table, pf::IndexPath indexPath) {
     std::shared_ptr<pf::TableViewCell> cell = table.dequeueReusableCellWithIdentifier(std::string(kCellIdentifier));
-    if (!cell) cell = makeCell();
+    std::optional<CellParts> parts = cell ? CellParts::of(*cell) : std::nullopt;
+    if (!parts) {
+        cell = makeCell();
+        parts = CellParts::of(*cell);
+        if (!parts) return cell;
+    }
     const int64_t row = indexPath.row;
-    partOf<pf::Button>(*cell, kTickTag)->setSelected(selectIndex_ == row);
+    parts->tick->setSelected(selectIndex_ == row);
     if (row < 0 || row >= static_cast<int64_t>(dataArrayQV_.size())) return cell;
     const fileInformation& entry = *dataArrayQV_[static_cast<size_t>(row)];
     cell->setBackgroundColor(pf::Color::white());
-    partOf<pf::Label>(*cell, kNameTag)->setText(entry.displayNameShow());
+    parts->name->setText(entry.displayNameShow());
     if (entry.isFolder()) {
-        showFolder(*cell);
+        showFolder(*parts);
     } else {
-        showFile(*cell, entry);
+        showFile(*parts, entry);
     }
     return cell;
 }
 
-void SlidePanelView::showFolder(pf::TableViewCell& cell) {
-    partOf<pf::Label>(cell, kDateTag)->setText("");
-    partOf<pf::Label>(cell, kNameTag)->setFrame(pf::Rect(kTextLeft, 0, kCellWidth, kRowHeight));
-    auto tick = partOf<pf::Button>(cell, kTickTag);
+void SlidePanelView::showFolder(const CellParts& parts) {
+    parts.date->setText("");
+    parts.name->setFrame(pf::Rect(kTextLeft, 0, kCellWidth, kRowHeight));
+    const auto& tick = parts.tick;
     tick->setFrame(kFolderTickFrame);
     tick->setImage(pf::Image::named("icon_folder"), pf::ControlStateNormal);
     tick->setImage(pf::Image::named("icon_folder"), pf::ControlStateSelected);
     tick->setEnabled(false);
 }
 
-void SlidePanelView::showFile(pf::TableViewCell& cell, const fileInformation& record) {
-    auto date = partOf<pf::Label>(cell, kDateTag);
-    date->setText(dateText(record));
-    date->setFrame(pf::Rect(kTextLeft, kLineHeight, kCellWidth, kLineHeight));
-    partOf<pf::Label>(cell, kNameTag)->setFrame(pf::Rect(kTextLeft, 0, kCellWidth, kLineHeight));
-    auto tick = partOf<pf::Button>(cell, kTickTag);
+void SlidePanelView::showFile(const CellParts& parts, const fileInformation& record) {
+    parts.date->setText(dateText(record));
+    parts.date->setFrame(pf::Rect(kTextLeft, kLineHeight, kCellWidth, kLineHeight));
+    parts.name->setFrame(pf::Rect(kTextLeft, 0, kCellWidth, kLineHeight));
+    const auto& tick = parts.tick;
     tick->setFrame(kFileTickFrame);
     tick->setImage(pf::Image::named("multi_select_off"), pf::ControlStateNormal);
     tick->setImage(pf::Image::named("multi_select_on"), pf::ControlStateSelected);

@@ -87,9 +87,10 @@ public:
 private:
     SlidePanelView();
     void buildContent();
+    struct CellParts;
     std::shared_ptr<pf::TableViewCell> makeCell();
-    static void showFolder(pf::TableViewCell& cell);
-    static void showFile(pf::TableViewCell& cell, const fileInformation& record);
+    static void showFolder(const CellParts& parts);
+    static void showFile(const CellParts& parts, const fileInformation& record);
 
     std::shared_ptr<pf::Label> titleLabel_;
     std::shared_ptr<pf::TableView> tableview_;

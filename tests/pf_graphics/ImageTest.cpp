@@ -8,9 +8,11 @@
 #include <cstdio>
 #include <jpeglib.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -153,8 +155,10 @@ TEST(Image, BadInputGivesAnErrorNotACrash) {
     pf::Bytes png = cornerImage().pngData();
     pf::Bytes jpeg = solidImage(16, 16, pf::Color::white()).jpegData(0.8);
     pf::Bytes hugePng = png;  // IHDR claims 100000 × 100000
-    hugePng[16] = 0, hugePng[17] = 1, hugePng[18] = 0x86, hugePng[19] = 0xA0;
-    hugePng[20] = 0, hugePng[21] = 1, hugePng[22] = 0x86, hugePng[23] = 0xA0;
+    const uint8_t hundredThousand[] = {0, 1, 0x86, 0xA0};
+    ASSERT_GT(hugePng.size(), 23u);
+    std::copy(std::begin(hundredThousand), std::end(hundredThousand), hugePng.begin() + 16);
+    std::copy(std::begin(hundredThousand), std::end(hundredThousand), hugePng.begin() + 20);
     pf::Bytes hugeJpeg = jpeg;  // SOF0 claims 60000 × 60000
     for (size_t i = 2; i + 8 < hugeJpeg.size(); ++i)
         if (hugeJpeg[i] == 0xFF && hugeJpeg[i + 1] == 0xC0) {

@@ -85,6 +85,7 @@ TEST(Keychain, FileUnderAnotherKeyOrChangedReadsAsNoItem) {
     ASSERT_TRUE(keychain.set("mail", "alice", bytesOf("mine")));
 
     auto original = pf::FileUtil::read(mine.items).value();
+    ASSERT_GT(original.size(), 4u);
     struct Case {
         std::string what;
         Bytes file;
