@@ -1,5 +1,6 @@
 #include "platform/ui/Driver.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/MainThreadCheck.h"
 #include "platform/ui/ViewController.h"
 #include "support/UiTest.h"
 
@@ -13,6 +14,9 @@ using MainThreadCheckTest = qvtest::UiTest;
 
 // A screen touched from a background completion stops the test at once, naming the operation.
 TEST_F(MainThreadCheckTest, ScreenOperationsOffTheMainThreadStopTheProcess) {
+#if !(defined(QV_MAIN_THREAD_CHECKS) && QV_MAIN_THREAD_CHECKS)
+    GTEST_SKIP() << "this build checks nothing (a Release build)";
+#endif
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     auto label = std::make_shared<pf::Label>();
     auto controller = std::make_shared<pf::ViewController>();
