@@ -117,8 +117,9 @@ TEST_F(BatchQueueTest, AnUnreadableHeadIsDroppedWithTheMovedFilesNoEntryNeeds) {
     EXPECT_EQ(next->inputParameter->displayName, "kept.jpg");
 }
 
-// The worker against scripted results: each row is what the first run of "A" answers (every
-// later run answers 1); B always answers 1. The worker's waits are recorded, not slept.
+// The worker against scripted results (BatchWorkerAnswersTest has every result from the
+// server): the first run of "A" answers `firstResult`, every later run 1; B always answers 1.
+// The worker's waits are recorded, not slept.
 class BatchWorkerTest : public BatchQueueTest {
 protected:
     void runWorker(int64_t firstResult, const std::string& firstTarget, bool convertChangesTarget) {
@@ -165,45 +166,6 @@ protected:
     std::vector<std::string> events;  // touched by the worker only while the test spins
     std::optional<BatchThread> worker;
 };
-
-TEST_F(BatchWorkerTest, EveryResultHasItsRule) {
-    struct Case {
-        int64_t result;
-        std::string target;
-        bool convertChangesTarget;
-        std::vector<std::string> events;
-        std::vector<std::string> left;  // entries still queued
-    };
-    const std::vector<Case> cases = {
-        {1, "/FILE/A", false,
-         {"wait 1", "run /FILE/A", "wait 1", "run /FILE/B", "wait 1", "finished", "completed /FILE/A /FILE/B"}, {}},
-        {29, "/FILE/A", false, {"wait 1", "run /FILE/A", "wait 1", "run /FILE/B", "wait 1", "finished",
-                                "completed /FILE/B"}, {}},
-        {4, "/FILE/A", false, {"wait 1", "run /FILE/A", "wait 1", "run /FILE/A", "wait 1", "run /FILE/B", "wait 1",
-                               "finished", "completed /FILE/A /FILE/B"}, {}},
-        {8, "/FILE/A", false, {"wait 1", "run /FILE/A", "stop"}, {"A", "B"}},
-        {11, "/FILE/A", false, {"wait 1", "run /FILE/A", "stop"}, {"A", "B"}},
-        {16, "/FILE/A", false, {"wait 1", "run /FILE/A", "stop"}, {"A", "B"}},
-        {19, "/FILE/A", false, {"wait 1", "run /FILE/A", "stop"}, {"A", "B"}},
-        {2, "/FILE/A", false, {"wait 1", "run /FILE/A", "wait 10", "wait 1", "run /FILE/B", "wait 1", "run /FILE/A",
-                               "wait 1", "finished", "completed /FILE/B /FILE/A"}, {}},
-        {22, "/FILE/A", false, {"wait 1", "run /FILE/A", "wait 10", "wait 1", "run /FILE/B", "wait 1", "run /FILE/A",
-                                "wait 1", "finished", "completed /FILE/B /FILE/A"}, {}},
-        {22, "/SHAREFILE/T/A", true, {"wait 1", "run /SHAREFILE/T/A", "wait 1", "run /FILE/B", "wait 1",
-                                      "run /FILE/Photos/A", "wait 1", "finished", "completed /FILE/B /FILE/Photos/A"}, {}},
-        {22, "/SHAREFILE/T/A", false, {"wait 1", "run /SHAREFILE/T/A", "wait 10", "wait 1", "run /FILE/B", "wait 1",
-                                       "run /SHAREFILE/T/A", "wait 1", "finished", "completed /FILE/B /SHAREFILE/T/A"},
-         {}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "result " << c.result << " on " << c.target);
-        queue.cancelCommand(nullptr);
-        events.clear();
-        runWorker(c.result, c.target, c.convertChangesTarget);
-        EXPECT_EQ(events, c.events);
-        EXPECT_EQ(names(queue.batchQueue()), c.left);
-    }
-}
 
 TEST_F(BatchWorkerTest, TheNetworkLostBeforeACommandEndsTheRunAndKeepsTheEntry) {
     pf::Reachability::forceStatus(pf::Reachability::Status::notReachable);

@@ -1,0 +1,196 @@
+// The batch worker's rule for each result, reached through the server's answers: two file
+// uploads A and B are queued in a signed-in service, the emulator's fault rules shape the
+// answer to A's first upload request, and a worker wired to the service as the service wires
+// its own replays the queue, its waits recorded instead of slept.
+#include "ClientEmulatorTest.h"
+#include "CloudServiceSDK/CloudService/BatchQueue.h"
+#include "CloudServiceSDK/CloudService/BatchThread.h"
+#include "CloudServiceSDK/CloudService/CloudServiceCommand.h"
+#include "CloudServiceSDK/CloudService/CommandFactory.h"
+#include "CloudServiceSDK/CloudService/QuorvaneCloudService.h"
+#include "CloudServiceSDK/CloudService/TaskInfo.h"
+#include "platform/foundation/FileUtil.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "server/FaultInjector.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <thread>
+
+namespace qv {
+namespace {
+
+// What A's first upload request gets instead of the real answer.
+struct FirstAnswer {
+    std::optional<int> status;  // none: the real answer
+    std::string body;
+    bool held = false;        // held until the batch stop cancels it
+    bool localFileGone = false;  // A's local file is deleted before the run
+
+    static FirstAnswer answered(int code, std::string text = {}) { return {code, std::move(text), false, false}; }
+    static FirstAnswer heldAnswer() { return {std::nullopt, {}, true, false}; }
+    static FirstAnswer noLocalFile() { return {std::nullopt, {}, false, true}; }
+};
+
+struct Case {
+    std::string name;
+    std::string targetOfA;
+    FirstAnswer first;
+    std::vector<std::string> events;  // the worker's waits, each command's result, its ending
+    std::vector<std::string> left;    // still queued afterwards
+};
+
+class BatchWorkerAnswersTest : public test::ClientEmulatorTest {
+protected:
+    void TearDown() override {
+        service.reset();
+        ClientEmulatorTest::TearDown();
+    }
+
+    void signIn() {
+        service.reset();  // waits for its worker's run to end
+        service = std::make_unique<QuorvaneCloudService>(adaptor);
+        // The service's own worker stays idle: the test runs one over the same queue.
+        service->stopBatch();
+        service->setDefaultUploadFolderSource([](QuorvaneCloudService::UploadFolderKind) { return "/FOLDER/Photos/"; });
+        for (auto command : {CommandFactory::makeConnectCommand(), CommandFactory::makeLoginCommand("")}) {
+            if (command->commandType == CloudServiceCommand::kLogin) {
+                command->inputParameter->cmdOption = signInOptions("ann", "secret1");
+            }
+            service->doCommand(CloudService::kRunNow, command);
+            ASSERT_EQ(command->commandRes, 1);
+        }
+    }
+
+    void queueUpload(const std::string& displayName, const std::string& target) {
+        const std::string local = tmp() + "/" + std::to_string(++files_) + "-" + displayName;
+        ASSERT_TRUE(pf::FileUtil::writeAtomically(local, "content of " + displayName));
+        auto upload = CommandFactory::makePutCommand(local, target, nullptr);
+        upload->applicationType = "file";
+        upload->postOrPut = 1;
+        upload->inputParameter->displayName = displayName;
+        service->doCommand(CloudService::kRunBatch, upload);
+        if (displayName == "A.jpg") localOfA_ = local;
+    }
+
+    // Runs the service's queue with a worker wired to the service as the service wires its
+    // own, its waits recorded instead of slept. Stops the batch once while A's held request
+    // waits on the server.
+    std::vector<std::string> runQueue(const FirstAnswer& first) {
+        if (first.localFileGone) pf::FileUtil::remove(localOfA_);
+        std::vector<std::string> events;  // touched by the worker only while this thread spins
+        std::optional<BatchThread> worker;
+        BatchThread::Service wiring;
+        wiring.doCommand = [&](const std::shared_ptr<CloudServiceCommand>& command) {
+            service->doCommand(command);
+            events.push_back(command->inputParameter->remoteFileName + " " + std::to_string(command->commandRes));
+        };
+        wiring.stopBatch = [&] {
+            events.push_back("stop");
+            worker->stopBatch();
+        };
+        wiring.convertToDefaultUploadSet = [&](CloudServiceCommand& command) { service->convertToDefaultUploadSet(command); };
+        wiring.batchFinished = [&] { events.push_back("finished"); };
+        wiring.wait = [&](double seconds, std::stop_token) {
+            events.push_back("wait " + std::to_string(static_cast<int>(seconds)));
+            return true;
+        };
+        auto& center = pf::NotificationCenter::defaultCenter();
+        pf::ScopedObserver observer(
+            center, center.addObserver(std::string(BatchThread::kBatchCommandCompleted), [&](const pf::Notification& n) {
+                std::string line = "completed";
+                for (const auto& path : *n.userInfo.get("remoteFileNames").asArray()) line += " " + path.toString();
+                events.push_back(line);
+            }));
+
+        worker.emplace(service->batchStore(), wiring);
+        worker->runBatch();
+        bool stopSent = false;
+        while (worker->batchFlag()) {
+            if (first.held && server->faults().waiting()) {
+                if (!stopSent) CloudService::setBatchStopped(true);
+                stopSent = true;
+                // The client clears the flag once it has cancelled: then let the server go on.
+                if (!CloudService::batchStopped()) server->faults().interrupt();
+            }
+            std::this_thread::yield();
+        }
+        worker.reset();  // waits for the run's end
+        server->faults().resume();
+        return events;
+    }
+
+    std::vector<std::string> left() const {
+        std::vector<std::string> names;
+        for (const auto& entry : service->batchQueue()) names.push_back(entry->displayName);
+        return names;
+    }
+
+    std::unique_ptr<QuorvaneCloudService> service;
+
+private:
+    std::string localOfA_;
+    int files_ = 0;
+};
+
+// The rows whose first run of A fails with `result` share their course.
+std::vector<std::string> withResult(std::vector<std::string> events, int result) {
+    events[1] = "/FILE/A.jpg " + std::to_string(result);
+    return events;
+}
+
+TEST_F(BatchWorkerAnswersTest, EveryResultHasItsRule) {
+    const std::string pe = "<Error><Code>PE001</Code></Error>";
+    auto stopped = [](int result) {
+        return std::vector<std::string>{"wait 1", "/FILE/A.jpg " + std::to_string(result), "stop"};
+    };
+    const std::vector<std::string> both = {"A.jpg", "B.jpg"};
+    const std::vector<std::string> tailAndWait = {
+        "wait 1", "/FILE/A.jpg 0", "wait 10", "wait 1", "/FILE/B.jpg 1", "wait 1", "/FILE/A.jpg 1", "wait 1",
+        "finished", "completed /FILE/B.jpg /FILE/A.jpg"};
+    const std::vector<Case> cases = {
+        {"1 removes", "/FILE/A.jpg", FirstAnswer{},
+         {"wait 1", "/FILE/A.jpg 1", "wait 1", "/FILE/B.jpg 1", "wait 1", "finished", "completed /FILE/A.jpg /FILE/B.jpg"},
+         {}},
+        {"29 drops", "/FILE/A.jpg", FirstAnswer::noLocalFile(),
+         {"wait 1", "/FILE/A.jpg 29", "wait 1", "/FILE/B.jpg 1", "wait 1", "finished", "completed /FILE/B.jpg"}, {}},
+        {"4 keeps at the head", "/FILE/A.jpg", FirstAnswer::heldAnswer(),
+         {"wait 1", "/FILE/A.jpg 4", "wait 1", "/FILE/A.jpg 1", "wait 1", "/FILE/B.jpg 1", "wait 1", "finished",
+          "completed /FILE/A.jpg /FILE/B.jpg"},
+         {}},
+        {"8 stops", "/FILE/A.jpg", FirstAnswer::answered(507), stopped(8), both},
+        {"11 stops", "/FILE/A.jpg", FirstAnswer::answered(413), stopped(11), both},
+        {"16 stops", "/FILE/A.jpg", FirstAnswer::answered(401, pe), stopped(16), both},
+        {"19 stops", "/FILE/A.jpg", FirstAnswer::answered(500), stopped(19), both},
+        {"2 tails and waits", "/FILE/A.jpg", FirstAnswer::answered(503), withResult(tailAndWait, 2), {}},
+        {"22 tails and waits", "/FILE/A.jpg", FirstAnswer::answered(410), withResult(tailAndWait, 22), {}},
+        {"22 in a share folder moves to the default folder at once", "/SHAREFILE/Team/A.jpg", FirstAnswer::answered(410),
+         {"wait 1", "/SHAREFILE/Team/A.jpg 22", "wait 1", "/FILE/B.jpg 1", "wait 1", "/FILE/Photos/A.jpg 1", "wait 1",
+          "finished", "completed /FILE/B.jpg /FILE/Photos/A.jpg"},
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        signIn();
+        queueUpload("A.jpg", c.targetOfA);
+        queueUpload("B.jpg", "/FILE/B.jpg");
+        if (c.first.status || c.first.held) {
+            qvserver::FaultRule rule;
+            rule.method = "POST";
+            rule.pathPattern = "*/A.jpg";
+            rule.status = c.first.status;
+            rule.body = c.first.body;
+            if (c.first.held) rule.delay = std::chrono::minutes(10);
+            rule.remaining = 1;
+            server->faults().add(rule);
+        }
+        EXPECT_EQ(runQueue(c.first), c.events);
+        EXPECT_EQ(left(), c.left);
+        service->cancelCommand(nullptr);
+        server->faults().clear();
+    }
+}
+
+}  // namespace
+}  // namespace qv
