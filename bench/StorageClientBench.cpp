@@ -199,12 +199,13 @@ private:
     }
 };
 
+// Destroyed at exit, so that the sandbox and the emulator's data folder (gigabytes after the
+// large transfers) are removed.
 Session& session() {
-    static Session* instance = [] {
-        curl_global_init(CURL_GLOBAL_DEFAULT);
-        return new Session();
-    }();
-    return *instance;
+    static const bool curlReady = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    static Session instance;
+    (void)curlReady;
+    return instance;
 }
 
 // Sends a file the way the client's protocol asks: status query, then 1 MiB pieces.
@@ -243,26 +244,34 @@ void BM_UploadAndDownload256MiBAgainstCurl(benchmark::State& state) {
 
         const int64_t idle = statusKilobytes("VmRSS");
         std::ofstream("/proc/self/clear_refs") << "5";
-        auto start = Clock::now();
-        auto up = qv::CommandFactory::makePutCommand(moved, name, nullptr);
-        up->applicationType = "file";
-        up->postOrPut = 1;
-        qv::UploadOperation::putByFile(*s.adaptor, *up);
-        clientUp += secondsSince(start);
-        if (up->commandRes != ResultCode::kSuccess) state.SkipWithError("client upload");
+        int64_t upResult = 0;
+        int64_t downResult = 0;
+        // Off the main thread, as the application runs transfers (the batch worker, the
+        // command queue): the main thread's wait would turn its run loop.
+        std::thread([&] {
+            auto start = Clock::now();
+            auto up = qv::CommandFactory::makePutCommand(moved, name, nullptr);
+            up->applicationType = "file";
+            up->postOrPut = 1;
+            qv::UploadOperation::putByFile(*s.adaptor, *up);
+            upResult = up->commandRes;
+            clientUp += secondsSince(start);
 
-        start = Clock::now();
-        auto down = qv::CommandFactory::makeGetCommand(s.tmp() + "/down.bin", name, nullptr);
-        down->applicationType = "file";
-        const qv::DownloadOperation::Context context{*s.adaptor, history, {}};
-        if (const int64_t result = qv::DownloadOperation::getToFile(context, *down); result != ResultCode::kSuccess) {
-            std::fprintf(stderr, "client download: result %lld\n", static_cast<long long>(result));
+            start = Clock::now();
+            auto down = qv::CommandFactory::makeGetCommand(s.tmp() + "/down.bin", name, nullptr);
+            down->applicationType = "file";
+            const qv::DownloadOperation::Context context{*s.adaptor, history, {}};
+            downResult = qv::DownloadOperation::getToFile(context, *down);
+            clientDown += secondsSince(start);
+        }).join();
+        if (upResult != ResultCode::kSuccess) state.SkipWithError("client upload");
+        if (downResult != ResultCode::kSuccess) {
+            std::fprintf(stderr, "client download: result %lld\n", static_cast<long long>(downResult));
             state.SkipWithError("client download");
         }
-        clientDown += secondsSince(start);
         peakAboveIdleMiB = std::max(peakAboveIdleMiB, static_cast<double>(statusKilobytes("VmHWM") - idle) / 1024.0);
 
-        start = Clock::now();
+        auto start = Clock::now();
         // The protocol names the whole file's digest in every request: curl's side computes it too.
         const std::string md5 = pf::Digest::md5HexOfFile(source).value_or("");
         if (!curlUpload(curl, s.base + "/FILE/curl" + std::to_string(round) + ".bin", md5, *content)) {

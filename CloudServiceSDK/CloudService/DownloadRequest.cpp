@@ -158,7 +158,11 @@ int64_t DownloadRequest::get(const std::string& path, const std::shared_ptr<pf::
         buffer->insert(buffer->end(), body.begin() + static_cast<ptrdiff_t>(from), body.begin() + static_cast<ptrdiff_t>(to));
         if (answerTotal) *answerTotal = static_cast<int64_t>(body.size());
     } else {
-        buffer->insert(buffer->end(), body.begin(), body.end());
+        if (buffer->empty()) {
+            *buffer = request->takeResponseData();
+        } else {
+            buffer->insert(buffer->end(), body.begin(), body.end());
+        }
         if (answerTotal && total > 0) *answerTotal = total;
     }
     adaptor_.postNotification(*request, option);

@@ -7,14 +7,20 @@ namespace qv {
 
 RequestWait::Outcome RequestWait::startAndWait(pf::HttpRequest& request, double sliceSeconds,
                                                const std::atomic<bool>* stopFlag) {
+    if (!pf::RunLoop::isMainThread()) {
+        // Nothing but this wait turns another thread's loop: the request runs right here,
+        // without a hop to the HTTP client's threads and back.
+        request.setStopFlag(stopFlag);
+        request.runSync();
+        return request.isCancelled() ? Outcome::cancelled : Outcome::answered;
+    }
     const auto loop = pf::RunLoop::current();
-    const bool onMain = pf::RunLoop::isMainThread();
     // Wakes the waiting loop as soon as the answer is in.
     request.startAsync([weakLoop = std::weak_ptr<pf::RunLoop>(loop)](pf::HttpRequest&) {
         if (auto waiting = weakLoop.lock()) waiting->post([] {});
     });
     while (!request.isFinished()) {
-        if ((onMain && cancelPressed_.exchange(false)) || (stopFlag && stopFlag->load())) {
+        if (cancelPressed_.exchange(false) || (stopFlag && stopFlag->load())) {
             request.cancel();
             return Outcome::cancelled;
         }

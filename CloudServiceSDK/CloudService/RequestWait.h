@@ -1,10 +1,10 @@
 #pragma once
 // How a storage request waits for its answer, and the process-wide cancel flag.
 //
-// A request started here runs on the HTTP client's own threads while the calling thread
-// turns its run loop in slices, so that on the main thread timers, touches and main-queue
-// work posted by other threads keep running (nothing posted to the main queue can deadlock
-// against a synchronous request).
+// On the main thread a request started here runs on the HTTP client's own threads while the
+// main thread turns its run loop in slices, so that timers, touches and main-queue work
+// posted by other threads keep running (nothing posted to the main queue can deadlock
+// against a synchronous request). On any other thread it runs on the calling thread.
 //
 // The cancel flag (the activity overlay's close button, the page viewer's cancel) belongs
 // to the request that waits on the main thread: only that wait reads and clears it, and

@@ -39,17 +39,23 @@ public:
     virtual std::shared_ptr<pf::Bytes> read(int64_t offset, int64_t length) = 0;
 };
 
+// One buffer serves every piece unless a request still holds the last one (a cancelled
+// request may still be sending it).
 class FilePieces final : public PieceSource {
 public:
     explicit FilePieces(std::string path) : path_(std::move(path)) {}
     std::shared_ptr<pf::Bytes> read(int64_t offset, int64_t length) override {
-        auto piece = pf::FileUtil::readRange(path_, static_cast<uint64_t>(offset), static_cast<size_t>(length));
-        if (!piece || piece->size() != static_cast<size_t>(length)) return nullptr;
-        return std::make_shared<pf::Bytes>(std::move(*piece));
+        if (!piece_ || piece_.use_count() > 1) piece_ = std::make_shared<pf::Bytes>();
+        if (!pf::FileUtil::readRangeInto(path_, static_cast<uint64_t>(offset), static_cast<size_t>(length), *piece_) ||
+            piece_->size() != static_cast<size_t>(length)) {
+            return nullptr;
+        }
+        return piece_;
     }
 
 private:
     std::string path_;
+    std::shared_ptr<pf::Bytes> piece_;
 };
 
 class MemoryPieces final : public PieceSource {

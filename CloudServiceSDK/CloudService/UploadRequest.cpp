@@ -164,7 +164,7 @@ int64_t UploadRequest::put(const std::string& path, int64_t& uploadedDataLength,
     }
     setOptionHeaders(*request, option, virtualOwner);
     adaptor_.makeHeader(*request, applicationType);
-    request->setBody(piece ? *piece : pf::Bytes());
+    request->setBody(std::shared_ptr<const pf::Bytes>(piece));
     TransferProgress::attach(*request, std::make_shared<TransferProgress>(uploadedDataLength, fileTotalLength),
                              progress, nullptr);
 

@@ -267,10 +267,16 @@ std::optional<std::string> FileUtil::readText(const std::string& path, Error* er
 }
 
 std::optional<Bytes> FileUtil::readRange(const std::string& path, uint64_t offset, size_t length, Error* error) {
+    Bytes result;
+    if (!readRangeInto(path, offset, length, result, error)) return std::nullopt;
+    return result;
+}
+
+bool FileUtil::readRangeInto(const std::string& path, uint64_t offset, size_t length, Bytes& result, Error* error) {
     FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (!fd.valid()) {
         fail(error, errno, "cannot open", path);
-        return std::nullopt;
+        return false;
     }
     // No bigger buffer than what the file still holds past the offset.
     struct stat info {};
@@ -278,20 +284,20 @@ std::optional<Bytes> FileUtil::readRange(const std::string& path, uint64_t offse
         const uint64_t size = static_cast<uint64_t>(std::max<off_t>(info.st_size, 0));
         length = static_cast<size_t>(std::min<uint64_t>(length, size > offset ? size - offset : 0));
     }
-    Bytes result(length);
+    result.resize(length);
     size_t filled = 0;
     while (filled < length) {
         ssize_t got = ::pread(fd.get(), result.data() + filled, length - filled, static_cast<off_t>(offset + filled));
         if (got < 0) {
             if (errno == EINTR) continue;
             fail(error, errno, "cannot read", path);
-            return std::nullopt;
+            return false;
         }
         if (got == 0) break;
         filled += static_cast<size_t>(got);
     }
     result.resize(filled);
-    return result;
+    return true;
 }
 
 std::optional<uint64_t> FileUtil::freeDiskBytes(const std::string& path, Error* error) {

@@ -51,6 +51,9 @@ public:
     // Up to `length` bytes from `offset` (fewer at the end of the file, none past it).
     static std::optional<Bytes> readRange(const std::string& path, uint64_t offset, size_t length,
                                           Error* error = nullptr);
+    // The same into `into`, replacing its content and reusing its storage; false on failure.
+    static bool readRangeInto(const std::string& path, uint64_t offset, size_t length, Bytes& into,
+                              Error* error = nullptr);
 
     // Bytes available to the user / in total on the file system holding `path`.
     static std::optional<uint64_t> freeDiskBytes(const std::string& path, Error* error = nullptr);

@@ -97,9 +97,16 @@ void HttpRequest::setBody(Bytes body) {
     body_->bytes = std::move(body);
 }
 
+void HttpRequest::setBody(std::shared_ptr<const Bytes> body) {
+    multipart_.clear();
+    body_ = std::make_shared<BodySource>();
+    body_->shared = body ? std::move(body) : std::make_shared<const Bytes>();
+}
+
 void HttpRequest::appendBody(const Bytes& bytes) {
-    if (!body_ || body_->kind != BodySource::Kind::memory) {
-        setBody({});
+    if (!body_ || body_->kind != BodySource::Kind::memory || body_->shared) {
+        Bytes start = body_ && body_->kind == BodySource::Kind::memory ? body_->memory() : Bytes();
+        setBody(std::move(start));
     }
     body_->bytes.insert(body_->bytes.end(), bytes.begin(), bytes.end());
 }
@@ -150,7 +157,7 @@ int64_t HttpRequest::bodyLength() const {
     if (!body_) {
         return 0;
     }
-    return static_cast<int64_t>(body_->kind == BodySource::Kind::file ? body_->length : body_->bytes.size());
+    return static_cast<int64_t>(body_->kind == BodySource::Kind::file ? body_->length : body_->memory().size());
 }
 
 bool HttpRequest::runSync() {

@@ -97,6 +97,9 @@ public:
 
     // Body sources; each replaces the previous one.
     void setBody(Bytes body);
+    // Sends the caller's bytes without copying them; they must not change until the request
+    // has finished.
+    void setBody(std::shared_ptr<const Bytes> body);
     void appendBody(const Bytes& bytes);
     // `length` bytes of a file from `offset`, read in pieces while sending.
     void setBodyFromFile(std::string path, uint64_t offset, uint64_t length);
@@ -159,6 +162,9 @@ public:
     // the request would never finish.
     void start(OperationQueue& queue, Completion completion = {});
     void cancel();
+    // The request ends as cancel() ends it once `*flag` is true (read while it runs, also
+    // before it starts); the flag must outlive the request's run. nullptr: none.
+    void setStopFlag(const std::atomic<bool>* flag) { stopFlag_ = flag; }
     bool isFinished() const { return finished_.load(); }
     bool isCancelled() const { return cancelled_.load(); }
     // Blocks until finished (for callers that started it asynchronously off the main thread).
@@ -168,6 +174,8 @@ public:
     int responseStatusCode() const { return statusCode_; }  // 0 when no answer arrived
     const HttpHeaders& responseHeaders() const { return responseHeaders_; }
     const Bytes& responseData() const { return responseData_; }
+    // Moves the body out (responseData() is empty afterwards), sparing a copy of a large one.
+    Bytes takeResponseData() { return std::exchange(responseData_, Bytes()); }
     // The body bytes as they came, without decoding.
     std::string responseString() const { return std::string(responseData_.begin(), responseData_.end()); }
     // The charset named in the answer's Content-Type ("" when none).
@@ -212,6 +220,7 @@ private:
     std::atomic<bool> started_{false};
     std::atomic<bool> finished_{false};
     std::atomic<bool> cancelled_{false};
+    const std::atomic<bool>* stopFlag_ = nullptr;
     struct Waiter;
     std::shared_ptr<Waiter> waiter_;
 

@@ -20,6 +20,9 @@ namespace {
 
 constexpr int kPollMilliseconds = 50;
 constexpr int64_t kReservedBodyLimit = 16 * 1024 * 1024;
+// The library's send buffer: larger than its default (64 KiB), so that
+// a large body goes out in fewer calls and callbacks.
+constexpr long kTransferBufferBytes = 256 * 1024;
 // Idle connections a thread keeps open for its next requests.
 constexpr long kKeptConnectionsPerThread = 4;
 
@@ -210,13 +213,14 @@ struct HttpTransfer::Impl {
             return 0;
         }
         const HttpRequest::BodySource& body = *request.body_;
-        uint64_t total = body.kind == HttpRequest::BodySource::Kind::file ? body.length : body.bytes.size();
+        const Bytes& memory = body.memory();
+        uint64_t total = body.kind == HttpRequest::BodySource::Kind::file ? body.length : memory.size();
         if (bodyPosition >= total) {
             return 0;
         }
         size_t want = static_cast<size_t>(std::min<uint64_t>(capacity, total - bodyPosition));
         if (body.kind == HttpRequest::BodySource::Kind::memory) {
-            std::memcpy(buffer, body.bytes.data() + bodyPosition, want);
+            std::memcpy(buffer, memory.data() + bodyPosition, want);
             bodyPosition += want;
             return want;
         }
@@ -440,6 +444,7 @@ std::optional<Error> HttpTransfer::Impl::configure() {
     curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorText);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_UPLOAD_BUFFERSIZE, kTransferBufferBytes);
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Impl::receiveHeader);
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Impl::receiveBody);
@@ -607,6 +612,9 @@ std::optional<CURLcode> HttpTransfer::Impl::drive() {
     touch();
     int running = 1;
     while (true) {
+        if (request.stopFlag_ != nullptr && request.stopFlag_->load()) {
+            request.cancel();
+        }
         if (request.isCancelled()) {
             stopWith(makeError(HttpRequest::Cancelled, "The request was cancelled"));
             return std::nullopt;

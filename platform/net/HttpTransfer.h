@@ -14,10 +14,13 @@ namespace pf {
 struct HttpRequest::BodySource {
     enum class Kind { memory, file };
     Kind kind = Kind::memory;
-    Bytes bytes;          // memory
+    Bytes bytes;                          // memory, owned
+    std::shared_ptr<const Bytes> shared;  // memory, shared with the caller (instead of `bytes`)
     std::string path;     // file
     uint64_t offset = 0;  // file
     uint64_t length = 0;  // file
+
+    const Bytes& memory() const { return shared ? *shared : bytes; }
 };
 
 struct HttpRequest::MultipartPart {

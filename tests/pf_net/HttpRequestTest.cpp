@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <thread>
 
 using pf::Bytes;
 using pf::HttpRequest;
@@ -364,6 +365,32 @@ TEST(HttpRequest, CancelFromAnotherThreadEndsTheRequest) {
     EXPECT_FALSE(early->runSync());
     EXPECT_EQ(errorCode(*early), HttpRequest::Cancelled);
     EXPECT_EQ(seen.count(), 1) << "a request cancelled before it starts sends nothing";
+}
+
+TEST(HttpRequest, AStopFlagEndsTheRequestLikeACancel) {
+    LoopbackServer server;
+    Seen seen;
+    server.http().Get("/slow", [&](const httplib::Request& req, httplib::Response&) {
+        seen.take(req);
+        server.gate.wait();
+    });
+    server.start();
+
+    std::atomic<bool> stop{false};
+    auto request = HttpRequest::create(server.url("/slow"));
+    request->setStopFlag(&stop);
+    std::thread running([&] { request->runSync(); });
+    ASSERT_TRUE(server.gate.waitUntilEntered());
+    stop = true;
+    running.join();  // would wait for the gate, which only the server's stop opens
+    EXPECT_TRUE(request->isCancelled());
+    EXPECT_EQ(errorCode(*request), HttpRequest::Cancelled);
+
+    auto early = HttpRequest::create(server.url("/slow"));
+    early->setStopFlag(&stop);
+    EXPECT_FALSE(early->runSync());
+    EXPECT_EQ(errorCode(*early), HttpRequest::Cancelled);
+    EXPECT_EQ(seen.count(), 1) << "a request whose flag is already set sends nothing";
 }
 
 TEST(HttpRequest, RedirectsKeepCredentialsWithinTheirOrigin) {
