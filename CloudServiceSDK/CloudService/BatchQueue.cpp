@@ -7,10 +7,20 @@
 #include "platform/foundation/FileUtil.h"
 
 #include <algorithm>
+#include <chrono>
 #include <set>
 #include <utility>
 
 namespace qv {
+
+namespace {
+
+// The writer rests this many times as long as its last write took (at most a quarter of a
+// core for the rewrites), and never longer than the bound.
+constexpr int kWriterRestFactor = 3;
+constexpr std::chrono::milliseconds kWriterLongestRest{500};
+
+}  // namespace
 
 struct BatchQueue::Snapshot {
     uint64_t seq = 0;
@@ -183,7 +193,10 @@ void BatchQueue::writeBatchQueueAndCommandHistory() {
 void BatchQueue::flush() {
     std::unique_lock guard(writerLock_);
     const uint64_t wanted = changeSeq_;
+    ++flushesWaiting_;
+    writerWake_.notify_one();
     written_.wait(guard, [&] { return writtenSeq_ >= wanted; });
+    --flushesWaiting_;
 }
 
 void BatchQueue::noteChange() {
@@ -215,7 +228,9 @@ void BatchQueue::writeSnapshot(const Snapshot& snapshot) {
     list.reserve(snapshot.entries.size());
     for (const auto& entry : snapshot.entries) list.push_back(entry->archived());
     // Failures are ignored: the queue in memory stands and goes out with the next change.
-    (void)CloudArchive::writeFile(cacheDataFilePath_, snapshot.history);
+    if (historyOnDisk_ != snapshot.history && CloudArchive::writeFile(cacheDataFilePath_, snapshot.history)) {
+        historyOnDisk_ = snapshot.history;
+    }
     (void)CloudArchive::writeFile(commandDataFilePath_, pf::Value(std::move(list)));
     {
         std::lock_guard guard(writerLock_);
@@ -231,12 +246,18 @@ void BatchQueue::writerLoop(const std::stop_token& /*stop*/) {
             writerWake_.wait(guard, [&] { return stopping_ || changeSeq_ > writtenSeq_; });
             if (changeSeq_ <= writtenSeq_) return;  // stopping with nothing pending
         }
+        const auto started = std::chrono::steady_clock::now();
         Snapshot snapshot;
         {
             std::lock_guard guard(batchLock_);
             snapshot = snapshotLocked();
         }
         writeSnapshot(snapshot);
+        // Pacing of work, not a delay of the product's: real time, cut short by a flush.
+        const auto rest = std::min<std::chrono::steady_clock::duration>(
+            (std::chrono::steady_clock::now() - started) * kWriterRestFactor, kWriterLongestRest);
+        std::unique_lock guard(writerLock_);
+        writerWake_.wait_for(guard, rest, [&] { return stopping_ || flushesWaiting_ > 0; });
     }
 }
 

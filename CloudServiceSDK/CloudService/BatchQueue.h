@@ -8,14 +8,17 @@
 //    taken before the history's own lock.
 //  - A change costs the caller O(1) file work (its command file), whatever the queue's
 //    length: the queue file is rewritten whole (its format is fixed) by a background writer
-//    that folds every change made meanwhile into its next write. flush() waits until the
-//    file holds every change made before the call; writeBatchQueueAndCommandHistory()
-//    writes at once.
+//    that folds every change made meanwhile into its next write, and rests after each write
+//    for a few times as long as it took, so that the rewrites of a long queue take a bounded
+//    share of a core. flush() ends the rest and waits until the file holds every change made
+//    before the call; writeBatchQueueAndCommandHistory() writes at once. "cache.data" is
+//    written only when the history changed.
 //  - The orphan sweep (when an unreadable head is dropped) deletes the moved upload files
 //    no entry refers to. A file moved into the queue with addCommandMovingFile() is moved
 //    and queued under the batch lock, so the sweep never sees it half way.
 
 #include "CloudServiceSDK/CloudService/TaskInfo.h"
+#include "platform/foundation/Value.h"
 #include "platform/time/Thread.h"
 
 #include <condition_variable>
@@ -23,6 +26,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -99,6 +103,8 @@ private:
     uint64_t changeSeq_ = 0;
     uint64_t writtenSeq_ = 0;
     bool stopping_ = false;
+    int flushesWaiting_ = 0;
+    std::optional<pf::Value> historyOnDisk_;  // guarded by fileLock_
     pf::Thread writer_{"batch-writer"};
 };
 
