@@ -31,7 +31,9 @@ struct BatchQueue::Snapshot {
 BatchQueue::BatchQueue(std::shared_ptr<HistoryBuffer> history)
     : history_(std::move(history)),
       commandDataFilePath_(Path::fullPathOfTempFile("command.data", Path::keepCategory("command"))),
-      cacheDataFilePath_(Path::fullPathOfTempFile("cache.data", "cmd_cache")) {
+      cacheDataFilePath_(Path::fullPathOfTempFile("cache.data", "cmd_cache")),
+      commandFolder_(pf::FileUtil::parentFolder(CloudServiceCommand::newFilePath(true))),
+      movedFolder_(pf::FileUtil::parentFolder(Path::randomFileNameBasedOn("file"))) {
     writer_.start([this](std::stop_token stop) { writerLoop(stop); });
 }
 
@@ -52,7 +54,8 @@ bool BatchQueue::addCommand(CloudServiceCommand& command) {
     const std::string file = CloudServiceCommand::newFilePath(true);
     if (file.empty()) return false;
     std::string previous = std::exchange(command.localpath, file);
-    if (!command.write2FileLocalPath()) {
+    // Its folder is synced by the next write of the queue file, before that names it.
+    if (!command.write2FileLocalPath(pf::FileUtil::FolderSync::byCaller)) {
         Path::deleteFile(file);
         command.localpath = std::move(previous);
         return false;
@@ -227,6 +230,9 @@ void BatchQueue::writeSnapshot(const Snapshot& snapshot) {
     pf::Value::Array list;
     list.reserve(snapshot.entries.size());
     for (const auto& entry : snapshot.entries) list.push_back(entry->archived());
+    // The command files and moved files named in the list are on disk before the list.
+    pf::FileUtil::syncFolder(commandFolder_);
+    pf::FileUtil::syncFolder(movedFolder_);
     // Failures are ignored: the queue in memory stands and goes out with the next change.
     if (historyOnDisk_ != snapshot.history && CloudArchive::writeFile(cacheDataFilePath_, snapshot.history)) {
         historyOnDisk_ = snapshot.history;

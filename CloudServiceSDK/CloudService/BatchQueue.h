@@ -6,7 +6,8 @@
 // Guarantees:
 //  - Every change happens under the batch lock (recursive). While saving, the batch lock is
 //    taken before the history's own lock.
-//  - A change costs the caller O(1) file work (its command file), whatever the queue's
+//  - A change costs the caller O(1) file work (its command file, whose folder the next queue
+//    file write syncs together with the moved files' folder), whatever the queue's
 //    length: the queue file is rewritten whole (its format is fixed) by a background writer
 //    that folds every change made meanwhile into its next write, and rests after each write
 //    for a few times as long as it took, so that the rewrites of a long queue take a bounded
@@ -91,6 +92,8 @@ private:
     std::shared_ptr<HistoryBuffer> history_;
     std::string commandDataFilePath_;
     std::string cacheDataFilePath_;
+    std::string commandFolder_;  // where the command files are
+    std::string movedFolder_;    // where the files moved into the queue are
 
     mutable std::recursive_mutex batchLock_;
     std::deque<Entry> entries_;

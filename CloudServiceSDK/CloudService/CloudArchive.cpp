@@ -12,9 +12,9 @@ const pf::KeyedArchive::ClassSet& CloudArchive::allowedClasses() {
     return classes;
 }
 
-bool CloudArchive::writeFile(const std::string& path, const pf::Value& root) {
+bool CloudArchive::writeFile(const std::string& path, const pf::Value& root, pf::FileUtil::FolderSync folderSync) {
     if (path.empty()) return false;
-    return pf::KeyedArchive::writeFile(path, pf::Value::dictionary({{std::string(kRootKey), root}}));
+    return pf::KeyedArchive::writeFile(path, pf::Value::dictionary({{std::string(kRootKey), root}}), folderSync);
 }
 
 std::optional<pf::Value> CloudArchive::readFile(const std::string& path) {

@@ -3,6 +3,7 @@
 // written atomically with pf::KeyedArchive. Only the client's own record classes may come
 // back out of a file; anything else reads as unreadable.
 
+#include "platform/foundation/FileUtil.h"
 #include "platform/foundation/KeyedArchive.h"
 #include "platform/foundation/Value.h"
 
@@ -30,7 +31,8 @@ public:
     static const pf::KeyedArchive::ClassSet& allowedClasses();
 
     // Writes {"Data": root} atomically; false when the file could not be written.
-    static bool writeFile(const std::string& path, const pf::Value& root);
+    static bool writeFile(const std::string& path, const pf::Value& root,
+                          pf::FileUtil::FolderSync folderSync = pf::FileUtil::FolderSync::now);
     // The value under "Data"; nothing for a missing, empty, damaged or foreign file.
     static std::optional<pf::Value> readFile(const std::string& path);
 

@@ -115,9 +115,9 @@ std::optional<std::string> CloudServiceCommand::write2File(bool batch) const {
     return path;
 }
 
-bool CloudServiceCommand::write2FileLocalPath() const {
+bool CloudServiceCommand::write2FileLocalPath(pf::FileUtil::FolderSync folderSync) const {
     if (localpath.empty()) return false;
-    return CloudArchive::writeFile(localpath, archived());
+    return CloudArchive::writeFile(localpath, archived(), folderSync);
 }
 
 std::optional<std::string> CloudServiceCommand::write2FileFromOffLine(const std::string& serverPath) {

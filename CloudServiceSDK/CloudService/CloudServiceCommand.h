@@ -5,6 +5,7 @@
 
 #include "CloudServiceSDK/CloudService/CommandParameter.h"
 #include "platform/foundation/Date.h"
+#include "platform/foundation/FileUtil.h"
 #include "platform/foundation/KeyedArchive.h"
 #include "platform/foundation/Types.h"
 #include "platform/foundation/Value.h"
@@ -74,7 +75,8 @@ public:
     // A new, unused path for a command file (in the batch queue's folder when `batch`).
     [[nodiscard]] static std::string newFilePath(bool batch);
     // Rewrites the file at localpath; false when there is none or the write failed.
-    bool write2FileLocalPath() const;
+    // `folderSync` byCaller: the caller syncs the file's folder later.
+    bool write2FileLocalPath(pf::FileUtil::FolderSync folderSync = pf::FileUtil::FolderSync::now) const;
     // Marks the output records as offline copies and writes the offline command file of the
     // server path; nothing when its folder cannot be made, the path would leave the offline
     // store, or the write failed.

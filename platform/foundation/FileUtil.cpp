@@ -70,13 +70,8 @@ std::string temporarySibling(const std::string& path) {
     return path + suffix;
 }
 
-// Makes a rename in `folder` durable.
-void syncFolder(const std::string& folder) {
-    FileDescriptor dir(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.valid()) ::fsync(dir.get());
-}
-
-bool writeAtomicallyBytes(const std::string& path, const uint8_t* data, size_t size, mode_t mode, Error* error) {
+bool writeAtomicallyBytes(const std::string& path, const uint8_t* data, size_t size, mode_t mode, Error* error,
+                          FileUtil::FolderSync folderSync = FileUtil::FolderSync::now) {
     if (path.empty()) return fail(error, EINVAL, "cannot write", path);
     std::string temporary = temporarySibling(path);
     FileDescriptor fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
@@ -90,7 +85,7 @@ bool writeAtomicallyBytes(const std::string& path, const uint8_t* data, size_t s
         ::unlink(temporary.c_str());
         return fail(error, code, "cannot write", path);
     }
-    syncFolder(FileUtil::parentFolder(path));
+    if (folderSync == FileUtil::FolderSync::now) FileUtil::syncFolder(FileUtil::parentFolder(path));
     return true;
 }
 
@@ -207,6 +202,16 @@ bool FileUtil::move(const std::string& from, const std::string& to, Error* error
 
 bool FileUtil::writeAtomically(const std::string& path, const Bytes& data, Error* error) {
     return writeAtomicallyBytes(path, data.data(), data.size(), 0644, error);
+}
+
+bool FileUtil::writeAtomically(const std::string& path, const Bytes& data, FolderSync folderSync, Error* error) {
+    return writeAtomicallyBytes(path, data.data(), data.size(), 0644, error, folderSync);
+}
+
+// Makes a rename in `folder` durable.
+void FileUtil::syncFolder(const std::string& folder) {
+    FileDescriptor dir(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.valid()) ::fsync(dir.get());
 }
 
 bool FileUtil::writeAtomically(const std::string& path, const std::string& text, Error* error) {

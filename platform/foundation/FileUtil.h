@@ -41,6 +41,13 @@ public:
     // `path`: readers see the old or the new content, and a failed write keeps the old file.
     static bool writeAtomically(const std::string& path, const Bytes& data, Error* error = nullptr);
     static bool writeAtomically(const std::string& path, const std::string& text, Error* error = nullptr);
+    // The rename itself is flushed too (the folder is synced) unless the caller does that
+    // later, once for many files (syncFolder).
+    enum class FolderSync { now, byCaller };
+    static bool writeAtomically(const std::string& path, const Bytes& data, FolderSync folderSync,
+                                Error* error = nullptr);
+    // Flushes a folder's entries (files created, renamed or removed in it) to disk.
+    static void syncFolder(const std::string& folder);
     // The same, readable and writable by the owner only (0600): settings holding secrets, logs.
     static bool writePrivately(const std::string& path, const std::string& text, Error* error = nullptr);
     // Appends, creating the file when missing.

@@ -210,9 +210,14 @@ std::optional<Value> KeyedArchive::decode(const Bytes& data, const ClassSet& all
 }
 
 bool KeyedArchive::writeFile(const std::string& path, const Value& root, Error* error) {
+    return writeFile(path, root, FileUtil::FolderSync::now, error);
+}
+
+bool KeyedArchive::writeFile(const std::string& path, const Value& root, FileUtil::FolderSync folderSync,
+                             Error* error) {
     Bytes bytes = encode(root);
     if (bytes.empty()) return setError(error, Unreadable, "value cannot be archived");
-    return FileUtil::writeAtomically(path, bytes, error);
+    return FileUtil::writeAtomically(path, bytes, folderSync, error);
 }
 
 std::optional<Value> KeyedArchive::readFile(const std::string& path, const ClassSet& allowedClasses, Error* error) {

@@ -8,6 +8,7 @@
 // more "$". Decoding refuses (with an error, never a crash) a wrong marker, an unknown
 // version, damaged bytes, and any object whose class is not in the caller's allowed set.
 
+#include "platform/foundation/FileUtil.h"
 #include "platform/foundation/Types.h"
 #include "platform/foundation/Value.h"
 
@@ -50,6 +51,8 @@ public:
 
     // Atomic write: a failed write keeps the old file.
     static bool writeFile(const std::string& path, const Value& root, Error* error = nullptr);
+    static bool writeFile(const std::string& path, const Value& root, FileUtil::FolderSync folderSync,
+                          Error* error = nullptr);
     static std::optional<Value> readFile(const std::string& path, const ClassSet& allowedClasses,
                                          Error* error = nullptr);
 
