@@ -6,6 +6,7 @@
 #include "CloudServiceSDK/CloudService/HistoryBuffer.h"
 #include "CloudServiceSDK/CloudService/Path.h"
 #include "CloudTestSupport.h"
+#include "RecordedBatchWorker.h"
 #include "platform/foundation/FileUtil.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/net/Reachability.h"
@@ -117,60 +118,21 @@ TEST_F(BatchQueueTest, AnUnreadableHeadIsDroppedWithTheMovedFilesNoEntryNeeds) {
     EXPECT_EQ(next->inputParameter->displayName, "kept.jpg");
 }
 
-// The worker against scripted results (BatchWorkerAnswersTest has every result from the
-// server): the first run of "A" answers `firstResult`, every later run 1; B always answers 1.
-// The worker's waits are recorded, not slept.
-class BatchWorkerTest : public BatchQueueTest {
-protected:
-    void runWorker(int64_t firstResult, const std::string& firstTarget, bool convertChangesTarget) {
-        auto a = upload("A");
-        a->inputParameter->remoteFileName = firstTarget;
-        ASSERT_TRUE(queue.addCommand(*a));
-        ASSERT_TRUE(queue.addCommand(*upload("B")));
+class BatchWorkerTest : public BatchQueueTest {};
 
-        bool answeredA = false;
-        BatchThread::Service service;
-        service.doCommand = [&](const std::shared_ptr<CloudServiceCommand>& run) {
-            CloudServiceCommand& command = *run;
-            const bool isA = command.inputParameter->displayName == "A";
-            command.commandRes = isA && !answeredA ? firstResult : 1;
-            if (isA) answeredA = true;
-            events.push_back("run " + command.inputParameter->remoteFileName);
-        };
-        service.stopBatch = [&] {
-            events.push_back("stop");
-            worker->stopBatch();
-        };
-        service.convertToDefaultUploadSet = [&](CloudServiceCommand& command) {
-            if (convertChangesTarget) command.inputParameter->remoteFileName = "/FILE/Photos/A";
-        };
-        service.batchFinished = [&] { events.push_back("finished"); };
-        service.wait = [&](double seconds, std::stop_token) {
-            events.push_back("wait " + std::to_string(static_cast<int>(seconds)));
-            return true;
-        };
-        auto& center = pf::NotificationCenter::defaultCenter();
-        pf::ScopedObserver observer(
-            center, center.addObserver(std::string(BatchThread::kBatchCommandCompleted), [&](const pf::Notification& n) {
-                std::string line = "completed";
-                for (const auto& path : *n.userInfo.get("remoteFileNames").asArray()) line += " " + path.toString();
-                events.push_back(line);
-            }));
-
-        worker.emplace(queue, service);
-        worker->runBatch();
-        while (worker->batchFlag()) std::this_thread::yield();
-        worker.reset();  // waits for the run's end
-    }
-
-    std::vector<std::string> events;  // touched by the worker only while the test spins
-    std::optional<BatchThread> worker;
-};
-
+// BatchWorkerAnswersTest has the worker's rule for every result, from the server's answers.
 TEST_F(BatchWorkerTest, TheNetworkLostBeforeACommandEndsTheRunAndKeepsTheEntry) {
+    ASSERT_TRUE(queue.addCommand(*upload("A")));
+    ASSERT_TRUE(queue.addCommand(*upload("B")));
     pf::Reachability::forceStatus(pf::Reachability::Status::notReachable);
-    runWorker(1, "/FILE/A", false);
-    EXPECT_EQ(events, (std::vector<std::string>{"wait 1"}));
+    test::RecordedBatchWorker worker(
+        queue,
+        [](const std::shared_ptr<CloudServiceCommand>& command) {
+            command->commandRes = 1;
+            return command->inputParameter->remoteFileName;
+        },
+        nullptr);
+    EXPECT_EQ(worker.run(), (std::vector<std::string>{"wait 1"}));
     EXPECT_EQ(names(queue.batchQueue()), (std::vector<std::string>{"A", "B"}));
 }
 

@@ -3,6 +3,7 @@
 // answer to A's first upload request, and a worker wired to the service as the service wires
 // its own replays the queue, its waits recorded instead of slept.
 #include "ClientEmulatorTest.h"
+#include "RecordedBatchWorker.h"
 #include "CloudServiceSDK/CloudService/BatchQueue.h"
 #include "CloudServiceSDK/CloudService/BatchThread.h"
 #include "CloudServiceSDK/CloudService/CloudServiceCommand.h"
@@ -79,44 +80,21 @@ protected:
     // waits on the server.
     std::vector<std::string> runQueue(const FirstAnswer& first) {
         if (first.localFileGone) pf::FileUtil::remove(localOfA_);
-        std::vector<std::string> events;  // touched by the worker only while this thread spins
-        std::optional<BatchThread> worker;
-        BatchThread::Service wiring;
-        wiring.doCommand = [&](const std::shared_ptr<CloudServiceCommand>& command) {
-            service->doCommand(command);
-            events.push_back(command->inputParameter->remoteFileName + " " + std::to_string(command->commandRes));
-        };
-        wiring.stopBatch = [&] {
-            events.push_back("stop");
-            worker->stopBatch();
-        };
-        wiring.convertToDefaultUploadSet = [&](CloudServiceCommand& command) { service->convertToDefaultUploadSet(command); };
-        wiring.batchFinished = [&] { events.push_back("finished"); };
-        wiring.wait = [&](double seconds, std::stop_token) {
-            events.push_back("wait " + std::to_string(static_cast<int>(seconds)));
-            return true;
-        };
-        auto& center = pf::NotificationCenter::defaultCenter();
-        pf::ScopedObserver observer(
-            center, center.addObserver(std::string(BatchThread::kBatchCommandCompleted), [&](const pf::Notification& n) {
-                std::string line = "completed";
-                for (const auto& path : *n.userInfo.get("remoteFileNames").asArray()) line += " " + path.toString();
-                events.push_back(line);
-            }));
-
-        worker.emplace(service->batchStore(), wiring);
-        worker->runBatch();
+        test::RecordedBatchWorker worker(
+            service->batchStore(),
+            [this](const std::shared_ptr<CloudServiceCommand>& command) {
+                service->doCommand(command);
+                return command->inputParameter->remoteFileName + " " + std::to_string(command->commandRes);
+            },
+            [this](CloudServiceCommand& command) { service->convertToDefaultUploadSet(command); });
         bool stopSent = false;
-        while (worker->batchFlag()) {
-            if (first.held && server->faults().waiting()) {
-                if (!stopSent) CloudService::setBatchStopped(true);
-                stopSent = true;
-                // The client clears the flag once it has cancelled: then let the server go on.
-                if (!CloudService::batchStopped()) server->faults().interrupt();
-            }
-            std::this_thread::yield();
-        }
-        worker.reset();  // waits for the run's end
+        auto events = worker.run([&] {
+            if (!first.held || !server->faults().waiting()) return;
+            if (!stopSent) CloudService::setBatchStopped(true);
+            stopSent = true;
+            // The client clears the flag once it has cancelled: then let the server go on.
+            if (!CloudService::batchStopped()) server->faults().interrupt();
+        });
         server->faults().resume();
         return events;
     }

@@ -52,6 +52,15 @@ private:
     int count_ = 0;
 };
 
+// "/slow" notes the request and answers only when the gate opens (the server's stop).
+void serveSlowly(LoopbackServer& server, Seen& seen) {
+    server.http().Get("/slow", [&](const httplib::Request& req, httplib::Response&) {
+        seen.take(req);
+        server.gate.wait();
+    });
+    server.start();
+}
+
 // Runs the calling thread's loop until the request ends; false when it did not within 10 s.
 bool finishes(const HttpRequest& request) {
     return pf::RunLoop::current()->runUntil([&] { return request.isFinished(); }, 10,
@@ -341,11 +350,7 @@ TEST(HttpRequest, AsyncRepliesReachALiveReceiverOnTheMainThread) {
 TEST(HttpRequest, CancelFromAnotherThreadEndsTheRequest) {
     LoopbackServer server;
     Seen seen;
-    server.http().Get("/slow", [&](const httplib::Request& req, httplib::Response&) {
-        seen.take(req);
-        server.gate.wait();
-    });
-    server.start();
+    serveSlowly(server, seen);
 
     pf::OperationQueue queue("requests");
     auto request = HttpRequest::create(server.url("/slow"));
@@ -370,11 +375,7 @@ TEST(HttpRequest, CancelFromAnotherThreadEndsTheRequest) {
 TEST(HttpRequest, AStopFlagEndsTheRequestLikeACancel) {
     LoopbackServer server;
     Seen seen;
-    server.http().Get("/slow", [&](const httplib::Request& req, httplib::Response&) {
-        seen.take(req);
-        server.gate.wait();
-    });
-    server.start();
+    serveSlowly(server, seen);
 
     std::atomic<bool> stop{false};
     auto request = HttpRequest::create(server.url("/slow"));
