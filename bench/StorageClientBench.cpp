@@ -34,6 +34,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -208,15 +209,20 @@ Session& session() {
     return instance;
 }
 
-// Sends a file the way the client's protocol asks: status query, then 1 MiB pieces.
-bool curlUpload(CurlClient& curl, const std::string& url, const std::string& md5, const pf::Bytes& content) {
+// Sends a file the way the client's protocol asks: status query, then 1 MiB pieces, each one
+// handed over by `pieceAt(offset, length)`.
+using PieceSource = std::function<const uint8_t*(int64_t at, int64_t length)>;
+
+bool curlUpload(CurlClient& curl, const std::string& url, const std::string& md5, int64_t size,
+                const PieceSource& pieceAt) {
     std::string status;
     if (curl.get(url + "?md5=" + md5, status) != 200) return false;
-    const int64_t size = static_cast<int64_t>(content.size());
     for (int64_t at = 0; at < size || (size == 0 && at == 0); at += kMiB) {
         const int64_t length = std::min(kMiB, size - at);
         const std::string range = size == 0 ? "" : std::to_string(at) + "-" + std::to_string(at + length - 1);
-        const long answer = curl.send(url + "?md5=" + md5 + "&size=" + std::to_string(size), "POST", content.data() + at,
+        const uint8_t* piece = pieceAt(at, length);
+        if (!piece) return false;
+        const long answer = curl.send(url + "?md5=" + md5 + "&size=" + std::to_string(size), "POST", piece,
                                       static_cast<size_t>(length), range);
         if (answer != 200) return false;
         if (size == 0) break;
@@ -224,12 +230,30 @@ bool curlUpload(CurlClient& curl, const std::string& url, const std::string& md5
     return true;
 }
 
+bool curlUpload(CurlClient& curl, const std::string& url, const std::string& md5, const pf::Bytes& content) {
+    return curlUpload(curl, url, md5, static_cast<int64_t>(content.size()),
+                      [&](int64_t at, int64_t) { return content.data() + at; });
+}
+
+// The same transfer as the client's: each piece read from the file just before it is sent.
+bool curlUploadFile(CurlClient& curl, const std::string& url, const std::string& md5, const std::string& path) {
+    std::unique_ptr<std::FILE, decltype(&std::fclose)> file(std::fopen(path.c_str(), "rb"), std::fclose);
+    if (!file) return false;
+    std::fseek(file.get(), 0, SEEK_END);
+    const int64_t size = std::ftell(file.get());
+    pf::Bytes buffer(static_cast<size_t>(kMiB));
+    return curlUpload(curl, url, md5, size, [&](int64_t at, int64_t length) -> const uint8_t* {
+        if (std::fseek(file.get(), at, SEEK_SET) != 0) return nullptr;
+        const auto wanted = static_cast<size_t>(length);
+        return std::fread(buffer.data(), 1, wanted, file.get()) == wanted ? buffer.data() : nullptr;
+    });
+}
+
 void BM_UploadAndDownload256MiBAgainstCurl(benchmark::State& state) {
     Session& s = session();
     const std::string source = s.tmp() + "/large.src";
     pf::FileUtil::createDirectories(s.tmp());
     writePatternFile(source, kLargeBytes);
-    const auto content = pf::FileUtil::read(source);
     CurlClient curl(s.headers);
     qv::HistoryBuffer history;
     double clientUp = 0, curlUp = 0, clientDown = 0, curlDown = 0;
@@ -274,7 +298,7 @@ void BM_UploadAndDownload256MiBAgainstCurl(benchmark::State& state) {
         auto start = Clock::now();
         // The protocol names the whole file's digest in every request: curl's side computes it too.
         const std::string md5 = pf::Digest::md5HexOfFile(source).value_or("");
-        if (!curlUpload(curl, s.base + "/FILE/curl" + std::to_string(round) + ".bin", md5, *content)) {
+        if (!curlUploadFile(curl, s.base + "/FILE/curl" + std::to_string(round) + ".bin", md5, source)) {
             state.SkipWithError("curl upload");
         }
         curlUp += secondsSince(start);
