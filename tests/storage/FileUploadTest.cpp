@@ -6,7 +6,7 @@
 #include "common/commonAppDelegate.h"
 #include "config/AppConfig.h"
 #include "config/ConfigInfo.h"
-#include "support/SandboxTest.h"
+#include "AccountSandboxTest.h"
 #include "support/ScriptedCommandService.h"
 
 #include <map>
@@ -26,21 +26,12 @@ const pf::Date kTaken(1765700000);    // Sun, 14 Dec 2025 08:13:20 GMT
 const char* const kNowText = "Mon, 15 Dec 2025 12:00:00 GMT";
 const char* const kTakenText = "Sun, 14 Dec 2025 08:13:20 GMT";
 
-class FileUploadTest : public qvtest::SandboxTest {
+class FileUploadTest : public test::AccountSandboxTest {
 protected:
     void SetUp() override {
-        SandboxTest::SetUp();
-        config = AppConfig::create();
-        commonAppDelegate::setConfig(config);
-        record = std::make_shared<ConfigInfo>(*config);
+        AccountSandboxTest::SetUp();
         record->fullName.set("Ann Adams");
         record->userName.set("ann");
-        commonAppDelegate::setConfigDefine(record);
-    }
-    void TearDown() override {
-        commonAppDelegate::setConfigDefine(nullptr);
-        commonAppDelegate::setConfig(nullptr);
-        SandboxTest::TearDown();
     }
 
     static Options optionsOf(const Command& command) {
@@ -48,9 +39,6 @@ protected:
         for (const auto& [key, value] : *command.inputParameter->cmdOption) found[key] = value.toString("<not text>");
         return found;
     }
-
-    std::shared_ptr<AppConfig> config;
-    std::shared_ptr<ConfigInfo> record;
 };
 
 TEST_F(FileUploadTest, TheOptionsFollowNewFlagDateAndChatMark) {

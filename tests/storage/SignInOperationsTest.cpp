@@ -5,7 +5,7 @@
 #include "common/commonAppDelegate.h"
 #include "config/AppConfig.h"
 #include "config/ConfigInfo.h"
-#include "support/SandboxTest.h"
+#include "AccountSandboxTest.h"
 #include "support/ScriptedCommandService.h"
 
 #include "platform/foundation/NotificationCenter.h"
@@ -19,17 +19,13 @@ namespace {
 using Command = CloudServiceCommand;
 using Answer = qvtest::ScriptedCommandService::Answer;
 
-class SignInOperationsTest : public qvtest::SandboxTest {
+class SignInOperationsTest : public test::AccountSandboxTest {
 protected:
     void SetUp() override {
-        SandboxTest::SetUp();
-        config = AppConfig::create();
-        commonAppDelegate::setConfig(config);
-        record = std::make_shared<ConfigInfo>(*config);
+        AccountSandboxTest::SetUp();
         record->companyCode.set(" acme\t");
         record->userName.set("ann\n");
         record->userPass.set(" secret1 ");
-        commonAppDelegate::setConfigDefine(record);
         loginEnds = pf::ScopedObserver(pf::NotificationCenter::defaultCenter(),
                                        pf::NotificationCenter::defaultCenter().addObserver(
                                            std::string(StorageServiceLogic::kLoginEnd),
@@ -37,13 +33,9 @@ protected:
     }
     void TearDown() override {
         loginEnds.reset();
-        commonAppDelegate::setConfigDefine(nullptr);
-        commonAppDelegate::setConfig(nullptr);
-        SandboxTest::TearDown();
+        AccountSandboxTest::TearDown();
     }
 
-    std::shared_ptr<AppConfig> config;
-    std::shared_ptr<ConfigInfo> record;
     qvtest::ScriptedCommandService service;
     pf::ScopedObserver loginEnds;
     std::vector<const void*> objects;

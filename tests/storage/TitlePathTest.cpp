@@ -6,7 +6,7 @@
 #include "config/CalendarDataManager.h"
 #include "config/ConfigInfo.h"
 #include "config/Settings.h"
-#include "support/SandboxTest.h"
+#include "AccountSandboxTest.h"
 
 #include <gtest/gtest.h>
 
@@ -18,22 +18,16 @@
 namespace qv {
 namespace {
 
-class TitlePathTest : public qvtest::SandboxTest {
+class TitlePathTest : public test::AccountSandboxTest {
 protected:
     void SetUp() override {
-        SandboxTest::SetUp();
-        config = AppConfig::create();
-        commonAppDelegate::setConfig(config);
-        record = std::make_shared<ConfigInfo>(*config);
-        commonAppDelegate::setConfigDefine(record);
+        AccountSandboxTest::SetUp();
         settings = Settings::create();
         commonAppDelegate::setSettings(settings);
     }
     void TearDown() override {
         commonAppDelegate::setSettings(nullptr);
-        commonAppDelegate::setConfigDefine(nullptr);
-        commonAppDelegate::setConfig(nullptr);
-        SandboxTest::TearDown();
+        AccountSandboxTest::TearDown();
     }
     static std::optional<std::string> title(const std::string& uk, const std::string& tab, bool offline = false,
                                             const std::map<std::string, std::string>* prefixes = nullptr) {
@@ -41,8 +35,6 @@ protected:
                                                           prefixes);
     }
 
-    std::shared_ptr<AppConfig> config;
-    std::shared_ptr<ConfigInfo> record;
     std::shared_ptr<Settings> settings;
 };
 
