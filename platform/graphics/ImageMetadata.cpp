@@ -18,6 +18,7 @@ void initialiseExiv2() {
     static std::once_flag once;
     std::call_once(once, [] {
         Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);
+        Exiv2::enableBMFF(true);  // HEIF; without it exiv2 hands "ftyp" files to its movie reader
         Exiv2::XmpParser::initialize();  // not thread-safe when left to the first XMP packet
     });
 }
@@ -26,10 +27,21 @@ void setError(Error* error, ImageMetadata::ErrorCode code, const std::string& me
     if (error) *error = Error{ImageMetadata::kErrorDomain, code, message, nullptr};
 }
 
+bool exiv2ReadsAsImage(const Bytes& data) {
+    initialiseExiv2();
+    try {
+        int type = Exiv2::ImageFactory::getType(data.data(), static_cast<long>(data.size()));
+        return type == Exiv2::ImageType::jpeg || type == Exiv2::ImageType::png || type == Exiv2::ImageType::bmff;
+    } catch (const std::exception&) {
+        return false;  // its format probes read past short data
+    }
+}
+
 // exiv2 reads many more formats than the platform, some slowly enough to hang on a few hostile
-// bytes: only the platform's own image formats reach it.
+// bytes: only the platform's own image formats reach it, and only when exiv2 agrees on what they
+// are (a HEIF brand on bytes exiv2 takes for a movie goes to its movie reader).
 bool isReadableImage(const Bytes& data, ImageMetadata::ErrorCode code, Error* error) {
-    if (Image::detectFormat(data) != ImageFormat::Unknown) return true;
+    if (Image::detectFormat(data) != ImageFormat::Unknown && exiv2ReadsAsImage(data)) return true;
     setError(error, code, "not a JPEG, PNG or HEIF image");
     return false;
 }

@@ -80,10 +80,18 @@ TEST(ImageMetadata, OnlyThePlatformsImageFormatsReachTheMetadataReader) {
     auto bytes = [](std::string_view text) { return pf::Bytes(text.begin(), text.end()); };
     pf::Bytes movie = bytes(std::string_view("\0\0\0\x14" "ftypqt  \0\0\0\0qt  \0\0\0\x3cmoov", 28));
     movie.resize(80, 0);
+    // A HEIF brand on bytes exiv2 took for a movie: its movie reader looped on them for over half a minute.
+    pf::Bytes heifBrandedMovie = bytes(std::string_view(
+        "\xff\x93\xff\xe0" "ftyphevmIF\xff\x03\x00\x2b\x00\x00\x00\x08\x0c\x0a\x0c\x0c\x0b\x43\x01", 29));
+    heifBrandedMovie.insert(heifBrandedMovie.end(), 64, 'f');
+    for (uint8_t tail : {0xb4, 0x59, 0x88, 0x97, 0xfe, 0x7f, 0x00, 0x00, 0x03, 0x04, 0x04, 0x05, 0x56, 0x04, 0x02})
+        heifBrandedMovie.push_back(tail);
     const pf::Bytes notImages[] = {
         bytes(std::string_view("II*\0\x08\0\0\0\0\0\0\0\0\0", 14)),  // an empty TIFF
         movie,
         bytes("<?xpacket begin=''?><x:xmpmeta xmlns:x='adobe:ns:meta/'/><?xpacket end='w'?>"),
+        heifBrandedMovie,
+        bytes(std::string_view("RIFFftyphevmIF\xff\xf1\x17\x18*(\x19yp", 23)),  // exiv2's format probe threw on it
     };
     ImageMetadata::Changes changes;
     changes.userComment = "x";
