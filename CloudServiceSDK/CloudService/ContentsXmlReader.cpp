@@ -1,5 +1,6 @@
 #include "CloudServiceSDK/CloudService/ContentsXmlReader.h"
 
+#include "CloudServiceSDK/CloudService/ProtocolText.h"
 #include "platform/foundation/NumberText.h"
 
 #include <libxml/parser.h>
@@ -17,13 +18,6 @@ namespace {
 using Record = fileInformation;
 using Setter = void (*)(Record&, std::string);
 
-int64_t int32Value(std::string_view text) {
-    const int64_t value = pf::integerValue(text);
-    return value > INT32_MAX ? INT32_MAX : (value < INT32_MIN ? INT32_MIN : value);
-}
-
-uint64_t folderType(std::string_view text) { return text == "folder" ? 1 : 0; }
-
 // The "Contents" children a record reads, each with how it fills its field. "isConfidential"
 // is handled apart: its mere presence counts.
 constexpr std::string_view kConfidential = "isConfidential";
@@ -35,20 +29,20 @@ const std::vector<std::pair<std::string_view, Setter>>& contentsFields() {
         {"fatherid", [](Record& r, std::string t) { r.fatherid = std::move(t); }},
         {"author", [](Record& r, std::string t) { r.author = std::move(t); }},
         {"deviceid", [](Record& r, std::string t) { r.deviceid = std::move(t); }},
-        {"Type", [](Record& r, std::string t) { r.fileType = folderType(t); }},
+        {"Type", [](Record& r, std::string t) { r.fileType = ProtocolText::fileTypeValue(t); }},
         {"Size", [](Record& r, std::string t) { r.fileSize = static_cast<uint64_t>(pf::integerValue(t)); }},
         {"LastModified", [](Record& r, std::string t) { r.lastModifiedTime = std::move(t); }},
         {"isEmpty", [](Record& r, std::string t) { r.isEmpty = pf::boolValue(t); }},
-        {"isowner", [](Record& r, std::string t) { r.canEdit = int32Value(t); }},
-        {"editpermission", [](Record& r, std::string t) { r.editpermission = int32Value(t); }},
+        {"isowner", [](Record& r, std::string t) { r.canEdit = ProtocolText::int32Value(t); }},
+        {"editpermission", [](Record& r, std::string t) { r.editpermission = ProtocolText::int32Value(t); }},
         {"timestamp", [](Record& r, std::string t) { r.timestamp = std::move(t); }},
         {"fullpath", [](Record& r, std::string t) { r.fullPath = std::move(t); }},
         {"ownername", [](Record& r, std::string t) { r.ownername = std::move(t); }},
         {"creationdate", [](Record& r, std::string t) { r.creationdate = std::move(t); }},
         {"owner", [](Record& r, std::string t) { r.owner = std::move(t); }},
         {"authorname", [](Record& r, std::string t) { r.authorname = std::move(t); }},
-        {"offlineflg", [](Record& r, std::string t) { r.offlineflg = int32Value(t); }},
-        {"expiretime", [](Record& r, std::string t) { r.expiretime = int32Value(t); }},
+        {"offlineflg", [](Record& r, std::string t) { r.offlineflg = ProtocolText::int32Value(t); }},
+        {"expiretime", [](Record& r, std::string t) { r.expiretime = ProtocolText::int32Value(t); }},
         {"isReadOnly", [](Record& r, std::string t) { r.isReadOnly = pf::boolValue(t); }},
         {"lockUserId", [](Record& r, std::string t) { r.lockUserId = std::move(t); }},
         {"lockUserName", [](Record& r, std::string t) { r.lockUserName = std::move(t); }},

@@ -3,6 +3,7 @@
 #include "CloudServiceSDK/CloudService/ContentsXmlReader.h"
 #include "CloudServiceSDK/CloudService/CsvReader.h"
 #include "CloudServiceSDK/CloudService/Path.h"
+#include "CloudServiceSDK/CloudService/ProtocolText.h"
 #include "CloudServiceSDK/CloudService/ResultCode.h"
 #include "CloudServiceSDK/CloudService/ShareFolderMaps.h"
 #include "CloudServiceSDK/CloudService/fileInformation.h"
@@ -11,7 +12,6 @@
 #include <libxml/tree.h>
 
 #include <array>
-#include <climits>
 #include <memory>
 
 namespace qv {
@@ -19,13 +19,6 @@ namespace qv {
 namespace {
 
 using Record = fileInformation;
-
-int64_t int32Value(std::string_view text) {
-    const int64_t value = pf::integerValue(text);
-    return value > INT32_MAX ? INT32_MAX : (value < INT32_MIN ? INT32_MIN : value);
-}
-
-uint64_t folderType(std::string_view text) { return text == "folder" ? 1 : 0; }
 
 std::string_view nameOf(const xmlNode* node) { return reinterpret_cast<const char*>(node->name); }
 
@@ -89,11 +82,11 @@ int64_t readAccessList(const xmlNode* root, const std::string& serverNamespace, 
 
 std::shared_ptr<Record> csvRecord(CsvReader::Record& fields) {
     auto record = std::make_shared<Record>();
-    record->editpermission = int32Value(fields[0]);
+    record->editpermission = ProtocolText::int32Value(fields[0]);
     record->lastModifiedTime = std::move(fields[1]);
     record->displayName = std::move(fields[2]);
-    record->fileSize = static_cast<uint64_t>(std::max<int64_t>(0, int32Value(fields[3])));
-    record->fileType = folderType(fields[4]);
+    record->fileSize = static_cast<uint64_t>(std::max<int64_t>(0, ProtocolText::int32Value(fields[3])));
+    record->fileType = ProtocolText::fileTypeValue(fields[4]);
     record->author = std::move(fields[5]);
     record->authorname = std::move(fields[6]);
     record->creationdate = std::move(fields[7]);

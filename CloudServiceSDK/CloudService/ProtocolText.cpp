@@ -1,9 +1,12 @@
 #include "CloudServiceSDK/CloudService/ProtocolText.h"
 
 #include "common/XmlDocument.h"
+#include "platform/foundation/NumberText.h"
 #include "platform/foundation/TextUtil.h"
 
 #include <libxml/tree.h>
+
+#include <climits>
 
 namespace qv {
 
@@ -86,5 +89,12 @@ bool ProtocolText::isFirstPdfPageURL(std::string_view path) {
 bool ProtocolText::isPdfPageURL(std::string_view path) {
     return isPageImagePath(path) && path.find("?pageno=") != std::string_view::npos;
 }
+
+int64_t ProtocolText::int32Value(std::string_view text) {
+    const int64_t value = pf::integerValue(text);
+    return value > INT32_MAX ? INT32_MAX : (value < INT32_MIN ? INT32_MIN : value);
+}
+
+uint64_t ProtocolText::fileTypeValue(std::string_view text) { return text == "folder" ? 1 : 0; }
 
 }  // namespace qv

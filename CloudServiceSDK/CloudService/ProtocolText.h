@@ -2,6 +2,7 @@
 // Small text helpers of the storage protocol: escaping of values that travel in paths and
 // headers, the XML error body of a refusal, and the page-image path tests.
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -28,6 +29,11 @@ public:
     // A page-image server path ("/PDF/…" or "/SHAREPDF/…") asking for page 1 / for any page.
     [[nodiscard]] static bool isFirstPdfPageURL(std::string_view path);
     [[nodiscard]] static bool isPdfPageURL(std::string_view path);
+
+    // Listing fields: a 32-bit number (clamped to that range; 0 when not a number), and a
+    // "Type" as the record's file type (1 for "folder", 0 for anything else).
+    [[nodiscard]] static int64_t int32Value(std::string_view text);
+    [[nodiscard]] static uint64_t fileTypeValue(std::string_view text);
 };
 
 }  // namespace qv

@@ -42,7 +42,8 @@ DocumentInteractionController::~DocumentInteractionController() = default;
 
 std::string DocumentInteractionController::name() const { return FileUtil::lastComponent(pathOfFileURL(url_)); }
 
-bool DocumentInteractionController::presentOpenInMenuFromRect(Rect rect, View& view, bool animated) {
+// The stand-in's menu covers the screen, so where it would point does not matter.
+bool DocumentInteractionController::presentOpenInMenuFromRect(Rect /*rect*/, View& view, bool animated) {
     PF_REQUIRE_MAIN_THREAD();
     if (isMenuVisible()) return false;
     const std::vector<OtherApplication> applications = OtherApplications::takingFile(name());
@@ -53,7 +54,6 @@ bool DocumentInteractionController::presentOpenInMenuFromRect(Rect rect, View& v
     auto menu = std::make_shared<OpenInMenuViewController>(weak_from_this(), name(), applications);
     const auto self = shared_from_this();
     if (const auto listener = delegate()) listener->documentInteractionControllerWillPresentOpenInMenu(*this);
-    presentedFromRect_ = rect;
     menu_ = menu;
     presenter->presentViewController(menu, animated);
     return true;

@@ -53,24 +53,18 @@ public:
     // Closes the menu as a person would (the delegate hears didDismissOpenInMenu).
     void dismissMenuAnimated(bool animated);
     bool isMenuVisible() const;
-    // Where the menu points, in the presenting view's coordinates.
-    Rect presentedFromRect() const { return presentedFromRect_; }
 
     // A person picked the application of that name in the shown menu; false when no menu is
     // shown or it has no such entry.
     [[nodiscard]] bool chooseApplication(const std::string& name);
 
 private:
-    friend class OpenInMenuViewController;
     explicit DocumentInteractionController(std::string fileUrl) : url_(std::move(fileUrl)) {}
-    // The menu closed: by a pick (`application` set) or without one.
-    void menuDidClose(const std::string* application);
     void handOver(const std::string& application);
 
     std::string url_;
     std::weak_ptr<DocumentInteractionControllerDelegate> delegate_;
     std::weak_ptr<OpenInMenuViewController> menu_;
-    Rect presentedFromRect_;
 };
 
 }  // namespace pf

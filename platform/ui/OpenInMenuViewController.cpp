@@ -1,5 +1,6 @@
 #include "platform/ui/OpenInMenuViewController.h"
 
+#include "platform/foundation/Utf8.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/DocumentInteractionController.h"
 #include "platform/ui/Label.h"
@@ -32,8 +33,8 @@ Color iconColor(const std::string& name) {
 
 std::string initialOf(const std::string& name) {
     if (name.empty()) return "?";
-    size_t length = 1;  // a whole UTF-8 sequence
-    while (length < name.size() && (static_cast<unsigned char>(name[length]) & 0xC0) == 0x80) ++length;
+    size_t length = 0;
+    utf8::next(name, length);  // a whole UTF-8 sequence
     return name.substr(0, length);
 }
 

@@ -1,7 +1,8 @@
 #include "platform/ui/OtherApplications.h"
 
+#include "platform/foundation/TextUtil.h"
+
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <mutex>
 
@@ -31,9 +32,7 @@ auto withRegistry(Use use) {
 std::string lowerCaseExtension(const std::string& fileName) {
     std::string extension = std::filesystem::path(fileName).extension().string();
     if (!extension.empty()) extension.erase(0, 1);
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return extension;
+    return toLowerAscii(extension);
 }
 
 }  // namespace
@@ -56,13 +55,6 @@ std::vector<OtherApplication> OtherApplications::takingFile(const std::string& f
     std::vector<OtherApplication> taking = installed();
     std::erase_if(taking, [&](const OtherApplication& application) { return !application.takes(fileName); });
     return taking;
-}
-
-std::optional<OtherApplication> OtherApplications::named(const std::string& name) {
-    for (auto& application : installed()) {
-        if (application.name == name) return application;
-    }
-    return std::nullopt;
 }
 
 void OtherApplications::recordHandOver(HandedOverDocument document) {

@@ -37,7 +37,6 @@ public:
     static std::vector<OtherApplication> installed();
     // The installed applications that open the file, in installation order.
     static std::vector<OtherApplication> takingFile(const std::string& fileName);
-    static std::optional<OtherApplication> named(const std::string& name);
 
     static void recordHandOver(HandedOverDocument document);
     static std::vector<HandedOverDocument> handedOver();
