@@ -33,14 +33,6 @@ using CommandPtr = std::shared_ptr<CloudServiceCommand>;
 // Listed from the device until the offline listing exists: nothing listed.
 constexpr int64_t kNothingListedOffLine = 0;
 
-std::string optionValue(const pf::StringMap* option, std::string_view key) {
-    if (option == nullptr) return {};
-    const auto found = option->find(std::string(key));
-    return found == option->end() ? std::string() : found->second;
-}
-
-bool optionIsOne(const pf::StringMap* option, std::string_view key) { return optionValue(option, key) == "1"; }
-
 void setRequestOption(CloudServiceCommand& command, std::string_view key, const std::string& value) {
     auto& options = command.input().cmdOption;
     if (!options) options = std::make_shared<pf::Value::Dictionary>();
@@ -116,7 +108,7 @@ FacadeAlerts::Table listingAlerts(bool goneIsSilent) {
 
 int64_t applyListingAlerts(int64_t result, bool silentFlag, bool alertsStopped, const pf::StringMap* option) {
     if (result == ResultCode::kSuccess || silentFlag || alertsStopped) return result;
-    FacadeAlerts::show(result, listingAlerts(optionIsOne(option, FolderListing::kIsDisableDialog410)));
+    FacadeAlerts::show(result, listingAlerts(pf::optionIsOn(option, FolderListing::kIsDisableDialog410)));
     return result;
 }
 
@@ -141,13 +133,13 @@ int64_t FolderListing::getFolderInfo(const std::string& path, FileInfoList& file
     if (path.starts_with(kMemoCategoryPrefix)) setRequestOption(*command, kApiVersionOption, kMemoCategoryApiVersion);
     for (const auto key : {kApiVersionOption, kAccessTimeOption, kIsGetChatList}) copyRequestOption(*command, option, key);
     const int64_t result = collectListing(*runListing(command), fileInfo);
-    return applyListingAlerts(result, silentFlag, optionIsOne(option, kStopShowDialog), option);
+    return applyListingAlerts(result, silentFlag, pf::optionIsOn(option, kStopShowDialog), option);
 }
 
 int64_t FolderListing::getBinderFolderInfo(const std::string& path, FileInfoList& fileInfo, bool silentFlag,
                                            const pf::StringMap* option) {
     auto command = CommandFactory::makeLsCommand(path);
-    const std::string version = optionValue(option, kApiVersionOption);
+    const std::string version = pf::optionValue(option, kApiVersionOption);
     setRequestOption(*command, kApiVersionOption, version.empty() ? kBinderApiVersion : version);
     const int64_t result = collectListing(*runListing(command), fileInfo);
     return applyListingAlerts(result, silentFlag, false, option);

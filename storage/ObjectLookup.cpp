@@ -42,9 +42,7 @@ constexpr std::string_view kShareObjectRoot = "/SHAREOBJECT/";
 int64_t lookUp(const std::string& uk, const LookupWords& words, std::shared_ptr<fileInformation>& infoResult) {
     const std::string path = pf::replaceAll(pf::replaceAll(uk, words.first, kObjectRoot), words.second, kShareObjectRoot);
     auto command = CommandFactory::makeLsCommand(path);
-    auto& options = command->input().cmdOption;
-    if (!options) options = std::make_shared<pf::Value::Dictionary>();
-    (*options)["x-xqs-request-type"] = pf::Value(std::string(words.requestType));
+    command->setInputOptionValue(std::string(words.requestType), "x-xqs-request-type");
     StorageServiceLogic::runCommand(command, StorageServiceLogic::kRunNow);
     const auto& records = command->outputParameter ? command->outputParameter->fileInfo : nullptr;
     if (records) {

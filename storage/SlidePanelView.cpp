@@ -28,12 +28,6 @@ constexpr pf::Rect kFolderTickFrame{4, 4, 36, 36};
 constexpr pf::Rect kFileTickFrame{6, 6, 32, 32};
 constexpr std::string_view kSizeSeparator = "       ";  // seven blanks between date and size
 
-bool optionIsOne(const pf::StringMap* option, std::string_view key) {
-    if (option == nullptr) return false;
-    const auto found = option->find(std::string(key));
-    return found != option->end() && found->second == "1";
-}
-
 std::shared_ptr<pf::Button> imageButton(pf::Rect frame, const std::string& image) {
     auto button = std::make_shared<pf::Button>(pf::ButtonType::Custom, frame);
     button->setImage(pf::Image::named(image), pf::ControlStateNormal);
@@ -107,8 +101,8 @@ void SlidePanelView::buildContent() {
 void SlidePanelView::setTitle(const std::string& title) { titleLabel_->setText(title); }
 
 void SlidePanelView::accessFolder(const std::shared_ptr<fileInformation>& folder, const pf::StringMap* option) {
-    const bool isGoBack = optionIsOne(option, kIsGoBack);
-    const bool isRefresh = optionIsOne(option, kIsRefresh);
+    const bool isGoBack = pf::optionIsOn(option, kIsGoBack);
+    const bool isRefresh = pf::optionIsOn(option, kIsRefresh);
     FileInfoList entries;
     const int64_t result = StorageServiceLogic::getFolderInfoWhenOnLine(folder.get(), entries);
     if (result == ResultCode::kNotFound) {

@@ -21,18 +21,13 @@ std::map<std::string, std::string> slideFolderNames() {
     return {{"/FOLDER/.MySlide.", slides}, {"UK_SLIDEFOLDER", slides}};
 }
 
-std::string valueOf(const pf::StringMap& map, std::string_view key) {
-    const auto found = map.find(std::string(key));
-    return found == map.end() ? std::string() : found->second;
-}
-
 }  // namespace
 
 std::optional<std::string> TitlePath::titlePathFromFileInfo(const pf::StringMap& fileInfo, const std::string& tabID,
                                                             const std::map<std::string, std::string>* prefixDict2) {
-    const std::string uk = valueOf(fileInfo, kUkKey);
+    const std::string uk = pf::optionValue(&fileInfo, kUkKey);
     if (uk.empty()) return std::nullopt;
-    const bool offline = valueOf(fileInfo, kIsOffLineModeKey) == "1";
+    const bool offline = pf::optionIsOn(&fileInfo, kIsOffLineModeKey);
     const auto extraNames = slideFolderNames();
     auto title = Path::titlePathFromPath(FolderListing::uploadFolderOfKey(uk).value_or(uk), tabID, prefixDict2, &extraNames);
     if (!title) return std::nullopt;

@@ -401,14 +401,9 @@ bool Path::stringHasPrefix(const std::string& text, const std::string& prefix) {
 }
 
 std::optional<std::string> Path::fileNameProblem(const std::string& name, bool isFile, const pf::StringMap* option) {
-    auto optionIsOn = [option](const char* key) {
-        if (!option) return false;
-        const auto found = option->find(key);
-        return found != option->end() && found->second == "1";
-    };
     if (name.empty()) {
-        if (optionIsOn("isBinderRename")) return "binder_rename_binder_enter_new_name";
-        if (optionIsOn("isBinderNew")) return "binder_new_binder_enter_name";
+        if (pf::optionIsOn(option, "isBinderRename")) return "binder_rename_binder_enter_new_name";
+        if (pf::optionIsOn(option, "isBinderNew")) return "binder_new_binder_enter_name";
         return isFile ? "message_please_input_file_name" : "message_please_input_folder_name";
     }
     if (hasIllegalCharacter(name)) return "message_word_can_not_use_for_file_folder_name";

@@ -63,6 +63,22 @@ int writeAll(int fd, const uint8_t* data, size_t size) {
     return 0;
 }
 
+// Reads from the offset until `length` bytes are in or the file ends; `filled` says how many
+// came. 0, or the errno of a failed read.
+int readAt(int fd, uint8_t* data, size_t length, off_t offset, size_t& filled) {
+    filled = 0;
+    while (filled < length) {
+        ssize_t got = ::pread(fd, data + filled, length - filled, offset + static_cast<off_t>(filled));
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        if (got == 0) break;
+        filled += static_cast<size_t>(got);
+    }
+    return 0;
+}
+
 std::string temporarySibling(const std::string& path) {
     static thread_local std::mt19937_64 random{std::random_device{}()};
     char suffix[24];
@@ -246,22 +262,19 @@ std::optional<Bytes> FileUtil::read(const std::string& path, Error* error) {
     // Read into a buffer of the file's size; a file that grows meanwhile is read on to its end.
     Bytes all(static_cast<size_t>(std::max<off_t>(info.st_size, 0)));
     size_t filled = 0;
-    uint8_t more[4096];
-    for (;;) {
-        const bool full = filled == all.size();
-        uint8_t* target = full ? more : all.data() + filled;
-        const size_t room = full ? sizeof more : all.size() - filled;
-        ssize_t got = ::pread(fd.get(), target, room, static_cast<off_t>(filled));
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            fail(error, errno, "cannot read", path);
-            return std::nullopt;
-        }
-        if (got == 0) break;
-        if (full) all.insert(all.end(), more, more + got);
-        filled += static_cast<size_t>(got);
-    }
+    int code = readAt(fd.get(), all.data(), all.size(), 0, filled);
+    bool more = code == 0 && filled == all.size();
     all.resize(filled);
+    while (more) {
+        uint8_t piece[4096];
+        code = readAt(fd.get(), piece, sizeof piece, static_cast<off_t>(all.size()), filled);
+        all.insert(all.end(), piece, piece + filled);
+        more = code == 0 && filled == sizeof piece;
+    }
+    if (code != 0) {
+        fail(error, code, "cannot read", path);
+        return std::nullopt;
+    }
     return all;
 }
 
@@ -291,17 +304,9 @@ bool FileUtil::readRangeInto(const std::string& path, uint64_t offset, size_t le
     }
     result.resize(length);
     size_t filled = 0;
-    while (filled < length) {
-        ssize_t got = ::pread(fd.get(), result.data() + filled, length - filled, static_cast<off_t>(offset + filled));
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            fail(error, errno, "cannot read", path);
-            return false;
-        }
-        if (got == 0) break;
-        filled += static_cast<size_t>(got);
-    }
+    const int code = readAt(fd.get(), result.data(), length, static_cast<off_t>(offset), filled);
     result.resize(filled);
+    if (code != 0) return fail(error, code, "cannot read", path);
     return true;
 }
 

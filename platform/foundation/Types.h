@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace pf {
@@ -13,6 +14,15 @@ using Bytes = std::vector<uint8_t>;
 
 // String-keyed options of string values ("1" and "0" for switches).
 using StringMap = std::map<std::string, std::string>;
+
+// The key's value in options that may be absent: empty without options or without the key.
+inline std::string optionValue(const StringMap* options, std::string_view key) {
+    if (options == nullptr) return {};
+    const auto found = options->find(std::string(key));
+    return found == options->end() ? std::string() : found->second;
+}
+// A switch of such options is on when its value is "1".
+inline bool optionIsOn(const StringMap* options, std::string_view key) { return optionValue(options, key) == "1"; }
 
 class Value;
 

@@ -4,10 +4,10 @@
 #include "platform/foundation/FileUtil.h"
 #include "platform/foundation/Sandbox.h"
 #include "server/FaultInjector.h"
+#include "support/SandboxTest.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 
 namespace qv {
 namespace {
@@ -38,16 +38,6 @@ TEST_F(TlsTransportTest, TheServersCertificateIsTrustedOnlyWhenConfigured) {
 
 class SecretsStayOutOfFilesTest : public test::ClientEmulatorTest {};
 
-// Every file of the sandbox, read whole.
-std::vector<std::pair<std::string, std::string>> sandboxFiles() {
-    std::vector<std::pair<std::string, std::string>> files;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(pf::Sandbox::home())) {
-        if (!entry.is_regular_file()) continue;
-        files.emplace_back(entry.path().string(), pf::FileUtil::readText(entry.path().string()).value_or(""));
-    }
-    return files;
-}
-
 TEST_F(SecretsStayOutOfFilesTest, NoPasswordAuthorizationOrUserKeyInAnyPlainFile) {
     config->isDebugMode = true;  // failed exchanges are written to the log
     EXPECT_EQ(signIn("ann", "wrong-secret"), ResultCode::kUnauthorized);
@@ -67,7 +57,7 @@ TEST_F(SecretsStayOutOfFilesTest, NoPasswordAuthorizationOrUserKeyInAnyPlainFile
     EXPECT_EQ(adaptor->perform(*request, "ls", __LINE__), ResultCode::kNotFound);
     pf::UserDefaults::standard().synchronize();
 
-    const auto files = sandboxFiles();
+    const auto files = qvtest::filesWithText();
     ASSERT_GE(files.size(), 3u);  // the log files, the defaults, the settings
     bool logged = false;
     for (const auto& [path, text] : files) {

@@ -21,9 +21,9 @@
 #include "platform/foundation/TextUtil.h"
 #include "server/RequestRecorder.h"
 #include "server/Server.h"
+#include "support/SandboxTest.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,12 +35,8 @@ using EmulatorSignInTest = test::EmulatorScreenTest;
 
 // The file under the sandbox holding the text in the clear, if any.
 std::string plainFileHolding(const std::string& root, const std::string& text) {
-    std::error_code error;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(root, error)) {
-        if (!entry.is_regular_file()) continue;
-        if (pf::FileUtil::readText(entry.path().string()).value_or("").find(text) != std::string::npos) {
-            return entry.path().string();
-        }
+    for (const auto& [path, content] : qvtest::filesWithText(root)) {
+        if (content.find(text) != std::string::npos) return path;
     }
     return {};
 }

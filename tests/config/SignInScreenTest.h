@@ -94,14 +94,8 @@ protected:
         ASSERT_TRUE(pf::Renderer::writePNG(*window, screenshotFolder() + "/" + name + ".png", 2, &error)) << error.message;
     }
 
-    std::string alertTitle() const {
-        auto alert = driver.visibleAlert();
-        return alert ? alert->title() : std::string("(no alert)");
-    }
-    std::string alertMessage() const {
-        auto alert = driver.visibleAlert();
-        return alert ? alert->message() : std::string("(no alert)");
-    }
+    std::string alertTitle() const { return qvtest::visibleAlertTitle(driver); }
+    std::string alertMessage() const { return qvtest::visibleAlertMessage(driver); }
 
     pf::TemporarySandbox sandbox_;
     std::shared_ptr<AppConfig> config;

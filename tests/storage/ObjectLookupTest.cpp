@@ -5,7 +5,7 @@
 #include "CloudServiceSDK/CloudService/CloudServiceCommand.h"
 #include "CloudServiceSDK/CloudService/fileInformation.h"
 #include "browser/FvrtFileInfo.h"
-#include "support/SandboxTest.h"
+#include "AccountSandboxTest.h"
 
 #include "platform/foundation/FileUtil.h"
 
@@ -86,7 +86,7 @@ TEST_F(ObjectLookupTest, NewLocalNamesAvoidTheLocalFileMap) {
     EXPECT_NE(StorageServiceLogic::createNewPathUKValue(), name);
 }
 
-class OffLineKeysTest : public qvtest::SandboxTest {};
+class OffLineKeysTest : public test::AccountSandboxTest {};
 
 TEST_F(OffLineKeysTest, FileMapLookupsByKeyPrefix) {
     const auto stored = [] { return std::make_shared<CloudServiceCommand>(); };
@@ -173,11 +173,8 @@ TEST_F(OffLineKeysTest, RecordsAndNamesFromShortcutsKeysAndMemoNames) {
 }
 
 TEST_F(OffLineKeysTest, TodayFoldersJumpToTheUsersOwnChoice) {
-    auto config = AppConfig::create();
-    auto user = std::make_shared<ConfigInfo>(*config);
-    user->uploadFolderOfAlbum.set("/SHAREFOLDER/Team/Photos");
-    user->uploadFolderOfMemo.set("");
-    commonAppDelegate::setConfigDefine(user);
+    record->uploadFolderOfAlbum.set("/SHAREFOLDER/Team/Photos");
+    record->uploadFolderOfMemo.set("");
     struct Case {
         std::string key;
         bool jumps;
@@ -197,7 +194,6 @@ TEST_F(OffLineKeysTest, TodayFoldersJumpToTheUsersOwnChoice) {
         EXPECT_EQ(StorageServiceLogic::isJumpToShareFolder(row, path), c.jumps) << c.key;
         EXPECT_EQ(path, c.path) << c.key;
     }
-    commonAppDelegate::setConfigDefine(nullptr);
 }
 
 }  // namespace
