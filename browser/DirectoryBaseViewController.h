@@ -25,9 +25,8 @@ public:
     // {"indexthumnnail": row index}: redraws that row with its thumbnail.
     virtual void refreshLayoutAndData(const pf::Value& data);
 
-    // Drops the thumbnail downloads not yet started (none are queued yet); counted.
-    virtual void removeALLThumbnailManagerArray() { ++thumbnailQueueDrops; }
-    int thumbnailQueueDrops = 0;
+    // Drops the thumbnail downloads not yet started (none are queued yet).
+    virtual void removeALLThumbnailManagerArray() {}
 
     // Re-lays out the path bar and the paste button (the folder screens draw them); counted.
     virtual void updatePasteBtn() { ++pasteButtonUpdates; }

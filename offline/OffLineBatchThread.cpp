@@ -24,8 +24,6 @@ void OffLineBatchThread::dropAllJobs() {
     targetList = {};
 }
 
-void OffLineBatchThread::clearALLData() { ++clearedData_; }
-
 std::optional<std::string> OffLineBatchThread::briefCaseArchivePath() {
     return Path::getOffLineLocalPath(kBriefCaseArchive, kBriefCaseArchiveExtension);
 }

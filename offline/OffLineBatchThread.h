@@ -62,9 +62,8 @@ public:
     void dropAllJobs();
 
     // Empties the command map and drops the folder commands and the favourites' records
-    // (the engine keeps none of them yet); counted.
-    void clearALLData();
-    int64_t clearedDataCount() const { return clearedData_.load(); }
+    // (the engine keeps none of them yet).
+    void clearALLData() {}
     // When the offline data was last reset.
     AtomicField<pf::Date> activeDate;
 
@@ -76,7 +75,6 @@ private:
     void loadBriefCase();
 
     std::atomic<bool> polling_{false};
-    std::atomic<int64_t> clearedData_{0};
     std::atomic<bool> startedByAutoLogin_{false};
     std::atomic<int> jobSaves_{0};
     std::atomic<int> turnOffChecks_{0};
