@@ -64,7 +64,7 @@ void tickRow(pf::Driver& driver, const ListSelectDialog& dialog, int64_t row) {
 }  // namespace
 
 void showDialogs(const Context& context) {
-    const std::filesystem::path folder(context.output.empty() ? std::string("dialogs") : context.output);
+    const std::filesystem::path folder = outputFolder(context);
     std::error_code made;
     std::filesystem::create_directories(folder, made);
     Screen screen;

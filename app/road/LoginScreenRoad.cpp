@@ -11,16 +11,9 @@
 #include "config/ConfigInfo.h"
 #include "config/LoginViewController.h"
 
-#include "CloudServiceSDK/CloudService/ProtocolSecrets.h"
-#include "CloudServiceSDK/CloudService/QuorvaneCloudService.h"
-#include "CloudServiceSDK/CloudService/RestStorageServiceAdaptor.h"
-#include "CloudServiceSDK/CloudService/StorageServiceConfig.h"
-#include "platform/foundation/Bundle.h"
-#include "platform/foundation/FileUtil.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ApplicationDelegate.h"
 #include "platform/ui/Driver.h"
-#include "platform/ui/Renderer.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
 
@@ -29,12 +22,6 @@
 #include <memory>
 
 namespace qv::road {
-
-std::string demoValue(const std::string& key) {
-    const auto path = pf::Bundle::main().pathForResource("settings/demo-account.conf");
-    const std::string text = path ? pf::FileUtil::readText(*path).value_or("") : std::string();
-    return ProtocolSecrets::valueIn(text, key);
-}
 
 namespace {
 
@@ -50,11 +37,8 @@ struct LoginRun {
     }
     void draw(const char* name) {
         driver.settle();
-        const std::string path = (folder / (std::string(name) + ".png")).string();
-        pf::Error error;
-        const bool drawn = pf::Renderer::writePNG(*delegate->window, path, 2, &error);
         std::printf("login screen %-34s %s\n", (std::string("drawn ") + name).c_str(),
-                    drawn ? path.c_str() : error.message.c_str());
+                    drawWindow(*delegate->window, folder, name).shown.c_str());
     }
     void type(const std::shared_ptr<pf::TextField>& field, const std::string& text, const char* what) {
         const bool done = driver.tap(field) && driver.typeText(text);
@@ -68,20 +52,15 @@ bool signInOnLoginScreen(const Context& context) {
     auto hub = CalendarDataManager::create();
     commonAppDelegate::setCalDataManger(hub);
     commonAppDelegate::setConfigDefine(hub->configDefine);
-    // The connection settings follow the server named on the command line (http or https).
-    hub->storageConfig->useHttps = context.server.rfind("https://", 0) == 0;
-    hub->storageConfig->applyServerSettings();
-    auto service = std::make_shared<QuorvaneCloudService>(std::make_shared<RestStorageServiceAdaptor>(hub->storageConfig));
-    hub->cloudSrv = service;
-    commonAppDelegate::setCloudSrv(service);
+    connectToServer(*hub, context);
+    installCommandService(*hub);
     hub->configDefine->deviceID.set(demoValue("deviceID"));
     // The last session was signed out: the screen waits for the person instead of signing in
     // with what an earlier stretch stored.
     hub->configDefine->lastSessionSignOut = true;
 
     LoginRun run;
-    run.folder = std::filesystem::path(context.output.empty() ? "dialogs" : context.output) / "sign-in";
-    std::filesystem::create_directories(run.folder);
+    run.folder = stretchFolder(context, "sign-in");
     std::printf("login screen PNGs go to %s\n", run.folder.string().c_str());
     run.delegate->window = std::make_shared<pf::Window>();
     run.delegate->window->setRootViewController(run.navigation);
@@ -103,8 +82,7 @@ bool signInOnLoginScreen(const Context& context) {
                 inMenu ? "shown" : "NOT shown");
     run.draw(inMenu ? "main-menu" : "login-failed");
 
-    commonAppDelegate::setCloudSrv(nullptr);
-    hub->cloudSrv.reset();
+    removeCommandService(*hub);
     return inMenu;
 }
 

@@ -2,10 +2,17 @@
 // Each prints its steps; one that answers false ends the walk with a failure status.
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
+namespace pf {
+class Window;
+}
+
 namespace qv {
+class CalendarDataManager;
+class QuorvaneAppDelegate;
 class QuorvaneCloudService;
 }
 
@@ -23,6 +30,33 @@ std::string demoValue(const std::string& key);
 // "http://127.0.0.1:PORT" → the host and port of both servers in the user defaults, as the
 // settings application keeps them.
 void storeServerAddress(const std::string& server);
+// The hub's connection settings follow the server named on the command line (http or https).
+void connectToServer(CalendarDataManager& hub, const Context& context);
+// A command service on the hub's connection settings, installed in the hub and the shared
+// delegate; removeCommandService takes it out of both again.
+void installCommandService(CalendarDataManager& hub);
+void removeCommandService(CalendarDataManager& hub);
+
+struct Launch {
+    std::shared_ptr<QuorvaneAppDelegate> delegate;
+    bool launched = false;
+};
+// The application launched through its delegate and connected to the context's server.
+Launch launchApplication(const Context& context);
+// The same in a sandbox of its own, <homeName> beside the current one and emptied, whose
+// connection settings name the server.
+Launch launchInFreshSandbox(const Context& context, const std::string& homeName);
+
+// The output folder, "dialogs" in the working folder when none was named.
+std::filesystem::path outputFolder(const Context& context);
+// A stretch's folder of drawn screens, <output>/<name>, made if missing.
+std::filesystem::path stretchFolder(const Context& context, const std::string& name);
+struct Drawing {
+    bool drawn = false;
+    std::string shown;  // the PNG's path, or why the window could not be drawn
+};
+// The window drawn at twice its size into <folder>/<name>.png.
+Drawing drawWindow(const pf::Window& window, const std::filesystem::path& folder, const std::string& name);
 
 void showSandbox();
 void showEdition();

@@ -21,7 +21,6 @@
 #include "platform/foundation/Sandbox.h"
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/photos/PhotoLibrary.h"
-#include "platform/ui/Application.h"
 #include "platform/ui/Driver.h"
 #include "platform/ui/DriverScript.h"
 #include "platform/ui/DriverScriptRunner.h"
@@ -39,17 +38,13 @@ namespace {
 
 // The application launched through its delegate onto the login screen, talking to the server
 // in the scheme it was named with. The device has its ID already, as after a first start.
-bool launchApplication(const Context& context) {
-    auto delegate = QuorvaneAppDelegate::create();
-    auto& application = pf::Application::shared();
-    application.setDelegate(delegate);
-    if (!application.launch()) {
+bool launchWithDeviceID(const Context& context) {
+    const auto launch = launchApplication(context);
+    if (!launch.launched) {
         std::printf("walk: the application did not launch\n");
         return false;
     }
-    const auto hub = delegate->calDataManger();
-    hub->storageConfig->useHttps = context.server.rfind("https://", 0) == 0;
-    hub->storageConfig->applyServerSettings();
+    const auto hub = launch.delegate->calDataManger();
     hub->configDefine->deviceID.set(demoValue("deviceID"));
     std::printf("walk: launched against %s\n", hub->storageConfig->connectUrl.get().c_str());
     return true;
@@ -158,7 +153,7 @@ bool walkScript(const Context& context, const std::string& scriptFile) {
     }
     storeServerAddress(context.server);
     fillPhotoLibrary();
-    if (!launchApplication(context)) return false;
+    if (!launchWithDeviceID(context)) return false;
 
     const std::string pictures = (std::filesystem::path(context.output.empty() ? "walk" : context.output)).string();
     std::printf("walk: %s, pictures in %s\n", scriptFile.c_str(), pictures.c_str());

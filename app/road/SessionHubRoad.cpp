@@ -76,9 +76,7 @@ bool showSessionHub(const Context& context) {
     auto hub = CalendarDataManager::create();
     commonAppDelegate::setCalDataManger(hub);
     commonAppDelegate::setConfigDefine(hub->configDefine);
-    // The connection follows the server named on the command line (http or https).
-    hub->storageConfig->useHttps = context.server.rfind("https://", 0) == 0;
-    hub->storageConfig->applyServerSettings();
+    connectToServer(*hub, context);
     commonAppDelegate::setCloudSrv(hub->cloudSrv);
     std::printf("session hub  built: connect URL %s, language \"%s\", login status %lld, menu style %lld\n",
                 hub->storageConfig->connectUrl.get().c_str(), hub->storageConfig->osLanguage.get().c_str(),

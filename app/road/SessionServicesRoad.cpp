@@ -21,13 +21,11 @@
 #include "CloudServiceSDK/CloudService/StorageServiceConfig.h"
 #include "CloudServiceSDK/CloudService/fileInformation.h"
 #include "platform/foundation/FileUtil.h"
-#include "platform/foundation/Sandbox.h"
 #include "platform/net/HttpRequest.h"
 #include "platform/time/RunLoop.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Driver.h"
-#include "platform/ui/Renderer.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
 
@@ -74,9 +72,7 @@ struct ServicesRun {
     }
     void draw(const char* name) {
         driver.settle();
-        const std::string path = (folder / (std::string(name) + ".png")).string();
-        pf::Error error;
-        step(std::string("drawn ") + name, pf::Renderer::writePNG(*delegate->window, path, 2, &error) ? path : error.message);
+        step(std::string("drawn ") + name, drawWindow(*delegate->window, folder, name).shown);
     }
     // Closes the alert a person sees with its first button.
     void dismissAlert() {
@@ -100,21 +96,12 @@ struct ServicesRun {
 };
 
 bool ServicesRun::launchAndSignIn(const Context& context) {
-    const std::filesystem::path home = std::filesystem::path(pf::Sandbox::home()).parent_path() / "services-home";
-    std::filesystem::remove_all(home);
-    pf::Sandbox::setHome(home.string());
-    storeServerAddress(context.server);
-    delegate = QuorvaneAppDelegate::create();
-    auto& application = pf::Application::shared();
-    application.reset();
-    application.setDelegate(delegate);
-    const bool launched = application.launch();
-    hub()->storageConfig->useHttps = context.server.rfind("https://", 0) == 0;
-    hub()->storageConfig->applyServerSettings();
+    const auto launch = launchInFreshSandbox(context, "services-home");
+    delegate = launch.delegate;
     hub()->configDefine->deviceID.set(demoValue("deviceID"));
     driver = pf::Driver(delegate->window);
     driver.settle();
-    step("launched onto the login screen", launched && loginScreenOnTop() ? "yes" : "NO");
+    step("launched onto the login screen", launch.launched && loginScreenOnTop() ? "yes" : "NO");
 
     const auto screen = std::dynamic_pointer_cast<LoginViewController>(delegate->rootNavigation()->viewControllers().front());
     const std::pair<std::shared_ptr<pf::TextField>, std::string> fields[] = {{screen->compField(), demoValue("companyCode")},
@@ -193,8 +180,7 @@ bool ServicesRun::refuseTheDevice(const Context& context) {
 
 bool showSessionServices(const Context& context) {
     ServicesRun run;
-    run.folder = std::filesystem::path(context.output.empty() ? "dialogs" : context.output) / "services";
-    std::filesystem::create_directories(run.folder);
+    run.folder = stretchFolder(context, "services");
     bool walked = run.launchAndSignIn(context);
     if (walked) {
         run.showPush();

@@ -4,9 +4,6 @@
 // slide list; the panel is drawn into the "browse" folder of the output folder.
 #include "app/road/Road.h"
 
-#include "CloudServiceSDK/CloudService/QuorvaneCloudService.h"
-#include "CloudServiceSDK/CloudService/RestStorageServiceAdaptor.h"
-#include "CloudServiceSDK/CloudService/StorageServiceConfig.h"
 #include "CloudServiceSDK/CloudService/fileInformation.h"
 #include "common/commonAppDelegate.h"
 #include "config/CalendarDataManager.h"
@@ -18,7 +15,6 @@
 #include "platform/ui/ApplicationDelegate.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Driver.h"
-#include "platform/ui/Renderer.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/ViewController.h"
@@ -58,9 +54,7 @@ std::string shownRows(const SlidePanelView& panel) {
 bool pickSlideList(const Context& context) {
     const auto hub = commonAppDelegate::calDataManger();
     if (!hub) return false;
-    auto service = std::make_shared<QuorvaneCloudService>(std::make_shared<RestStorageServiceAdaptor>(hub->storageConfig));
-    hub->cloudSrv = service;
-    commonAppDelegate::setCloudSrv(service);
+    installCommandService(*hub);
     const int64_t signedIn = StorageServiceLogic::commonLogin(false);
     std::printf("browse       sign in again through the facade: result %lld\n", static_cast<long long>(signedIn));
     bool done = signedIn == 1;
@@ -100,18 +94,14 @@ bool pickSlideList(const Context& context) {
                 static_cast<long long>(panel->selectIndex()));
     done = done && entered && back && ticked;
 
-    const std::filesystem::path folder = std::filesystem::path(context.output.empty() ? "dialogs" : context.output) / "browse";
-    std::filesystem::create_directories(folder);
+    const std::filesystem::path folder = stretchFolder(context, "browse");
     driver.settle();
-    const std::string path = (folder / "slide-panel.png").string();
-    pf::Error error;
-    const bool drawn = pf::Renderer::writePNG(*delegate->window, path, 2, &error);
-    std::printf("browse       drawn slide-panel %s\n", drawn ? path.c_str() : error.message.c_str());
+    const Drawing drawing = drawWindow(*delegate->window, folder, "slide-panel");
+    std::printf("browse       drawn slide-panel %s\n", drawing.shown.c_str());
     panel->close();
     driver.settle();
-    commonAppDelegate::setCloudSrv(nullptr);
-    hub->cloudSrv.reset();
-    return done && drawn;
+    removeCommandService(*hub);
+    return done && drawing.drawn;
 }
 
 }  // namespace qv::road

@@ -1,0 +1,94 @@
+// What the stretches of the road share: the demo account, the way to the server, the launched
+// application and the drawn screens.
+#include "app/road/Road.h"
+
+#include "app/QuorvaneAppDelegate.h"
+#include "common/commonAppDelegate.h"
+#include "config/CalendarDataManager.h"
+
+#include "CloudServiceSDK/CloudService/ProtocolSecrets.h"
+#include "CloudServiceSDK/CloudService/QuorvaneCloudService.h"
+#include "CloudServiceSDK/CloudService/RestStorageServiceAdaptor.h"
+#include "CloudServiceSDK/CloudService/StorageServiceConfig.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/FileUtil.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Renderer.h"
+#include "platform/ui/Window.h"
+
+namespace qv::road {
+
+std::string demoValue(const std::string& key) {
+    const auto path = pf::Bundle::main().pathForResource("settings/demo-account.conf");
+    const std::string text = path ? pf::FileUtil::readText(*path).value_or("") : std::string();
+    return ProtocolSecrets::valueIn(text, key);
+}
+
+void storeServerAddress(const std::string& server) {
+    const auto hostStart = server.find("://");
+    const std::string rest = hostStart == std::string::npos ? server : server.substr(hostStart + 3);
+    const auto colon = rest.rfind(':');
+    const std::string host = rest.substr(0, colon);
+    const std::string port = colon == std::string::npos ? std::string() : rest.substr(colon + 1);
+    auto& defaults = pf::UserDefaults::standard();
+    defaults.setString(host, std::string(StorageServiceConfig::kServerIPKey));
+    defaults.setString(port, std::string(StorageServiceConfig::kServerPortKey));
+    defaults.setString(host, std::string(StorageServiceConfig::kLoginServerIPKey));
+    defaults.setString(port, std::string(StorageServiceConfig::kLoginServerPortKey));
+}
+
+void connectToServer(CalendarDataManager& hub, const Context& context) {
+    hub.storageConfig->useHttps = context.server.rfind("https://", 0) == 0;
+    hub.storageConfig->applyServerSettings();
+}
+
+void installCommandService(CalendarDataManager& hub) {
+    auto service = std::make_shared<QuorvaneCloudService>(std::make_shared<RestStorageServiceAdaptor>(hub.storageConfig));
+    hub.cloudSrv = service;
+    commonAppDelegate::setCloudSrv(service);
+}
+
+void removeCommandService(CalendarDataManager& hub) {
+    commonAppDelegate::setCloudSrv(nullptr);
+    hub.cloudSrv.reset();
+}
+
+Launch launchApplication(const Context& context) {
+    Launch launch{QuorvaneAppDelegate::create()};
+    auto& application = pf::Application::shared();
+    application.reset();
+    application.setDelegate(launch.delegate);
+    launch.launched = application.launch();
+    // The launch builds the hub; the server speaks the scheme it was named with.
+    if (const auto hub = launch.delegate->calDataManger()) connectToServer(*hub, context);
+    return launch;
+}
+
+Launch launchInFreshSandbox(const Context& context, const std::string& homeName) {
+    const std::filesystem::path home = std::filesystem::path(pf::Sandbox::home()).parent_path() / homeName;
+    std::filesystem::remove_all(home);
+    pf::Sandbox::setHome(home.string());
+    storeServerAddress(context.server);
+    return launchApplication(context);
+}
+
+std::filesystem::path outputFolder(const Context& context) {
+    return context.output.empty() ? std::filesystem::path("dialogs") : std::filesystem::path(context.output);
+}
+
+std::filesystem::path stretchFolder(const Context& context, const std::string& name) {
+    const std::filesystem::path folder = outputFolder(context) / name;
+    std::filesystem::create_directories(folder);
+    return folder;
+}
+
+Drawing drawWindow(const pf::Window& window, const std::filesystem::path& folder, const std::string& name) {
+    const std::string path = (folder / (name + ".png")).string();
+    pf::Error error;
+    const bool drawn = pf::Renderer::writePNG(window, path, 2, &error);
+    return {drawn, drawn ? path : error.message};
+}
+
+}  // namespace qv::road
