@@ -7,25 +7,17 @@
 #   main-job.sh <quorvane> <quorvane-server> <source folder>
 set -euo pipefail
 app="$1" server="$2" source="$3"
+source "$source/scripts/demo-server.sh"
 work="$(mktemp -d)"
-server_pid=""
 cleanup() {
-  [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null && wait "$server_pid" 2>/dev/null
+  stop_demo_server
   rm -rf "$work"
 }
 trap cleanup EXIT
 
-"$server" --demo --port 0 --data "$work/server" >"$work/server.out" 2>"$work/server.log" &
-server_pid=$!
-for _ in $(seq 1 100); do
-  grep -q 'listening on' "$work/server.out" 2>/dev/null && break
-  kill -0 "$server_pid" 2>/dev/null || { cat "$work/server.log" >&2; exit 1; }
-  sleep 0.1
-done
-url="$(grep -o 'http://127\.0\.0\.1:[0-9]*' "$work/server.out" | head -n 1)"
-[ -n "$url" ] || { echo "the server did not start" >&2; exit 1; }
+start_demo_server "$server" "$work"
 
-QUORVANE_HOME="$work/home" QUORVANE_RESOURCES="$source/resources" "$app" --server "$url" \
+QUORVANE_HOME="$work/home" QUORVANE_RESOURCES="$source/resources" "$app" --server "$server_url" \
   --script "$source/app/road/main-job.script" --output "$work/walk" | tee "$work/walk.out"
 
 listing="$(grep 'do uploads-done' "$work/walk.out")"
