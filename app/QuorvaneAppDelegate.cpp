@@ -159,12 +159,9 @@ void QuorvaneAppDelegate::commonInit() {
         }});
     loops_->start();
 
-    auto& center = pf::NotificationCenter::defaultCenter();
-    for (const std::string_view name : {AutoSignOutTimer::kAutoSignOutTimeOver, kNotificationUserDisabled}) {
-        observers_.emplace_back(center, center.addObserver(std::string(name), [weak](const pf::Notification& notification) {
-                                    if (const auto self = weak.lock()) self->forceLogoutWithNotification(&notification);
-                                }));
-    }
+    ForcedLogout::observeLogoutEvents(observers_, [weak](const pf::Notification& notification) {
+        if (const auto self = weak.lock()) self->forceLogoutWithNotification(&notification);
+    });
     startSessionServices();
 }
 

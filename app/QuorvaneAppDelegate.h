@@ -63,8 +63,6 @@ public:
 
     static constexpr std::string_view kSettingsVersionKey = "settings_version_key";
     static constexpr std::string_view kRemoteNotificationLaunchKey = "UIApplicationLaunchOptionsRemoteNotificationKey";
-    static constexpr std::string_view kNotificationWillBeForcedLogout = "NotificationWillBeForcedLogout";
-    static constexpr std::string_view kNotificationUserDisabled = "NotificationUserDisabled";
     static constexpr int64_t kConsentDialogTag = 130000;
     // Below this much free memory a memory warning tells the user (6 MiB).
     static constexpr uint64_t kLowMemoryBytes = 6291456;

@@ -50,14 +50,10 @@ std::shared_ptr<ForcedLogout> ForcedLogout::create(Hooks hooks) {
     return std::shared_ptr<ForcedLogout>(new ForcedLogout(std::move(hooks)));
 }
 
-void ForcedLogout::startObserving() {
+void ForcedLogout::observeLogoutEvents(std::vector<pf::ScopedObserver>& observers, const EventHandler& hop) {
     auto& center = pf::NotificationCenter::defaultCenter();
-    std::weak_ptr<ForcedLogout> weak = weak_from_this();
-    auto hop = [weak](const pf::Notification& notification) {
-        if (auto self = weak.lock()) self->forceLogoutWithNotification(&notification);
-    };
     for (std::string_view name : {AutoSignOutTimer::kAutoSignOutTimeOver, StatusMap::kNotificationUserDisabled}) {
-        observers_.emplace_back(center, center.addObserver(std::string(name), hop));
+        observers.emplace_back(center, center.addObserver(std::string(name), hop));
     }
 }
 

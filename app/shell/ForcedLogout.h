@@ -17,8 +17,8 @@
 // the kept password after a refusal of the device or the account, runs the teardown, returns
 // to the login screen and, after an automatic sign-out, tells the user why.
 //
-// startObserving() hands "autoSignOutTimeOver" and "NotificationUserDisabled" to the hop;
-// the registrations end with the object.
+// observeLogoutEvents() is the one registration of "autoSignOutTimeOver" and
+// "NotificationUserDisabled"; the application delegate hands them to its hop, which is this one.
 
 #include "app/shell/MutedDefaultsWriter.h"
 
@@ -55,7 +55,10 @@ public:
     ForcedLogout(const ForcedLogout&) = delete;
     ForcedLogout& operator=(const ForcedLogout&) = delete;
 
-    void startObserving();
+    using EventHandler = std::function<void(const pf::Notification&)>;
+    // Hands "autoSignOutTimeOver" and "NotificationUserDisabled" to `hop`; the registrations,
+    // added to `observers`, end with them.
+    static void observeLogoutEvents(std::vector<pf::ScopedObserver>& observers, const EventHandler& hop);
 
     void forceLogoutWithNotification(const pf::Notification* notification);
     void forceLogout();
@@ -80,7 +83,6 @@ private:
     Hooks hooks_;
     std::atomic<bool> tearingDown_{false};
     std::atomic<int> teardowns_{0};
-    std::vector<pf::ScopedObserver> observers_;
 };
 
 }  // namespace qv

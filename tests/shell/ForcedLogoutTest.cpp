@@ -38,7 +38,10 @@ protected:
         hooks.rootNavigation = [this] { return std::static_pointer_cast<pf::NavigationController>(navigation); };
         hooks.deleteImportedFiles = [this] { received->deleteImportedFiles(); };
         logout = ForcedLogout::create(std::move(hooks));
-        logout->startObserving();
+        const std::weak_ptr<ForcedLogout> weak = logout;
+        ForcedLogout::observeLogoutEvents(observers, [weak](const pf::Notification& notification) {
+            if (const auto hop = weak.lock()) hop->forceLogoutWithNotification(&notification);
+        });
         countPosts(std::string(ForcedLogout::kNotificationWillBeForcedLogout));
     }
 
@@ -111,6 +114,7 @@ protected:
 
     std::shared_ptr<ReceivedDocuments> received;
     std::shared_ptr<ForcedLogout> logout;
+    std::vector<pf::ScopedObserver> observers;
     std::shared_ptr<OffLineBatchThread> engine;
     std::shared_ptr<JobObject> job;
 };
