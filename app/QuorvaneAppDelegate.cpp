@@ -322,8 +322,7 @@ void QuorvaneAppDelegate::applicationWillResignActive(pf::Application& /*app*/) 
 bool QuorvaneAppDelegate::automaticSignInIsComing() const {
     const auto hub = calDataManger();
     if (!hub || hub->noNeedRefresh || hub->loginStatus() == CalendarDataManager::kSignedIn) return false;
-    const auto& record = *hub->configDefine;
-    return !record.companyCode.get().empty() && !record.userName.get().empty() && !record.userPass.get().empty();
+    return hub->configDefine->hasStoredAccount();
 }
 
 void QuorvaneAppDelegate::applicationDidBecomeActive(pf::Application& /*app*/) {

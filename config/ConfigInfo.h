@@ -138,6 +138,10 @@ public:
     void load() override;
     // Does nothing; the forced logout calls it.
     void revertDefaultValue() {}
+    // Company code, user name and password all stored: enough for an automatic sign-in.
+    bool hasStoredAccount() const {
+        return !companyCode.get().empty() && !userName.get().empty() && !userPass.get().empty();
+    }
 
     // Saves under way (writing or waiting).
     int64_t syncCount() const { return syncCount_.load(); }

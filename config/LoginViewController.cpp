@@ -251,9 +251,8 @@ void LoginViewController::takeStartUpDecisions() {
         commonAppDelegate::forceLogout();
         return;
     }
-    const bool identityStored =
-        !info->companyCode.get().empty() && !info->userName.get().empty() && !info->userPass.get().empty();
-    if (!data->noNeedRefresh && !info->lastSessionSignOut.load() && data->loginStatus() != 1 && identityStored) {
+    if (!data->noNeedRefresh && !info->lastSessionSignOut.load() && data->loginStatus() != 1 &&
+        info->hasStoredAccount()) {
         auto config = edition();
         if (config && config->enablePersonalConfidentialInfo && !info->personalConfidentialInfoShowed.load()) {
             config->willAutoLogin = true;
