@@ -9,42 +9,22 @@
 #include "CloudServiceSDK/CloudService/ResultCode.h"
 #include "platform/foundation/Localization.h"
 
-#include <functional>
 #include <memory>
 
 namespace qv {
 
 namespace {
 
-constexpr int64_t kSignedIn = 1;
-constexpr int64_t kSignInFailed = 2;
-constexpr int64_t kFolderAccessError = 2;  // the facade's kept error code
-
-struct FailureAlert {
-    std::function<bool(int64_t result)> applies;
-    const char* titleKey;  // nullptr: no alert
-    const char* messageKey;
-};
-
-// Tested in order; the last row takes every other result.
-const FailureAlert kFailureAlerts[] = {
-    {[](int64_t result) { return result == ResultCode::kCancelled; }, nullptr, nullptr},
-    {[](int64_t result) { return result == ResultCode::kNoNetwork; }, "Network Error",
-     "Can't connect to network."},
-    {[](int64_t) { return StorageServiceLogic::getLastErrorCode() == kFolderAccessError; }, "warning",
-     "get_folder_failed"},
-    {[](int64_t) { return true; }, "title_authserver_address_setting_error", "message_authserver_address_setting_error"},
-};
+void showAlert(const char* titleKey, const char* messageKey) {
+    AlertView::alertWithTitle(pf::localized(titleKey), pf::localized(messageKey));
+}
 
 // Signs in with the stored account and records the outcome in the hub; true on success.
 bool signInAndRecord(CalendarDataManager& hub, int64_t& result) {
     result = StorageServiceLogic::commonLogin(false);
-    hub.setLoginStatus(result == ResultCode::kSuccess ? kSignedIn : kSignInFailed);
+    hub.setLoginStatus(result == ResultCode::kSuccess ? CalendarDataManager::kSignedIn
+                                                      : CalendarDataManager::kLoginFailed);
     return result == ResultCode::kSuccess;
-}
-
-bool hasStoredAccount(const ConfigInfo& record) {
-    return !record.companyCode.get().empty() && !record.userName.get().empty() && !record.userPass.get().empty();
 }
 
 }  // namespace
@@ -52,7 +32,7 @@ bool hasStoredAccount(const ConfigInfo& record) {
 bool MenuSignIn::signInOnDemand(Overlay overlay) {
     const auto hub = commonAppDelegate::calDataManger();
     if (!hub) return false;
-    if (hub->loginStatus() == kSignedIn) return true;
+    if (hub->loginStatus() == CalendarDataManager::kSignedIn) return true;
     if (overlay == Overlay::shown) commonAppDelegate::showActivitor();
     int64_t result = 0;
     const bool signedIn = signInAndRecord(*hub, result);
@@ -69,7 +49,7 @@ void MenuSignIn::doLogin() {
         return;
     }
     const auto record = commonAppDelegate::configDefine();
-    if (hub->loginStatus() == kSignedIn || !record || !hasStoredAccount(*record)) return;
+    if (hub->loginStatus() == CalendarDataManager::kSignedIn || !record || !record->hasStoredAccount()) return;
     commonAppDelegate::showActivitor(pf::localized("word_logining"));
     int64_t result = 0;
     const bool signedIn = signInAndRecord(*hub, result);
@@ -78,10 +58,13 @@ void MenuSignIn::doLogin() {
 }
 
 void MenuSignIn::showFailureAlert(int64_t result) {
-    for (const FailureAlert& row : kFailureAlerts) {
-        if (!row.applies(result)) continue;
-        if (row.titleKey) AlertView::alertWithTitle(pf::localized(row.titleKey), pf::localized(row.messageKey));
-        return;
+    if (result == ResultCode::kCancelled) return;
+    if (result == ResultCode::kNoNetwork) {
+        showAlert("Network Error", "Can't connect to network.");
+    } else if (StorageServiceLogic::getLastErrorCode() == ResultCode::kFailed) {
+        showAlert("warning", "get_folder_failed");
+    } else {
+        showAlert("title_authserver_address_setting_error", "message_authserver_address_setting_error");
     }
 }
 
