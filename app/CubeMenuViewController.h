@@ -17,6 +17,7 @@
 #include "app/CubeMenuOpenGLViewDelegate.h"
 #include "app/CubeMenuViewDelegate.h"
 #include "app/ListMenuItemDelegate.h"
+#include "app/MainMenuFunctionTable.h"
 #include "app/QVViewController.h"
 
 #include "platform/foundation/NotificationCenter.h"
@@ -56,7 +57,7 @@ class CubeMenuViewController : public QVViewController,
                                public pf::TableViewDataSource,
                                public pf::TableViewDelegate {
 public:
-    static constexpr size_t kFunctionCount = 8;
+    static constexpr size_t kFunctionCount = MainMenuFunctionTable::kRowCount;
     static constexpr double kRowHeight = 80;
     static constexpr std::string_view kCellIdentifier = "SimpleTableIdentifier";
     static constexpr std::string_view kRowSeparator1 = "----------------row 1----------------";

@@ -14,7 +14,6 @@ namespace qv {
 class MainMenuFunctionTable {
 public:
     static constexpr size_t kRowCount = 8;
-    enum Row : size_t { kAlbum, kRecorder, kCalendar, kMemo, kPhoneBook, kShare, kBinder, kChat };
 
     static constexpr std::string_view kActionAlbum = "Quorvane://Album/-1";
     static constexpr std::string_view kActionRecorder = "Quorvane://Recorder/-1";
