@@ -1,7 +1,7 @@
 #pragma once
 // The main menu's 3-D cube of six functions. Until the cube is drawn, this view is a plain
-// dark panel with the members the menu calls: its drawing timer only records whether it
-// runs, and a texture refresh is counted. Its class check of a chosen function's network
+// dark panel with the members the menu calls: starting and stopping its drawing timer and
+// refreshing its textures do nothing yet. Its class check of a chosen function's network
 // need is the one the menu's list route uses too.
 // Main thread only.
 
@@ -35,19 +35,15 @@ public:
     double animationInterval() const { return animationInterval_; }
     void setAnimationInterval(double seconds) { animationInterval_ = seconds; }
 
-    void startAnimation() { animating_ = true; }
-    void stopAnimation() { animating_ = false; }
-    bool isAnimating() const { return animating_; }
+    void startAnimation() {}
+    void stopAnimation() {}
     // Rebuilds the face textures.
-    void refreshImage() { ++refreshImageCalls_; }
-    int refreshImageCalls() const { return refreshImageCalls_; }
+    void refreshImage() {}
 
 private:
     std::weak_ptr<CubeMenuOpenGLViewDelegate> delegateC_;
     std::weak_ptr<CubeMenuViewDelegate> parentView_;
     double animationInterval_ = kDefaultAnimationInterval;
-    bool animating_ = false;
-    int refreshImageCalls_ = 0;
 };
 
 }  // namespace qv

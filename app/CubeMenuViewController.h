@@ -135,7 +135,6 @@ public:
     // ---- photo import (the import class does the work)
     void importPhoto();
     void doUploadTask(const std::vector<pf::Value>& finishInfo);
-    const std::shared_ptr<MainMenuPhotoImport>& photoImport() const { return photoImport_; }
 
     // ---- delegates
     std::shared_ptr<pf::NavigationController> getCurrentNavigationController() override;
