@@ -14,7 +14,6 @@
 #include "platform/foundation/Pasteboard.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/UserDefaults.h"
-#include "platform/time/RunLoop.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/UserNotificationCenter.h"
@@ -30,11 +29,7 @@ constexpr unsigned kAlertBadgeSound =
 constexpr double kNotificationCenterSystem = 9.9;
 
 void registerForRemoteNotificationsOnMain() {
-    if (pf::RunLoop::isMainThread()) {
-        pf::Application::shared().registerForRemoteNotifications();
-        return;
-    }
-    QVCommon::runInMainThread([] { pf::Application::shared().registerForRemoteNotifications(); });
+    QVCommon::runConfirmInMainThread([] { pf::Application::shared().registerForRemoteNotifications(); });
 }
 
 // The three "loc-args" when there are exactly three texts.
