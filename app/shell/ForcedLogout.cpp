@@ -1,6 +1,7 @@
 #include "app/shell/ForcedLogout.h"
 
 #include "app/shell/OfflineDataReset.h"
+#include "app/shell/PushNotifications.h"
 
 #include "CloudServiceSDK/CloudService/BatchQueue.h"
 #include "CloudServiceSDK/CloudService/HistoryBuffer.h"
@@ -24,7 +25,6 @@
 #include "offline/OffLineBatchThread.h"
 #include "phonebook/PhoneBookEditView.h"
 #include "platform/foundation/Localization.h"
-#include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
 #include "storage/StorageServiceLogic.h"
@@ -117,8 +117,7 @@ void ForcedLogout::forceLogout() {
 }
 
 void ForcedLogout::removePushRegistration() {
-    const std::string token =
-        pf::UserDefaults::standard().stringForKey(LoginViewController::kPushTokenKey).value_or(std::string());
+    const std::string token = PushNotifications::storedToken();
     if (token.empty()) return;
     commonAppDelegate::showActivitor();
     (void)StorageServiceLogic::deleteToken(token);

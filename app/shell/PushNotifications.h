@@ -83,11 +83,12 @@ public:
     void refreshNotificationStatus();
     // The push step of the return to the foreground.
     void registerOrRemoveOnForeground();
+    // The device's push token as stored in the user defaults; empty when none is.
+    static std::string storedToken();
 
 private:
     PushNotifications() = default;
     void startObserving();
-    static std::string storedToken();
     static void registerStoredToken();
     static void sendPendingRemoval();
 
