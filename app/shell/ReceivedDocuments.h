@@ -30,7 +30,6 @@ namespace qv {
 class ReceivedDocuments : public std::enable_shared_from_this<ReceivedDocuments> {
 public:
     static constexpr std::string_view kUpdatePasteButton = "UPDATE_PASTE_BUTTON";
-    static constexpr std::string_view kInboxFolderName = "Inbox";
 
     // `sender` is the object "UPDATE_PASTE_BUTTON" is posted with (the application delegate).
     static std::shared_ptr<ReceivedDocuments> create(const void* sender);
