@@ -56,11 +56,8 @@ void setFunctionSwitch(std::atomic<int64_t> ConfigInfo::*field, AtomicField<std:
     const auto record = commonAppDelegate::configDefine();
     if (!record) return;
     const int64_t before = ((*record).*field).exchange(value);
+    if (value != 0) ((*record).*uploadFolder).set(std::string());
     (void)record->save();
-    if (value != 0) {
-        ((*record).*uploadFolder).set(std::string());
-        (void)record->save();
-    }
     if (before != value) {
         pf::NotificationCenter::defaultCenter().post(std::string(StorageServiceLogic::kUploadSetClearBtnReset));
     }
