@@ -120,7 +120,7 @@ bool QuorvaneAppDelegate::didFinishLaunchingWithOptions(pf::Application& /*app*/
     buildHub();
     autoSignOutTimer_->initAutoSignOut();
     config_->initializePolicy();
-    activeDate.set(pf::Date(pf::Clock::currentTime()));
+    markActivation();
     if (ConnectionSettings::serverAddressMissing()) AlertView::alertWithTitle(pf::localized("message_please_set_ipaddress"));
     if (const auto service = cloudSrv()) service->readBatchQueueAndCommandHistory();
     observeUserDefaults();
@@ -165,6 +165,8 @@ void QuorvaneAppDelegate::commonInit() {
     startSessionServices();
 }
 
+void QuorvaneAppDelegate::markActivation() { activeDate.set(pf::Date(pf::Clock::currentTime())); }
+
 void QuorvaneAppDelegate::startSessionServices() {
     const std::weak_ptr<QuorvaneAppDelegate> weak = weak_from_this();
     const MutedDefaultsWriter defaults(
@@ -174,7 +176,10 @@ void QuorvaneAppDelegate::startSessionServices() {
         [weak](const std::string& key) {
             if (const auto self = weak.lock()) self->removeObjectCommonStandardUserDefaultsKey(key);
         });
-    switches_ = ServerSwitches::create(defaults);
+    const auto markActive = [weak] {
+        if (const auto self = weak.lock()) self->markActivation();
+    };
+    switches_ = ServerSwitches::create(defaults, markActive);
     ForcedLogout::Hooks hooks;
     hooks.rootNavigation = [weak]() -> std::shared_ptr<pf::NavigationController> {
         const auto self = weak.lock();
@@ -182,6 +187,7 @@ void QuorvaneAppDelegate::startSessionServices() {
     };
     hooks.defaults = defaults;
     hooks.deleteImportedFiles = [received = received_] { received->deleteImportedFiles(); };
+    hooks.markActivation = markActive;
     hooks.teardown = [weak] {
         if (const auto self = weak.lock()) self->forceLogout();
     };
@@ -362,7 +368,7 @@ void QuorvaneAppDelegate::applicationWillEnterForeground(pf::Application& app) {
     const auto hub = calDataManger();
     const auto engine = hub ? hub->offlineThread.get() : nullptr;
     if (engine) engine->isTurnOffFromTime();
-    activeDate.set(pf::Date(pf::Clock::currentTime()));
+    markActivation();
     if (engine) {
         // Off the main thread; the engine is held until the check is done.
         pf::DispatchQueue::global()->async([engine] { engine->updateALLData(); });

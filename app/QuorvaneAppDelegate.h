@@ -190,6 +190,8 @@ private:
     // The forced logout and the server switches, built in commonInit.
     void startSessionServices();
     bool automaticSignInIsComing() const;
+    // activeDate = now (launch, return to the foreground, offline data deleted).
+    void markActivation();
 
     std::shared_ptr<QVPasswordChange> passwordChange_;
     std::shared_ptr<AppConfig> config_;

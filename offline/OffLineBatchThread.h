@@ -7,8 +7,6 @@
 // Threads: the job list is guarded by jobLock, the briefcase list by briefCaseLock; each
 // lock is taken by whoever reads or changes its list from any thread.
 
-#include "CloudServiceSDK/CloudService/AtomicField.h"
-#include "platform/foundation/Date.h"
 
 #include <atomic>
 #include <memory>
@@ -64,8 +62,6 @@ public:
     // Empties the command map and drops the folder commands and the favourites' records
     // (the engine keeps none of them yet).
     void clearALLData() {}
-    // When the offline data was last reset.
-    AtomicField<pf::Date> activeDate;
 
     std::recursive_mutex briefCaseLock;
     std::vector<std::shared_ptr<fileInformation>> arrayBriefCase;

@@ -143,7 +143,7 @@ void ForcedLogout::closeScreensOnTop() {
 void ForcedLogout::releaseOfflineData() {
     const auto hub = commonAppDelegate::calDataManger();
     const auto engine = hub ? hub->offlineThread.get() : nullptr;
-    OfflineDataReset::deleteAll(engine.get(), hooks_.defaults);
+    OfflineDataReset::deleteAll(engine.get(), hooks_.defaults, hooks_.markActivation);
     if (hub) hub->offlineThread.set(nullptr);
 }
 

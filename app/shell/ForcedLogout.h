@@ -46,6 +46,8 @@ public:
         MutedDefaultsWriter defaults;
         // Deletes the documents received from other applications.
         std::function<void()> deleteImportedFiles;
+        // Sets the application's activation time to now.
+        std::function<void()> markActivation;
         // What the hop runs as the teardown (the application delegate's forceLogout, which
         // comes back here); forceLogout() when not given.
         std::function<void()> teardown;

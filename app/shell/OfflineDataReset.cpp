@@ -13,7 +13,8 @@ std::string OfflineDataReset::offLineDataFolder() {
     return pf::FileUtil::join(Path::documentDirectory(), std::string(kOffLineDataFolderName));
 }
 
-void OfflineDataReset::deleteAll(OffLineBatchThread* engine, const MutedDefaultsWriter& defaults) {
+void OfflineDataReset::deleteAll(OffLineBatchThread* engine, const MutedDefaultsWriter& defaults,
+                                 const std::function<void()>& markActivation) {
     const std::string folder = offLineDataFolder();
     if (pf::FileUtil::exists(folder)) Path::deleteFile(folder);
     defaults.removeObject(std::string(kFolderStringsKey));
@@ -21,8 +22,8 @@ void OfflineDataReset::deleteAll(OffLineBatchThread* engine, const MutedDefaults
     if (engine != nullptr) {
         engine->dropAllJobs();
         engine->clearALLData();
-        engine->activeDate.set(pf::Date::now());
     }
+    if (markActivation) markActivation();
     const auto config = commonAppDelegate::config();
     const auto record = commonAppDelegate::configDefine();
     if (config && record && config->resetOfflineNotifyDifferenceWhenLogout) {

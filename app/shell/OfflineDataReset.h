@@ -1,7 +1,7 @@
 #pragma once
 // Deletes every offline copy and job of the user: the offline store folder, the two job
 // lists in the user defaults, the engine's jobs (marked deleted and the list replaced under
-// the engine's job lock) and its command data, and notes when that happened. The forced
+// the engine's job lock) and its command data, and marks the application active from then. The forced
 // logout runs it before it releases the engine; the server's offline switch runs it and
 // leaves the engine running with an empty job list.
 //
@@ -9,6 +9,7 @@
 
 #include "app/shell/MutedDefaultsWriter.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -28,9 +29,11 @@ public:
     // "OffLineData" in the Documents folder.
     static std::string offLineDataFolder();
 
-    // `engine` may be null. The per-user record's offlineNotifyDifference is switched on
-    // (and saved) when the edition resets it at logout.
-    static void deleteAll(OffLineBatchThread* engine, const MutedDefaultsWriter& defaults);
+    // `engine` may be null. `markActivation` sets the application's activation time to now
+    // (the offline engine's update check compares against it). The per-user record's
+    // offlineNotifyDifference is switched on (and saved) when the edition resets it at logout.
+    static void deleteAll(OffLineBatchThread* engine, const MutedDefaultsWriter& defaults,
+                          const std::function<void()>& markActivation);
 };
 
 }  // namespace qv

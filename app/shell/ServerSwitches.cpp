@@ -90,8 +90,9 @@ const std::vector<ServerSwitches::Row>& ServerSwitches::rows() {
     return table;
 }
 
-std::shared_ptr<ServerSwitches> ServerSwitches::create(MutedDefaultsWriter defaults) {
-    std::shared_ptr<ServerSwitches> switches(new ServerSwitches(std::move(defaults)));
+std::shared_ptr<ServerSwitches> ServerSwitches::create(MutedDefaultsWriter defaults,
+                                                       std::function<void()> markActivation) {
+    std::shared_ptr<ServerSwitches> switches(new ServerSwitches(std::move(defaults), std::move(markActivation)));
     switches->startObserving();
     return switches;
 }
@@ -160,7 +161,7 @@ void ServerSwitches::updateDisableOffline(const pf::Notification& notification) 
     deleteALLOfflineThumnails2();
     const auto hub = commonAppDelegate::calDataManger();
     const auto engine = hub ? hub->offlineThread.get() : nullptr;
-    OfflineDataReset::deleteAll(engine.get(), defaults_);
+    OfflineDataReset::deleteAll(engine.get(), defaults_, markActivation_);
 }
 
 void ServerSwitches::updateDisableOfflineMyFolder(const pf::Notification& notification) {

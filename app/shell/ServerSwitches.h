@@ -25,6 +25,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -41,7 +42,8 @@ public:
     static constexpr int64_t kThumbnailSize = 50;
 
     // Observes the switches until the object goes.
-    static std::shared_ptr<ServerSwitches> create(MutedDefaultsWriter defaults);
+    // `markActivation` sets the application's activation time to now (offline use switched off).
+    static std::shared_ptr<ServerSwitches> create(MutedDefaultsWriter defaults, std::function<void()> markActivation = {});
     ServerSwitches(const ServerSwitches&) = delete;
     ServerSwitches& operator=(const ServerSwitches&) = delete;
 
@@ -70,7 +72,8 @@ private:
     };
     static const std::vector<Row>& rows();
 
-    explicit ServerSwitches(MutedDefaultsWriter defaults) : defaults_(std::move(defaults)) {}
+    ServerSwitches(MutedDefaultsWriter defaults, std::function<void()> markActivation)
+        : defaults_(std::move(defaults)), markActivation_(std::move(markActivation)) {}
     void startObserving();
 
     void storeOfflineSwitch(const pf::Notification& notification, std::atomic<int64_t>& field);
@@ -81,6 +84,7 @@ private:
     void dropOfflineJobs(int64_t folderType, std::string_view ukPrefix);
 
     MutedDefaultsWriter defaults_;
+    std::function<void()> markActivation_;
     std::vector<pf::ScopedObserver> observers_;
 };
 

@@ -37,6 +37,7 @@ protected:
         ForcedLogout::Hooks hooks;
         hooks.rootNavigation = [this] { return std::static_pointer_cast<pf::NavigationController>(navigation); };
         hooks.deleteImportedFiles = [this] { received->deleteImportedFiles(); };
+        hooks.markActivation = [this] { ++activations; };
         logout = ForcedLogout::create(std::move(hooks));
         const std::weak_ptr<ForcedLogout> weak = logout;
         ForcedLogout::observeLogoutEvents(observers, [weak](const pf::Notification& notification) {
@@ -94,6 +95,7 @@ protected:
         EXPECT_TRUE(job->isDel);
         EXPECT_TRUE(engine->targetList.empty());
         EXPECT_FALSE(hub->offlineThread.get()) << "the engine is released";
+        EXPECT_EQ(activations, 1) << "the activation time restarts with the offline data";
         EXPECT_EQ(hub->cloudSrv->getBatchCount(), 0);
         EXPECT_FALSE(pf::FileUtil::exists(hub->cloudSrv->commandDataFilePath()));
         EXPECT_FALSE(hub->cloudSrv->forceStopFlag()) << "the next session may upload";
@@ -117,6 +119,7 @@ protected:
     std::vector<pf::ScopedObserver> observers;
     std::shared_ptr<OffLineBatchThread> engine;
     std::shared_ptr<JobObject> job;
+    int activations = 0;
 };
 
 TEST_F(ForcedLogoutTest, TwoDeviceRefusalsOnListingsGiveOneTeardownThatLeavesTheDeviceClean) {

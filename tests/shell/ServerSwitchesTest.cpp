@@ -26,6 +26,7 @@ struct SwitchState {
     std::shared_ptr<OffLineBatchThread> engine;
     std::vector<std::string> oeOff;  // "filename uk" of each "OEOFF_BUTTON"
     int uploadFolderResets = 0;
+    int activations = 0;  // the application's activation time set to now
 
     bool jobDeleted(size_t index) const { return engine->targetList.at(index)->isDel; }
     static std::string storedDefault(const std::string& key) {
@@ -48,7 +49,7 @@ class ServerSwitchesTest : public ShellSessionTest, public ::testing::WithParamI
 protected:
     void SetUp() override {
         ShellSessionTest::SetUp();
-        switches = ServerSwitches::create(MutedDefaultsWriter());
+        switches = ServerSwitches::create(MutedDefaultsWriter(), [this] { ++activations; });
         countPosts(std::string(StorageServiceLogic::kUploadSetClearBtnReset));
         countPosts(std::string(ServerSwitches::kOEOffButton));
         oeOffNames = std::make_shared<std::vector<std::string>>();
@@ -105,13 +106,15 @@ protected:
     }
 
     SwitchState state() const {
-        return {hub, reloadedRecord(), engine, *oeOffNames, count(std::string(StorageServiceLogic::kUploadSetClearBtnReset))};
+        return {hub, reloadedRecord(), engine, *oeOffNames, count(std::string(StorageServiceLogic::kUploadSetClearBtnReset)),
+                activations};
     }
 
     std::shared_ptr<ServerSwitches> switches;
     std::shared_ptr<OffLineBatchThread> engine;
     std::shared_ptr<std::vector<std::string>> oeOffNames;
     pf::ScopedObserver oeOffObserver;
+    int activations = 0;
 };
 
 void expectUploadFolderCleared(const SwitchState& t, AtomicField<std::string> ConfigInfo::*field) {
@@ -150,6 +153,7 @@ const SwitchCase kCases[] = {
          EXPECT_FALSE(pf::FileUtil::exists(t.thumbnailOf("SHAREFILE")));
          EXPECT_EQ(t.hub->offlineThread.get(), t.engine) << "the engine keeps running";
          EXPECT_TRUE(t.engine->targetList.empty());
+         EXPECT_GE(t.activations, 1) << "each answer that switches it off restarts the activation time";
          EXPECT_TRUE(t.stored->offlineNotifyDifference.load());
      }},
     {"OfflineMyFolderOff", "X-Xqs-Use-Offline-Myfolder", "0", true,
