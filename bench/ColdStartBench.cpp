@@ -1,22 +1,13 @@
 // The cold start to the main menu beside the sign-in round trip it cannot avoid, in one run:
-//   - the application: a fresh sandbox, launched through its delegate, the demo account typed
-//     into the login screen and sign-in tapped with the driver, until the main menu is the
-//     screen a person sees;
+//   - the application: the real `quorvane` executable launched as a process (fork and exec)
+//     in a fresh sandbox ($QUORVANE_HOME), against the loopback emulator, driven by a script
+//     that types the demo account into the login screen, taps sign-in and waits for the main
+//     menu; the clock runs from the launch until the process prints that the menu showed;
 //   - the anchor: libcurl doing the sign-in's two requests (the server's version, then the
-//     account) on a new connection each, against the same loopback emulator.
-// Goal: the cold start under 300 ms on this kind of machine.
-#include "app/CubeMenuViewController.h"
-#include "app/QuorvaneAppDelegate.h"
-#include "common/commonAppDelegate.h"
-#include "config/AppConfig.h"
-#include "config/CalendarDataManager.h"
-#include "CloudServiceSDK/CloudService/StorageServiceConfig.h"
+//     account) on a new connection each, against the same emulator.
+// Medians of 9 rounds. Goal: the cold start under 300 ms on two cores.
+#include "platform/foundation/FileUtil.h"
 #include "platform/foundation/Sandbox.h"
-#include "platform/foundation/UserDefaults.h"
-#include "platform/ui/AlertController.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/Driver.h"
-#include "platform/ui/Window.h"
 #include "server/DemoData.h"
 #include "server/Server.h"
 
@@ -27,14 +18,33 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
+#include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr int kRounds = 5;
+constexpr int kRounds = 9;
+constexpr const char* kMenuShownLine = "wait 30 menu";
+
+// Signs in as a person would and waits for the main menu's button; the process then ends.
+constexpr const char* kSignInScript =
+    "wait 10 button_user_login\n"
+    "tap label_corporate_code\n"
+    "type ${companyCode}\n"
+    "tap label_userid\n"
+    "type ${userName}\n"
+    "tap label_password2\n"
+    "type ${userPass}\n"
+    "tap button_user_login\n"
+    "wait 30 menu\n";
 
 double millisecondsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -54,8 +64,8 @@ public:
         qvserver::DemoData::populate(server_.store(), server_.config());
         if (server_.start() == 0) std::abort();
     }
-    int port() const { return server_.port(); }
-    const std::string& credential() const { return server_.config().applicationCredential; }
+    [[nodiscard]] std::string url() const { return "http://127.0.0.1:" + std::to_string(server_.port()); }
+    [[nodiscard]] const std::string& credential() const { return server_.config().applicationCredential; }
 
 private:
     static qvserver::ServerOptions quiet() {
@@ -88,7 +98,7 @@ bool fetch(const std::string& url, const std::vector<std::string>& headers) {
 }
 
 double curlSignInMilliseconds() {
-    const std::string base = "http://127.0.0.1:" + std::to_string(emulator().port());
+    const std::string base = emulator().url();
     const auto start = Clock::now();
     const bool signedIn = fetch(base + "/Version", {}) &&
                           fetch(base + "/Storage9/TEVPrivateStorage/account/alice",
@@ -98,64 +108,96 @@ double curlSignInMilliseconds() {
     return signedIn ? elapsed : -1;
 }
 
-// The connection settings of the settings application, naming the loopback emulator.
-void pointSettingsAtEmulator() {
-    auto& defaults = pf::UserDefaults::standard();
-    const std::string port = std::to_string(emulator().port());
-    defaults.setString("127.0.0.1", std::string(qv::StorageServiceConfig::kServerIPKey));
-    defaults.setString("127.0.0.1", std::string(qv::StorageServiceConfig::kLoginServerIPKey));
-    defaults.setString(port, std::string(qv::StorageServiceConfig::kServerPortKey));
-    defaults.setString(port, std::string(qv::StorageServiceConfig::kLoginServerPortKey));
-}
+// The application in a process of its own, its output read through a pipe.
+class LaunchedApplication {
+public:
+    LaunchedApplication(const std::string& home, const std::string& script) {
+        int ends[2];
+        if (::pipe2(ends, O_CLOEXEC) != 0) return;
+        const std::string server = emulator().url();
+        const std::string pictures = home + "/pictures";
+        const std::string homeVariable = "QUORVANE_HOME=" + home;
+        std::vector<char*> environment{const_cast<char*>(homeVariable.c_str())};
+        for (char** variable = environ; *variable; ++variable) {
+            if (!std::string_view(*variable).starts_with("QUORVANE_HOME=")) environment.push_back(*variable);
+        }
+        environment.push_back(nullptr);
+        const char* arguments[] = {QV_APPLICATION_EXECUTABLE, "--server", server.c_str(), "--script", script.c_str(),
+                                   "--output", pictures.c_str(), nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, ends[1], STDOUT_FILENO);
+        if (::posix_spawn(&pid_, QV_APPLICATION_EXECUTABLE, &actions, nullptr, const_cast<char* const*>(arguments),
+                          environment.data()) != 0) {
+            pid_ = -1;
+        }
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(ends[1]);
+        output_ = pid_ > 0 ? ::fdopen(ends[0], "r") : nullptr;
+        if (!output_) ::close(ends[0]);
+    }
+    ~LaunchedApplication() {
+        if (output_) std::fclose(output_);
+        if (pid_ > 0) exited();
+    }
+    LaunchedApplication(const LaunchedApplication&) = delete;
+    LaunchedApplication& operator=(const LaunchedApplication&) = delete;
 
-bool typeInto(pf::Driver& driver, const char* field, const char* text) {
-    return driver.tap(field) && driver.typeText(text);
-}
+    // Reads the output until a line holding `text` (true), or its end (false). Every line
+    // read lands in `transcript`.
+    bool waitForLine(const std::string& text, std::string& transcript) {
+        char line[4096];
+        while (output_ && std::fgets(line, sizeof line, output_)) {
+            transcript += line;
+            const std::string_view read(line);
+            if (read.find(text) != std::string_view::npos && read.find("done") != std::string_view::npos) return true;
+        }
+        return false;
+    }
+
+    // Waits for the process; true when it ended with status 0.
+    bool exited() {
+        int status = 0;
+        const bool waited = pid_ > 0 && ::waitpid(pid_, &status, 0) == pid_;
+        pid_ = -1;
+        return waited && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+
+private:
+    pid_t pid_ = -1;
+    std::FILE* output_ = nullptr;
+};
 
 // Launch to the main menu in a fresh sandbox; -1 when the menu never showed.
-double coldStartMilliseconds() {
-    pf::TemporarySandbox sandbox;
-    pf::UserDefaults::standard().reload();
-    pointSettingsAtEmulator();
-    auto& application = pf::Application::shared();
-    application.reset();
+double coldStartMilliseconds(const std::string& folder, int round) {
+    const std::string home = folder + "/home-" + std::to_string(round);
+    const std::string script = folder + "/sign-in.script";
+    std::string transcript;
     const auto start = Clock::now();
-    auto delegate = qv::QuorvaneAppDelegate::create();
-    application.setDelegate(delegate);
-    (void)application.launch();
-    // The emulator speaks plain HTTP here.
-    if (auto config = qv::commonAppDelegate::config()) config->useHttps = false;
-    if (auto hub = qv::commonAppDelegate::calDataManger()) {
-        hub->storageConfig->useHttps = false;
-        hub->storageConfig->applyServerSettings();
-    }
-    pf::Driver driver;
-    const bool typed = typeInto(driver, "label_corporate_code", "demo") && typeInto(driver, "label_userid", "alice") &&
-                       typeInto(driver, "label_password2", "alice123") && driver.tap("button_user_login");
-    const bool inMenu = typed && driver.runUntil([&driver] {
-        return std::dynamic_pointer_cast<qv::CubeMenuViewController>(driver.topViewController()) != nullptr;
-    }, 10);
+    LaunchedApplication application(home, script);
+    const bool inMenu = application.waitForLine(kMenuShownLine, transcript);
     const double elapsed = millisecondsSince(start);
-    if (!inMenu) {
-        const auto alert = driver.visibleAlert();
-        std::fprintf(stderr, "cold start: the main menu did not show: %s %s\n", driver.lastError().c_str(),
-                     alert ? (alert->title() + " / " + alert->message()).c_str() : "");
+    const bool ended = application.exited();
+    std::filesystem::remove_all(home);
+    if (!inMenu || !ended) {
+        std::fprintf(stderr, "cold start: the main menu did not show:\n%s", transcript.c_str());
+        return -1;
     }
-    application.terminate();
-    delegate->resetForTesting();
-    // The finished round's delegate stays known to this process: the next round's settings
-    // are not a change of its settings.
-    delegate->commonSettings = true;
-    application.reset();
-    return inMenu ? elapsed : -1;
+    return elapsed;
 }
 
-void BM_ColdStartToMainMenuAgainstCurlSignIn(benchmark::State& state) {
+void BM_ColdStartOfTheExecutableToMainMenuAgainstCurlSignIn(benchmark::State& state) {
+    const pf::TemporarySandbox folder;
+    const std::string& work = folder.path();
+    if (!pf::FileUtil::writeAtomically(work + "/sign-in.script", std::string(kSignInScript))) {
+        state.SkipWithError("the script could not be written");
+        return;
+    }
     std::vector<double> starts;
     std::vector<double> signIns;
     for (auto _ : state) {
         for (int round = 0; round < kRounds; ++round) {
-            starts.push_back(coldStartMilliseconds());
+            starts.push_back(coldStartMilliseconds(work, round));
             signIns.push_back(curlSignInMilliseconds());
         }
     }
@@ -169,9 +211,14 @@ void BM_ColdStartToMainMenuAgainstCurlSignIn(benchmark::State& state) {
     state.counters["cold_start_ms"] = start;
     state.counters["curl_sign_in_ms"] = signIn;
     state.counters["ratio"] = start / signIn;
-    std::fprintf(stderr, "cold start to the main menu: %.1f ms, curl sign-in round trip %.2f ms, ratio %.1f (goal < 300 ms)\n",
-                 start, signIn, start / signIn);
+    std::fprintf(stderr,
+                 "cold start of the quorvane process to the main menu: median of %d %.1f ms, curl sign-in round trip "
+                 "%.2f ms, ratio %.1f (goal < 300 ms)\n",
+                 kRounds, start, signIn, start / signIn);
 }
-BENCHMARK(BM_ColdStartToMainMenuAgainstCurlSignIn)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_ColdStartOfTheExecutableToMainMenuAgainstCurlSignIn)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
 
 }  // namespace

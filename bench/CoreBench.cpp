@@ -1,20 +1,31 @@
 // Throughput of the building blocks that uploads and the persisted queues lean on:
-// MD5 of a large file read in pieces, and keyed archives of many queue-like rows.
+// MD5 of a large file read in pieces (beside OpenSSL's EVP MD5 reading the same file in the
+// same run), and keyed archives of many queue-like rows.
+#include "bench/WorkSize.h"
 #include "platform/foundation/FileUtil.h"
 #include "platform/foundation/KeyedArchive.h"
 #include "platform/security/Digest.h"
 
 #include <benchmark/benchmark.h>
+#include <openssl/evp.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
 
-constexpr size_t kLargeFileBytes = 64u * 1024 * 1024;
+const size_t kLargeFileBytes = static_cast<size_t>(qvbench::workSize(64, 8)) * 1024 * 1024;
 constexpr int kArchiveRows = 10000;
 
 // One 64 MiB file of pseudo-random bytes, made once per process and removed at exit.
@@ -59,16 +70,56 @@ pf::Value queueRows() {
     return pf::Value(std::move(rows));
 }
 
-void BM_Md5OfLargeFile(benchmark::State& state) {
-    const std::string& path = largeFile().path();
-    for (auto _ : state) {
-        auto digest = pf::Digest::md5OfFile(path);
-        if (!digest) state.SkipWithError("md5 failed");
-        benchmark::DoNotOptimize(digest);
+// The anchor: the file read in pieces of the same size and fed to OpenSSL's EVP MD5.
+std::optional<std::vector<unsigned char>> evpMd5OfFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(), EVP_MD_CTX_free);
+    std::vector<unsigned char> piece(pf::Digest::kFilePieceBytes);
+    bool read = context && EVP_DigestInit_ex(context.get(), EVP_md5(), nullptr) == 1;
+    for (ssize_t got = 1; read && got > 0;) {
+        got = ::read(fd, piece.data(), piece.size());
+        read = got >= 0 && EVP_DigestUpdate(context.get(), piece.data(), static_cast<size_t>(got)) == 1;
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kLargeFileBytes));
+    ::close(fd);
+    std::vector<unsigned char> digest(EVP_MAX_MD_SIZE);
+    unsigned int length = 0;
+    if (!read || EVP_DigestFinal_ex(context.get(), digest.data(), &length) != 1) return std::nullopt;
+    digest.resize(length);
+    return digest;
 }
-BENCHMARK(BM_Md5OfLargeFile)->Unit(benchmark::kMillisecond);
+
+double secondsOf(const std::function<bool()>& work, bool& succeeded) {
+    const auto start = std::chrono::steady_clock::now();
+    succeeded = work() && succeeded;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_Md5OfLargeFileAgainstEvp(benchmark::State& state) {
+    const std::string& path = largeFile().path();
+    double clientSeconds = 0;
+    double evpSeconds = 0;
+    bool succeeded = true;
+    bool alike = true;
+    for (auto _ : state) {
+        std::optional<pf::Bytes> client;
+        std::optional<std::vector<unsigned char>> anchor;
+        clientSeconds += secondsOf([&] { return (client = pf::Digest::md5OfFile(path)).has_value(); }, succeeded);
+        evpSeconds += secondsOf([&] { return (anchor = evpMd5OfFile(path)).has_value(); }, succeeded);
+        alike = alike && client && anchor && std::equal(client->begin(), client->end(), anchor->begin(), anchor->end());
+    }
+    if (!succeeded || !alike) {
+        state.SkipWithError(succeeded ? "the two digests differ" : "a digest of the file failed");
+        return;
+    }
+    const double megabytes = static_cast<double>(kLargeFileBytes) / 1e6 * static_cast<double>(state.iterations());
+    state.counters["client_MBps"] = megabytes / clientSeconds;
+    state.counters["evp_MBps"] = megabytes / evpSeconds;
+    state.counters["ratio"] = evpSeconds / clientSeconds;
+    std::fprintf(stderr, "MD5 of a %zu MiB file: client %.0f MB/s, OpenSSL EVP %.0f MB/s, ratio %.2f\n",
+                 kLargeFileBytes >> 20, megabytes / clientSeconds, megabytes / evpSeconds, evpSeconds / clientSeconds);
+}
+BENCHMARK(BM_Md5OfLargeFileAgainstEvp)->Unit(benchmark::kMillisecond)->Iterations(qvbench::workSize(5, 1))->UseRealTime();
 
 void BM_KeyedArchiveEncodeRows(benchmark::State& state) {
     const pf::Value rows = queueRows();

@@ -5,6 +5,7 @@
 //   - the process's peak memory during 10 parallel 64 MiB downloads, above its idle figure;
 //   - small listing requests per second from 8 clients that keep their connections, beside
 //     the same clients opening a new connection for every request.
+#include "bench/WorkSize.h"
 #include "server/DemoData.h"
 #include "server/ObjectStore.h"
 #include "server/Server.h"
@@ -40,11 +41,12 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 constexpr int64_t kMiB = 1024 * 1024;
-constexpr int64_t kLargeBytes = 256 * kMiB;
-constexpr int64_t kParallelBytes = 64 * kMiB;
 constexpr int kParallelDownloads = 10;
 constexpr int kListingClients = 8;
-constexpr int kListingsPerClient = 400;
+
+int64_t largeBytes() { return qvbench::workSize(256 * kMiB, 8 * kMiB); }
+int64_t parallelBytes() { return qvbench::workSize(64 * kMiB, 4 * kMiB); }
+int listingsPerClient() { return static_cast<int>(qvbench::workSize(400, 20)); }
 
 double secondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
@@ -207,7 +209,7 @@ public:
         const auto root = qvserver::WirePaths::myRootOf(server_.store(), company.id, "alice");
         qvserver::StoredObject meta;
         meta.owner = meta.author = "alice";
-        for (const auto& [name, bytes] : {std::pair{"large.bin", kLargeBytes}, std::pair{"medium.bin", kParallelBytes}}) {
+        for (const auto& [name, bytes] : {std::pair{"large.bin", largeBytes()}, std::pair{"medium.bin", parallelBytes()}}) {
             const fs::path source = server_.store().stagingDir() / name;
             writePatternFile(source, bytes);
             server_.store().putFile(root.id, name, source, meta);
@@ -258,20 +260,21 @@ void BM_Download256MiBAgainstSendfile(benchmark::State& state) {
     double anchorSeconds = 0;
     for (auto _ : state) {
         auto start = Clock::now();
-        if (client.download(server.url("/FILE/large.bin")) != kLargeBytes) state.SkipWithError("emulator download");
+        if (client.download(server.url("/FILE/large.bin")) != largeBytes()) state.SkipWithError("emulator download");
         emulatorSeconds += secondsSince(start);
         start = Clock::now();
-        if (client.download(anchor.url()) != kLargeBytes) state.SkipWithError("sendfile download");
+        if (client.download(anchor.url()) != largeBytes()) state.SkipWithError("sendfile download");
         anchorSeconds += secondsSince(start);
     }
-    const double bytes = static_cast<double>(kLargeBytes) * static_cast<double>(state.iterations());
+    if (state.error_occurred()) return;
+    const double bytes = static_cast<double>(largeBytes()) * static_cast<double>(state.iterations());
     const double emulatorRate = bytes / emulatorSeconds / 1e9;
     const double anchorRate = bytes / anchorSeconds / 1e9;
     state.counters["emulator_GBps"] = emulatorRate;
     state.counters["sendfile_GBps"] = anchorRate;
     state.counters["ratio"] = emulatorRate / anchorRate;
-    std::fprintf(stderr, "256 MiB download: emulator %.2f GB/s, sendfile server %.2f GB/s, ratio %.2f (goal >= 0.7)\n",
-                 emulatorRate, anchorRate, emulatorRate / anchorRate);
+    std::fprintf(stderr, "%lld MiB download: emulator %.2f GB/s, sendfile server %.2f GB/s, ratio %.2f (goal >= 0.7)\n",
+                 static_cast<long long>(largeBytes() / kMiB), emulatorRate, anchorRate, emulatorRate / anchorRate);
 }
 BENCHMARK(BM_Download256MiBAgainstSendfile)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
@@ -286,16 +289,17 @@ void BM_PeakMemoryOfParallelDownloads(benchmark::State& state) {
         for (int i = 0; i < kParallelDownloads; ++i) {
             downloads.emplace_back([&] {
                 CurlClient client(server.headers());
-                if (client.download(server.url("/FILE/medium.bin")) != kParallelBytes) ++failures;
+                if (client.download(server.url("/FILE/medium.bin")) != parallelBytes()) ++failures;
             });
         }
         for (auto& download : downloads) download.join();
         if (failures > 0) state.SkipWithError("a parallel download failed");
         aboveIdleMiB = static_cast<double>(statusKilobytes("VmHWM") - idle) / 1024.0;
     }
+    if (state.error_occurred()) return;
     state.counters["peak_above_idle_MiB"] = aboveIdleMiB;
-    std::fprintf(stderr, "10 parallel 64 MiB downloads: peak %.1f MiB above idle (goal < 64, whole process)\n",
-                 aboveIdleMiB);
+    std::fprintf(stderr, "10 parallel %lld MiB downloads: peak %.1f MiB above idle (goal < 64, whole process)\n",
+                 static_cast<long long>(parallelBytes() / kMiB), aboveIdleMiB);
 }
 BENCHMARK(BM_PeakMemoryOfParallelDownloads)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
@@ -307,13 +311,13 @@ double listingsPerSecond(const Emulator& server, bool freshConnections) {
     for (int i = 0; i < kListingClients; ++i) {
         clients.emplace_back([&] {
             CurlClient client(server.headers(), freshConnections);
-            for (int n = 0; n < kListingsPerClient; ++n) {
+            for (int n = 0; n < listingsPerClient(); ++n) {
                 if (client.text(server.url("/FOLDER/Docs")).empty()) ++failures;
             }
         });
     }
     for (auto& client : clients) client.join();
-    return failures > 0 ? 0 : kListingClients * kListingsPerClient / secondsSince(start);
+    return failures > 0 ? 0 : kListingClients * listingsPerClient() / secondsSince(start);
 }
 
 void BM_ListingsKeptAgainstNewConnections(benchmark::State& state) {
@@ -325,6 +329,7 @@ void BM_ListingsKeptAgainstNewConnections(benchmark::State& state) {
         fresh = listingsPerSecond(server, true);
         if (kept == 0 || fresh == 0) state.SkipWithError("a listing failed");
     }
+    if (state.error_occurred()) return;
     state.counters["kept_per_s"] = kept;
     state.counters["new_connection_per_s"] = fresh;
     state.counters["ratio"] = fresh > 0 ? kept / fresh : 0;

@@ -2,6 +2,7 @@
 // settings and the auto sign-out timer storing each value, record saves and keychain writes
 // included), beside that request's own time against the emulator, in the same run. Goal:
 // when no value changed, the intake takes at most a tenth of the request.
+#include "bench/WorkSize.h"
 #include "CloudServiceSDK/CloudService/CloudService.h"
 #include "CloudServiceSDK/CloudService/CommandFactory.h"
 #include "CloudServiceSDK/CloudService/CommandParameter.h"
@@ -32,7 +33,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int kRounds = 200;
+int rounds() { return static_cast<int>(qvbench::workSize(200, 10)); }
 
 double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
@@ -139,17 +140,18 @@ void BM_PolicyIntakeAgainstItsRequest(benchmark::State& state) {
     double intakeSeconds = 0;
     for (auto _ : state) {
         auto start = Clock::now();
-        for (int i = 0; i < kRounds; ++i) {
+        for (int i = 0; i < rounds(); ++i) {
             if (!session.askStorageServer()) state.SkipWithError("request failed");
         }
         requestSeconds += secondsSince(start);
         start = Clock::now();
-        for (int i = 0; i < kRounds; ++i) session.intake();
+        for (int i = 0; i < rounds(); ++i) session.intake();
         intakeSeconds += secondsSince(start);
     }
-    const double rounds = static_cast<double>(kRounds) * static_cast<double>(state.iterations());
-    const double requestMicros = requestSeconds / rounds * 1e6;
-    const double intakeMicros = intakeSeconds / rounds * 1e6;
+    if (state.error_occurred()) return;
+    const double allRounds = static_cast<double>(rounds()) * static_cast<double>(state.iterations());
+    const double requestMicros = requestSeconds / allRounds * 1e6;
+    const double intakeMicros = intakeSeconds / allRounds * 1e6;
     state.counters["request_us"] = requestMicros;
     state.counters["intake_us"] = intakeMicros;
     state.counters["ratio"] = intakeMicros / requestMicros;

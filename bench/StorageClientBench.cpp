@@ -5,6 +5,7 @@
 //   - 10,000 files of 4 KiB queued in the batch queue and replayed by the worker, beside a
 //     libcurl loop sending the same status query and upload for each file;
 //   - a listing answer of 10,000 entries turned into records, beside libxml2 parsing it alone.
+#include "bench/WorkSize.h"
 #include "CloudServiceSDK/CloudService/BatchQueue.h"
 #include "CloudServiceSDK/CloudService/BatchThread.h"
 #include "CloudServiceSDK/CloudService/CloudServiceCommand.h"
@@ -29,7 +30,9 @@
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 #include <libxml/parser.h>
+#include <libxml/SAX2.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -46,12 +49,28 @@ using Clock = std::chrono::steady_clock;
 using qv::ResultCode;
 
 constexpr int64_t kMiB = 1024 * 1024;
-constexpr int64_t kLargeBytes = 256 * kMiB;
-constexpr int kSmallFiles = 10000;
 constexpr int64_t kSmallBytes = 4096;
 constexpr int kListingEntries = 10000;
 
+int64_t largeBytes() { return qvbench::workSize(256 * kMiB, 8 * kMiB); }
+int smallFiles() { return static_cast<int>(qvbench::workSize(10000, 200)); }
+
 double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+bool sameContent(const std::string& one, const std::string& other) {
+    std::ifstream first(one, std::ios::binary);
+    std::ifstream second(other, std::ios::binary);
+    std::vector<char> a(static_cast<size_t>(kMiB));
+    std::vector<char> b(static_cast<size_t>(kMiB));
+    while (first && second) {
+        first.read(a.data(), static_cast<std::streamsize>(a.size()));
+        second.read(b.data(), static_cast<std::streamsize>(b.size()));
+        if (first.gcount() != second.gcount() || !std::equal(a.begin(), a.begin() + first.gcount(), b.begin())) {
+            return false;
+        }
+    }
+    return first.eof() && second.eof();
+}
 
 pf::Bytes pattern(size_t size, uint32_t seed) {
     pf::Bytes bytes(size);
@@ -249,64 +268,95 @@ bool curlUploadFile(CurlClient& curl, const std::string& url, const std::string&
     });
 }
 
+// The first step of a run that failed; empty while all succeeded.
+struct FirstFailure {
+    std::string step;
+    void note(bool succeeded, const char* name) {
+        if (!succeeded && step.empty()) step = name;
+    }
+};
+
+// Runs `work` off the main thread, as the application runs transfers (the batch worker, the
+// command queue): the main thread's wait would turn its run loop. Answers its seconds; the
+// process's peak memory above the idle figure during it lands in `peakAboveIdleMiB`.
+double clientSeconds(const char* name, const std::function<bool()>& work, FirstFailure& failure,
+                     double& peakAboveIdleMiB) {
+    const int64_t idle = statusKilobytes("VmRSS");
+    std::ofstream("/proc/self/clear_refs") << "5";  // the peak starts again from now
+    double seconds = 0;
+    bool succeeded = false;
+    std::thread([&] {
+        const auto start = Clock::now();
+        succeeded = work();
+        seconds = secondsSince(start);
+    }).join();
+    failure.note(succeeded, name);
+    peakAboveIdleMiB = std::max(peakAboveIdleMiB, static_cast<double>(statusKilobytes("VmHWM") - idle) / 1024.0);
+    return seconds;
+}
+
+double curlSeconds(const char* name, const std::function<bool()>& work, FirstFailure& failure) {
+    const auto start = Clock::now();
+    failure.note(work(), name);
+    return secondsSince(start);
+}
+
+// Each round uploads the file through the client and through curl, then downloads the
+// client's upload through both; the order of the two sides alternates from round to round,
+// so that neither always meets a store, a cache or a heap the other just warmed or filled.
 void BM_UploadAndDownload256MiBAgainstCurl(benchmark::State& state) {
     Session& s = session();
+    const int64_t bytes = largeBytes();
     const std::string source = s.tmp() + "/large.src";
     pf::FileUtil::createDirectories(s.tmp());
-    writePatternFile(source, kLargeBytes);
+    writePatternFile(source, bytes);
     CurlClient curl(s.headers);
     qv::HistoryBuffer history;
     double clientUp = 0, curlUp = 0, clientDown = 0, curlDown = 0;
     double peakAboveIdleMiB = 0;
+    FirstFailure failure;
     int round = 0;
     for (auto _ : state) {
         ++round;
         const std::string name = "/FILE/big" + std::to_string(round) + ".bin";
-        const std::string moved = s.tmp() + "/do_not_delete_moved/big.bin";
+        const std::string moved = s.tmp() + "/do_not_delete_moved/big.bin";  // the client removes its source
         pf::FileUtil::createDirectories(pf::FileUtil::parentFolder(moved));
         pf::FileUtil::copy(source, moved);
-
-        const int64_t idle = statusKilobytes("VmRSS");
-        std::ofstream("/proc/self/clear_refs") << "5";
-        int64_t upResult = 0;
-        int64_t downResult = 0;
-        // Off the main thread, as the application runs transfers (the batch worker, the
-        // command queue): the main thread's wait would turn its run loop.
-        std::thread([&] {
-            auto start = Clock::now();
+        const auto clientUpload = [&] {
             auto up = qv::CommandFactory::makePutCommand(moved, name, nullptr);
             up->applicationType = "file";
             up->postOrPut = 1;
             qv::UploadOperation::putByFile(*s.adaptor, *up);
-            upResult = up->commandRes;
-            clientUp += secondsSince(start);
-
-            start = Clock::now();
+            return up->commandRes == ResultCode::kSuccess;
+        };
+        const auto curlUpload = [&] {
+            // The protocol names the whole file's digest in every request: curl's side computes it too.
+            const std::string md5 = pf::Digest::md5HexOfFile(source).value_or("");
+            return curlUploadFile(curl, s.base + "/FILE/curl" + std::to_string(round) + ".bin", md5, source);
+        };
+        const auto clientDownload = [&] {
             auto down = qv::CommandFactory::makeGetCommand(s.tmp() + "/down.bin", name, nullptr);
             down->applicationType = "file";
             const qv::DownloadOperation::Context context{*s.adaptor, history, {}};
-            downResult = qv::DownloadOperation::getToFile(context, *down);
-            clientDown += secondsSince(start);
-        }).join();
-        if (upResult != ResultCode::kSuccess) state.SkipWithError("client upload");
-        if (downResult != ResultCode::kSuccess) {
-            std::fprintf(stderr, "client download: result %lld\n", static_cast<long long>(downResult));
-            state.SkipWithError("client download");
-        }
-        peakAboveIdleMiB = std::max(peakAboveIdleMiB, static_cast<double>(statusKilobytes("VmHWM") - idle) / 1024.0);
-
-        auto start = Clock::now();
-        // The protocol names the whole file's digest in every request: curl's side computes it too.
-        const std::string md5 = pf::Digest::md5HexOfFile(source).value_or("");
-        if (!curlUploadFile(curl, s.base + "/FILE/curl" + std::to_string(round) + ".bin", md5, source)) {
-            state.SkipWithError("curl upload");
-        }
-        curlUp += secondsSince(start);
-        start = Clock::now();
-        if (curl.getToFile(s.base + name, s.tmp() + "/curl-down.bin") != 200) state.SkipWithError("curl download");
-        curlDown += secondsSince(start);
+            return qv::DownloadOperation::getToFile(context, *down) == ResultCode::kSuccess;
+        };
+        const auto curlDownload = [&] { return curl.getToFile(s.base + name, s.tmp() + "/curl-down.bin") == 200; };
+        const bool clientFirst = round % 2 == 1;
+        if (clientFirst) clientUp += clientSeconds("client upload", clientUpload, failure, peakAboveIdleMiB);
+        curlUp += curlSeconds("curl upload", curlUpload, failure);
+        if (!clientFirst) clientUp += clientSeconds("client upload", clientUpload, failure, peakAboveIdleMiB);
+        if (clientFirst) clientDown += clientSeconds("client download", clientDownload, failure, peakAboveIdleMiB);
+        curlDown += curlSeconds("curl download", curlDownload, failure);
+        if (!clientFirst) clientDown += clientSeconds("client download", clientDownload, failure, peakAboveIdleMiB);
+        if (!failure.step.empty()) break;
     }
-    const double megabytes = static_cast<double>(kLargeBytes) / 1e6 * round;
+    if (failure.step.empty() && !sameContent(source, s.tmp() + "/down.bin")) failure.step = "client download (content)";
+    if (failure.step.empty() && !sameContent(source, s.tmp() + "/curl-down.bin")) failure.step = "curl download (content)";
+    if (!failure.step.empty()) {
+        state.SkipWithError((failure.step + " failed").c_str());
+        return;
+    }
+    const double megabytes = static_cast<double>(bytes) / 1e6 * round;
     state.counters["client_up_MBps"] = megabytes / clientUp;
     state.counters["curl_up_MBps"] = megabytes / curlUp;
     state.counters["up_ratio"] = curlUp / clientUp;
@@ -314,84 +364,121 @@ void BM_UploadAndDownload256MiBAgainstCurl(benchmark::State& state) {
     state.counters["curl_down_MBps"] = megabytes / curlDown;
     state.counters["down_ratio"] = curlDown / clientDown;
     state.counters["peak_above_idle_MiB"] = peakAboveIdleMiB;
+    const int64_t mebibytes = bytes / kMiB;
     std::fprintf(stderr,
-                 "256 MiB upload: client %.0f MB/s, curl %.0f MB/s, ratio %.2f (goal >= 0.9)\n"
-                 "256 MiB download: client %.0f MB/s, curl %.0f MB/s, ratio %.2f (goal >= 0.9)\n"
+                 "%lld MiB upload: client %.0f MB/s, curl %.0f MB/s, ratio %.2f (goal >= 0.9)\n"
+                 "%lld MiB download: client %.0f MB/s, curl %.0f MB/s, ratio %.2f (goal >= 0.9)\n"
                  "peak memory above idle during the client's transfers: %.1f MiB (whole process, emulator "
                  "included; goal < 32)\n",
-                 megabytes / clientUp, megabytes / curlUp, curlUp / clientUp, megabytes / clientDown,
-                 megabytes / curlDown, curlDown / clientDown, peakAboveIdleMiB);
+                 static_cast<long long>(mebibytes), megabytes / clientUp, megabytes / curlUp, curlUp / clientUp,
+                 static_cast<long long>(mebibytes), megabytes / clientDown, megabytes / curlDown, curlDown / clientDown,
+                 peakAboveIdleMiB);
 }
-BENCHMARK(BM_UploadAndDownload256MiBAgainstCurl)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_UploadAndDownload256MiBAgainstCurl)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(qvbench::workSize(4, 2))
+    ->UseRealTime();
 
-void BM_BatchQueueOf10000SmallFilesAgainstCurlLoop(benchmark::State& state) {
+// The files' sources, written afresh for each round (the queue moves them away).
+std::vector<std::string> writeSmallSources(const Session& s) {
+    std::vector<std::string> sources;
+    for (int i = 0; i < smallFiles(); ++i) {
+        const std::string path = s.tmp() + "/src/" + std::to_string(i) + ".bin";
+        pf::FileUtil::createDirectories(pf::FileUtil::parentFolder(path));
+        pf::FileUtil::writeAtomically(path, pattern(static_cast<size_t>(kSmallBytes), static_cast<uint32_t>(i + 1)));
+        sources.push_back(path);
+    }
+    return sources;
+}
+
+// Queues every file, then lets the worker replay the queue with no pause between commands.
+// False when a file was not queued or not uploaded; the queueing's own seconds are added to
+// `enqueueSeconds`.
+bool queueAndReplay(Session& s, const std::string& folder, const std::vector<std::string>& sources,
+                    double& enqueueSeconds) {
+    const auto start = Clock::now();
+    qv::BatchQueue queue(std::make_shared<qv::HistoryBuffer>());
+    bool queued = true;
+    for (size_t i = 0; i < sources.size(); ++i) {
+        auto command = qv::CommandFactory::makePutCommand("", folder + std::to_string(i) + ".bin", nullptr);
+        command->applicationType = "file";
+        command->postOrPut = 1;
+        command->inputParameter->displayName = std::to_string(i) + ".bin";
+        queued = queue.addCommandMovingFile(*command, sources[i]) && queued;
+    }
+    enqueueSeconds += secondsSince(start);
+    qv::BatchThread::Service service;
+    std::atomic<int> failures{0};
+    service.doCommand = [&](const std::shared_ptr<qv::CloudServiceCommand>& command) {
+        qv::UploadOperation::putByFile(*s.adaptor, *command);
+        if (command->commandRes != ResultCode::kSuccess) ++failures;
+    };
+    // The worker's one-second pause between commands is pacing, not work: left out here.
+    service.wait = [](double, std::stop_token) { return true; };
+    qv::BatchThread worker(queue, service);
+    worker.runBatch();
+    while (worker.batchFlag()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    queue.flush();
+    return queued && failures == 0 && queue.getBatchCount() == 0;
+}
+
+// The anchor: the same status query and upload of each file's content from a curl loop.
+bool curlLoop(const Session& s, CurlClient& curl, const std::string& folder) {
+    for (int i = 0; i < smallFiles(); ++i) {
+        const pf::Bytes content = pattern(static_cast<size_t>(kSmallBytes), static_cast<uint32_t>(i + 1));
+        const std::string md5 = pf::Digest::md5Hex(content);
+        if (!curlUpload(curl, s.base + folder + std::to_string(i) + ".bin", md5, content)) return false;
+    }
+    return true;
+}
+
+// The queue's own cost: the worker's specified pause of one second between commands is left
+// out, so this is not what a person waits for (paced, 10,000 files take at least 10,000 s).
+// Two rounds, the queue first in one and curl first in the other, so that both sides meet
+// equally full stores on the emulator.
+void BM_BatchQueueWithoutPausesOf10000SmallFilesAgainstCurlLoop(benchmark::State& state) {
     Session& s = session();
     CurlClient curl(s.headers);
     double queueSeconds = 0;
     double curlSeconds = 0;
     double enqueueSeconds = 0;
+    bool succeeded = true;
     int round = 0;
     for (auto _ : state) {
         ++round;
-        const std::string folder = "/FILE/small" + std::to_string(round) + "/";
-        std::vector<std::string> sources;
-        for (int i = 0; i < kSmallFiles; ++i) {
-            const std::string path = s.tmp() + "/src/" + std::to_string(i) + ".bin";
-            pf::FileUtil::createDirectories(pf::FileUtil::parentFolder(path));
-            pf::FileUtil::writeAtomically(path, pattern(static_cast<size_t>(kSmallBytes), static_cast<uint32_t>(i + 1)));
-            sources.push_back(path);
-        }
-
-        auto history = std::make_shared<qv::HistoryBuffer>();
-        auto start = Clock::now();
-        {
-            qv::BatchQueue queue(history);
-            for (int i = 0; i < kSmallFiles; ++i) {
-                auto command = qv::CommandFactory::makePutCommand("", folder + std::to_string(i) + ".bin", nullptr);
-                command->applicationType = "file";
-                command->postOrPut = 1;
-                command->inputParameter->displayName = std::to_string(i) + ".bin";
-                if (!queue.addCommandMovingFile(*command, sources[static_cast<size_t>(i)])) state.SkipWithError("queue");
-            }
-            enqueueSeconds += secondsSince(start);
-            qv::BatchThread::Service service;
-            std::atomic<int> failures{0};
-            service.doCommand = [&](const std::shared_ptr<qv::CloudServiceCommand>& command) {
-                qv::UploadOperation::putByFile(*s.adaptor, *command);
-                if (command->commandRes != ResultCode::kSuccess) ++failures;
-            };
-            // The worker's one-second pause between commands is pacing, not work: left out here.
-            service.wait = [](double, std::stop_token) { return true; };
-            qv::BatchThread worker(queue, service);
-            worker.runBatch();
-            while (worker.batchFlag()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            queue.flush();
-            if (failures > 0 || queue.getBatchCount() != 0) state.SkipWithError("replay");
-        }
-        queueSeconds += secondsSince(start);
-
-        const std::string curlFolder = s.base + "/FILE/curlsmall" + std::to_string(round) + "/";
-        start = Clock::now();
-        for (int i = 0; i < kSmallFiles; ++i) {
-            const pf::Bytes content = pattern(static_cast<size_t>(kSmallBytes), static_cast<uint32_t>(i + 1));
-            const std::string md5 = pf::Digest::md5Hex(content);
-            if (!curlUpload(curl, curlFolder + std::to_string(i) + ".bin", md5, content)) {
-                state.SkipWithError("curl loop");
-                break;
+        const std::vector<std::string> sources = writeSmallSources(s);
+        const bool queueFirst = round % 2 == 1;
+        for (int side = 0; side < 2 && succeeded; ++side) {
+            const auto start = Clock::now();
+            if ((side == 0) == queueFirst) {
+                succeeded = queueAndReplay(s, "/FILE/small" + std::to_string(round) + "/", sources, enqueueSeconds);
+                queueSeconds += secondsSince(start);
+            } else {
+                succeeded = curlLoop(s, curl, "/FILE/curlsmall" + std::to_string(round) + "/");
+                curlSeconds += secondsSince(start);
             }
         }
-        curlSeconds += secondsSince(start);
+        if (!succeeded) break;
     }
-    const double files = static_cast<double>(kSmallFiles) * round;
+    if (!succeeded) {
+        state.SkipWithError("a file was not queued or not uploaded");
+        return;
+    }
+    const double files = static_cast<double>(smallFiles()) * round;
     state.counters["queue_files_per_s"] = files / queueSeconds;
     state.counters["curl_files_per_s"] = files / curlSeconds;
     state.counters["ratio"] = curlSeconds / queueSeconds;
     std::fprintf(stderr,
-                 "10,000 files of 4 KiB: queued and replayed %.0f files/s (of which queueing %.1f s), curl loop %.0f "
-                 "files/s, ratio %.2f (goal >= 0.5)\n",
-                 files / queueSeconds, enqueueSeconds / round, files / curlSeconds, curlSeconds / queueSeconds);
+                 "%d files of 4 KiB through the batch queue WITHOUT the worker's 1 s pause between commands (the "
+                 "queue's own cost, not what a person waits): queued and replayed %.0f files/s (of which queueing "
+                 "%.1f s a round), curl loop %.0f files/s, ratio %.2f (goal >= 0.5)\n",
+                 smallFiles(), files / queueSeconds, enqueueSeconds / round, files / curlSeconds,
+                 curlSeconds / queueSeconds);
 }
-BENCHMARK(BM_BatchQueueOf10000SmallFilesAgainstCurlLoop)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_BatchQueueWithoutPausesOf10000SmallFilesAgainstCurlLoop)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2)
+    ->UseRealTime();
 
 std::string listingAnswer() {
     std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ListBucketResult xmlns=\"" +
@@ -409,43 +496,62 @@ std::string listingAnswer() {
     return xml + "</ListBucketResult>";
 }
 
+// The anchor: libxml2's streaming (SAX2) parse of the same answer, its callbacks doing nothing.
+void ignoreStart(void*, const xmlChar*, const xmlChar*, const xmlChar*, int, const xmlChar**, int, int, const xmlChar**) {}
+void ignoreEnd(void*, const xmlChar*, const xmlChar*, const xmlChar*) {}
+void ignoreText(void*, const xmlChar*, int) {}
+
+bool streamingParse(const std::string& answer) {
+    xmlSAXHandler handler{};
+    handler.initialized = XML_SAX2_MAGIC;
+    handler.startElementNs = ignoreStart;
+    handler.endElementNs = ignoreEnd;
+    handler.characters = ignoreText;
+    handler.cdataBlock = ignoreText;
+    return xmlSAXUserParseMemory(&handler, nullptr, answer.data(), static_cast<int>(answer.size())) == 0;
+}
+
+// The client's reading, its records freed before the clock stops.
+bool clientListing(const std::string& answer, const std::string& ns) {
+    qv::FileInfoList records;
+    std::optional<pf::Error> error;
+    return qv::ListingAnswers::readListing(answer, "/FOLDER/Docs", ns, false, records, error) == ResultCode::kSuccess &&
+           records.size() == static_cast<size_t>(kListingEntries);
+}
+
 void BM_Listing10000EntriesAgainstLibxml2(benchmark::State& state) {
     const std::string answer = listingAnswer();
     const std::string ns(qv::StorageServiceConfig::kDefaultServerNamespace);
     double clientSeconds = 0;
     double libxmlSeconds = 0;
-    {
-        // One untimed round of each, so that neither pays for growing the heap.
-        qv::FileInfoList records;
-        std::optional<pf::Error> error;
-        (void)qv::ListingAnswers::readListing(answer, "/FOLDER/Docs", ns, false, records, error);
-        xmlFreeDoc(xmlReadMemory(answer.data(), static_cast<int>(answer.size()), nullptr, nullptr, XML_PARSE_NONET));
-    }
+    // One untimed round of each, so that neither pays for growing the heap.
+    bool succeeded = clientListing(answer, ns) && streamingParse(answer);
+    int round = 0;
     for (auto _ : state) {
-        // The anchor first, so that it never pays for the heap the records leave behind.
-        auto start = Clock::now();
-        xmlDocPtr doc = xmlReadMemory(answer.data(), static_cast<int>(answer.size()), nullptr, nullptr, XML_PARSE_NONET);
-        if (!doc) state.SkipWithError("libxml2");
-        xmlFreeDoc(doc);
-        libxmlSeconds += secondsSince(start);
-
-        start = Clock::now();
-        qv::FileInfoList records;
-        std::optional<pf::Error> error;
-        if (qv::ListingAnswers::readListing(answer, "/FOLDER/Docs", ns, false, records, error) != ResultCode::kSuccess ||
-            records.size() != static_cast<size_t>(kListingEntries)) {
-            state.SkipWithError("listing");
+        // The order alternates, so that neither side always runs on the other's leftovers.
+        const bool clientFirst = ++round % 2 == 0;
+        for (int side = 0; side < 2; ++side) {
+            const auto start = Clock::now();
+            if ((side == 0) == clientFirst) {
+                succeeded = clientListing(answer, ns) && succeeded;
+                clientSeconds += secondsSince(start);
+            } else {
+                succeeded = streamingParse(answer) && succeeded;
+                libxmlSeconds += secondsSince(start);
+            }
         }
-        clientSeconds += secondsSince(start);
-        state.PauseTiming();
-        records.clear();
-        state.ResumeTiming();
+    }
+    if (!succeeded) {
+        state.SkipWithError("the listing was not read");
+        return;
     }
     const double rounds = static_cast<double>(state.iterations());
     state.counters["client_ms"] = clientSeconds / rounds * 1e3;
-    state.counters["libxml2_ms"] = libxmlSeconds / rounds * 1e3;
+    state.counters["libxml2_sax_ms"] = libxmlSeconds / rounds * 1e3;
     state.counters["ratio"] = clientSeconds / libxmlSeconds;
-    std::fprintf(stderr, "listing of 10,000 entries: client %.1f ms, libxml2 alone %.1f ms, ratio %.2f (goal <= 1.5)\n",
+    std::fprintf(stderr,
+                 "listing of 10,000 entries: client %.1f ms (records freed included), libxml2 streaming parse alone "
+                 "%.1f ms, ratio %.2f (goal <= 1.5)\n",
                  clientSeconds / rounds * 1e3, libxmlSeconds / rounds * 1e3, clientSeconds / libxmlSeconds);
 }
 BENCHMARK(BM_Listing10000EntriesAgainstLibxml2)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();

@@ -168,6 +168,8 @@ bool walkScript(const Context& context, const std::string& scriptFile) {
     options.report = [](const pf::DriverScriptStep& step, bool done, const std::string& detail) {
         std::printf("walk %3d %-40s %s%s%s\n", step.line, step.source.c_str(), done ? "done" : "FAILED",
                     detail.empty() ? "" : ": ", detail.c_str());
+        // Each line as it is done, also when the output is a pipe that a watcher reads.
+        std::fflush(stdout);
     };
     const auto result = pf::DriverScriptRunner(driver, options).run(*script);
     if (!result.done) {
