@@ -4,8 +4,11 @@
 #include "platform/foundation/NumberText.h"
 
 #include <libxml/parser.h>
+#include <libxml/parserInternals.h>
 
+#include <array>
 #include <bitset>
+#include <cstdint>
 #include <climits>
 #include <cstring>
 #include <unordered_map>
@@ -77,6 +80,17 @@ std::string_view textOf(const xmlChar* text) {
     return text ? std::string_view(reinterpret_cast<const char*>(text)) : std::string_view();
 }
 
+// What an element's name means to the reader: one of the fields, a "Contents" element (when
+// its namespace is the server's), or nothing.
+constexpr int kContentsName = -1;
+constexpr int kOtherName = -2;
+
+int meaningOfName(std::string_view name) {
+    const auto found = contentsFieldIndex().find(name);
+    if (found != contentsFieldIndex().end()) return static_cast<int>(found->second);
+    return name == "Contents" ? kContentsName : kOtherName;
+}
+
 // The parser's events, folded into entries. Open "Contents" elements form a stack (one may
 // stand inside another); each keeps its place in document order from its start tag.
 class Collector {
@@ -85,20 +99,19 @@ public:
 
     std::vector<ContentsXmlReader::Entry> entries;
 
-    void start(std::string_view name, std::string_view uri) {
+    void start(const xmlChar* name, const xmlChar* uri) {
         ++depth_;
         if (field_) return;  // inside a field: only its text counts
-        if (!open_.empty() && depth_ == open_.back().depth + 1) {
-            const auto found = contentsFieldIndex().find(name);
-            if (found != contentsFieldIndex().end() && !open_.back().seen.test(found->second)) {
-                open_.back().seen.set(found->second);
-                field_ = found->second;
-                fieldDepth_ = depth_;
-                text_.clear();
-                return;
-            }
+        const int meaning = meaningOf(name);
+        if (meaning >= 0 && !open_.empty() && depth_ == open_.back().depth + 1 &&
+            !open_.back().seen.test(static_cast<size_t>(meaning))) {
+            open_.back().seen.set(static_cast<size_t>(meaning));
+            field_ = static_cast<size_t>(meaning);
+            fieldDepth_ = depth_;
+            text_.clear();
+            return;
         }
-        if (name == "Contents" && uri == namespace_) {
+        if (meaning == kContentsName && textOf(uri) == namespace_) {
             open_.push_back({entries.size(), depth_, {}});
             entries.push_back({std::make_shared<Record>(), std::nullopt});
         }
@@ -125,6 +138,22 @@ private:
         std::bitset<64> seen;
     };
 
+    // The parser hands every element name out of its dictionary, one pointer for each
+    // distinct name for the whole parse: a name's meaning is kept in a small table by that
+    // pointer, and looked up by its text only when its slot holds another name.
+    struct Slot {
+        const xmlChar* name = nullptr;
+        int meaning = kOtherName;
+    };
+    static constexpr size_t kSlotBits = 6;
+
+    int meaningOf(const xmlChar* name) {
+        const auto key = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(name)) * 0x9E3779B97F4A7C15ULL;
+        Slot& slot = slots_[static_cast<size_t>(key >> (64 - kSlotBits))];
+        if (slot.name != name) slot = {name, meaningOfName(textOf(name))};
+        return slot.meaning;
+    }
+
     void fill(ContentsXmlReader::Entry& entry, size_t field) {
         const Setter setter = contentsFields()[field].second;
         if (setter) {
@@ -136,6 +165,7 @@ private:
     }
 
     const std::string& namespace_;
+    std::array<Slot, size_t{1} << kSlotBits> slots_{};
     std::vector<Open> open_;
     int depth_ = 0;
     std::optional<size_t> field_;
@@ -149,7 +179,7 @@ Collector& collectorOf(void* context) {
 
 void onStart(void* context, const xmlChar* name, const xmlChar* /*prefix*/, const xmlChar* uri, int /*namespaces*/,
              const xmlChar** /*namespaceList*/, int /*attributes*/, int /*defaulted*/, const xmlChar** /*attributeList*/) {
-    collectorOf(context).start(textOf(name), textOf(uri));
+    collectorOf(context).start(name, uri);
 }
 
 void onEnd(void* context, const xmlChar* /*name*/, const xmlChar* /*prefix*/, const xmlChar* /*uri*/) {
@@ -174,14 +204,18 @@ std::optional<std::vector<ContentsXmlReader::Entry>> ContentsXmlReader::read(std
     handler.cdataBlock = &onText;
     handler.serror = [](void*, xmlErrorPtr) {};  // a damaged answer is told by the result alone
 
-    xmlParserCtxtPtr context = xmlCreatePushParserCtxt(&handler, nullptr, nullptr, 0, nullptr);
+    // Parsed where it lies: a parser of the whole text in memory, the events to the collector.
+    xmlParserCtxtPtr context = xmlCreateMemoryParserCtxt(answer.data(), static_cast<int>(answer.size()));
     if (!context) return std::nullopt;
+    xmlSAXHandlerPtr ownHandler = context->sax;
+    context->sax = &handler;
     Collector collector(serverNamespace);
     context->_private = &collector;
     context->userData = context;  // the callbacks reach the collector through the context
     xmlCtxtUseOptions(context, kParseOptions);
-    const int failed = xmlParseChunk(context, answer.data(), static_cast<int>(answer.size()), 1);
+    const int failed = xmlParseDocument(context);
     const bool wellFormed = failed == 0 && context->wellFormed != 0;
+    context->sax = ownHandler;
     xmlFreeParserCtxt(context);
     if (!wellFormed) return std::nullopt;
     return std::move(collector.entries);

@@ -162,9 +162,9 @@ int64_t ListingAnswers::readListing(std::string_view answer, const std::string& 
     records.reserve(records.size() + entries->size());
     for (auto& read : *entries) {
         if (isOfflineGet && read.record->fileType != 0 && read.record->displayName == ".CHAT.") continue;
-        records.push_back(read.record);
         if (read.confidential) read.record->addOptionValue(std::string("1"), "isConfidential");
         noteShareFolders(read, listedPath, listedInSharedFolder);
+        records.push_back(std::move(read.record));
     }
     return ResultCode::kSuccess;
 }
