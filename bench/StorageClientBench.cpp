@@ -128,6 +128,10 @@ public:
     }
     long getToFile(const std::string& url, const std::string& path) {
         std::FILE* file = std::fopen(path.c_str(), "wb");
+        if (!file) return 0;
+        // Written in pieces of the size the client writes, not in the library's 16 KiB blocks.
+        std::vector<char> buffer(static_cast<size_t>(kMiB));
+        std::setvbuf(file, buffer.data(), _IOFBF, buffer.size());
         reset(url, headers_);
         curl_easy_setopt(handle_.get(), CURLOPT_WRITEFUNCTION, toFile);
         curl_easy_setopt(handle_.get(), CURLOPT_WRITEDATA, file);
@@ -319,9 +323,13 @@ void BM_UploadAndDownload256MiBAgainstCurl(benchmark::State& state) {
     for (auto _ : state) {
         ++round;
         const std::string name = "/FILE/big" + std::to_string(round) + ".bin";
-        const std::string moved = s.tmp() + "/do_not_delete_moved/big.bin";  // the client removes its source
+        // Each side sends a fresh copy of the file and removes it once sent, as the client does
+        // with the copy its queue moved aside.
+        const std::string moved = s.tmp() + "/do_not_delete_moved/big.bin";
+        const std::string curlCopy = s.tmp() + "/curl-copy.bin";
         pf::FileUtil::createDirectories(pf::FileUtil::parentFolder(moved));
         pf::FileUtil::copy(source, moved);
+        pf::FileUtil::copy(source, curlCopy);
         const auto clientUpload = [&] {
             auto up = qv::CommandFactory::makePutCommand(moved, name, nullptr);
             up->applicationType = "file";
@@ -331,8 +339,9 @@ void BM_UploadAndDownload256MiBAgainstCurl(benchmark::State& state) {
         };
         const auto curlUpload = [&] {
             // The protocol names the whole file's digest in every request: curl's side computes it too.
-            const std::string md5 = pf::Digest::md5HexOfFile(source).value_or("");
-            return curlUploadFile(curl, s.base + "/FILE/curl" + std::to_string(round) + ".bin", md5, source);
+            const std::string md5 = pf::Digest::md5HexOfFile(curlCopy).value_or("");
+            return curlUploadFile(curl, s.base + "/FILE/curl" + std::to_string(round) + ".bin", md5, curlCopy) &&
+                   pf::FileUtil::remove(curlCopy);
         };
         const auto clientDownload = [&] {
             auto down = qv::CommandFactory::makeGetCommand(s.tmp() + "/down.bin", name, nullptr);

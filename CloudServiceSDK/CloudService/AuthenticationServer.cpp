@@ -152,7 +152,7 @@ int64_t AuthenticationServer::readExpiredAccount(const pf::HttpRequest& request,
 }
 
 int64_t AuthenticationServer::errorBodyRule(const pf::HttpRequest& request, int64_t mapped, UserDisabledTiming timing) {
-    const std::string body = RestStorageServiceAdaptor::answerBody(request);
+    const std::string body(RestStorageServiceAdaptor::answerBody(request));
     if (body.empty()) return ResultCode::kRefusedWithoutCode;
     const auto fields = ProtocolText::parseErrorBody(body);
     const std::string code = fields && fields->contains("Code") ? fields->at("Code") : std::string();

@@ -254,8 +254,9 @@ void RestStorageServiceAdaptor::postNotification(const pf::HttpRequest& answered
     ServerPolicyHeaders::postNotification(headers, option, config()->isPressButtonLogin, this);
 }
 
-std::string RestStorageServiceAdaptor::answerBody(const pf::HttpRequest& answered) {
-    return answered.responseString();
+std::string_view RestStorageServiceAdaptor::answerBody(const pf::HttpRequest& answered) {
+    const pf::Bytes& body = answered.responseData();
+    return {reinterpret_cast<const char*>(body.data()), body.size()};
 }
 
 void RestStorageServiceAdaptor::postServerAccessCompleted() {

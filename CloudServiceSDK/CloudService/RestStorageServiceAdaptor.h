@@ -120,8 +120,9 @@ public:
     // The answer's server-policy headers as notifications (isLogin: a sign-in's answer).
     void postNotification(const pf::HttpRequest& answered, const CommandOptions& option = nullptr,
                           bool isLogin = false);
-    // The answer's body for the status map and error readings.
-    [[nodiscard]] static std::string answerBody(const pf::HttpRequest& answered);
+    // The answer's body for the status map and error readings, read in place: valid while the
+    // request lives (a piece of a large transfer is not copied to be looked at).
+    [[nodiscard]] static std::string_view answerBody(const pf::HttpRequest& answered);
 
     // ---- account and notice
     [[nodiscard]] std::shared_ptr<httpHeaderInfo> headerInfo() const;
