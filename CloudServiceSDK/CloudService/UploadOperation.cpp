@@ -105,7 +105,8 @@ PieceLoop sendPieces(StorageServiceAdaptor& storage, CloudServiceCommand& comman
             remaining -= length;
             resumes = 0;
         } else if (loop.result == ResultCode::kResumeAtOffset) {
-            if (at < 0 || at > size || ++resumes > UploadOperation::kMaxConsecutiveResumes) {
+            // The last 416 of the bound in a row ends the upload: no further piece goes.
+            if (at < 0 || at > size || ++resumes >= UploadOperation::kMaxConsecutiveResumes) {
                 loop.result = ResultCode::kFailed;
                 return loop;
             }

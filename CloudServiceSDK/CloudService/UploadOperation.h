@@ -9,8 +9,8 @@
 //
 // Guarantees: only one piece is in memory at a time (a file upload reads it from the file);
 // sizes and offsets are 64-bit; an offset from the server outside 0…size fails the upload
-// (2) instead of reading outside the data, and more than kMaxConsecutiveResumes 416 answers
-// in a row fail it too. The local file is deleted only once the server has confirmed the
+// (2) instead of reading outside the data, and so does the kMaxConsecutiveResumes-th 416
+// answer in a row (no further piece is sent). The local file is deleted only once the server has confirmed the
 // whole upload. A cancelled upload (4) keeps its file and saves its count in its archive.
 //
 // Runs on the thread of its command.

@@ -5,6 +5,7 @@
 #include "CloudServiceSDK/CloudService/HistoryBuffer.h"
 #include "CloudServiceSDK/CloudService/ShareFolderMaps.h"
 #include "CloudServiceSDK/CloudService/UploadOperation.h"
+#include "CloudServiceSDK/CloudService/UploadRequest.h"
 #include "CloudServiceSDK/CloudService/fileInformation.h"
 #include "platform/foundation/FileUtil.h"
 #include "server/FaultInjector.h"
@@ -196,6 +197,34 @@ TEST_F(TransferTest, AnUploadResumesFromTheServersOffsetAndRefusesOffsetsOutside
     const auto refused = uploadFile("/FILE/t.bin", content);
     EXPECT_EQ(refused->commandRes, 2);
     EXPECT_TRUE(pf::FileUtil::exists(refused->inputParameter->realLocalFileName())) << "kept for a later try";
+}
+
+// 416 answers in a row: the tenth ends the upload, and no further piece is sent; nine of them
+// and then an accepted piece finish it.
+TEST_F(TransferTest, TheTenth416InARowEndsTheUploadWithoutAnotherPiece) {
+    struct Case {
+        int refusals;
+        int64_t result;
+        size_t pieces;
+    };
+    for (const Case c : {Case{10, 2, 10}, Case{9, 1, 10}, Case{30, 2, 10}}) {
+        SCOPED_TRACE(c.refusals);
+        const std::string target = "/FILE/bound" + std::to_string(c.refusals) + ".bin";
+        qvserver::FaultRule refuse;
+        refuse.method = "POST";
+        refuse.pathPattern = target;
+        refuse.status = 416;
+        refuse.headers = {{"X-Xqs-Offset-In-Database", "0"}};
+        refuse.remaining = c.refusals;
+        server->faults().add(refuse);
+        server->recorder().clear();
+        EXPECT_EQ(uploadFile(target, pattern(1000))->commandRes, c.result);
+        server->faults().clear();
+        const auto requests = server->recorder().requests();
+        const auto pieces = std::count_if(requests.begin(), requests.end(), [](const auto& r) { return r.method == "POST"; });
+        EXPECT_EQ(static_cast<size_t>(pieces), c.pieces);
+    }
+    UploadRequest::resetResumeWait();
 }
 
 TEST_F(TransferTest, ListingsGiveRecordsInOrderAndNoteConfidentialFolders) {
