@@ -67,8 +67,12 @@ std::string RestStorageServiceAdaptor::getHTTPAuthorization() const { return hea
 
 // ---- operations
 
+// The sign-in tells a cancel (no alert) and a missing network from an unreachable server.
 int64_t RestStorageServiceAdaptor::connect() {
-    return simpleGet("/Version", "file") == ResultCode::kSuccess ? ResultCode::kSuccess : ResultCode::kServerUnreachable;
+    if (!CurrentNetworkStatus::reachable()) return ResultCode::kNoNetwork;
+    const int64_t result = simpleGet("/Version", "file");
+    if (result == ResultCode::kSuccess || result == ResultCode::kCancelled) return result;
+    return CurrentNetworkStatus::reachable() ? ResultCode::kServerUnreachable : ResultCode::kNoNetwork;
 }
 
 int64_t RestStorageServiceAdaptor::cd(const std::string&) { return ResultCode::kSuccess; }

@@ -50,7 +50,8 @@ public:
     ~RestStorageServiceAdaptor() override;
 
     // ---- operations of this layer
-    // The "/Version" probe: 1 when the storage server answers, else 13.
+    // The "/Version" probe: 1 when the storage server answers, 4 when the wait was cancelled,
+    // 3 without a network (nothing is sent then), else 13.
     int64_t connect() override;
     // Answers 1 without a request.
     int64_t cd(const std::string& path) override;

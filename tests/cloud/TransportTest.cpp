@@ -159,7 +159,7 @@ TEST_F(TransportTest, ACancelOnTheMainThreadEndsInFourWhileABackgroundRequestGoe
     while (!server->faults().waiting()) std::this_thread::yield();
     RequestWait::setCancelPressed(true);
     // The main thread's waiting request consumes the flag at once.
-    EXPECT_EQ(adaptor->connect(), ResultCode::kServerUnreachable);  // the probe: cancelled (4) becomes 13
+    EXPECT_EQ(adaptor->connect(), ResultCode::kCancelled);
     EXPECT_FALSE(RequestWait::cancelPressed());
     worker.join();
     EXPECT_EQ(background, ResultCode::kSuccess);
@@ -170,6 +170,36 @@ TEST_F(TransportTest, ACancelOnTheMainThreadEndsInFourWhileABackgroundRequestGoe
     EXPECT_EQ(adaptor->perform(*request, "ls", __LINE__), ResultCode::kCancelled);
     EXPECT_FALSE(RequestWait::cancelPressed());
     EXPECT_GE(log.posted().size(), 3u);  // after every wait, also the cancelled ones
+}
+
+// The sign-in shows its alert by the probe's result: a cancel shows none, a missing network
+// its own, anything else the storage-server address alert.
+TEST_F(TransportTest, TheProbeTellsACancelAndAMissingNetworkFromAnUnreachableServer) {
+    server->faults().add(delayRule("/Version", 10000));
+    // The overlay's close button, pressed on the main thread while the probe waits.
+    std::thread presser([&] {
+        while (!server->faults().waiting()) std::this_thread::yield();
+        pf::RunLoop::main()->post([] { RequestWait::setCancelPressed(true); });
+    });
+    EXPECT_EQ(adaptor->connect(), ResultCode::kCancelled);
+    presser.join();
+    server->faults().interrupt();
+    server->faults().clear();
+    server->faults().resume();
+
+    server->faults().add(statusRule("/Version", 500, "<Error/>"));
+    EXPECT_EQ(adaptor->connect(), ResultCode::kServerUnreachable);
+    server->faults().clear();
+    server->faults().add(statusRule("/Version", 200, "not xml"));
+    EXPECT_EQ(adaptor->connect(), ResultCode::kServerUnreachable);
+    server->faults().clear();
+
+    server->recorder().clear();
+    pf::Reachability::forceStatus(pf::Reachability::Status::notReachable);
+    EXPECT_EQ(adaptor->connect(), ResultCode::kNoNetwork);
+    EXPECT_TRUE(server->recorder().requests().empty());
+    pf::Reachability::forceStatus(pf::Reachability::Status::reachableViaWiFi);
+    EXPECT_EQ(adaptor->connect(), ResultCode::kSuccess);
 }
 
 TEST_F(TransportTest, MainQueueWorkPostedByAnotherThreadRunsDuringARequest) {
