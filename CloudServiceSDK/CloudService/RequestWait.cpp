@@ -14,13 +14,17 @@ RequestWait::Outcome RequestWait::startAndWait(pf::HttpRequest& request, double 
         request.runSync();
         return request.isCancelled() ? Outcome::cancelled : Outcome::answered;
     }
+    const auto cancelled = [&] { return cancelPressed_.exchange(false) || (stopFlag && stopFlag->load()); };
+    // A cancel pressed before the wait began is this request's: it is not sent. (Looked at
+    // only after the start, it would be lost whenever the answer came before the first look.)
+    if (cancelled()) return Outcome::cancelled;
     const auto loop = pf::RunLoop::current();
     // Wakes the waiting loop as soon as the answer is in.
     request.startAsync([weakLoop = std::weak_ptr<pf::RunLoop>(loop)](pf::HttpRequest&) {
         if (auto waiting = weakLoop.lock()) waiting->post([] {});
     });
     while (!request.isFinished()) {
-        if (cancelPressed_.exchange(false) || (stopFlag && stopFlag->load())) {
+        if (cancelled()) {
             request.cancel();
             return Outcome::cancelled;
         }

@@ -32,7 +32,8 @@ public:
 
     enum class Outcome { answered, cancelled };
     // Starts the request and waits until it has finished, or until a cancel on the main
-    // thread (the flag is then cleared and the request cancelled).
+    // thread (the flag is then cleared and the request cancelled). On the main thread a flag
+    // already set when the wait begins cancels it at once, before anything is sent.
     // `stopFlag`, when given, ends the wait like a cancel as soon as it is set (the batch stop).
     [[nodiscard]] static Outcome startAndWait(pf::HttpRequest& request, double sliceSeconds = kSliceSeconds,
                                               const std::atomic<bool>* stopFlag = nullptr);

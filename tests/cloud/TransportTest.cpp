@@ -164,11 +164,15 @@ TEST_F(TransportTest, ACancelOnTheMainThreadEndsInFourWhileABackgroundRequestGoe
     worker.join();
     EXPECT_EQ(background, ResultCode::kSuccess);
 
+    // A flag set before a quick request starts is its own, however soon the answer would come:
+    // the request is not sent.
+    server->recorder().clear();
     RequestWait::setCancelPressed(true);
     auto request = adaptor->storageRequest("/FOLDER");
     adaptor->makeHeader(*request, std::string("folder"));
     EXPECT_EQ(adaptor->perform(*request, "ls", __LINE__), ResultCode::kCancelled);
     EXPECT_FALSE(RequestWait::cancelPressed());
+    EXPECT_TRUE(server->recorder().requests().empty());
     EXPECT_GE(log.posted().size(), 3u);  // after every wait, also the cancelled ones
 }
 
