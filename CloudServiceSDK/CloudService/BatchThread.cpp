@@ -17,6 +17,7 @@ struct BatchThread::State {
     BatchQueue& queue;
     Service service;
     std::atomic<bool> batchFlag{false};
+    std::atomic<bool> stopFlag{false};
     std::stop_source shutdown;  // cuts waits short when the worker object goes
     std::mutex lock;
     std::condition_variable ended;
@@ -38,11 +39,20 @@ bool isStopResult(int64_t result) {
            result == ResultCode::kUnauthorized || result == ResultCode::kServerError;
 }
 
+thread_local std::atomic<bool>* stopFlagInScope = nullptr;
+
 }  // namespace
 
-std::atomic<bool>& BatchThread::batchStopFlag() {
-    static std::atomic<bool> flag{false};
-    return flag;
+BatchThread::StopFlagScope::StopFlagScope(std::atomic<bool>* flag) : previous_(stopFlagInScope) {
+    stopFlagInScope = flag;
+}
+
+BatchThread::StopFlagScope::~StopFlagScope() { stopFlagInScope = previous_; }
+
+std::atomic<bool>* BatchThread::stopFlagOfThisThread() { return stopFlagInScope; }
+
+std::shared_ptr<std::atomic<bool>> BatchThread::stopFlag() const {
+    return std::shared_ptr<std::atomic<bool>>(state_, &state_->stopFlag);
 }
 
 BatchThread::BatchThread(BatchQueue& queue, Service service)
@@ -58,7 +68,7 @@ BatchThread::~BatchThread() {
 void BatchThread::runBatch() {
     bool expected = false;
     if (!state_->batchFlag.compare_exchange_strong(expected, true)) return;
-    batchStopFlag().store(false);
+    state_->stopFlag.store(false);
     {
         std::lock_guard guard(state_->lock);
         ++state_->runs;
@@ -75,12 +85,13 @@ void BatchThread::runBatch() {
 bool BatchThread::batchFlag() const { return state_->batchFlag.load(); }
 
 void BatchThread::stopBatch() {
-    batchStopFlag().store(true);
+    state_->stopFlag.store(true);
     state_->batchFlag.store(false);
 }
 
 void BatchThread::batchThread(const std::shared_ptr<State>& state) {
     if (!state->batchFlag.load()) return;
+    const StopFlagScope scope(&state->stopFlag);
     auto& queue = state->queue;
     const auto& service = state->service;
     const auto stop = state->shutdown.get_token();

@@ -57,13 +57,29 @@ public:
 
     // Starts a run unless one is wanted or going on.
     void runBatch();
-    // Sets the batch-stop flag and clears batchFlag; the run ends at its next check.
+    // Sets the worker's batch-stop flag and clears batchFlag; the run ends at its next check.
     void stopBatch();
     bool batchFlag() const;
 
-    // Read between the pieces of an upload: set when the batch is stopped, cleared when a
-    // run starts.
-    static std::atomic<bool>& batchStopFlag();
+    // This worker's batch-stop flag, read between the pieces of an upload that runs under it
+    // (StopFlagScope): set when the batch is stopped, cleared when a run starts. Every worker
+    // has its own, so a worker that goes stops no one else's uploads.
+    [[nodiscard]] std::shared_ptr<std::atomic<bool>> stopFlag() const;
+
+    // Makes a batch-stop flag the one of the requests this thread sends until the scope ends
+    // (the worker's own run, a command of the service that owns the worker).
+    class StopFlagScope {
+    public:
+        explicit StopFlagScope(std::atomic<bool>* flag);
+        ~StopFlagScope();
+        StopFlagScope(const StopFlagScope&) = delete;
+        StopFlagScope& operator=(const StopFlagScope&) = delete;
+
+    private:
+        std::atomic<bool>* previous_;
+    };
+    // The flag of the innermost scope on this thread; nullptr outside any.
+    [[nodiscard]] static std::atomic<bool>* stopFlagOfThisThread();
 
 private:
     struct State;

@@ -45,7 +45,6 @@ bool signedOutForGood(int32_t status) {
 CloudService::CloudService(std::shared_ptr<StorageServiceAdaptor> storage)
     : status_(storage ? kSignedOut : kNoAdaptor), storage_(std::move(storage)) {
     RequestWait::setCancelPressed(false);
-    setBatchStopped(false);
     asyncQueue_ = std::make_unique<pf::OperationQueue>("CloudService");
     asyncQueue_->setMaxConcurrentOperationCount(kMaxConcurrentOperations);
     historyBuffer_ = std::make_shared<HistoryBuffer>();
@@ -64,6 +63,7 @@ CloudService::CloudService(std::shared_ptr<StorageServiceAdaptor> storage)
         });
     };
     batch_ = std::make_unique<BatchThread>(*batchQueue_, std::move(worker));
+    batchStopFlag_ = batch_->stopFlag();
 }
 
 CloudService::~CloudService() {
@@ -108,6 +108,8 @@ void CloudService::doCommand(const std::shared_ptr<CloudServiceCommand>& command
         command->commandRes = ResultCode::kNoNetwork;
         return;
     }
+    // The pieces of an upload run here stop with this service's batch, not another's.
+    const BatchThread::StopFlagScope stopScope(batchStopFlag_.get());
     startBatch();
     dispatch(command);
     if (CloudServiceError::is(command->commandErr, CloudServiceError::kReloginRequested)) rerunAfterRelogin(command);
@@ -365,9 +367,9 @@ void CloudService::get(CloudServiceCommand& command) {
 
 // ---- the batch queue and its worker
 
-bool CloudService::batchStopped() { return BatchThread::batchStopFlag().load(); }
+bool CloudService::batchStopped() const { return batchStopFlag_->load(); }
 
-void CloudService::setBatchStopped(bool stopped) { BatchThread::batchStopFlag().store(stopped); }
+void CloudService::setBatchStopped(bool stopped) { batchStopFlag_->store(stopped); }
 
 void CloudService::addCommand(const std::shared_ptr<CloudServiceCommand>& command) {
     (void)batchQueue_->addCommand(*command);

@@ -72,7 +72,7 @@ public:
     // Watched for reachability changes; any host the device reaches through its default route.
     static constexpr std::string_view kWatchedHostName = "www.example.com";
 
-    // Clears the process-wide cancel and batch-stop flags. `storage` may be null (status 101).
+    // Clears the process-wide cancel flag. `storage` may be null (status 101).
     explicit CloudService(std::shared_ptr<StorageServiceAdaptor> storage);
     virtual ~CloudService();
     CloudService(const CloudService&) = delete;
@@ -150,8 +150,9 @@ public:
     // An upload into a share folder whose target is gone: where it goes instead (nothing here).
     virtual void convertToDefaultUploadSet(CloudServiceCommand& command) { (void)command; }
     [[nodiscard]] HistoryBuffer& historyBuffer() { return *historyBuffer_; }
-    static bool batchStopped();
-    static void setBatchStopped(bool stopped);
+    // The batch-stop flag of this service's worker, in force while its commands run.
+    [[nodiscard]] bool batchStopped() const;
+    void setBatchStopped(bool stopped);
     [[nodiscard]] const std::string& cacheDataFilePath() const { return cacheDataFilePath_; }
     [[nodiscard]] const std::string& commandDataFilePath() const { return commandDataFilePath_; }
 
@@ -200,6 +201,7 @@ private:
     std::shared_ptr<HistoryBuffer> historyBuffer_;
     std::unique_ptr<BatchQueue> batchQueue_;
     std::unique_ptr<BatchThread> batch_;  // stopped before the rest goes
+    std::shared_ptr<std::atomic<bool>> batchStopFlag_;  // batch_'s; kept for queued commands still running
     std::atomic<bool> forceStopFlag_{false};
     std::unique_ptr<pf::OperationQueue> asyncQueue_;  // last: waited for before the rest goes
 };

@@ -169,9 +169,9 @@ int64_t UploadRequest::put(const std::string& path, int64_t& uploadedDataLength,
                              progress, nullptr);
 
     const bool stoppable = !pf::RunLoop::isMainThread() && optionText(option, "isUploadOfflineLog") != "1";
-    const int64_t verdict = adaptor_.perform(*request, "put", __LINE__, RequestWait::kSliceSeconds,
-                                             stoppable ? &BatchThread::batchStopFlag() : nullptr);
-    if (verdict == ResultCode::kCancelled && stoppable) BatchThread::batchStopFlag().store(false);
+    std::atomic<bool>* const stopFlag = stoppable ? BatchThread::stopFlagOfThisThread() : nullptr;
+    const int64_t verdict = adaptor_.perform(*request, "put", __LINE__, RequestWait::kSliceSeconds, stopFlag);
+    if (verdict == ResultCode::kCancelled && stopFlag) stopFlag->store(false);
     if (verdict != ResultCode::kNoVerdict) return verdict;
 
     adaptor_.checkNotificationWithVersion(RestStorageServiceAdaptor::informationSequence(*request));

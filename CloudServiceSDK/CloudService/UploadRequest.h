@@ -5,8 +5,8 @@
 // A piece succeeds only on a 2xx answer. 416 names the server's offset
 // ("X-Xqs-Offset-In-Database") and gives 12 after the resume wait (never slept on the main
 // thread); 406 gives 25; a 409 with a lock answer keeps its body as the adaptor's error
-// body and gives 5. A request running off the main thread ends with 4 when the batch is
-// stopped (except offline-log uploads).
+// body and gives 5. A request running off the main thread ends with 4 when the batch-stop
+// flag of its thread's scope is set (BatchThread::StopFlagScope; except offline-log uploads).
 
 #include "CloudServiceSDK/CloudService/CommandParameter.h"
 #include "platform/foundation/Types.h"

@@ -52,8 +52,10 @@ protected:
     void signIn() {
         service.reset();  // waits for its worker's run to end
         service = std::make_unique<QuorvaneCloudService>(adaptor);
-        // The service's own worker stays idle: the test runs one over the same queue.
+        // The service's own worker stays idle: the test runs one over the same queue, whose
+        // run stands for the service's (the stop flag is cleared as a run start clears it).
         service->stopBatch();
+        service->setBatchStopped(false);
         service->setDefaultUploadFolderSource([](QuorvaneCloudService::UploadFolderKind) { return "/FOLDER/Photos/"; });
         for (auto command : {CommandFactory::makeConnectCommand(), CommandFactory::makeLoginCommand("")}) {
             if (command->commandType == CloudServiceCommand::kLogin) {
@@ -90,10 +92,10 @@ protected:
         bool stopSent = false;
         auto events = worker.run([&] {
             if (!first.held || !server->faults().waiting()) return;
-            if (!stopSent) CloudService::setBatchStopped(true);
+            if (!stopSent) service->setBatchStopped(true);
             stopSent = true;
             // The client clears the flag once it has cancelled: then let the server go on.
-            if (!CloudService::batchStopped()) server->faults().interrupt();
+            if (!service->batchStopped()) server->faults().interrupt();
         });
         server->faults().resume();
         return events;

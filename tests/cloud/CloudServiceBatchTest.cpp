@@ -7,6 +7,7 @@
 #include "CloudServiceSDK/CloudService/CurrentNetworkStatus.h"
 #include "CloudServiceSDK/CloudService/QuorvaneCloudService.h"
 #include "CloudServiceSDK/CloudService/TaskInfo.h"
+#include "CloudServiceSDK/CloudService/UploadOperation.h"
 #include "platform/foundation/FileUtil.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/time/Clock.h"
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <mutex>
+#include <thread>
 
 namespace qv {
 namespace {
@@ -107,6 +109,32 @@ TEST_F(CloudServiceBatchTest, AnUploadQueuedOfflineSurvivesARestartAndIsReplayed
     service->doCommand(CloudService::kRunNow, back);
     ASSERT_EQ(back->commandRes, 1);
     EXPECT_EQ(*back->outputParameter->memoryData, photo);
+}
+
+// A service that goes stops its own worker, and no one else's uploads: neither those of a
+// service that outlives it nor a transfer on a thread of no service (the benchmarks' way).
+TEST_F(CloudServiceBatchTest, AServiceThatGoesLeavesOtherUploadsRunning) {
+    const pf::Bytes content(kPiece + kPiece / 2, 0x5a);
+    const auto upload = [&](const std::string& name) {
+        const std::string moved = tmp() + "/do_not_delete_moved/" + name;
+        EXPECT_TRUE(pf::FileUtil::createDirectories(pf::FileUtil::parentFolder(moved)));
+        EXPECT_TRUE(pf::FileUtil::writeAtomically(moved, content));
+        auto command = CommandFactory::makePutCommand(moved, "/FILE/" + name, nullptr);
+        command->applicationType = "file";
+        command->postOrPut = 1;
+        return command;
+    };
+    auto second = signedInService();
+    signedInService().reset();
+
+    const auto queued = upload("queued.bin");
+    second->doCommand(CloudService::kRunQueued, queued);
+    second->finishQueuedCommands();
+    EXPECT_EQ(queued->commandRes, 1);
+
+    const auto plain = upload("plain.bin");
+    std::thread([&] { UploadOperation::putByFile(*adaptor, *plain); }).join();
+    EXPECT_EQ(plain->commandRes, 1);
 }
 
 }  // namespace

@@ -319,12 +319,13 @@ TEST_F(CommandServiceTest, SuccessRenewsTheCachedMyFolderTime) {
     EXPECT_GT(config->disapperTimeMyFolder.get().secondsSince1970, pf::Clock::currentTime() + 3600);
 }
 
-TEST_F(CommandServiceTest, CreationClearsTheProcessFlags) {
+TEST_F(CommandServiceTest, CreationClearsTheCancelFlagAndEachServiceHasItsOwnBatchStop) {
     RequestWait::setCancelPressed(true);
-    CloudService::setBatchStopped(true);
+    service->setBatchStopped(true);
     TestService fresh(adaptor);
     EXPECT_FALSE(RequestWait::cancelPressed());
-    EXPECT_FALSE(CloudService::batchStopped());
+    EXPECT_FALSE(fresh.batchStopped());
+    EXPECT_TRUE(service->batchStopped());
 }
 
 }  // namespace
