@@ -20,6 +20,27 @@ namespace {
 constexpr int kWriterRestFactor = 3;
 constexpr std::chrono::milliseconds kWriterLongestRest{500};
 
+// What pf::FileUtil::writeAtomically names its temporary file: the target's name and this.
+constexpr std::string_view kTemporaryMark = ".tmp-";
+
+// The bytes an entry shows for its command: its local file's size, else its data's; nothing
+// when the local file cannot be read.
+std::optional<uint64_t> uploadSizeOf(const CloudServiceCommand& command) {
+    const auto& input = command.inputParameter;
+    if (input && !input->localFileName.empty()) {
+        pf::Error error;
+        const uint64_t size = Path::sizeOfFile(input->realLocalFileName(), &error);
+        if (!error.domain.empty()) return std::nullopt;
+        return size;
+    }
+    return input && input->memoryData ? input->memoryData->size() : 0;
+}
+
+// A journal line names a command file inside the command folder, nothing else.
+bool isCommandFileName(const std::string& name) {
+    return name.size() > 4 && name.ends_with(".cmd") && name.find('/') == std::string::npos;
+}
+
 }  // namespace
 
 struct BatchQueue::Snapshot {
@@ -33,7 +54,10 @@ BatchQueue::BatchQueue(std::shared_ptr<HistoryBuffer> history)
       commandDataFilePath_(Path::fullPathOfTempFile("command.data", Path::keepCategory("command"))),
       cacheDataFilePath_(Path::fullPathOfTempFile("cache.data", "cmd_cache")),
       commandFolder_(pf::FileUtil::parentFolder(CloudServiceCommand::newFilePath(true))),
-      movedFolder_(pf::FileUtil::parentFolder(Path::randomFileNameBasedOn("file"))) {
+      movedFolder_(pf::FileUtil::parentFolder(Path::randomFileNameBasedOn("file"))),
+      journalPath_(pf::FileUtil::join(pf::FileUtil::parentFolder(commandDataFilePath_), std::string(kJournalFileName))),
+      movedJournalPath_(journalPath_ + std::string(kMovedJournalSuffix)) {
+    journalHasNames_ = pf::FileUtil::exists(journalPath_);
     writer_.start([this](std::stop_token stop) { writerLoop(stop); });
 }
 
@@ -50,9 +74,13 @@ BatchQueue::~BatchQueue() {
 
 bool BatchQueue::addCommand(CloudServiceCommand& command) {
     std::lock_guard guard(batchLock_);
-    // The command file holds its own path: named first, written once.
+    return addCommandLocked(command, uploadSizeOf(command).value_or(0));
+}
+
+bool BatchQueue::addCommandLocked(CloudServiceCommand& command, uint64_t filesize) {
+    // The command file holds its own path: named first, journalled, then written once.
     const std::string file = CloudServiceCommand::newFilePath(true);
-    if (file.empty()) return false;
+    if (file.empty() || !journalAdd(file)) return false;
     std::string previous = std::exchange(command.localpath, file);
     // Its folder is synced by the next write of the queue file, before that names it.
     if (!command.write2FileLocalPath(pf::FileUtil::FolderSync::byCaller)) {
@@ -60,29 +88,39 @@ bool BatchQueue::addCommand(CloudServiceCommand& command) {
         command.localpath = std::move(previous);
         return false;
     }
-    auto entry = std::make_shared<TaskInfo>();
-    entry->fileName = file;
-    const auto& input = command.inputParameter;
-    if (input) entry->displayName = input->displayName;
-    if (input && !input->localFileName.empty()) {
-        entry->filesize = Path::sizeOfFile(input->realLocalFileName(), nullptr);
-    } else {
-        entry->filesize = input && input->memoryData ? input->memoryData->size() : 0;
-    }
+    auto entry = entryFor(command, file, filesize);
     command.task = entry;
     entries_.push_back(std::move(entry));
     noteChange();
     return true;
 }
 
+BatchQueue::Entry BatchQueue::entryFor(const CloudServiceCommand& command, const std::string& file,
+                                       uint64_t filesize) {
+    auto entry = std::make_shared<TaskInfo>();
+    entry->fileName = file;
+    if (command.inputParameter) entry->displayName = command.inputParameter->displayName;
+    entry->filesize = filesize;
+    return entry;
+}
+
 bool BatchQueue::addCommandMovingFile(CloudServiceCommand& command, const std::string& sourcePath) {
     std::lock_guard guard(batchLock_);
+    pf::Error sizeError;
+    const uint64_t filesize = Path::sizeOfFile(sourcePath, &sizeError);
     const std::string moved = Path::randomFileNameBasedOn(sourcePath);
-    if (moved.empty() || !Path::move(sourcePath, moved)) return false;
+    if (!sizeError.domain.empty() || moved.empty()) return false;
     if (!command.inputParameter) command.inputParameter = std::make_shared<CommandParameter>();
-    command.inputParameter->localFileName = moved;
-    if (addCommand(command)) return true;
-    (void)Path::move(moved, sourcePath);
+    std::string previousFile = std::exchange(command.inputParameter->localFileName, moved);
+    const std::string previousPath = command.localpath;
+    // The command names the file's new place before the file goes there.
+    if (addCommandLocked(command, filesize)) {
+        if (Path::move(sourcePath, moved)) return true;
+        (void)removeEntry(command.task);
+        command.task = nullptr;
+        command.localpath = previousPath;
+    }
+    command.inputParameter->localFileName = std::move(previousFile);
     return false;
 }
 
@@ -174,6 +212,7 @@ std::vector<BatchQueue::Entry> BatchQueue::batchQueue() const {
 
 void BatchQueue::readBatchQueueAndCommandHistory() {
     std::lock_guard guard(batchLock_);
+    removeLeftoversOfKilledWrites();
     if (pf::FileUtil::exists(commandDataFilePath_)) {
         entries_.clear();
         const auto root = CloudArchive::readFile(commandDataFilePath_);
@@ -186,6 +225,7 @@ void BatchQueue::readBatchQueueAndCommandHistory() {
         const auto root = CloudArchive::readFile(cacheDataFilePath_);
         history_->unarchiveFrom(root ? &*root : nullptr);
     }
+    adoptJournalledCommandsLocked();
 }
 
 void BatchQueue::writeBatchQueueAndCommandHistory() {
@@ -210,7 +250,7 @@ void BatchQueue::noteChange() {
     writerWake_.notify_one();
 }
 
-BatchQueue::Snapshot BatchQueue::snapshotLocked() const {
+BatchQueue::Snapshot BatchQueue::snapshotLocked() {
     Snapshot snapshot;
     {
         std::lock_guard guard(writerLock_);
@@ -218,6 +258,7 @@ BatchQueue::Snapshot BatchQueue::snapshotLocked() const {
     }
     snapshot.entries.assign(entries_.begin(), entries_.end());
     snapshot.history = history_->archiveTo();
+    moveJournalAsideLocked(snapshot.seq);
     return snapshot;
 }
 
@@ -237,7 +278,7 @@ void BatchQueue::writeSnapshot(const Snapshot& snapshot) {
     if (historyOnDisk_ != snapshot.history && CloudArchive::writeFile(cacheDataFilePath_, snapshot.history)) {
         historyOnDisk_ = snapshot.history;
     }
-    (void)CloudArchive::writeFile(commandDataFilePath_, pf::Value(std::move(list)));
+    if (CloudArchive::writeFile(commandDataFilePath_, pf::Value(std::move(list)))) dropMovedJournalUpTo(snapshot.seq);
     {
         std::lock_guard guard(writerLock_);
         writtenSeq_ = std::max(writtenSeq_, snapshot.seq);
@@ -264,6 +305,89 @@ void BatchQueue::writerLoop(const std::stop_token& /*stop*/) {
             (std::chrono::steady_clock::now() - started) * kWriterRestFactor, kWriterLongestRest);
         std::unique_lock guard(writerLock_);
         writerWake_.wait_for(guard, rest, [&] { return stopping_ || flushesWaiting_ > 0; });
+    }
+}
+
+// ---- the journal of adds
+
+bool BatchQueue::journalAdd(const std::string& commandFile) {
+    const std::string line = pf::FileUtil::lastComponent(commandFile) + "\n";
+    if (!pf::FileUtil::append(journalPath_, pf::Bytes(line.begin(), line.end()))) return false;
+    journalHasNames_ = true;
+    return true;
+}
+
+// The snapshot taken now holds every name journalled so far: they move aside, to go once a
+// queue file holding this snapshot (or a later one) is written.
+void BatchQueue::moveJournalAsideLocked(uint64_t seq) {
+    if (!journalHasNames_) return;
+    std::lock_guard guard(movedJournalLock_);
+    movedJournalSeq_ = std::max(movedJournalSeq_, seq);
+    if (!pf::FileUtil::exists(journalPath_)) {
+        journalHasNames_ = false;  // removed with its folder (a forced logout)
+        return;
+    }
+    if (!pf::FileUtil::exists(movedJournalPath_)) {
+        journalHasNames_ = !pf::FileUtil::move(journalPath_, movedJournalPath_);
+        return;
+    }
+    // The names moved aside before are still waiting for their write: these join them.
+    const auto names = pf::FileUtil::read(journalPath_);
+    journalHasNames_ = !names || !pf::FileUtil::append(movedJournalPath_, *names) || !pf::FileUtil::remove(journalPath_);
+}
+
+void BatchQueue::dropMovedJournalUpTo(uint64_t seq) {
+    std::lock_guard guard(movedJournalLock_);
+    if (seq >= movedJournalSeq_ && pf::FileUtil::exists(movedJournalPath_)) (void)pf::FileUtil::remove(movedJournalPath_);
+}
+
+// The names of both journals, the moved one's first, each once, in the order they were added.
+std::vector<std::string> BatchQueue::journalledNames() const {
+    std::vector<std::string> names;
+    std::set<std::string> seen;
+    for (const auto* path : {&movedJournalPath_, &journalPath_}) {
+        const std::string text = pf::FileUtil::readText(*path).value_or(std::string());
+        size_t start = 0;
+        while (start < text.size()) {
+            const size_t end = std::min(text.find('\n', start), text.size());
+            std::string name = text.substr(start, end - start);
+            start = end + 1;
+            if (isCommandFileName(name) && seen.insert(name).second) names.push_back(std::move(name));
+        }
+    }
+    return names;
+}
+
+void BatchQueue::adoptJournalledCommandsLocked() {
+    const bool journalled = pf::FileUtil::exists(journalPath_) || pf::FileUtil::exists(movedJournalPath_);
+    if (!journalled) return;
+    std::set<std::string> listed;
+    for (const auto& entry : entries_) listed.insert(pf::FileUtil::lastComponent(entry->realFileName()));
+    for (const auto& name : journalledNames()) {
+        const std::string file = pf::FileUtil::join(commandFolder_, name);
+        if (listed.contains(name) || !pf::FileUtil::exists(file)) continue;
+        const auto command = CloudServiceCommand::read2Cmd(file);
+        const auto size = command ? uploadSizeOf(*command) : std::nullopt;
+        if (!size) {
+            // Unreadable, or its file is gone: never moved into the queue, or already uploaded.
+            Path::deleteFile(file);
+            continue;
+        }
+        entries_.push_back(entryFor(*command, file, *size));
+    }
+    // The queue file names them all now; both journals go once it is written.
+    journalHasNames_ = pf::FileUtil::exists(journalPath_);
+    noteChange();
+    writeSnapshot(snapshotLocked());
+}
+
+void BatchQueue::removeLeftoversOfKilledWrites() {
+    std::lock_guard fileGuard(fileLock_);  // no write of this queue's is under way
+    for (const auto& folder : {pf::FileUtil::parentFolder(commandDataFilePath_), commandFolder_,
+                               pf::FileUtil::parentFolder(cacheDataFilePath_)}) {
+        for (const auto& name : pf::FileUtil::list(folder).value_or(std::vector<std::string>())) {
+            if (name.find(kTemporaryMark) != std::string::npos) Path::deleteFile(pf::FileUtil::join(folder, name));
+        }
     }
 }
 

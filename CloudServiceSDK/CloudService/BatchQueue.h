@@ -6,14 +6,28 @@
 // Guarantees:
 //  - Every change happens under the batch lock (recursive). While saving, the batch lock is
 //    taken before the history's own lock.
-//  - A change costs the caller O(1) file work (its command file, whose folder the next queue
-//    file write syncs together with the moved files' folder), whatever the queue's
+//  - A change costs the caller O(1) file work (an add: its command file, whose folder the
+//    next queue file write syncs together with the moved files' folder, and one line of
+//    the journal below), whatever the queue's
 //    length: the queue file is rewritten whole (its format is fixed) by a background writer
 //    that folds every change made meanwhile into its next write, and rests after each write
 //    for a few times as long as it took, so that the rewrites of a long queue take a bounded
 //    share of a core. flush() ends the rest and waits until the file holds every change made
 //    before the call; writeBatchQueueAndCommandHistory() writes at once. "cache.data" is
 //    written only when the history changed.
+//  - An add that returned true survives the process being killed at any instant, though
+//    the queue file may not name it yet: every add first appends its command file's name
+//    to the journal beside the queue file ("command.journal"), and the start-up read takes
+//    back, in the order they were added, the journalled commands the queue file does not
+//    list, then writes the queue file. Each write of the queue file moves the journal aside
+//    ("command.journal.old") when it takes its snapshot and deletes that once the file
+//    holding the snapshot is written. A journalled command whose moved file is missing was
+//    never queued (killed before the move) or already uploaded: its command file goes.
+//  - addCommandMovingFile() writes the command file (naming the file's new place) before it
+//    moves the file, so a kill leaves the file either where it was, with no command, or
+//    moved, with its command.
+//  - The start-up read removes what a killed write left behind ("*.tmp-*" beside the queue,
+//    history and command files).
 //  - The orphan sweep (when an unreadable head is dropped) deletes the moved upload files
 //    no entry refers to. A file moved into the queue with addCommandMovingFile() is moved
 //    and queued under the batch lock, so the sweep never sees it half way.
@@ -29,6 +43,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace qv {
@@ -39,6 +54,8 @@ class HistoryBuffer;
 class BatchQueue {
 public:
     using Entry = std::shared_ptr<TaskInfo>;
+    static constexpr std::string_view kJournalFileName = "command.journal";
+    static constexpr std::string_view kMovedJournalSuffix = ".old";
 
     explicit BatchQueue(std::shared_ptr<HistoryBuffer> history);
     ~BatchQueue();  // writes what is pending
@@ -53,9 +70,9 @@ public:
     // localpath and task name them). False, and nothing queued, when the file could not be
     // written.
     [[nodiscard]] bool addCommand(CloudServiceCommand& command);
-    // Moves the local file into the queue's folder and queues the command for it, under the
-    // batch lock. False when the move or the queueing failed (the file is then left where it
-    // was, or moved back).
+    // Queues the command for the local file and moves the file into the queue's folder, under
+    // the batch lock. False when the queueing or the move failed (the file is then left where
+    // it was, and nothing is queued).
     [[nodiscard]] bool addCommandMovingFile(CloudServiceCommand& command, const std::string& sourcePath);
     // The head's command (its task set to the head entry), done true; nothing and done true
     // for an empty queue; nothing and done false after dropping an unreadable head.
@@ -75,7 +92,8 @@ public:
     std::vector<Entry> batchQueue() const;
 
     // Reads the queue and the history back from their files (a missing file changes nothing;
-    // a file without a list gives an empty queue).
+    // a file without a list gives an empty queue), takes back the journalled commands the
+    // queue file does not list (then writes it) and removes the leftovers of killed writes.
     void readBatchQueueAndCommandHistory();
     // Writes both files now.
     void writeBatchQueueAndCommandHistory();
@@ -83,17 +101,30 @@ public:
 
 private:
     struct Snapshot;
+    // Queues a command whose local file (if any) has `filesize` bytes.
+    bool addCommandLocked(CloudServiceCommand& command, uint64_t filesize);
+    static Entry entryFor(const CloudServiceCommand& command, const std::string& file, uint64_t filesize);
     void noteChange();
-    Snapshot snapshotLocked() const;
+    Snapshot snapshotLocked();
     void writeSnapshot(const Snapshot& snapshot);
     void dropUnreadableHeadLocked();
     void writerLoop(const std::stop_token& stop);
+
+    // ---- the journal of adds (under the batch lock, but for the moved journal's removal)
+    bool journalAdd(const std::string& commandFile);
+    void moveJournalAsideLocked(uint64_t seq);
+    void dropMovedJournalUpTo(uint64_t seq);
+    std::vector<std::string> journalledNames() const;
+    void adoptJournalledCommandsLocked();
+    void removeLeftoversOfKilledWrites();
 
     std::shared_ptr<HistoryBuffer> history_;
     std::string commandDataFilePath_;
     std::string cacheDataFilePath_;
     std::string commandFolder_;  // where the command files are
     std::string movedFolder_;    // where the files moved into the queue are
+    std::string journalPath_;
+    std::string movedJournalPath_;
 
     mutable std::recursive_mutex batchLock_;
     std::deque<Entry> entries_;
@@ -108,6 +139,9 @@ private:
     bool stopping_ = false;
     int flushesWaiting_ = 0;
     std::optional<pf::Value> historyOnDisk_;  // guarded by fileLock_
+    bool journalHasNames_ = false;            // guarded by batchLock_
+    std::mutex movedJournalLock_;             // the moved journal and the snapshot it belongs to
+    uint64_t movedJournalSeq_ = 0;            // guarded by movedJournalLock_
     pf::Thread writer_{"batch-writer"};
 };
 

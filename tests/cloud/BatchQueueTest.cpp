@@ -98,6 +98,48 @@ TEST_F(BatchQueueTest, CancellingOneEntryDeletesItsFilesCancellingAllKeepsThem) 
     ASSERT_TRUE(stored && stored->asArray());
     EXPECT_TRUE(stored->asArray()->empty());
     for (size_t i = 1; i < commands.size(); ++i) EXPECT_TRUE(pf::FileUtil::exists(commands[i]->localpath));
+    BatchQueue restarted(std::make_shared<HistoryBuffer>());
+    restarted.readBatchQueueAndCommandHistory();
+    EXPECT_EQ(restarted.getBatchCount(), 0) << "the files kept are not queued again";
+}
+
+// The adds a kill kept out of the queue file (here its writes fail: a folder stands in its
+// place) come back at the next start in the order they were made, and the queue file then
+// names them. One whose moved file is gone (killed before the move, or uploaded already)
+// goes, and so does the temporary file of a killed write.
+TEST_F(BatchQueueTest, AddsTheQueueFileMissedComeBackInOrderAtTheNextStart) {
+    ASSERT_TRUE(queue.addCommand(*upload("a.jpg")));
+    queue.flush();
+    const std::string queueFile = queue.commandDataFilePath();
+    const auto listingOnlyA = pf::FileUtil::read(queueFile);
+    ASSERT_TRUE(listingOnlyA);
+    ASSERT_TRUE(pf::FileUtil::remove(queueFile));
+    ASSERT_TRUE(pf::FileUtil::createDirectories(queueFile));
+    for (const char* name : {"b.jpg", "c.jpg"}) ASSERT_TRUE(queue.addCommand(*upload(name)));
+    queue.flush();
+    const auto gone = movedFileUpload("d.txt");
+    ASSERT_TRUE(queue.addCommand(*upload("e.jpg")));
+    queue.flush();
+
+    // The kill: the queue file as it last landed, the moved file of d gone, a write's leftover.
+    ASSERT_TRUE(pf::FileUtil::remove(queueFile));
+    ASSERT_TRUE(pf::FileUtil::writeAtomically(queueFile, *listingOnlyA));
+    ASSERT_TRUE(pf::FileUtil::remove(gone->inputParameter->realLocalFileName()));
+    const std::string leftover = queueFile + ".tmp-00112233aabbccdd";
+    ASSERT_TRUE(pf::FileUtil::writeAtomically(leftover, std::string("half")));
+
+    BatchQueue restarted(std::make_shared<HistoryBuffer>());
+    restarted.readBatchQueueAndCommandHistory();
+    const std::vector<std::string> expected = {"a.jpg", "b.jpg", "c.jpg", "e.jpg"};
+    EXPECT_EQ(names(restarted.batchQueue()), expected);
+    EXPECT_FALSE(pf::FileUtil::exists(gone->localpath)) << "d's command file goes";
+    EXPECT_FALSE(pf::FileUtil::exists(leftover));
+    const auto stored = CloudArchive::readFile(queueFile);
+    ASSERT_TRUE(stored && stored->asArray());
+    EXPECT_EQ(stored->asArray()->size(), expected.size());
+    BatchQueue again(std::make_shared<HistoryBuffer>());
+    again.readBatchQueueAndCommandHistory();
+    EXPECT_EQ(names(again.batchQueue()), expected);
 }
 
 TEST_F(BatchQueueTest, AnUnreadableHeadIsDroppedWithTheMovedFilesNoEntryNeeds) {

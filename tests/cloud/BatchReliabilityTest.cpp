@@ -1,11 +1,13 @@
-// A batch upload survives the process being killed in the middle of it: a child process
-// (this test program, started again) queues a file of three and a half pieces and replays it
-// until the second piece is on the server, then is killed with SIGKILL. The test then reads
-// the queue back in the same sandbox, as a restarted application would, and replays it: the
-// upload resumes from the server's offset, and the server's file equals the source.
+// The upload queue survives the process being killed. A child process (the helper
+// cloud_upload_queue_child, built beside this program) signs in to the emulator, queues files
+// and uploads them; the test kills it with SIGKILL and then, as a restarted application,
+// runs the child again in the same sandbox until its queue is empty.
+//
+// The kill instants are drawn over the span of a whole run: QV_KILL_COUNT of them (20 unless
+// set) with the seed QV_KILL_SEED (fixed unless set; scripts/kill-test draws a new one).
 #include "ClientEmulatorTest.h"
 #include "CloudServiceSDK/CloudService/BatchQueue.h"
-#include "CloudServiceSDK/CloudService/BatchThread.h"
+#include "CloudServiceSDK/CloudService/CloudArchive.h"
 #include "CloudServiceSDK/CloudService/CloudServiceCommand.h"
 #include "CloudServiceSDK/CloudService/CommandFactory.h"
 #include "CloudServiceSDK/CloudService/DownloadOperation.h"
@@ -13,92 +15,190 @@
 #include "CloudServiceSDK/CloudService/UploadOperation.h"
 #include "platform/foundation/FileUtil.h"
 #include "platform/foundation/Sandbox.h"
-#include "platform/foundation/UserDefaults.h"
+#include "platform/security/Digest.h"
+#include "server/ObjectStore.h"
 #include "server/RequestRecorder.h"
+#include "server/WirePaths.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <optional>
+#include <random>
 #include <string>
+#include <thread>
+#include <vector>
 
 extern char** environ;
 
 namespace qv {
 namespace {
 
-constexpr size_t kPiece = 1048576;
-constexpr size_t kSourceBytes = 3 * kPiece + kPiece / 2;
-constexpr const char* kTarget = "/FILE/Photos/holiday.jpg";
+constexpr size_t kPiece = StorageServiceConfig::kPieceBytes;
+constexpr int kChildReportFd = 3;
+constexpr int kChildSilenceLimitMs = 120000;  // a child that says nothing for this long hangs
 
-pf::Bytes source() {
-    pf::Bytes bytes(kSourceBytes);
-    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>((i * 131 + i / 977) & 0xff);
+pf::Bytes pattern(size_t size, uint32_t seed) {
+    pf::Bytes bytes(size);
+    uint32_t state = seed;
+    for (auto& byte : bytes) {
+        state = state * 1103515245u + 12345u;
+        byte = static_cast<uint8_t>(state >> 16);
+    }
     return bytes;
 }
 
-// The child's adaptor: tells the parent when the second piece is on the server, then
-// waits to be killed.
-class ReportingAdaptor : public RestStorageServiceAdaptor {
-public:
-    ReportingAdaptor(std::shared_ptr<StorageServiceConfig> config, int reportFd)
-        : RestStorageServiceAdaptor(std::move(config)), reportFd_(reportFd) {}
+unsigned environmentNumber(const char* name, unsigned fallback) {
+    const char* text = std::getenv(name);
+    return text && *text ? static_cast<unsigned>(std::strtoul(text, nullptr, 10)) : fallback;
+}
 
-    using RestStorageServiceAdaptor::put;
-    int64_t put(const std::string& path, int64_t& uploaded, int64_t total, const std::string& md5,
-                const Buffer& piece, const std::string& type, bool post, ProgressReceiver* progress,
-                const CommandOptions& option) override {
-        const int64_t result = RestStorageServiceAdaptor::put(path, uploaded, total, md5, piece, type, post, progress, option);
-        if (result == 1 && ++pieces_ == 2) {
-            const char done = '2';
-            (void)::write(reportFd_, &done, 1);
-            for (;;) ::pause();
+// One run of the helper, reporting on a pipe of its own.
+class Child {
+public:
+    Child(const std::string& sources, const std::string& target, int pauseAfterPieces = 0) {
+        int pipeFds[2];
+        if (::pipe2(pipeFds, O_CLOEXEC) != 0) return;
+        reports_ = pipeFds[0];
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, pipeFds[1], kChildReportFd);  // dup2 clears close-on-exec
+        std::vector<std::string> arguments = {QV_UPLOAD_QUEUE_CHILD, pf::Sandbox::home(), sources, target,
+                                              std::to_string(kPiece), std::to_string(kChildReportFd)};
+        if (pauseAfterPieces > 0) arguments.push_back(std::to_string(pauseAfterPieces));
+        std::vector<char*> argv;
+        for (auto& argument : arguments) argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        if (::posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(pipeFds[1]);
+    }
+    ~Child() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            (void)reap();
         }
-        return result;
+        if (reports_ >= 0) ::close(reports_);
+    }
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+
+    bool started() const { return pid_ > 0; }
+
+    // The next byte the child reports; nothing once it has ended (or hangs silent).
+    std::optional<char> nextReport() {
+        pollfd wanted{reports_, POLLIN, 0};
+        if (::poll(&wanted, 1, kChildSilenceLimitMs) != 1) {
+            ADD_FAILURE() << "the child said nothing for " << kChildSilenceLimitMs / 1000 << " s";
+            ::kill(pid_, SIGKILL);
+            return std::nullopt;
+        }
+        char report = 0;
+        return ::read(reports_, &report, 1) == 1 ? std::optional<char>(report) : std::nullopt;
+    }
+
+    void kill() const { ::kill(pid_, SIGKILL); }
+
+    // Its exit status, or the negated signal that ended it.
+    int reap() {
+        int status = 0;
+        const pid_t reaped = ::waitpid(pid_, &status, 0);
+        pid_ = -1;
+        if (reaped <= 0) return -1000;
+        return WIFSIGNALED(status) ? -WTERMSIG(status) : WEXITSTATUS(status);
+    }
+
+    // Lets the child run to its end: its exit status.
+    int finish() {
+        while (nextReport()) {
+        }
+        return reap();
     }
 
 private:
-    int reportFd_;
-    int pieces_ = 0;
+    pid_t pid_ = -1;
+    int reports_ = -1;
 };
 
-class BatchReliabilityTest : public test::ClientEmulatorTest {};
+class BatchReliabilityTest : public test::ClientEmulatorTest {
+protected:
+    void SetUp() override {
+        ClientEmulatorTest::SetUp();
+        ASSERT_EQ(signIn(), 1);
+        config->maxUploadSize = kPiece;
+    }
 
-// Runs only inside the child the test below starts.
-TEST_F(BatchReliabilityTest, ChildUploadsUntilKilled) {
-    const char* home = std::getenv("QV_RELIABILITY_HOME");
-    if (!home) GTEST_SKIP() << "runs as the child of KilledMidUploadResumesWithNothingLost";
-    pf::Sandbox::setHome(home);
-    pf::UserDefaults::standard().reload();  // the parent's server address
-    auto parentConfig = std::make_shared<StorageServiceConfig>();
-    parentConfig->applyServerSettings();
-    parentConfig->maxUploadSize = kPiece;
-    auto reporting = std::make_shared<ReportingAdaptor>(parentConfig, std::stoi(std::getenv("QV_RELIABILITY_FD")));
-    pf::Value::Dictionary information;
-    ASSERT_EQ(reporting->login("", information, signInOptions("ann", "secret1")), 1);
+    std::string sources() const { return tmp() + "/picked"; }
 
-    BatchQueue queue(std::make_shared<HistoryBuffer>());
-    queue.readBatchQueueAndCommandHistory();
-    BatchThread::Service service;
-    service.doCommand = [&](const std::shared_ptr<CloudServiceCommand>& command) {
-        UploadOperation::putByFile(*reporting, *command);
-    };
-    service.wait = [](double, std::stop_token) { return true; };
-    BatchThread worker(queue, service);
-    worker.runBatch();
-    for (;;) ::pause();
-}
+    // The files a run queues, by name with their MD5: empty, one byte, around a piece,
+    // several pieces and twenty small ones.
+    std::map<std::string, std::string> writeSources(uint32_t run) const {
+        std::vector<std::pair<std::string, size_t>> sizes = {{"empty.bin", 0},           {"one.bin", 1},
+                                                             {"below.bin", kPiece - 1},  {"piece.bin", kPiece},
+                                                             {"above.bin", kPiece + 1},  {"large.bin", 5 * kPiece}};
+        for (int i = 0; i < 20; ++i) sizes.emplace_back("small-" + std::to_string(10 + i) + ".bin", 4096);
+        EXPECT_TRUE(pf::FileUtil::createDirectories(sources()));
+        std::map<std::string, std::string> digests;
+        uint32_t seed = run * 100;
+        for (const auto& [name, size] : sizes) {
+            const pf::Bytes content = pattern(size, ++seed);
+            // Plain writes (no flush to disk): the sources only need to outlive the child.
+            EXPECT_TRUE(pf::FileUtil::append(pf::FileUtil::join(sources(), name), content));
+            digests[name] = pf::Digest::md5Hex(content);
+        }
+        return digests;
+    }
 
-TEST_F(BatchReliabilityTest, KilledMidUploadResumesWithNothingLost) {
-    if (std::getenv("QV_RELIABILITY_HOME")) GTEST_SKIP();
-    ASSERT_EQ(signIn(), 1);
-    config->maxUploadSize = kPiece;
-    const pf::Bytes content = source();
-    const std::string picked = tmp() + "/picked.jpg";
+    // Every file is on the server once, equal to its source, and the client keeps nothing.
+    void expectUploadedOnceAndNothingLeft(const std::string& folder, const std::map<std::string, std::string>& digests) {
+        // Read from the emulator's store: every object in the folder, duplicates too.
+        auto& store = server->store();
+        const auto runFolder = store.child(qvserver::WirePaths::myRootOf(store, "K100", "ann").id, folder);
+        ASSERT_TRUE(runFolder);
+        const auto objects = store.children(runFolder->id);
+        std::map<std::string, std::string> held;
+        for (const auto& object : objects) {
+            held[object.name] = pf::Digest::md5HexOfFile(store.contentPath(object.id).string()).value_or("");
+        }
+        EXPECT_EQ(objects.size(), digests.size()) << "each file once";
+        EXPECT_EQ(held, digests);
+        // The server's copies go, so that many runs take no more room than one.
+        store.remove(runFolder->id);
+
+        const auto listed = [](const std::string& path) {
+            auto inFolder = pf::FileUtil::list(path).value_or(std::vector<std::string>());
+            std::sort(inFolder.begin(), inFolder.end());
+            return inFolder;
+        };
+        const std::string queueFolder = tmp() + "/do_not_delete_command";
+        EXPECT_EQ(listed(queueFolder), (std::vector<std::string>{"cmd", "command.data"}));
+        EXPECT_EQ(listed(queueFolder + "/cmd"), std::vector<std::string>{});
+        EXPECT_EQ(listed(tmp() + "/do_not_delete_moved"), std::vector<std::string>{});
+        EXPECT_EQ(listed(sources()), std::vector<std::string>{});
+        const auto queue = CloudArchive::readFile(queueFolder + "/command.data");
+        ASSERT_TRUE(queue && queue->asArray());
+        EXPECT_TRUE(queue->asArray()->empty());
+    }
+};
+
+// Killed after its second piece of three and a half: the restart resumes from the server's
+// offset, and the server's file equals the source.
+TEST_F(BatchReliabilityTest, KilledMidUploadResumesFromTheServersOffset) {
+    constexpr size_t kSourceBytes = 3 * kPiece + kPiece / 2;
+    constexpr const char* kTarget = "/FILE/Photos/holiday.jpg";
+    const pf::Bytes content = pattern(kSourceBytes, 7);
+    const std::string picked = tmp() + "/holiday.jpg";
     ASSERT_TRUE(pf::FileUtil::writeAtomically(picked, content));
     {
         BatchQueue queue(std::make_shared<HistoryBuffer>());
@@ -110,30 +210,13 @@ TEST_F(BatchReliabilityTest, KilledMidUploadResumesWithNothingLost) {
         queue.flush();
     }
 
-    int report[2];
-    ASSERT_EQ(::pipe(report), 0);
-    const std::string home = "QV_RELIABILITY_HOME=" + pf::Sandbox::home();
-    const std::string fd = "QV_RELIABILITY_FD=" + std::to_string(report[1]);
-    std::vector<std::string> environment = {home, fd};
-    for (char** entry = environ; *entry; ++entry) environment.emplace_back(*entry);
-    std::vector<char*> envp;
-    for (auto& entry : environment) envp.push_back(entry.data());
-    envp.push_back(nullptr);
-    std::string self = "/proc/self/exe";
-    std::string filter = "--gtest_filter=BatchReliabilityTest.ChildUploadsUntilKilled";
-    char* argv[] = {self.data(), filter.data(), nullptr};
-    pid_t child = 0;
-    ASSERT_EQ(::posix_spawn(&child, "/proc/self/exe", nullptr, nullptr, argv, envp.data()), 0);
-    ::close(report[1]);
-
-    char done = 0;
-    ASSERT_EQ(::read(report[0], &done, 1), 1) << "the child never finished its second piece";
-    ::close(report[0]);
+    Child child(sources(), "/FILE/Photos", 2);
+    ASSERT_TRUE(child.started());
+    ASSERT_EQ(child.nextReport(), 'r');
+    ASSERT_EQ(child.nextReport(), 'p') << "the child never finished its second piece";
     server->recorder().clear();
-    ASSERT_EQ(::kill(child, SIGKILL), 0);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status));
+    child.kill();
+    ASSERT_EQ(child.reap(), -SIGKILL);
 
     // The restart: the queue is read back from its file and replayed.
     BatchQueue queue(std::make_shared<HistoryBuffer>());
@@ -160,6 +243,53 @@ TEST_F(BatchReliabilityTest, KilledMidUploadResumesWithNothingLost) {
     DownloadOperation::get({*adaptor, history, {}}, *back);
     ASSERT_EQ(back->commandRes, 1);
     EXPECT_EQ(*back->outputParameter->memoryData, content) << "nothing lost, nothing twice";
+}
+
+// Killed at any instant of a run (queueing, the queue's own writes, a status query, a piece
+// in flight, between commands), the restarted child loses no file it had queued and sends
+// none twice: a file whose upload the server finished before the kill, but the queue had not
+// noted, goes again under the same name and replaces the server's copy, so the server holds
+// it once.
+TEST_F(BatchReliabilityTest, AQueuedUploadSurvivesAKillAtAnyInstant) {
+    const unsigned seed = environmentNumber("QV_KILL_SEED", 20260214);
+    const unsigned kills = environmentNumber("QV_KILL_COUNT", 20);
+    std::printf("kill test: %u kills drawn with seed %u\n", kills, seed);
+    std::mt19937 random(seed);
+
+    // A run to its end: its length is the span the kill instants are drawn from.
+    auto digests = writeSources(0);
+    Child whole(sources(), "/FILE/kill0");
+    ASSERT_TRUE(whole.started());
+    ASSERT_EQ(whole.nextReport(), 'r');
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_EQ(whole.finish(), 0);
+    const auto span = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
+    std::printf("a whole run takes %.0f ms\n", static_cast<double>(span.count()) / 1000.0);
+    expectUploadedOnceAndNothingLeft("kill0", digests);
+
+    std::uniform_int_distribution<int64_t> instants(0, span.count());
+    for (unsigned run = 1; run <= kills; ++run) {
+        const std::string folder = "kill" + std::to_string(run);
+        const auto instant = std::chrono::microseconds(instants(random));
+        SCOPED_TRACE("kill " + std::to_string(run) + " of seed " + std::to_string(seed) + " at " +
+                     std::to_string(instant.count()) + " us");
+        digests = writeSources(run);
+        {
+            Child killed(sources(), "/FILE/" + folder);
+            ASSERT_TRUE(killed.started());
+            ASSERT_EQ(killed.nextReport(), 'r');
+            // The instant of the kill, drawn above: not a wait for something to happen.
+            std::this_thread::sleep_for(instant);
+            killed.kill();
+            const int status = killed.reap();
+            ASSERT_TRUE(status == -SIGKILL || status == 0) << status;
+        }
+        Child restarted(sources(), "/FILE/" + folder);
+        ASSERT_TRUE(restarted.started());
+        ASSERT_EQ(restarted.finish(), 0);
+        expectUploadedOnceAndNothingLeft(folder, digests);
+        if (HasFatalFailure() || HasNonfatalFailure()) return;
+    }
 }
 
 }  // namespace
