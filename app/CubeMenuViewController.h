@@ -18,7 +18,7 @@
 #include "app/CubeMenuViewDelegate.h"
 #include "app/ListMenuItemDelegate.h"
 #include "app/MainMenuFunctionTable.h"
-#include "app/QVViewController.h"
+#include "screens/QVViewController.h"
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Value.h"

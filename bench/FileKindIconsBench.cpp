@@ -6,9 +6,9 @@
 #include "common/commonAppDelegate.h"
 #include "config/AppConfig.h"
 #include "config/CalendarDataManager.h"
-#include "offline/JobObject.h"
+#include "storage/JobObject.h"
 #include "offline/OffLineBatchThread.h"
-#include "offline/OffLineData.h"
+#include "storage/OffLineData.h"
 #include "platform/foundation/Sandbox.h"
 #include "storage/StorageServiceLogic.h"
 

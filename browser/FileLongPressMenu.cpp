@@ -1,4 +1,4 @@
-#include "config/FileLongPressMenu.h"
+#include "browser/FileLongPressMenu.h"
 
 #include "CloudServiceSDK/CloudService/Path.h"
 #include "CloudServiceSDK/CloudService/fileInformation.h"

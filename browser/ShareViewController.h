@@ -2,7 +2,7 @@
 // The file area: the root list of My Folder, Share Folder and the other file areas.
 // Not built yet: a placeholder screen titled with its name. Main thread only.
 
-#include "app/PlaceholderScreen.h"
+#include "screens/PlaceholderScreen.h"
 
 namespace qv {
 

@@ -4,7 +4,7 @@
 // application delegate (commonAppDelegate::calendarController, held weakly) once its view is
 // made, which is when the menu pushes it. Main thread only.
 
-#include "app/PlaceholderScreen.h"
+#include "screens/PlaceholderScreen.h"
 
 namespace qv {
 

@@ -5,7 +5,7 @@
 #include "common/LanguageHelpers.h"
 #include "common/commonAppDelegate.h"
 #include "config/ConfigInfo.h"
-#include "config/FileLongPressMenu.h"
+#include "browser/FileLongPressMenu.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/Format.h"

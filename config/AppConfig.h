@@ -8,7 +8,7 @@
 
 #include "config/CommonAppConfig.h"
 
-#include "calendar/TodayInfo.h"
+#include "config/TodayInfo.h"
 #include "config/PhoneCallApps.h"
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Image.h"

@@ -6,8 +6,8 @@
 // and weekday of a month's first day, Julian up to August 1752 and Gregorian from
 // September 1752, with no days left out. Main thread only.
 
-#include "calendar/MonthInfo.h"
-#include "calendar/TodayInfo.h"
+#include "config/MonthInfo.h"
+#include "config/TodayInfo.h"
 
 #include <array>
 #include <cstdint>

@@ -3,7 +3,7 @@
 // Not built yet: a placeholder screen titled with its name that counts the calls it gets.
 // Main thread only.
 
-#include "app/PlaceholderScreen.h"
+#include "screens/PlaceholderScreen.h"
 
 namespace qv {
 

@@ -2,7 +2,7 @@
 // The voice recorder and its folder of recordings.
 // Not built yet: a placeholder screen titled with its name. Main thread only.
 
-#include "app/PlaceholderScreen.h"
+#include "screens/PlaceholderScreen.h"
 
 namespace qv {
 

@@ -3,7 +3,7 @@
 // Not built yet: a placeholder screen titled with its name that keeps what it was opened with.
 // Main thread only.
 
-#include "app/PlaceholderScreen.h"
+#include "screens/PlaceholderScreen.h"
 
 #include <optional>
 #include <string>

@@ -2,7 +2,7 @@
 // The memo book: the user's memo folders.
 // Not built yet: a placeholder screen titled with its name. Main thread only.
 
-#include "app/PlaceholderScreen.h"
+#include "screens/PlaceholderScreen.h"
 
 namespace qv {
 

@@ -3,7 +3,7 @@
 #include "CloudServiceSDK/CloudService/CloudArchive.h"
 #include "CloudServiceSDK/CloudService/Path.h"
 #include "CloudServiceSDK/CloudService/fileInformation.h"
-#include "offline/JobObject.h"
+#include "storage/JobObject.h"
 
 namespace qv {
 

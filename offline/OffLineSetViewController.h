@@ -2,7 +2,7 @@
 // The offline settings: the folders kept on the device.
 // Not built yet: a placeholder screen titled with its name. Main thread only.
 
-#include "app/PlaceholderScreen.h"
+#include "screens/PlaceholderScreen.h"
 
 namespace qv {
 

@@ -2,7 +2,7 @@
 // The contact editor, as a placeholder: a screen the photo picker may be opened over. The
 // phone-book issue replaces it. Main thread only.
 
-#include "app/QVViewController.h"
+#include "screens/QVViewController.h"
 
 namespace qv {
 

@@ -2,7 +2,7 @@
 // The phone book's tabs: contacts, departments and calls.
 // Not built yet: a placeholder screen titled with its name. Main thread only.
 
-#include "app/PlaceholderScreen.h"
+#include "screens/PlaceholderScreen.h"
 
 namespace qv {
 

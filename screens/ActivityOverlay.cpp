@@ -1,4 +1,4 @@
-#include "app/ActivityOverlay.h"
+#include "screens/ActivityOverlay.h"
 
 #include "common/QVActivityLabel.h"
 #include "common/UITouchesImageView.h"

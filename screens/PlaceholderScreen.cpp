@@ -1,4 +1,4 @@
-#include "app/PlaceholderScreen.h"
+#include "screens/PlaceholderScreen.h"
 
 #include "platform/graphics/Font.h"
 #include "platform/ui/Label.h"

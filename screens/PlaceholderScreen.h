@@ -4,7 +4,7 @@
 // subsystems start as one of these so that the menus can open them by name.
 // Main thread only.
 
-#include "app/QVViewController.h"
+#include "screens/QVViewController.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
-#include "app/QVNavigationController.h"
+#include "screens/QVNavigationController.h"
 
-#include "app/QVViewController.h"
+#include "screens/QVViewController.h"
 
 namespace qv {
 

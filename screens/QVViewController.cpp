@@ -1,4 +1,4 @@
-#include "app/QVViewController.h"
+#include "screens/QVViewController.h"
 
 #include "common/QVCommon.h"
 

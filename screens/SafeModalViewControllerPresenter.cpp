@@ -1,6 +1,6 @@
-#include "app/SafeModalViewControllerPresenter.h"
+#include "screens/SafeModalViewControllerPresenter.h"
 
-#include "app/QVViewController.h"
+#include "screens/QVViewController.h"
 
 #include <set>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "config/ConfigEditView.h"
+#include "settings/ConfigEditView.h"
 
 namespace qv {
 

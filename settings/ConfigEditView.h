@@ -2,7 +2,7 @@
 // The settings screen, where the user also chooses the menu style.
 // Not built yet: a placeholder screen titled with its name. Main thread only.
 
-#include "app/PlaceholderScreen.h"
+#include "screens/PlaceholderScreen.h"
 
 namespace qv {
 

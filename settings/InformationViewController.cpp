@@ -1,4 +1,4 @@
-#include "config/InformationViewController.h"
+#include "settings/InformationViewController.h"
 
 namespace qv {
 

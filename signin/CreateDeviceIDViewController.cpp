@@ -1,4 +1,4 @@
-#include "config/CreateDeviceIDViewController.h"
+#include "signin/CreateDeviceIDViewController.h"
 
 #include "common/AlertView.h"
 #include "common/IdentifierHelpers.h"

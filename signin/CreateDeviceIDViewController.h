@@ -5,7 +5,7 @@
 // then signs out, so that the next sign-in sends it. Creating alone stores nothing.
 // Main thread only.
 
-#include "app/QVViewController.h"
+#include "screens/QVViewController.h"
 
 #include <memory>
 #include <string>

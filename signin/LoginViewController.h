@@ -10,7 +10,7 @@
 // (company code, user ID, password). The fields keep to their length limits in UTF-16 units.
 // Main thread only, except the pending push-token removal at start-up (a global queue).
 
-#include "app/QVViewController.h"
+#include "screens/QVViewController.h"
 #include "common/OptionLabelDelegate.h"
 
 #include "platform/foundation/NotificationCenter.h"

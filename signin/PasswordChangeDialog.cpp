@@ -1,4 +1,4 @@
-#include "config/PasswordChangeDialog.h"
+#include "signin/PasswordChangeDialog.h"
 
 #include "common/AlertView.h"
 #include "common/PlovikAlertView.h"

@@ -1,9 +1,9 @@
-#include "config/QVPasswordChange.h"
+#include "signin/QVPasswordChange.h"
 
 #include "common/commonAppDelegate.h"
 #include "config/CalendarDataManager.h"
 #include "config/ConfigInfo.h"
-#include "config/PasswordChangeDialog.h"
+#include "signin/PasswordChangeDialog.h"
 #include "CloudServiceSDK/CloudService/ResultCode.h"
 #include "storage/StorageServiceLogic.h"
 

@@ -10,7 +10,7 @@
 #include "config/CalendarDataManager.h"
 #include "config/ConfigInfo.h"
 #include "config/Settings.h"
-#include "offline/JobObject.h"
+#include "storage/JobObject.h"
 #include "offline/OffLineBatchThread.h"
 #include "platform/foundation/TextUtil.h"
 

@@ -1,4 +1,4 @@
-#include "browser/FileListSort.h"
+#include "storage/FileListSort.h"
 
 #include "CloudServiceSDK/CloudService/fileInformation.h"
 #include "platform/foundation/TextUtil.h"

@@ -2,7 +2,7 @@
 // One top-level folder kept on the device by the offline engine. The engine's own thread
 // changes it under the engine's job lock.
 
-#include "offline/OffLineData.h"
+#include "storage/OffLineData.h"
 
 #include <cstdint>
 #include <memory>

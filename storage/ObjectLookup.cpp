@@ -7,7 +7,7 @@
 #include "CloudServiceSDK/CloudService/ProtocolText.h"
 #include "CloudServiceSDK/CloudService/QuorvaneCloudService.h"
 #include "CloudServiceSDK/CloudService/fileInformation.h"
-#include "browser/FvrtFileInfo.h"
+#include "storage/FvrtFileInfo.h"
 #include "common/commonAppDelegate.h"
 #include "config/ConfigInfo.h"
 #include "platform/foundation/FileUtil.h"

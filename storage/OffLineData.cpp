@@ -1,4 +1,4 @@
-#include "offline/OffLineData.h"
+#include "storage/OffLineData.h"
 
 #include "CloudServiceSDK/CloudService/Path.h"
 #include "platform/foundation/FileUtil.h"

@@ -2,7 +2,7 @@
 
 #include "CloudServiceSDK/CloudService/ResultCode.h"
 #include "CloudServiceSDK/CloudService/fileInformation.h"
-#include "browser/FileListSort.h"
+#include "storage/FileListSort.h"
 #include "storage/StorageServiceLogic.h"
 
 #include "platform/foundation/Localization.h"

@@ -10,7 +10,7 @@
 #include "config/CalendarDataManager.h"
 #include "config/ConfigInfo.h"
 #include "offline/OffLineBatchThread.h"
-#include "offline/OffLineData.h"
+#include "storage/OffLineData.h"
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/FileUtil.h"

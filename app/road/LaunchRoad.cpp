@@ -4,13 +4,13 @@
 // screen is drawn into the "launch" folder of the output folder.
 #include "app/road/Road.h"
 
-#include "app/ActivityOverlay.h"
-#include "app/QVNavigationController.h"
+#include "screens/ActivityOverlay.h"
+#include "screens/QVNavigationController.h"
 #include "app/QuorvaneAppDelegate.h"
 #include "config/AppConfig.h"
 #include "config/CalendarDataManager.h"
 #include "config/KeyChainSave.h"
-#include "config/LoginViewController.h"
+#include "signin/LoginViewController.h"
 
 #include "CloudServiceSDK/CloudService/StorageServiceConfig.h"
 #include "platform/foundation/Sandbox.h"

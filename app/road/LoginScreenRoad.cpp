@@ -5,11 +5,11 @@
 #include "app/road/Road.h"
 
 #include "app/CubeMenuViewController.h"
-#include "app/QVNavigationController.h"
+#include "screens/QVNavigationController.h"
 #include "common/commonAppDelegate.h"
 #include "config/CalendarDataManager.h"
 #include "config/ConfigInfo.h"
-#include "config/LoginViewController.h"
+#include "signin/LoginViewController.h"
 
 #include "platform/ui/Application.h"
 #include "platform/ui/ApplicationDelegate.h"

@@ -6,14 +6,14 @@
 // into the "services" folder of the output folder.
 #include "app/road/Road.h"
 
-#include "app/QVNavigationController.h"
+#include "screens/QVNavigationController.h"
 #include "app/QuorvaneAppDelegate.h"
 #include "app/shell/ReceivedDocuments.h"
 #include "config/AppConfig.h"
 #include "config/CalendarDataManager.h"
 #include "config/CommonAppConfig.h"
 #include "config/ConfigInfo.h"
-#include "config/LoginViewController.h"
+#include "signin/LoginViewController.h"
 
 #include "CloudServiceSDK/CloudService/CloudService.h"
 #include "CloudServiceSDK/CloudService/CommandFactory.h"

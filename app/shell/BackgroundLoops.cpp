@@ -2,7 +2,7 @@
 
 #include "common/QVCommon.h"
 #include "config/CalendarDataManager.h"
-#include "config/QVPasswordChange.h"
+#include "signin/QVPasswordChange.h"
 #include "offline/OffLineLog.h"
 #include "storage/StorageServiceLogic.h"
 

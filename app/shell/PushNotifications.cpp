@@ -7,7 +7,7 @@
 #include "common/commonAppDelegate.h"
 #include "config/ConfigInfo.h"
 #include "config/KeyChainSave.h"
-#include "config/LoginViewController.h"
+#include "signin/LoginViewController.h"
 #include "config/Settings.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Localization.h"

@@ -1,6 +1,6 @@
 // The counted activity overlay: titles, levels, the progress tick, the pause of a filled bar,
 // the close button and the touches it swallows.
-#include "app/ActivityOverlay.h"
+#include "screens/ActivityOverlay.h"
 #include "common/QVActivityLabel.h"
 
 #include "support/UiTest.h"

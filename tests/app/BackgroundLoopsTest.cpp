@@ -2,10 +2,10 @@
 // sign-in retried during offline work, and the offline read log sent while signed in.
 #include "LaunchedAppTest.h"
 
-#include "app/QVViewController.h"
+#include "screens/QVViewController.h"
 #include "app/shell/BackgroundLoops.h"
-#include "config/PasswordChangeDialog.h"
-#include "config/QVPasswordChange.h"
+#include "signin/PasswordChangeDialog.h"
+#include "signin/QVPasswordChange.h"
 #include "offline/OffLineLog.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 // The base screens, the modal presenter and the shared-instance registry.
 #include "app/CubeMenuViewController.h"
-#include "app/QVNavigationController.h"
-#include "app/QVViewController.h"
-#include "app/SafeModalViewControllerPresenter.h"
-#include "app/ActivityOverlay.h"
+#include "screens/QVNavigationController.h"
+#include "screens/QVViewController.h"
+#include "screens/SafeModalViewControllerPresenter.h"
+#include "screens/ActivityOverlay.h"
 #include "app/QuorvaneAppDelegate.h"
 #include "common/Singleton.h"
 #include "common/commonAppDelegate.h"

@@ -5,14 +5,14 @@
 // that emulator. launch() starts the application through QuorvaneAppDelegate as the platform
 // would; the application is terminated (its loops stopped) after each test.
 
-#include "app/QVNavigationController.h"
+#include "screens/QVNavigationController.h"
 #include "app/QuorvaneAppDelegate.h"
 #include "common/commonAppDelegate.h"
 #include "config/AppConfig.h"
 #include "config/CalendarDataManager.h"
 #include "config/ConfigInfo.h"
 #include "config/EditionFactory.h"
-#include "config/LoginViewController.h"
+#include "signin/LoginViewController.h"
 #include "support/UiTest.h"
 #include "support/TempFolder.h"
 

@@ -4,7 +4,7 @@
 #include "LaunchedAppTest.h"
 
 #include "app/CubeMenuViewController.h"
-#include "app/QVViewController.h"
+#include "screens/QVViewController.h"
 #include "app/shell/ConnectionSettings.h"
 #include "app/shell/ReceivedDocuments.h"
 #include "browser/DirectoryBaseViewController.h"
@@ -21,7 +21,7 @@
 #include "CloudServiceSDK/CloudService/QuorvaneCloudService.h"
 #include "CloudServiceSDK/CloudService/RequestWait.h"
 #include "CloudServiceSDK/CloudService/ResultCode.h"
-#include "app/ActivityOverlay.h"
+#include "screens/ActivityOverlay.h"
 #include "platform/time/DispatchQueue.h"
 #include "server/FaultInjector.h"
 #include "storage/FolderListing.h"

@@ -1,7 +1,7 @@
 #include "app/MainMenuPhotoImport.h"
 
-#include "app/QVNavigationController.h"
-#include "app/QVViewController.h"
+#include "screens/QVNavigationController.h"
+#include "screens/QVViewController.h"
 #include "config/EmulatorSessionSupport.h"
 #include "media/VeskImagePickerController.h"
 #include "platform/photos/PhotoLibrary.h"

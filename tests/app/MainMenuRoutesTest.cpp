@@ -3,7 +3,7 @@
 // alerts of a failed one, and the sign-in when the menu comes into view.
 #include "MainMenuTest.h"
 
-#include "app/ActivityOverlay.h"
+#include "screens/ActivityOverlay.h"
 #include "app/MenuSignIn.h"
 
 #include "CloudServiceSDK/CloudService/CloudService.h"

@@ -7,7 +7,7 @@
 
 #include "app/CubeMenuViewController.h"
 #include "app/ListMenuItem.h"
-#include "app/QVNavigationController.h"
+#include "screens/QVNavigationController.h"
 #include "app/QuorvaneAppDelegate.h"
 #include "common/commonAppDelegate.h"
 #include "config/AppConfig.h"

@@ -1,7 +1,7 @@
 // Launch through the application delegate: what start-up writes, builds, cleans and shows.
 #include "LaunchedAppTest.h"
 
-#include "app/ActivityOverlay.h"
+#include "screens/ActivityOverlay.h"
 #include "app/shell/ConnectionSettings.h"
 #include "common/PlovikAlertView.h"
 #include "config/AppConfig.h"

@@ -1,4 +1,4 @@
-#include "config/CreateDeviceIDViewController.h"
+#include "signin/CreateDeviceIDViewController.h"
 
 #include "SignInScreenTest.h"
 

@@ -6,7 +6,7 @@
 #include "SignInScreenTest.h"
 
 #include "app/CubeMenuViewController.h"
-#include "config/LoginViewController.h"
+#include "signin/LoginViewController.h"
 #include "storage/StorageServiceLogic.h"
 #include "support/EmulatorAtDefaults.h"
 

@@ -1,13 +1,13 @@
 // Every result of a sign-in, by hand and automatic, against quorvane-server in process: the
 // server's refusals, fault rules on its answers, the network forced down and a cancel.
-#include "config/CreateDeviceIDViewController.h"
-#include "config/LoginViewController.h"
-#include "config/PasswordChangeDialog.h"
-#include "config/QVPasswordChange.h"
+#include "signin/CreateDeviceIDViewController.h"
+#include "signin/LoginViewController.h"
+#include "signin/PasswordChangeDialog.h"
+#include "signin/QVPasswordChange.h"
 
 #include "EmulatorScreenTest.h"
 
-#include "app/ActivityOverlay.h"
+#include "screens/ActivityOverlay.h"
 #include "server/FaultInjector.h"
 
 #include "CloudServiceSDK/CloudService/RequestWait.h"

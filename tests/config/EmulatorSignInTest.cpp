@@ -1,9 +1,9 @@
 // The sign-in screens against quorvane-server in process: the login screen typed and tapped
 // through the driver, the server's refusals, the password change in both request forms, and a
 // pending push-token removal that belongs to another server.
-#include "config/CreateDeviceIDViewController.h"
-#include "config/LoginViewController.h"
-#include "config/PasswordChangeDialog.h"
+#include "signin/CreateDeviceIDViewController.h"
+#include "signin/LoginViewController.h"
+#include "signin/PasswordChangeDialog.h"
 
 #include "EmulatorScreenTest.h"
 

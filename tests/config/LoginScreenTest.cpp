@@ -1,12 +1,12 @@
-#include "config/LoginViewController.h"
+#include "signin/LoginViewController.h"
 
 #include "SignInScreenTest.h"
 
-#include "app/ActivityOverlay.h"
+#include "screens/ActivityOverlay.h"
 #include "app/CubeMenuViewController.h"
 #include "config/KeyChainSave.h"
-#include "config/PasswordChangeDialog.h"
-#include "config/QVPasswordChange.h"
+#include "signin/PasswordChangeDialog.h"
+#include "signin/QVPasswordChange.h"
 #include "support/ScriptedCommandService.h"
 
 #include "CloudServiceSDK/CloudService/CloudServiceCommand.h"

@@ -1,6 +1,6 @@
-#include "config/LoginViewController.h"
-#include "config/PasswordChangeDialog.h"
-#include "config/QVPasswordChange.h"
+#include "signin/LoginViewController.h"
+#include "signin/PasswordChangeDialog.h"
+#include "signin/QVPasswordChange.h"
 
 #include "SignInScreenTest.h"
 

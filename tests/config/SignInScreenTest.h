@@ -5,8 +5,8 @@
 // whose root is a navigation controller. Screens are written as PNGs into the build tree's
 // "test-output/sign-in" folder for a person to look at.
 
-#include "app/QVNavigationController.h"
-#include "app/QVViewController.h"
+#include "screens/QVNavigationController.h"
+#include "screens/QVViewController.h"
 #include "app/QuorvaneAppDelegate.h"
 #include "common/AlertView.h"
 #include "common/commonAppDelegate.h"

@@ -1,5 +1,5 @@
 #include "offline/OffLineBatchThread.h"
-#include "offline/OffLineData.h"
+#include "storage/OffLineData.h"
 
 #include "CloudServiceSDK/CloudService/CloudArchive.h"
 #include "CloudServiceSDK/CloudService/Path.h"

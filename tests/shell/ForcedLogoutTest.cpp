@@ -15,7 +15,7 @@
 #include "config/AutoSignOutTimer.h"
 #include "media/AlbumViewController.h"
 #include "media/VeskImagePickerController.h"
-#include "offline/JobObject.h"
+#include "storage/JobObject.h"
 #include "offline/OffLineBatchThread.h"
 #include "platform/foundation/FileUtil.h"
 #include "server/FaultInjector.h"

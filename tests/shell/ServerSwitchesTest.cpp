@@ -9,7 +9,7 @@
 #include "CloudServiceSDK/CloudService/CmdCache.h"
 #include "CloudServiceSDK/CloudService/HistoryBuffer.h"
 #include "CloudServiceSDK/CloudService/Path.h"
-#include "offline/JobObject.h"
+#include "storage/JobObject.h"
 #include "offline/OffLineBatchThread.h"
 #include "platform/foundation/FileUtil.h"
 #include "storage/StorageServiceLogic.h"

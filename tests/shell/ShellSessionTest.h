@@ -6,9 +6,9 @@
 #include "config/EmulatorSessionSupport.h"
 
 #include "app/CubeMenuViewController.h"
-#include "app/QVNavigationController.h"
+#include "screens/QVNavigationController.h"
 #include "app/QuorvaneAppDelegate.h"
-#include "config/LoginViewController.h"
+#include "signin/LoginViewController.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/ApplicationDelegate.h"
 #include "platform/ui/Driver.h"

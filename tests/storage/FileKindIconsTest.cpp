@@ -3,7 +3,7 @@
 #include "CloudServiceSDK/CloudService/fileInformation.h"
 #include "config/Settings.h"
 #include "config/SessionTestSupport.h"
-#include "offline/JobObject.h"
+#include "storage/JobObject.h"
 #include "offline/OffLineBatchThread.h"
 
 #include <gtest/gtest.h>

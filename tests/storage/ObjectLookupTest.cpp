@@ -4,7 +4,7 @@
 
 #include "CloudServiceSDK/CloudService/CloudServiceCommand.h"
 #include "CloudServiceSDK/CloudService/fileInformation.h"
-#include "browser/FvrtFileInfo.h"
+#include "storage/FvrtFileInfo.h"
 #include "AccountSandboxTest.h"
 
 #include "platform/foundation/FileUtil.h"
