@@ -16,9 +16,7 @@
 #include "common/commonAppDelegate.h"
 #include "config/AppConfig.h"
 #include "config/CalendarDataManager.h"
-#include "settings/ConfigEditView.h"
 #include "config/ConfigInfo.h"
-#include "settings/InformationViewController.h"
 #include "media/AlbumViewController.h"
 #include "media/RecorderViewController.h"
 #include "memo/BinderViewController.h"
@@ -26,6 +24,8 @@
 #include "memo/MemoViewController.h"
 #include "offline/OffLineSetViewController.h"
 #include "phonebook/PhoneBookTabBarController.h"
+#include "settings/ConfigEditView.h"
+#include "settings/InformationViewController.h"
 #include "storage/StorageServiceLogic.h"
 
 #include "CloudServiceSDK/CloudService/CloudService.h"

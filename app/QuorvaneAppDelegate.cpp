@@ -1,7 +1,7 @@
 #include "app/QuorvaneAppDelegate.h"
 
-#include "screens/ActivityOverlay.h"
-#include "screens/QVNavigationController.h"
+#include "app/RoomConnections.h"
+
 #include "app/shell/BackgroundLoops.h"
 #include "app/shell/ConnectionSettings.h"
 #include "app/shell/ForcedLogout.h"
@@ -22,11 +22,13 @@
 #include "config/ConfigInfo.h"
 #include "config/EditionFactory.h"
 #include "config/KeyChainSave.h"
-#include "signin/LoginViewController.h"
-#include "signin/QVPasswordChange.h"
 #include "config/Settings.h"
 #include "media/RecorderActionView.h"
-#include "offline/OffLineBatchThread.h"
+#include "screens/ActivityOverlay.h"
+#include "screens/QVNavigationController.h"
+#include "signin/LoginViewController.h"
+#include "signin/QVPasswordChange.h"
+#include "storage/OffLineBatchThread.h"
 #include "storage/StorageServiceLogic.h"
 
 #include "CloudServiceSDK/CloudService/CloudAppHooks.h"
@@ -46,8 +48,8 @@
 #include "platform/time/DispatchQueue.h"
 #include "platform/time/RunLoop.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/ScrollView.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/Window.h"
 
@@ -107,6 +109,7 @@ std::shared_ptr<QuorvaneAppDelegate> QuorvaneAppDelegate::sharedAppDelegate() {
 // ---- launch
 
 bool QuorvaneAppDelegate::didFinishLaunchingWithOptions(pf::Application& /*app*/, const pf::Value& options) {
+    RoomConnections::install();
     auto& defaults = pf::UserDefaults::standard();
     defaults.setString(pf::Bundle::main().bundleVersion(), std::string(kSettingsVersionKey));
     (void)defaults.synchronize();
@@ -337,7 +340,8 @@ void QuorvaneAppDelegate::applicationDidBecomeActive(pf::Application& /*app*/) {
     if (automaticSignInIsComing()) return;
     received_->receiveFromOtherApp();
     const auto hub = calDataManger();
-    if (const auto folderScreen = hub ? hub->albumView.get().lock() : nullptr) {
+    const auto onTop = hub ? hub->albumView.get().lock() : nullptr;
+    if (const auto folderScreen = std::dynamic_pointer_cast<DirectoryBaseViewController>(onTop)) {
         folderScreen->updatePasteBtn();
         folderScreen->updateSearchButtonStatus();
     }

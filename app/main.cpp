@@ -1,5 +1,6 @@
 // The application's entry point. Until the application shell exists it walks the road the
 // client has so far against a storage server (app/road/), printing each step.
+#include "app/RoomConnections.h"
 #include "app/road/Road.h"
 
 #include <cstdio>
@@ -15,6 +16,7 @@ int usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    qv::RoomConnections::install();
     qv::road::Context context;
     std::string script;
     for (int i = 1; i < argc; ++i) {

@@ -3,13 +3,14 @@
 // up in those lists under the engine's job lock for every row. Goal: a screenful within one
 // frame (16 ms). No outside library does this work, so the figure is set against the goal.
 #include "CloudServiceSDK/CloudService/fileInformation.h"
+#include "app/RoomConnections.h"
 #include "common/commonAppDelegate.h"
 #include "config/AppConfig.h"
 #include "config/CalendarDataManager.h"
-#include "storage/JobObject.h"
-#include "offline/OffLineBatchThread.h"
-#include "storage/OffLineData.h"
 #include "platform/foundation/Sandbox.h"
+#include "storage/JobObject.h"
+#include "storage/OffLineBatchThread.h"
+#include "storage/OffLineData.h"
 #include "storage/StorageServiceLogic.h"
 
 #include <benchmark/benchmark.h>
@@ -32,6 +33,7 @@ struct OffLineScreen {
     OffLineScreen() {
         config = qv::AppConfig::create();
         qv::commonAppDelegate::setConfig(config);
+        qv::RoomConnections::install();
         hub = qv::CalendarDataManager::create();
         qv::commonAppDelegate::setCalDataManger(hub);
         qv::commonAppDelegate::setConfigDefine(hub->configDefine);

@@ -10,6 +10,7 @@
 #include "CloudServiceSDK/CloudService/RestStorageServiceAdaptor.h"
 #include "CloudServiceSDK/CloudService/ServerPolicyHeaders.h"
 #include "CloudServiceSDK/CloudService/StorageServiceConfig.h"
+#include "app/RoomConnections.h"
 #include "common/commonAppDelegate.h"
 #include "config/AppConfig.h"
 #include "config/AutoSignOutTimer.h"
@@ -79,6 +80,7 @@ struct Session {
         settings = qv::Settings::create();
         qv::commonAppDelegate::setSettings(settings);
         timer = qv::AutoSignOutTimer::create();
+        qv::RoomConnections::install();
         hub = qv::CalendarDataManager::create();
         qv::commonAppDelegate::setCalDataManger(hub);
         qv::commonAppDelegate::setConfigDefine(hub->configDefine);

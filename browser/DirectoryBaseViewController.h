@@ -1,13 +1,16 @@
 #pragma once
 // The base of every folder screen: the rows it shows and the redraw of one row when its
 // thumbnail arrives. Folder screens register themselves as the data hub's albumView to
-// receive finished thumbnails; the application delegate tells that screen to refresh its
+// receive finished thumbnails (FolderThumbnailTarget); the application delegate tells that screen to refresh its
 // paste and search buttons when the application becomes active. Main thread only.
+
+#include "config/FolderThumbnailTarget.h"
 
 #include "platform/foundation/Value.h"
 #include "platform/ui/ViewController.h"
 
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -15,7 +18,7 @@ namespace qv {
 
 class fileInformation;
 
-class DirectoryBaseViewController : public pf::ViewController {
+class DirectoryBaseViewController : public pf::ViewController, public FolderThumbnailTarget {
 public:
     // Key of refreshLayoutAndData's dictionary: the index of the row whose thumbnail arrived.
     static constexpr std::string_view kIndexThumbnailKey = "indexthumnnail";
@@ -24,6 +27,8 @@ public:
 
     // {"indexthumnnail": row index}: redraws that row with its thumbnail.
     virtual void refreshLayoutAndData(const pf::Value& data);
+
+    bool takeThumbnail(const std::string& remoteName, const pf::Image& picture) override;
 
     // Drops the thumbnail downloads not yet started (none are queued yet).
     virtual void removeALLThumbnailManagerArray() {}

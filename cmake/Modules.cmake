@@ -7,6 +7,31 @@ set(QV_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
   list(APPEND QV_WARNINGS -Wno-array-bounds -Wno-restrict -Wno-stringop-overflow)
 endif()
+# Unity builds: every library and program compiles its sources in batches, so that the heavy
+# standard and platform headers are parsed, and their templates instantiated, once per batch
+# rather than once per file (a cold build takes about a third of the time). -DQV_UNITY=OFF
+# compiles file by file; the thread-sanitizer build does, so that a file that leans on an
+# include of a batch neighbour still fails somewhere in CI.
+option(QV_UNITY "Compile the sources of each target in batches (unity build)" ON)
+set(QV_UNITY_BATCH 12 CACHE STRING "Sources per batch of a unity build")
+if(QV_UNITY)
+  set(CMAKE_UNITY_BUILD ON)
+  set(CMAKE_UNITY_BUILD_BATCH_SIZE ${QV_UNITY_BATCH})
+  # GCC takes a source included into a batch for a header and warns that a class of it holds a
+  # type of its own anonymous namespace, which is sound in a source file.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    list(APPEND QV_WARNINGS -Wno-subobject-linkage)
+  endif()
+endif()
+
+# Linking some twenty programs with debug information is a large share of a build: lld does it
+# several times faster than the default linker.
+include(CheckLinkerFlag)
+check_linker_flag(CXX -fuse-ld=lld QV_HAS_LLD)
+if(QV_HAS_LLD)
+  add_link_options(-fuse-ld=lld)
+endif()
+
 option(QV_WERROR "Treat warnings in the project's own code as errors" ON)
 if(QV_WERROR)
   list(APPEND QV_WARNINGS -Werror)

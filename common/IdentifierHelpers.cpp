@@ -11,11 +11,11 @@ namespace qv {
 namespace {
 
 constexpr size_t kShortRequestIdLength = 8;
-constexpr std::string_view kStampPattern = "yyyyMMddHHmmss";
+constexpr std::string_view kIdentifierStampPattern = "yyyyMMddHHmmss";
 constexpr std::string_view kClientWord = "QuorvaneClient";
 
 std::string stampedDigestName(std::string_view prefix, std::string_view text) {
-    const pf::DateFormatter formatter{std::string(kStampPattern)};
+    const pf::DateFormatter formatter{std::string(kIdentifierStampPattern)};
     const std::string source =
         std::string(text) + " " + formatter.stringFromDate(pf::Date::now()) + " " + std::string(kClientWord);
     // The callers pass ASCII; other text is digested by its UTF-8 bytes rather than lost.

@@ -15,7 +15,7 @@ namespace qv {
 
 namespace {
 
-constexpr double kTitleHeight = 44;
+constexpr double kDialogTitleHeight = 44;
 constexpr double kInitialContentHeight = 200;
 constexpr pf::Rect kTickFrame{13, 13, 18, 18};
 
@@ -36,12 +36,12 @@ void toggleRow(std::vector<int64_t>& rows, int64_t row) {
 
 ListSelectDialog::ListSelectDialog() {
     auto content = std::make_shared<pf::View>(pf::Rect(0, 0, kWidth, kInitialContentHeight));
-    titleLabel_ = std::make_shared<pf::Label>(pf::Rect(0, 0, kWidth, kTitleHeight));
+    titleLabel_ = std::make_shared<pf::Label>(pf::Rect(0, 0, kWidth, kDialogTitleHeight));
     titleLabel_->setBackgroundColor(pf::Color::clear());
     titleLabel_->setTextAlignment(pf::TextAlignment::Center);
     titleLabel_->setFont(pf::Font::boldSystemFont(18));
     content->addSubview(titleLabel_);
-    tableview_ = std::make_shared<pf::TableView>(pf::Rect(0, kTitleHeight, kWidth, kInitialContentHeight - kTitleHeight),
+    tableview_ = std::make_shared<pf::TableView>(pf::Rect(0, kDialogTitleHeight, kWidth, kInitialContentHeight - kDialogTitleHeight),
                                                  pf::TableViewStyle::Plain);
     tableview_->setScrollEnabled(false);
     content->addSubview(tableview_);
@@ -60,9 +60,9 @@ void ListSelectDialog::setTitle(const std::string& title) { titleLabel_->setText
 void ListSelectDialog::changeDataArrayQV(std::vector<std::string> entries) {
     dataArrayQV_ = std::move(entries);
     const double rows = static_cast<double>(static_cast<int64_t>(dataArrayQV_.size()) + leadingRows());
-    const double height = kRowHeight * rows + kTitleHeight;
+    const double height = kRowHeight * rows + kDialogTitleHeight;
     containerView()->setFrame(pf::Rect(0, 0, kWidth, height));
-    tableview_->setFrame(pf::Rect(0, kTitleHeight, kWidth, height - kTitleHeight));
+    tableview_->setFrame(pf::Rect(0, kDialogTitleHeight, kWidth, height - kDialogTitleHeight));
 }
 
 int64_t ListSelectDialog::numberOfRowsInSection(pf::TableView& /*table*/, int64_t /*section*/) {

@@ -19,13 +19,13 @@ namespace {
 int storedErrorDescriptor = 0;
 
 constexpr const char* kLogCategory = "do_not_delete_log";
-constexpr const char* kStampPattern = "yyyy-MM-dd HH-mm-ss";
+constexpr const char* kLogFileStampPattern = "yyyy-MM-dd HH-mm-ss";
 
 std::string newLogFilePath() {
     const std::filesystem::path folder = std::filesystem::path(pf::Sandbox::documents()) / "tmp" / kLogCategory;
     std::error_code ignored;
     std::filesystem::create_directories(folder, ignored);
-    const std::string name = pf::DateFormatter(kStampPattern).stringFromDate(pf::Date::now()) + ".log";
+    const std::string name = pf::DateFormatter(kLogFileStampPattern).stringFromDate(pf::Date::now()) + ".log";
     return (folder / name).string();
 }
 

@@ -11,7 +11,7 @@
 namespace qv {
 
 namespace {
-constexpr const char* kCellIdentifier = "MultiSelectDialogHaveALLIOS7Cell";
+constexpr const char* kMultiSelectCellIdentifier = "MultiSelectDialogHaveALLIOS7Cell";
 constexpr int64_t kSelectAllRow = 0;
 }  // namespace
 
@@ -37,7 +37,7 @@ void MultiSelectDialogHaveALLIOS7::showSelectAllRow(pf::TableViewCell& cell) con
 
 std::shared_ptr<pf::TableViewCell> MultiSelectDialogHaveALLIOS7::cellForRowAtIndexPath(pf::TableView& table,
                                                                                       pf::IndexPath indexPath) {
-    std::shared_ptr<pf::TableViewCell> cell = cellFor(table, kCellIdentifier, true);
+    std::shared_ptr<pf::TableViewCell> cell = cellFor(table, kMultiSelectCellIdentifier, true);
     const int64_t row = indexPath.row;
     tickOf(*cell)->setSelected(containsRow(selectedIndexs_, row));
     if (row == kSelectAllRow) {

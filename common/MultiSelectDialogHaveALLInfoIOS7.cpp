@@ -13,7 +13,7 @@
 namespace qv {
 
 namespace {
-constexpr const char* kCellIdentifier = "MultiSelectDialogHaveALLInfoIOS7Cell";
+constexpr const char* kMultiSelectInfoCellIdentifier = "MultiSelectDialogHaveALLInfoIOS7Cell";
 constexpr double kLineHeight = 22;
 constexpr pf::Rect kCaptionFrame{44, 0, 236, kLineHeight};
 constexpr pf::Rect kSelectAllFrame{44, 0, 236, 44};
@@ -28,7 +28,7 @@ std::shared_ptr<MultiSelectDialogHaveALLInfoIOS7> MultiSelectDialogHaveALLInfoIO
 }
 
 std::shared_ptr<pf::TableViewCell> MultiSelectDialogHaveALLInfoIOS7::makeInfoCell() {
-    std::shared_ptr<pf::TableViewCell> cell = makeCell(kCellIdentifier, false, kLineHeight);
+    std::shared_ptr<pf::TableViewCell> cell = makeCell(kMultiSelectInfoCellIdentifier, false, kLineHeight);
     auto scroll = std::make_shared<pf::ScrollView>(kScrollFrame);
     scroll->setTag(kScrollTag);
     scroll->setDelegate(std::dynamic_pointer_cast<pf::ScrollViewDelegate>(shared_from_this()));
@@ -41,7 +41,7 @@ std::shared_ptr<pf::TableViewCell> MultiSelectDialogHaveALLInfoIOS7::makeInfoCel
 
 std::shared_ptr<pf::TableViewCell> MultiSelectDialogHaveALLInfoIOS7::cellForRowAtIndexPath(pf::TableView& table,
                                                                                           pf::IndexPath indexPath) {
-    std::shared_ptr<pf::TableViewCell> cell = table.dequeueReusableCellWithIdentifier(kCellIdentifier);
+    std::shared_ptr<pf::TableViewCell> cell = table.dequeueReusableCellWithIdentifier(kMultiSelectInfoCellIdentifier);
     if (!cell) cell = makeInfoCell();
     const int64_t row = indexPath.row;
     tickOf(*cell)->setSelected(containsRow(selectedIndexs_, row));

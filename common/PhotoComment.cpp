@@ -1,5 +1,6 @@
 #include "common/PhotoComment.h"
 
+#include "common/XmlChars.h"
 #include "common/XmlDocument.h"
 #include "platform/foundation/NumberText.h"
 #include "platform/foundation/TextUtil.h"
@@ -22,7 +23,6 @@ constexpr const char* kTitleElement = "name";
 constexpr const char* kCommentElement = "description";
 constexpr int32_t kReplacementCharacter = 0xFFFD;
 
-const xmlChar* xmlText(const char* text) { return reinterpret_cast<const xmlChar*>(text); }
 
 std::vector<uint16_t> toUtf16(const std::string& text) {
     std::vector<uint16_t> units;

@@ -17,7 +17,7 @@ namespace qv {
 
 namespace {
 
-constexpr double kCornerRadius = 7;
+constexpr double kAlertCornerRadius = 7;
 constexpr double kPopInScale = 1.3;
 constexpr double kCloseScale = 0.6;
 constexpr double kDimmedAlpha = 0.4;
@@ -133,9 +133,9 @@ std::shared_ptr<pf::View> PlovikAlertView::createContainerView() {
     auto gradient = std::make_shared<pf::GradientLayer>();
     gradient->setFrame(panel->bounds());
     gradient->setColors({layerColorNow(dynamicGray(218, 52)), layerColorNow(dynamicGray(233, 39)), layerColorNow(dynamicGray(218, 52))});
-    gradient->setCornerRadius(kCornerRadius);
+    gradient->setCornerRadius(kAlertCornerRadius);
     panel->layer().insertSublayer(gradient, 0);
-    panel->layer().setCornerRadius(kCornerRadius);
+    panel->layer().setCornerRadius(kAlertCornerRadius);
     panel->layer().setBorderColor(layerColorNow(dynamicGray(198, 72)));
     panel->layer().setBorderWidth(1);
     panel->layer().setShadowRadius(12);
@@ -163,7 +163,7 @@ void PlovikAlertView::addButtonsToView(pf::View& dialogView) {
         button->setTitleColor(pf::Color(0, 0.5, 1.0, 1), pf::ControlStateNormal);
         button->setTitleColor(pf::Color(0.2, 0.2, 0.2, 0.5), pf::ControlStateHighlighted);
         button->titleLabel().setFont(pf::Font::boldSystemFont(14));
-        button->layer().setCornerRadius(kCornerRadius);
+        button->layer().setCornerRadius(kAlertCornerRadius);
         button->addTarget(pf::ControlEventTouchUpInside, [weakSelf](pf::Control& sender) {
             auto self = std::dynamic_pointer_cast<PlovikAlertView>(weakSelf.lock());
             if (self) self->plovikdialogButtonTouchUpInside(static_cast<pf::Button&>(sender));

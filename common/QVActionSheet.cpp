@@ -15,11 +15,11 @@ namespace qv {
 
 namespace {
 
-constexpr double kCornerRadius = 4;
+constexpr double kSheetCornerRadius = 4;
 constexpr double kTitleWidth = 260;
 constexpr double kTitleSpace = 25;
 constexpr double kLineInset = 15;
-constexpr const char* kCellIdentifier = "QVActionSheetCell";
+constexpr const char* kActionSheetCellIdentifier = "QVActionSheetCell";
 constexpr const char* kEmptyCellIdentifier = "QVFolderListCell_TYPE_NULL";
 
 void slidePanel(pf::View& panel, double y, pf::Animation::Completion done = {}) {
@@ -53,12 +53,12 @@ QVActionSheet::QVActionSheet(const std::string& title, std::weak_ptr<QVActionShe
 
     sheetView_ = std::make_shared<pf::View>();
     sheetView_->setBackgroundColor(QVCommon::dynamicWhiteColor());
-    sheetView_->layer().setCornerRadius(kCornerRadius);
+    sheetView_->layer().setCornerRadius(kSheetCornerRadius);
     addSubview(sheetView_);
 
     tableView_ = std::make_shared<pf::TableView>(pf::Rect(), pf::TableViewStyle::Plain);
     tableView_->setScrollEnabled(false);
-    tableView_->layer().setCornerRadius(kCornerRadius);
+    tableView_->layer().setCornerRadius(kSheetCornerRadius);
     sheetView_->addSubview(tableView_);
     dataArray_.reserve(3);
 
@@ -130,9 +130,9 @@ std::shared_ptr<pf::TableViewCell> QVActionSheet::cellForRowAtIndexPath(pf::Tabl
     if (row >= static_cast<int64_t>(dataArray_.size())) {
         return std::make_shared<pf::TableViewCell>(pf::TableViewCellStyle::Default, kEmptyCellIdentifier);
     }
-    std::shared_ptr<pf::TableViewCell> cell = table.dequeueReusableCellWithIdentifier(kCellIdentifier);
+    std::shared_ptr<pf::TableViewCell> cell = table.dequeueReusableCellWithIdentifier(kActionSheetCellIdentifier);
     if (!cell) {
-        cell = std::make_shared<pf::TableViewCell>(pf::TableViewCellStyle::Default, kCellIdentifier);
+        cell = std::make_shared<pf::TableViewCell>(pf::TableViewCellStyle::Default, kActionSheetCellIdentifier);
         cell->setSelectionStyle(pf::TableViewCellSelectionStyle::None);
         cell->textLabel()->setTextAlignment(pf::TextAlignment::Center);
         cell->textLabel()->setFont(pf::Font::systemFont(21));

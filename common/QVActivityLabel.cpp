@@ -11,7 +11,7 @@ namespace qv {
 namespace {
 
 constexpr double kTitleX = 46;
-constexpr double kTitleHeight = 40;
+constexpr double kActivityTitleHeight = 40;
 constexpr double kBarTop = 15;
 constexpr double kSpinnerToTitle = 42;
 constexpr pf::Rect kSpinnerFrame{4, 20, 40, 40};
@@ -24,7 +24,7 @@ std::shared_ptr<QVActivityLabel> QVActivityLabel::initNewQVActivityLabel() {
 
 QVActivityLabel::QVActivityLabel()
     : pf::View(pf::Rect(0, 0, commonAppDelegate::isIPad() ? kTabletWidth : kPhoneWidth, kHeight)) {
-    labTitle_ = std::make_shared<pf::Label>(pf::Rect(kTitleX, kBarTop, 116, kTitleHeight));
+    labTitle_ = std::make_shared<pf::Label>(pf::Rect(kTitleX, kBarTop, 116, kActivityTitleHeight));
     labTitle_->setTextColor(pf::Color::white());
     addSubview(labTitle_);
     progressView_ = std::make_shared<pf::ProgressView>(pf::ProgressViewStyle::Default);
@@ -43,7 +43,7 @@ void QVActivityLabel::setText(const std::string& text) {
     labTitle_->setText(text);
     labTitle_->sizeToFit();
     pf::Rect title = labTitle_->frame();
-    title.size.height = kTitleHeight;
+    title.size.height = kActivityTitleHeight;
     labTitle_->setFrame(title);
     const pf::Rect bar = progressView_->frame();
     if (!commonAppDelegate::isIPad()) {

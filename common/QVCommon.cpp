@@ -1,5 +1,6 @@
 #include "common/QVCommon.h"
 
+#include "common/XmlChars.h"
 #include "common/commonAppDelegate.h"
 
 #include "platform/foundation/CharacterSet.h"
@@ -32,8 +33,6 @@ constexpr size_t kCipherTextBytes = 16;
 constexpr double kDynamicColorSystemVersion = 13;
 constexpr double kIphoneXLongSide = 812;
 
-const xmlChar* xmlText(const char* text) { return reinterpret_cast<const xmlChar*>(text); }
-const xmlChar* xmlText(const std::string& text) { return xmlText(text.c_str()); }
 
 bool hasName(const xmlNode* node, std::string_view name) {
     return node->type == XML_ELEMENT_NODE && node->name != nullptr &&

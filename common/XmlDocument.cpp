@@ -1,5 +1,7 @@
 #include "common/XmlDocument.h"
 
+#include "common/XmlChars.h"
+
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
@@ -10,8 +12,6 @@ namespace qv {
 
 namespace {
 
-const xmlChar* xmlText(const char* text) { return reinterpret_cast<const xmlChar*>(text); }
-const xmlChar* xmlText(const std::string& text) { return xmlText(text.c_str()); }
 
 // Well-formedness only: entities stay references, nothing outside the text is fetched.
 constexpr int kSafeParseOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
@@ -54,3 +54,4 @@ std::string XmlDocument::serialized() const {
 }
 
 }  // namespace qv
+

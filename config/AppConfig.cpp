@@ -3,9 +3,9 @@
 #include "CloudServiceSDK/CloudService/Path.h"
 #include "CloudServiceSDK/CloudService/fileInformation.h"
 #include "common/LanguageHelpers.h"
+#include "common/SeamSlot.h"
 #include "common/commonAppDelegate.h"
 #include "config/ConfigInfo.h"
-#include "browser/FileLongPressMenu.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/Format.h"
@@ -23,6 +23,11 @@ namespace qv {
 namespace {
 
 constexpr int64_t kCalendarIndex = 2;
+
+SeamSlot<AppConfig::LongTouchMenuRule>& longTouchMenuRule() {
+    static auto* slot = new SeamSlot<AppConfig::LongTouchMenuRule>;  // leaked on purpose
+    return *slot;
+}
 
 struct MenuTexture {
     int64_t index;
@@ -198,8 +203,12 @@ bool AppConfig::filterNetPrintFileByExtension(const std::string& extension) {
 std::vector<std::string> AppConfig::longTouchMenuItems(bool isDisabled, bool senderIsInSharedFolder,
                                                        const std::string& tabID, const fileInformation& fileInfo,
                                                        bool editable) const {
+    const LongTouchMenuRule rule = longTouchMenuRule().get();
+    if (!rule) return {};
     const auto settings = commonAppDelegate::configDefine();
-    return FileLongPressMenu::items(*this, settings.get(), isDisabled, senderIsInSharedFolder, tabID, fileInfo, editable);
+    return rule(*this, settings.get(), isDisabled, senderIsInSharedFolder, tabID, fileInfo, editable);
 }
+
+void AppConfig::installLongTouchMenuRule(LongTouchMenuRule rule) { longTouchMenuRule().install(std::move(rule)); }
 
 }  // namespace qv

@@ -8,12 +8,13 @@
 
 #include "config/CommonAppConfig.h"
 
-#include "config/TodayInfo.h"
 #include "config/PhoneCallApps.h"
+#include "config/TodayInfo.h"
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Image.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -26,6 +27,7 @@ class TableView;
 
 namespace qv {
 
+class ConfigInfo;
 class fileInformation;
 
 class AppConfig : public CommonAppConfig {
@@ -102,9 +104,16 @@ public:
     // Whether net print takes files of the extension (case ignored).
     static bool filterNetPrintFileByExtension(const std::string& extension);
     // The localised titles a file list offers on a long press on the file, in display order
-    // (isDisabled: the list's disabled mode; editable: the file opens for editing).
+    // (isDisabled: the list's disabled mode; editable: the file opens for editing). The rule
+    // is the file browser's (FileLongPressMenu), which it installs at start-up; nothing is
+    // offered while none is installed.
     std::vector<std::string> longTouchMenuItems(bool isDisabled, bool senderIsInSharedFolder, const std::string& tabID,
                                                 const fileInformation& fileInfo, bool editable) const;
+    using LongTouchMenuRule =
+        std::function<std::vector<std::string>(const AppConfig& config, const ConfigInfo* settings, bool disabled,
+                                                bool inSharedFolder, const std::string& tabID,
+                                                const fileInformation& record, bool editable)>;
+    static void installLongTouchMenuRule(LongTouchMenuRule rule);
 
 protected:
     AppConfig();

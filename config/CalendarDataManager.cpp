@@ -4,17 +4,19 @@
 #include "CloudServiceSDK/CloudService/CommandParameter.h"
 #include "CloudServiceSDK/CloudService/QuorvaneCloudService.h"
 #include "CloudServiceSDK/CloudService/RestStorageServiceAdaptor.h"
+#include "CloudServiceSDK/CloudService/ResultCode.h"
 #include "CloudServiceSDK/CloudService/StorageServiceConfig.h"
 #include "CloudServiceSDK/CloudService/fileInformation.h"
-#include "browser/DirectoryBaseViewController.h"
 #include "common/QVCommon.h"
+#include "common/SeamSlot.h"
 #include "common/commonAppDelegate.h"
 #include "config/AppConfig.h"
 #include "config/ConfigInfo.h"
+#include "config/FolderThumbnailTarget.h"
 #include "config/KeyChainSave.h"
+#include "config/OfflineEngineSeam.h"
+#include "config/OfflineReadLogSeam.h"
 #include "config/Settings.h"
-#include "offline/OffLineBatchThread.h"
-#include "offline/OffLineLog.h"
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/Format.h"
@@ -22,7 +24,6 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/time/DispatchQueue.h"
-#include "storage/StorageServiceLogic.h"
 
 #include <algorithm>
 #include <cctype>
@@ -32,7 +33,6 @@ namespace qv {
 
 namespace {
 
-constexpr int64_t kPictureFileExt = 2;
 constexpr int64_t kFirstMemoLevel = 400;
 
 bool containsGmt(const std::string& text) {
@@ -105,7 +105,7 @@ CalendarDataManager::~CalendarDataManager() {
         toDoArray_.clear();
     }
     picArray.clear();
-    if (auto engine = offlineThread.get()) engine->stopBatch();
+    if (auto engine = offlineThread.get()) OfflineEngineSeam::stop(*engine);
 }
 
 // Creates and loads the per-user record, settles the menu style and clears the upload
@@ -181,9 +181,9 @@ void CalendarDataManager::initCloudService() {
         });
     }
     if (config && config->enableNewOfflineFunction && !offlineThread.get()) {
-        offlineThread.set(std::make_shared<OffLineBatchThread>());
+        offlineThread.set(OfflineEngineSeam::make());
     }
-    offlineLog = std::make_shared<OffLineLog>();
+    offlineLog = OfflineReadLogSeam::make();
 }
 
 void CalendarDataManager::installSessionQueries() {
@@ -259,32 +259,44 @@ void CalendarDataManager::deliverThumbnail(const CloudServiceCommand& command) {
     const auto& output = command.outputParameter;
     if (!output || !output->memoryData) return;
     const pf::Image image = pf::Image::decode(*output->memoryData);
-    if (image.isNull() || screen->dataArray.empty()) return;
-    const pf::Image thumbnail = QVCommon::rescaleImage(image, kThumbnailRowSide);
+    if (image.isNull()) return;
     const std::string remote = command.inputParameter ? command.inputParameter->remoteFileName : std::string();
-    for (size_t index = 0; index < screen->dataArray.size(); ++index) {
-        const auto& row = screen->dataArray[index];
-        if (!row || row->fileExt != kPictureFileExt || !row->uk) continue;
-        if (remote.find(*row->uk) == std::string::npos) continue;
-        row->imgThumnails()[std::string(kThumbnailSizeKey)] = std::make_shared<pf::Image>(thumbnail);
-        const std::weak_ptr<DirectoryBaseViewController> weakScreen = screen;
-        const auto rowIndex = static_cast<int64_t>(index);
-        pf::DispatchQueue::main()->async([weakScreen, rowIndex] {
-            if (auto target = weakScreen.lock()) {
-                target->refreshLayoutAndData(pf::Value::dictionary(
-                    {{std::string(DirectoryBaseViewController::kIndexThumbnailKey), pf::Value(rowIndex)}}));
-            }
-        });
-        return;
-    }
+    (void)screen->takeThumbnail(remote, image);
+}
+
+namespace {
+
+SeamSlot<CalendarMonthModel::EventSummaryReader>& eventSummaryReader() {
+    static auto* slot = new SeamSlot<CalendarMonthModel::EventSummaryReader>;  // leaked on purpose
+    return *slot;
+}
+
+}  // namespace
+
+void CalendarDataManager::installEventSummaryReader(EventSummaryReader reader) {
+    eventSummaryReader().install(std::move(reader));
 }
 
 int64_t CalendarDataManager::refreshEventSummary() {
     if (configDefine && configDefine->disableCalendar.load() != 0) return kCalendarDisabled;
-    return readEventSummary(&StorageServiceLogic::getEventSummary);
+    const EventSummaryReader reader = eventSummaryReader().get();
+    if (!reader) return ResultCode::kFailed;
+    return readEventSummary(reader);
 }
 
-std::string CalendarDataManager::formatFileSize(int64_t bytes) { return StorageServiceLogic::formatFileSize(bytes); }
+std::string CalendarDataManager::formatFileSize(int64_t bytes) {
+    constexpr int64_t kKilo = 1024;
+    constexpr int64_t kMega = kKilo * kKilo;
+    constexpr int64_t kGiga = kMega * kKilo;
+    constexpr int64_t kTera = kGiga * kKilo;
+    constexpr double kPerUnit = 1.0 / 1024.0;
+    const double value = static_cast<double>(bytes);
+    if (bytes < kKilo) return pf::format("%lld B", bytes);
+    if (bytes < kMega) return pf::format("%.1f KB", value * kPerUnit);
+    if (bytes < kGiga) return pf::format("%.1f MB", value * kPerUnit * kPerUnit);
+    if (bytes < kTera) return pf::format("%.1f GB", value * kPerUnit * kPerUnit * kPerUnit);
+    return pf::format("%.1f TB", value * kPerUnit * kPerUnit * kPerUnit * kPerUnit);
+}
 
 std::string CalendarDataManager::gmtToHHMMSS(const std::string& text) {
     const auto parts = gmtComponents(text);

@@ -34,7 +34,7 @@ namespace qv {
 
 class CloudServiceCommand;
 class ConfigInfo;
-class DirectoryBaseViewController;
+class FolderThumbnailTarget;
 class OffLineBatchThread;
 class OffLineLog;
 class QuorvaneCloudService;
@@ -88,7 +88,7 @@ public:
     // The delegate callback of the command service, for every queued or batch command; on
     // the main thread. Commands the hub did not start are ignored.
     void requestFinished(const std::shared_ptr<CloudServiceCommand>& command) override;
-    AtomicField<std::weak_ptr<DirectoryBaseViewController>> albumView;
+    AtomicField<std::weak_ptr<FolderThumbnailTarget>> albumView;
 
     // ---- the paste source
     AtomicField<std::shared_ptr<fileInformation>> copyingSourceFileInfo;
@@ -117,11 +117,14 @@ public:
     std::optional<std::string> shareTarget3;
 
     // ---- the calendar
-    // 17 while the calendar is switched off; otherwise the three months' marks are read.
+    // 17 while the calendar is switched off; otherwise the three months' marks are read
+    // through the storage facade's reader, which the storage room installs at start-up
+    // (2, failed, while none is).
     int64_t refreshEventSummary();
+    static void installEventSummaryReader(EventSummaryReader reader);
 
     // ---- class operations
-    // The storage facade's size text.
+    // The size text of the file lists ("1023 B", "1.5 KB" … "TB"); the storage facade's too.
     static std::string formatFileSize(int64_t bytes);
     // An HTTP date ("GMT" in any case) as the local "timestamp_calendar_log" text of hour,
     // minute and second; any other text as it is.

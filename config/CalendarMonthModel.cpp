@@ -1,6 +1,6 @@
 #include "config/CalendarMonthModel.h"
 
-#include "calendar/CalendarDayButton.h"
+#include "config/CalendarDayCell.h"
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/Format.h"
@@ -108,7 +108,7 @@ void CalendarMonthModel::goNextMonth(int64_t day) {
     rebuildMonthInfos();
 }
 
-std::shared_ptr<CalendarDayButton> CalendarMonthModel::getCalendarDayButton(const DayButtons& buttons, int64_t index) {
+std::shared_ptr<CalendarDayCell> CalendarMonthModel::getCalendarDayButton(const DayButtons& buttons, int64_t index) {
     const auto found = buttons.find(pf::format("%ld", index));
     return found == buttons.end() ? nullptr : found->second;
 }
@@ -124,7 +124,7 @@ void CalendarMonthModel::redrawCalendar(const DayButtons& buttons) {
     }
 }
 
-void CalendarMonthModel::fillCell(CalendarDayButton& cell, int64_t index, int64_t leadingCells) {
+void CalendarMonthModel::fillCell(CalendarDayCell& cell, int64_t index, int64_t leadingCells) {
     const auto markAt = [](const DayMarks& marks, int64_t day) {
         return day >= 1 && day <= static_cast<int64_t>(marks.size()) && marks[static_cast<size_t>(day - 1)];
     };
@@ -140,18 +140,18 @@ void CalendarMonthModel::fillCell(CalendarDayButton& cell, int64_t index, int64_
     if (index < leadingCells) {
         place(lastMonthInfo, lastMonthInfo.maxMonthDay - leadingCells + index + 1, isHavePrevMorningEvent,
               isHavePrevAfternoonEvent);
-        cell.dayFlag = CalendarDayButton::kPreviousMonth;
+        cell.dayFlag = CalendarDayCell::kPreviousMonth;
     } else if (dayIndex >= curMonthInfo.maxMonthDay) {
         place(nextMonthInfo, dayIndex - curMonthInfo.maxMonthDay + 1, isHaveNextMorningEvent, isHaveNextAfternoonEvent);
-        cell.dayFlag = CalendarDayButton::kNextMonth;
+        cell.dayFlag = CalendarDayCell::kNextMonth;
     } else {
         place(curMonthInfo, dayIndex + 1, isHaveMorningEvent, isHaveAfternoonEvent);
         const int64_t column = index % kDaysPerWeek;
-        cell.dayFlag = column == 6 ? CalendarDayButton::kSunday
-                       : column == 5 ? CalendarDayButton::kSaturday
-                                     : CalendarDayButton::kOtherDay;
+        cell.dayFlag = column == 6 ? CalendarDayCell::kSunday
+                       : column == 5 ? CalendarDayCell::kSaturday
+                                     : CalendarDayCell::kOtherDay;
         if (cell.year == todayInfo.year && cell.month == todayInfo.month && cell.day == todayInfo.mday) {
-            cell.dayFlag = CalendarDayButton::kToday;
+            cell.dayFlag = CalendarDayCell::kToday;
             currentDayBtnIndex = index;
         }
         if (cell.day == currentDay) {

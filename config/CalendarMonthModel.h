@@ -18,14 +18,14 @@
 
 namespace qv {
 
-class CalendarDayButton;
+class CalendarDayCell;
 
 class CalendarMonthModel {
 public:
     static constexpr int64_t kGridCells = 42;
     static constexpr int64_t kDaysPerWeek = 7;
     using DayMarks = std::array<bool, 31>;  // index = day − 1
-    using DayButtons = std::map<std::string, std::shared_ptr<CalendarDayButton>>;  // key: "%ld" of the index
+    using DayButtons = std::map<std::string, std::shared_ptr<CalendarDayCell>>;  // key: "%ld" of the index
     // Reads the marks of the month named by the suffix "/<year>/<MM>"; answers a result code.
     using EventSummaryReader = std::function<int64_t(const std::string& suffix, DayMarks& morning, DayMarks& afternoon)>;
 
@@ -46,7 +46,7 @@ public:
     void goLastMonth(int64_t day);
     void goNextMonth(int64_t day);
 
-    static std::shared_ptr<CalendarDayButton> getCalendarDayButton(const DayButtons& buttons, int64_t index);
+    static std::shared_ptr<CalendarDayCell> getCalendarDayButton(const DayButtons& buttons, int64_t index);
     // Fills the 42 cells from the state; cells missing from the dictionary are skipped.
     void redrawCalendar(const DayButtons& buttons);
 
@@ -72,7 +72,7 @@ public:
 
 private:
     void rebuildMonthInfos();
-    void fillCell(CalendarDayButton& cell, int64_t index, int64_t leadingCells);
+    void fillCell(CalendarDayCell& cell, int64_t index, int64_t leadingCells);
 };
 
 }  // namespace qv

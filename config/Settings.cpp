@@ -5,18 +5,18 @@
 #include "CloudServiceSDK/CloudService/fileInformation.h"
 #include "CloudServiceSDK/CloudService/httpHeaderInfo.h"
 #include "common/IdentifierHelpers.h"
+#include "common/SeamSlot.h"
 #include "common/commonAppDelegate.h"
 #include "config/AppConfig.h"
 #include "config/CalendarDataManager.h"
 #include "config/ConfigInfo.h"
-#include "offline/OffLineLog.h"
+#include "config/OfflineReadLogSeam.h"
 #include "platform/foundation/CharacterSet.h"
 #include "platform/foundation/FileUtil.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/NumberText.h"
 #include "platform/time/RunLoop.h"
-#include "storage/StorageServiceLogic.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -33,6 +33,15 @@ constexpr int64_t kWebPublishMaxFileSizeLimit = 2048;
 int64_t integer(const std::string& value) { return pf::integerValue(value); }
 bool isNotZero(const std::string& value) { return value != "0"; }
 bool isOne(const std::string& value) { return value == "1"; }
+
+SeamSlot<Settings::BriefCaseEraser>& briefCaseEraser() {
+    static auto* slot = new SeamSlot<Settings::BriefCaseEraser>;  // leaked on purpose
+    return *slot;
+}
+
+void eraseBriefCase() {
+    if (const auto erase = briefCaseEraser().get()) erase();
+}
 
 // The binder, chat and notification switches count only within a session, or during a
 // sign-in started from the login button.
@@ -225,12 +234,14 @@ void Settings::resetAnnotations() {
     resetFontType();
 }
 
+void Settings::installBriefCaseEraser(BriefCaseEraser eraser) { briefCaseEraser().install(std::move(eraser)); }
+
 void Settings::takeDisableOffLineLog(const std::string& value) {
     const bool disabled = isNotZero(value);
     storeAndSave(&ConfigInfo::disableOffLineLog, disabled);
     if (!disabled) return;
     const auto hub = commonAppDelegate::calDataManger();
-    if (hub && hub->offlineLog) hub->offlineLog->deleteOfflineLogFile();
+    if (hub && hub->offlineLog) OfflineReadLogSeam::clear(*hub->offlineLog);
 }
 
 void Settings::takeDisableCallLog(const std::string& value) {
@@ -269,13 +280,13 @@ void Settings::takeDisableOfflineBriefCase(const std::string& value) {
     if (commonAppDelegate::isIPhone()) return;
     const bool disabled = pf::boolValue(value);
     if (storeAndSave(&ConfigInfo::disableOfflineBriefCase, disabled) && disabled) {
-        StorageServiceLogic::deleteALLBriefCase();
+        eraseBriefCase();
     }
 }
 
 void Settings::takeEnableOfflineBriefCase(const std::string& value) {
     const bool enabled = pf::boolValue(value);
-    if (storeAndSave(&ConfigInfo::enableOfflineBriefCase, enabled) && !enabled) StorageServiceLogic::deleteALLBriefCase();
+    if (storeAndSave(&ConfigInfo::enableOfflineBriefCase, enabled) && !enabled) eraseBriefCase();
 }
 
 void Settings::takeTimeOfflineBriefCase(const std::string& value) {

@@ -22,6 +22,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -107,6 +108,12 @@ public:
                                     const std::string& application) override;
     // Does nothing while sending (the end cleans up).
     void documentInteractionControllerDidDismissOpenInMenu(pf::DocumentInteractionController& controller) override;
+
+    // ---- what the server's switches do above the configuration
+    // Deletes every briefcase copy when the server switches the briefcase off: the storage
+    // facade's deleteALLBriefCase, which the storage room installs at start-up.
+    using BriefCaseEraser = std::function<void()>;
+    static void installBriefCaseEraser(BriefCaseEraser eraser);
 
 private:
     struct IntakeRow;

@@ -21,9 +21,9 @@ namespace qv {
 
 namespace {
 
-constexpr double kSideMargin = 10;
+constexpr double kDeviceIdSideMargin = 10;
 constexpr double kLabelTop = 40;
-constexpr double kRowHeight = 40;
+constexpr double kDeviceIdRowHeight = 40;
 constexpr double kGap = 40;
 
 std::shared_ptr<QVButton> makeBlackButton(const std::string& titleKey) {
@@ -80,10 +80,10 @@ void CreateDeviceIDViewController::refreshData() {
 }
 
 void CreateDeviceIDViewController::refreshView() {
-    const double width = pf::Screen::main().bounds().size.width - 2 * kSideMargin;
-    deviceIDLabel_->setFrame({kSideMargin, kLabelTop, width, kRowHeight});
-    btnCreate_->setFrame({kSideMargin, deviceIDLabel_->frame().maxY() + kGap, width, kRowHeight});
-    btnSave_->setFrame({kSideMargin, btnCreate_->frame().maxY() + kGap, width, kRowHeight});
+    const double width = pf::Screen::main().bounds().size.width - 2 * kDeviceIdSideMargin;
+    deviceIDLabel_->setFrame({kDeviceIdSideMargin, kLabelTop, width, kDeviceIdRowHeight});
+    btnCreate_->setFrame({kDeviceIdSideMargin, deviceIDLabel_->frame().maxY() + kGap, width, kDeviceIdRowHeight});
+    btnSave_->setFrame({kDeviceIdSideMargin, btnCreate_->frame().maxY() + kGap, width, kDeviceIdRowHeight});
 }
 
 void CreateDeviceIDViewController::createDeviceID() {

@@ -1,25 +1,25 @@
 #include "signin/LoginViewController.h"
 
-#include "app/CubeMenuViewController.h"
+#include "CloudServiceSDK/CloudService/ResultCode.h"
+#include "CloudServiceSDK/CloudService/StorageServiceConfig.h"
 #include "common/AlertView.h"
 #include "common/OptionLabel.h"
 #include "common/QVBackView.h"
 #include "common/QVButton.h"
-#include "common/QVLabel.h"
 #include "common/QVCommon.h"
+#include "common/QVLabel.h"
 #include "common/TextHelpers.h"
 #include "common/commonAppDelegate.h"
 #include "config/AppConfig.h"
 #include "config/CalendarDataManager.h"
 #include "config/ConfigInfo.h"
-#include "signin/CreateDeviceIDViewController.h"
 #include "config/KeyChainSave.h"
+#include "config/TextLengthLimit.h"
+#include "screens/ScreenRegistry.h"
+#include "signin/CreateDeviceIDViewController.h"
 #include "signin/PasswordChangeDialog.h"
 #include "signin/QVPasswordChange.h"
-#include "config/TextLengthLimit.h"
-#include "CloudServiceSDK/CloudService/ResultCode.h"
-#include "CloudServiceSDK/CloudService/StorageServiceConfig.h"
-#include "offline/OffLineBatchThread.h"
+#include "storage/OffLineBatchThread.h"
 #include "storage/StorageServiceLogic.h"
 
 #include "platform/foundation/FileUtil.h"
@@ -611,9 +611,9 @@ void LoginViewController::registerStoredPushToken() {
 }
 
 void LoginViewController::pushMainMenu() {
-    if (auto navigation = navigationController()) {
-        navigation->pushViewController(std::make_shared<CubeMenuViewController>(), true);
-    }
+    const auto navigation = navigationController();
+    const auto menu = ScreenRegistry::make(ScreenKind::mainMenu);
+    if (navigation && menu) navigation->pushViewController(menu, true);
 }
 
 void LoginViewController::popToSelf(bool animated) {

@@ -10,8 +10,8 @@
 // (company code, user ID, password). The fields keep to their length limits in UTF-16 units.
 // Main thread only, except the pending push-token removal at start-up (a global queue).
 
-#include "screens/QVViewController.h"
 #include "common/OptionLabelDelegate.h"
+#include "screens/QVViewController.h"
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/TextFieldDelegate.h"

@@ -1,12 +1,12 @@
 #include "signin/PasswordChangeDialog.h"
 
+#include "CloudServiceSDK/CloudService/ResultCode.h"
 #include "common/AlertView.h"
 #include "common/PlovikAlertView.h"
 #include "common/TextHelpers.h"
 #include "common/commonAppDelegate.h"
 #include "config/ConfigInfo.h"
 #include "config/TextLengthLimit.h"
-#include "CloudServiceSDK/CloudService/ResultCode.h"
 #include "storage/StorageServiceLogic.h"
 
 #include "platform/foundation/Format.h"

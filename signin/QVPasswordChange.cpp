@@ -1,10 +1,10 @@
 #include "signin/QVPasswordChange.h"
 
+#include "CloudServiceSDK/CloudService/ResultCode.h"
 #include "common/commonAppDelegate.h"
 #include "config/CalendarDataManager.h"
 #include "config/ConfigInfo.h"
 #include "signin/PasswordChangeDialog.h"
-#include "CloudServiceSDK/CloudService/ResultCode.h"
 #include "storage/StorageServiceLogic.h"
 
 #include "platform/ui/NavigationController.h"

@@ -10,9 +10,9 @@
 #include "config/CalendarDataManager.h"
 #include "config/ConfigInfo.h"
 #include "config/Settings.h"
-#include "storage/JobObject.h"
-#include "offline/OffLineBatchThread.h"
 #include "platform/foundation/TextUtil.h"
+#include "storage/JobObject.h"
+#include "storage/OffLineBatchThread.h"
 
 #include <algorithm>
 #include <array>

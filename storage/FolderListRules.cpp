@@ -11,13 +11,13 @@ namespace qv {
 namespace {
 
 constexpr std::string_view kBackupFolder = "/BackupFolder/";
-constexpr std::string_view kSyncControlName = ".SyncCtrl";
+constexpr std::string_view kListSyncControlName = ".SyncCtrl";
 
 }  // namespace
 
 bool FolderListRules::filterFile(const fileInformation& record) {
     const bool inBackup = fileInformation::textOf(record.fullPath).starts_with(kBackupFolder);
-    return !(inBackup && fileInformation::textOf(record.displayName) == kSyncControlName);
+    return !(inBackup && fileInformation::textOf(record.displayName) == kListSyncControlName);
 }
 
 bool FolderListRules::compareFolderListEntries(const fileInformation& a, const fileInformation& b) {

@@ -7,13 +7,13 @@
 #include "CloudServiceSDK/CloudService/ProtocolText.h"
 #include "CloudServiceSDK/CloudService/QuorvaneCloudService.h"
 #include "CloudServiceSDK/CloudService/fileInformation.h"
-#include "storage/FvrtFileInfo.h"
 #include "common/commonAppDelegate.h"
 #include "config/ConfigInfo.h"
 #include "platform/foundation/FileUtil.h"
 #include "platform/foundation/TextUtil.h"
 #include "storage/FileKindIcons.h"
 #include "storage/FolderListRules.h"
+#include "storage/FvrtFileInfo.h"
 #include "storage/StorageServiceLogic.h"
 
 #include <algorithm>

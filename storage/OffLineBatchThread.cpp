@@ -1,4 +1,4 @@
-#include "offline/OffLineBatchThread.h"
+#include "storage/OffLineBatchThread.h"
 
 #include "CloudServiceSDK/CloudService/CloudArchive.h"
 #include "CloudServiceSDK/CloudService/Path.h"

@@ -1,16 +1,21 @@
 #include "storage/StorageServiceLogic.h"
 
+#include "CloudServiceSDK/CloudService/CommandFactory.h"
 #include "CloudServiceSDK/CloudService/Path.h"
+#include "CloudServiceSDK/CloudService/QuorvaneCloudService.h"
 #include "CloudServiceSDK/CloudService/ResultCode.h"
+#include "CloudServiceSDK/CloudService/ShareFolderMaps.h"
+#include "CloudServiceSDK/CloudService/StorageServiceConfig.h"
 #include "CloudServiceSDK/CloudService/fileInformation.h"
+#include "common/AlertView.h"
 #include "common/LanguageHelpers.h"
 #include "common/QVCommon.h"
+#include "common/TextHelpers.h"
 #include "common/commonAppDelegate.h"
 #include "config/AppConfig.h"
 #include "config/CalendarDataManager.h"
 #include "config/ConfigInfo.h"
-#include "offline/OffLineBatchThread.h"
-#include "storage/OffLineData.h"
+#include "config/KeyChainSave.h"
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/FileUtil.h"
@@ -19,22 +24,17 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/TextUtil.h"
+#include "platform/time/Clock.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/View.h"
-#include "storage/XmlAnswerReader.h"
-#include "CloudServiceSDK/CloudService/CommandFactory.h"
-#include "CloudServiceSDK/CloudService/QuorvaneCloudService.h"
-#include "CloudServiceSDK/CloudService/ShareFolderMaps.h"
-#include "CloudServiceSDK/CloudService/StorageServiceConfig.h"
-#include "common/AlertView.h"
-#include "common/TextHelpers.h"
-#include "config/KeyChainSave.h"
-#include "platform/time/Clock.h"
 #include "storage/FacadeAlerts.h"
 #include "storage/NetPrintInfo.h"
+#include "storage/OffLineBatchThread.h"
+#include "storage/OffLineData.h"
 #include "storage/ServerOrigin.h"
+#include "storage/XmlAnswerReader.h"
 
 #include <array>
 #include <atomic>
@@ -46,13 +46,8 @@ namespace qv {
 
 namespace {
 
-constexpr double kPerUnit = 1.0 / 1024.0;
 constexpr std::array<int64_t, 3> kOfflineThumbnailSizes = {50, 150, 400};
 constexpr const char* kBriefCaseFolder = "/BRIEFCASE";
-constexpr int64_t kKilo = 1024;
-constexpr int64_t kMega = kKilo * 1024;
-constexpr int64_t kGiga = kMega * 1024;
-constexpr int64_t kTera = kGiga * 1024;
 
 // The platform's plain grey (white 0.5).
 constexpr pf::Color kGrayColor(0.5, 0.5, 0.5);
@@ -74,14 +69,7 @@ bool isEmptyText(const std::optional<std::string>& text) { return !text || text-
 
 }  // namespace
 
-std::string StorageServiceLogic::formatFileSize(int64_t bytes) {
-    const double value = static_cast<double>(bytes);
-    if (bytes < kKilo) return pf::format("%lld B", bytes);
-    if (bytes < kMega) return pf::format("%.1f KB", value * kPerUnit);
-    if (bytes < kGiga) return pf::format("%.1f MB", value * kPerUnit * kPerUnit);
-    if (bytes < kTera) return pf::format("%.1f GB", value * kPerUnit * kPerUnit * kPerUnit);
-    return pf::format("%.1f TB", value * kPerUnit * kPerUnit * kPerUnit * kPerUnit);
-}
+std::string StorageServiceLogic::formatFileSize(int64_t bytes) { return CalendarDataManager::formatFileSize(bytes); }
 
 std::optional<std::string> StorageServiceLogic::displayTime(const fileInformation* record) {
     if (record == nullptr) return std::nullopt;

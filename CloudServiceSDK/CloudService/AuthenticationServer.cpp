@@ -3,6 +3,7 @@
 #include "CloudServiceSDK/CloudService/AccountInformation.h"
 #include "CloudServiceSDK/CloudService/CloudAppHooks.h"
 #include "CloudServiceSDK/CloudService/CloudServiceError.h"
+#include "CloudServiceSDK/CloudService/CommandParameter.h"
 #include "CloudServiceSDK/CloudService/Path.h"
 #include "CloudServiceSDK/CloudService/ProtocolSecrets.h"
 #include "CloudServiceSDK/CloudService/ProtocolText.h"
@@ -30,12 +31,6 @@ namespace qv {
 namespace {
 
 constexpr double kUserDisabledDelaySeconds = 0.1;
-
-std::string optionText(const CommandOptions& option, const char* key) {
-    if (!option) return {};
-    auto found = option->find(key);
-    return found == option->end() ? std::string() : found->second.toString();
-}
 
 void setLocaleHeader(pf::HttpRequest& request, const StorageServiceConfig& settings) {
     const std::string language = settings.osLanguage.get();

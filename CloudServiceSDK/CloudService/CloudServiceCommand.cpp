@@ -21,7 +21,7 @@ const std::pair<const char*, int64_t CloudServiceCommand::*> kIntegerFields[] = 
     {"uploadedSize", &CloudServiceCommand::uploadedSize},
 };
 
-const std::pair<const char*, std::string CloudServiceCommand::*> kTextFields[] = {
+const std::pair<const char*, std::string CloudServiceCommand::*> kCommandTextFields[] = {
     {"applicationType", &CloudServiceCommand::applicationType},
     {"localpath", &CloudServiceCommand::localpath},
     {"commandRestringWhenErr", &CloudServiceCommand::commandRestringWhenErr},
@@ -205,7 +205,7 @@ std::shared_ptr<CloudServiceCommand> CloudServiceCommand::copy() const {
     auto command = std::make_shared<CloudServiceCommand>();
     command->commandId = commandId;
     for (const auto& [key, member] : kIntegerFields) (*command).*member = this->*member;
-    for (const auto& [key, member] : kTextFields) (*command).*member = this->*member;
+    for (const auto& [key, member] : kCommandTextFields) (*command).*member = this->*member;
     command->inputParameter = inputParameter;
     command->outputParameter = outputParameter;
     command->commandErr = commandErr;
@@ -217,7 +217,7 @@ std::string CloudServiceCommand::description() const {
     std::ostringstream out;
     out << "<CloudServiceCommand commandId=" << commandId;
     for (const auto& [key, member] : kIntegerFields) out << ' ' << key << '=' << this->*member;
-    for (const auto& [key, member] : kTextFields) out << ' ' << key << "=\"" << this->*member << '"';
+    for (const auto& [key, member] : kCommandTextFields) out << ' ' << key << "=\"" << this->*member << '"';
     out << " commandErr=" << (commandErr ? commandErr->domain + " " + std::to_string(commandErr->code) : "nil");
     out << " input=" << (inputParameter ? inputParameter->description() : "nil");
     out << " output=" << (outputParameter ? outputParameter->description() : "nil") << '>';
@@ -229,7 +229,7 @@ std::string CloudServiceCommand::archiveClassName() const { return std::string(C
 void CloudServiceCommand::encodeFields(pf::Value::Dictionary& fields) const {
     fields["commandId"] = commandId;
     for (const auto& [key, member] : kIntegerFields) fields[key] = this->*member;
-    for (const auto& [key, member] : kTextFields) {
+    for (const auto& [key, member] : kCommandTextFields) {
         if (!(this->*member).empty()) fields[key] = this->*member;
     }
     if (inputParameter) fields["inputParameter"] = inputParameter->archived();
@@ -245,7 +245,7 @@ std::shared_ptr<CloudServiceCommand> CloudServiceCommand::initWithCoder(const pf
     command->isCanUseCache = false;
     command->commandId = static_cast<uint64_t>(CloudArchive::integer(*fields, "commandId"));
     for (const auto& [key, member] : kIntegerFields) (*command).*member = CloudArchive::integer(*fields, key);
-    for (const auto& [key, member] : kTextFields) (*command).*member = CloudArchive::text(*fields, key).value_or("");
+    for (const auto& [key, member] : kCommandTextFields) (*command).*member = CloudArchive::text(*fields, key).value_or("");
     command->inputParameter = decodedParameter(*fields, "inputParameter");
     command->outputParameter = decodedParameter(*fields, "outputParameter");
     command->commandErr = decodedError(CloudArchive::value(*fields, "commandErr"));

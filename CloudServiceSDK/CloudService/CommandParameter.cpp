@@ -11,7 +11,7 @@ namespace qv {
 namespace {
 
 // The text fields and their archive keys, in the order written.
-const std::pair<const char*, std::string CommandParameter::*> kTextFields[] = {
+const std::pair<const char*, std::string CommandParameter::*> kParameterTextFields[] = {
     {"authString", &CommandParameter::authString},
     {"pathName", &CommandParameter::pathName},
     {"localFileName", &CommandParameter::localFileName},
@@ -23,18 +23,20 @@ const std::pair<const char*, std::string CommandParameter::*> kTextFields[] = {
 
 std::string CommandParameter::realLocalFileName() const { return Path::rebasedOnTemporaryDirectory(localFileName); }
 
-std::string CommandParameter::optionText(const std::string& key) const {
-    if (!cmdOption) return {};
-    const auto found = cmdOption->find(key);
-    return found == cmdOption->end() ? std::string() : found->second.toString();
+std::string optionText(const CommandOptions& options, const std::string& key) {
+    if (!options) return {};
+    const auto found = options->find(key);
+    return found == options->end() ? std::string() : found->second.toString();
 }
+
+std::string CommandParameter::optionText(const std::string& key) const { return qv::optionText(cmdOption, key); }
 
 std::shared_ptr<CommandParameter> CommandParameter::copy() const { return std::make_shared<CommandParameter>(*this); }
 
 std::string CommandParameter::description() const {
     std::ostringstream out;
     out << "<CommandParameter";
-    for (const auto& [key, member] : kTextFields) out << ' ' << key << "=\"" << this->*member << '"';
+    for (const auto& [key, member] : kParameterTextFields) out << ' ' << key << "=\"" << this->*member << '"';
     out << " memoryData=" << (memoryData ? std::to_string(memoryData->size()) + " bytes" : "nil")
         << " fileInfo=" << (fileInfo ? std::to_string(fileInfo->size()) + " records" : "nil")
         << " cmdOption=" << (cmdOption ? std::to_string(cmdOption->size()) + " keys" : "nil") << '>';
@@ -44,7 +46,7 @@ std::string CommandParameter::description() const {
 std::string CommandParameter::archiveClassName() const { return std::string(CloudArchive::kCommandParameter); }
 
 void CommandParameter::encodeFields(pf::Value::Dictionary& fields) const {
-    for (const auto& [key, member] : kTextFields) {
+    for (const auto& [key, member] : kParameterTextFields) {
         if (!(this->*member).empty()) fields[key] = this->*member;
     }
     if (memoryData) fields["memoryData"] = *memoryData;
@@ -62,7 +64,7 @@ std::shared_ptr<CommandParameter> CommandParameter::initWithCoder(const pf::Valu
     const auto* fields = CloudArchive::fieldsOf(archived, CloudArchive::kCommandParameter);
     if (!fields) return nullptr;
     auto parameter = std::make_shared<CommandParameter>();
-    for (const auto& [key, member] : kTextFields) (*parameter).*member = CloudArchive::text(*fields, key).value_or("");
+    for (const auto& [key, member] : kParameterTextFields) (*parameter).*member = CloudArchive::text(*fields, key).value_or("");
     if (const auto* bytes = CloudArchive::value(*fields, "memoryData").asBytes()) {
         parameter->memoryData = std::make_shared<pf::Bytes>(*bytes);
     }

@@ -17,6 +17,9 @@ class fileInformation;
 using CommandOptions = std::shared_ptr<pf::Value::Dictionary>;
 using FileInfoList = std::vector<std::shared_ptr<fileInformation>>;
 
+// The text option under the key ("" for no options or no such key; numbers as decimal text).
+std::string optionText(const CommandOptions& options, const std::string& key);
+
 class CommandParameter : public pf::Archivable {
 public:
     std::string authString;

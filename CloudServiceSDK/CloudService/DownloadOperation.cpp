@@ -67,7 +67,7 @@ bool isOfflineCopy(const std::string& localName) {
     return false;
 }
 
-uint64_t pieceBytes(const StorageServiceAdaptor& storage) {
+uint64_t downloadPieceBytes(const StorageServiceAdaptor& storage) {
     const auto config = storage.config();
     const uint64_t configured = config ? config->maxDownloadSize.load() : 0;
     return configured == 0 ? StorageServiceConfig::kPieceBytes : configured;
@@ -291,7 +291,7 @@ void DownloadOperation::get(const Context& context, CloudServiceCommand& command
 }
 
 int64_t DownloadOperation::getToMemory(const Context& context, CloudServiceCommand& command) {
-    const uint64_t length = pieceBytes(context.storage);
+    const uint64_t length = downloadPieceBytes(context.storage);
     const std::string remote = command.input().remoteFileName;
     const bool once = isSwitchOn(command, "DownLoadOnce") || Path::isPdfPath(remote);
     auto data = outputData(command);
@@ -306,7 +306,7 @@ int64_t DownloadOperation::getToMemory(const Context& context, CloudServiceComma
 }
 
 int64_t DownloadOperation::getToFile(const Context& context, CloudServiceCommand& command) {
-    const uint64_t length = pieceBytes(context.storage);
+    const uint64_t length = downloadPieceBytes(context.storage);
     const std::string remote = command.input().remoteFileName;
     const std::string local = command.input().realLocalFileName();
     const uint64_t totalSize = static_cast<uint64_t>(std::max<int64_t>(0, pf::integerValue(command.input().optionText("totalSize"))));

@@ -1,5 +1,6 @@
 #include "CloudServiceSDK/CloudService/DownloadRequest.h"
 
+#include "CloudServiceSDK/CloudService/CommandParameter.h"
 #include "CloudServiceSDK/CloudService/ProtocolSecrets.h"
 #include "CloudServiceSDK/CloudService/ProtocolText.h"
 #include "CloudServiceSDK/CloudService/RequestWait.h"
@@ -19,12 +20,6 @@ namespace qv {
 namespace {
 
 constexpr std::string_view kDepartmentListPrefix = "/Quorvane/MoxServlet/Manager/Organize";
-
-std::string optionText(const CommandOptions& option, const std::string& key) {
-    if (!option) return {};
-    const auto found = option->find(key);
-    return found == option->end() ? std::string() : found->second.toString();
-}
 
 bool hasOption(const CommandOptions& option, const std::string& key) { return option && option->contains(key); }
 

@@ -1,5 +1,6 @@
 #include "CloudServiceSDK/CloudService/FileOperationRequests.h"
 
+#include "CloudServiceSDK/CloudService/CommandParameter.h"
 #include "CloudServiceSDK/CloudService/RestStorageServiceAdaptor.h"
 #include "CloudServiceSDK/CloudService/ResultCode.h"
 #include "CloudServiceSDK/CloudService/Rfc1123Date.h"
@@ -21,27 +22,23 @@ using Reading = StatusMap::ConflictReading;
 
 bool has(const CommandOptions& option, const std::string& key) { return option && option->contains(key); }
 
-std::string text(const CommandOptions& option, const std::string& key) {
-    return has(option, key) ? option->at(key).toString() : std::string();
-}
-
 std::string encoded(const std::string& name) { return QVCommon::stringEncoded(name, UploadRequest::kNameEscapes); }
 
 std::string now() { return Rfc1123Date::rfc1123String(pf::Date(pf::Clock::currentTime())); }
 
 void setIfPresent(pf::HttpRequest& request, const std::string& header, const CommandOptions& option,
                   const std::string& key) {
-    if (has(option, key)) request.setHeader(header, text(option, key));
+    if (has(option, key)) request.setHeader(header, optionText(option, key));
 }
 
 void setAuthor(pf::HttpRequest& request, const CommandOptions& option) {
     if (!option) return;
     setIfPresent(request, "x-xqs-author", option, "author");
-    if (has(option, "authorname")) request.setHeader("x-xqs-authorname", encoded(text(option, "authorname")));
+    if (has(option, "authorname")) request.setHeader("x-xqs-authorname", encoded(optionText(option, "authorname")));
 }
 
 void setApiVersion(pf::HttpRequest& request, const CommandOptions& option) {
-    if (const std::string version = text(option, "x-xqs-api-version"); !version.empty()) {
+    if (const std::string version = optionText(option, "x-xqs-api-version"); !version.empty()) {
         request.setHeader("x-xqs-api-version", version);
     }
 }
@@ -75,7 +72,7 @@ int64_t FileOperationRequests::cp(const std::string& destination, const std::str
     if (option) {
         auto ownerValue = [&](const std::string& key) {
             if (virtualOwner && virtualOwner->contains(key)) return virtualOwner->at(key).toString();
-            return text(option, key);
+            return optionText(option, key);
         };
         if (has(option, "ownername")) request->setHeader("x-xqs-ownername", encoded(ownerValue("ownername")));
         setIfPresent(*request, "x-xqs-creationdate", option, "creationdate");
@@ -94,11 +91,11 @@ int64_t FileOperationRequests::mv(const std::string& destination, const std::str
                                   const std::string& applicationType, const CommandOptions& option) {
     auto request = adaptor_.storageRequest(destination, "PUT");
     setAuthor(*request, option);
-    request->setHeader("x-xqs-uptype", has(option, "x-xqs-uptype") ? text(option, "x-xqs-uptype") : "1");
+    request->setHeader("x-xqs-uptype", has(option, "x-xqs-uptype") ? optionText(option, "x-xqs-uptype") : "1");
     request->setHeader("x-xqs-modifydate", now());
     adaptor_.makeHeader(*request, applicationType);
     if (has(option, "x-xqs-folder-rename-src")) {
-        request->setHeader("x-xqs-folder-rename-src", text(option, "x-xqs-folder-rename-src"));
+        request->setHeader("x-xqs-folder-rename-src", optionText(option, "x-xqs-folder-rename-src"));
     } else {
         request->setHeader("x-xqs-move-src", source);
     }
@@ -129,7 +126,7 @@ int64_t FileOperationRequests::update(const std::string& path, const std::string
     auto request = adaptor_.storageRequest(path, "POST");
     setAuthor(*request, option);
     if (option) {
-        const int64_t dateType = pf::integerValue(text(option, "dateType"));
+        const int64_t dateType = pf::integerValue(optionText(option, "dateType"));
         if (dateType >= 1 && dateType <= 3) request->setHeader("x-modify-datetype", std::to_string(dateType));
     }
     request->setHeader("x-xqs-uptype", "1");

@@ -1,6 +1,7 @@
 #include "CloudServiceSDK/CloudService/PublishingRequests.h"
 
 #include "CloudServiceSDK/CloudService/CloudAppHooks.h"
+#include "CloudServiceSDK/CloudService/CommandParameter.h"
 #include "CloudServiceSDK/CloudService/ListingAnswers.h"
 #include "CloudServiceSDK/CloudService/RequestWait.h"
 #include "CloudServiceSDK/CloudService/RestStorageServiceAdaptor.h"
@@ -19,12 +20,6 @@ namespace qv {
 namespace {
 
 using Reading = StatusMap::ConflictReading;
-
-std::string text(const CommandOptions& option, const std::string& key) {
-    if (!option) return {};
-    const auto found = option->find(key);
-    return found == option->end() ? std::string() : found->second.toString();
-}
 
 std::string deviceKind() { return commonAppDelegate::isIPad() ? "iPad" : "iPhone"; }
 
@@ -47,9 +42,9 @@ int64_t tokenEnding(const pf::HttpRequest& request, bool postPolicies, RestStora
 int64_t PublishingRequests::publish(const std::string& path, const std::string& applicationType,
                                     const CommandOptions& option, const std::shared_ptr<pf::Bytes>& resData) {
     auto request = adaptor_.storageRequest("/MAKEURL", "POST");
-    request->setHeader("x-xqs-makeurl-valid-day", text(option, "period"));
-    request->setHeader("x-xqs-makeurl-download-limit", text(option, "times"));
-    request->setHeader("x-xqs-makeurl-needpass", text(option, "needPassword"));
+    request->setHeader("x-xqs-makeurl-valid-day", optionText(option, "period"));
+    request->setHeader("x-xqs-makeurl-download-limit", optionText(option, "times"));
+    request->setHeader("x-xqs-makeurl-needpass", optionText(option, "needPassword"));
     request->setHeader("x-xqs-makeurl-folder", "");
     request->setHeader("x-xqs-makeurl-file", path);
     adaptor_.makeHeader(*request, applicationType);
@@ -100,9 +95,9 @@ int64_t PublishingRequests::netPrint(const std::string& path, const std::string&
 int64_t PublishingRequests::regist(const std::string& token, const CommandOptions& option) {
     const std::string connect = adaptor_.config()->connectUrl.get();
     auto request = adaptor_.storageRequest("/TOKENREGIST/" + deviceKind() + "/" + token, "POST");
-    if (option && option->contains("author")) request->setHeader("x-xqs-author", text(option, "author"));
+    if (option && option->contains("author")) request->setHeader("x-xqs-author", optionText(option, "author"));
     if (option && option->contains("authorname")) {
-        request->setHeader("x-xqs-authorname", QVCommon::stringEncoded(text(option, "authorname"), UploadRequest::kNameEscapes));
+        request->setHeader("x-xqs-authorname", QVCommon::stringEncoded(optionText(option, "authorname"), UploadRequest::kNameEscapes));
     }
     request->setHeader("x-xqs-clienttype", "IOS");
     request->setTimeoutSeconds(kTokenTimeoutSeconds);
@@ -121,7 +116,7 @@ int64_t PublishingRequests::regist(const std::string& token, const CommandOption
 }
 
 int64_t PublishingRequests::unregist(const std::optional<std::string>& token, const CommandOptions& option) {
-    if (!text(option, std::string(kUrlKey)).empty()) return unregistOld(*option);
+    if (!optionText(option, std::string(kUrlKey)).empty()) return unregistOld(*option);
     return unregistCurrent(token.value_or(""));
 }
 

@@ -20,7 +20,7 @@ namespace qv {
 namespace {
 
 
-int64_t pieceBytes(const StorageServiceAdaptor& storage) {
+int64_t uploadPieceBytes(const StorageServiceAdaptor& storage) {
     const auto config = storage.config();
     const uint64_t configured = config ? config->maxUploadSize.load() : 0;
     return static_cast<int64_t>(configured == 0 ? StorageServiceConfig::kPieceBytes : configured);
@@ -82,7 +82,7 @@ struct PieceLoop {
 PieceLoop sendPieces(StorageServiceAdaptor& storage, CloudServiceCommand& command, PieceSource& source, int64_t size,
                      int64_t count, const std::string& md5, bool wholeInOne, const CommandOptions& options) {
     auto& in = command.input();
-    const int64_t maxPiece = pieceBytes(storage);
+    const int64_t maxPiece = uploadPieceBytes(storage);
     PieceLoop loop;
     loop.count = count;
     int resumes = 0;

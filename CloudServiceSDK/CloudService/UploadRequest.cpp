@@ -1,6 +1,7 @@
 #include "CloudServiceSDK/CloudService/UploadRequest.h"
 
 #include "CloudServiceSDK/CloudService/BatchThread.h"
+#include "CloudServiceSDK/CloudService/CommandParameter.h"
 #include "CloudServiceSDK/CloudService/DownloadRequest.h"
 #include "CloudServiceSDK/CloudService/Path.h"
 #include "CloudServiceSDK/CloudService/RequestWait.h"
@@ -26,11 +27,6 @@ const pf::Value* optionValue(const CommandOptions& option, const std::string& ke
     if (!option) return nullptr;
     const auto found = option->find(key);
     return found == option->end() ? nullptr : &found->second;
-}
-
-std::string optionText(const CommandOptions& option, const std::string& key) {
-    const auto* value = optionValue(option, key);
-    return value ? value->toString() : std::string();
 }
 
 std::string encodedName(const std::string& name) {

@@ -4,12 +4,12 @@
 // screen is drawn into the "launch" folder of the output folder.
 #include "app/road/Road.h"
 
-#include "screens/ActivityOverlay.h"
-#include "screens/QVNavigationController.h"
 #include "app/QuorvaneAppDelegate.h"
 #include "config/AppConfig.h"
 #include "config/CalendarDataManager.h"
 #include "config/KeyChainSave.h"
+#include "screens/ActivityOverlay.h"
+#include "screens/QVNavigationController.h"
 #include "signin/LoginViewController.h"
 
 #include "CloudServiceSDK/CloudService/StorageServiceConfig.h"
@@ -27,30 +27,30 @@ namespace qv::road {
 
 namespace {
 
-void step(const char* what, const std::string& result) { std::printf("launch       %-34s %s\n", what, result.c_str()); }
+void launchStep(const char* what, const std::string& result) { std::printf("launch       %-34s %s\n", what, result.c_str()); }
 
 }  // namespace
 
 bool launchOntoLoginScreen(const Context& context) {
     const auto [delegate, launched] = launchInFreshSandbox(context, "launch-home");
-    step("fresh sandbox", pf::Sandbox::home());
-    step("launched through the delegate", launched ? "yes" : "NO");
+    launchStep("fresh sandbox", pf::Sandbox::home());
+    launchStep("launched through the delegate", launched ? "yes" : "NO");
     const auto hub = delegate->calDataManger();
 
     pf::Driver driver(delegate->window);
     driver.settle();
-    step("settings version", pf::UserDefaults::standard().stringForKey("settings_version_key").value_or("(none)"));
-    step("device UUID in the keychain", KeyChainSave::readUUID().value_or("(none)"));
-    step("server in effect", hub->storageConfig->connectUrl.get());
+    launchStep("settings version", pf::UserDefaults::standard().stringForKey("settings_version_key").value_or("(none)"));
+    launchStep("device UUID in the keychain", KeyChainSave::readUUID().value_or("(none)"));
+    launchStep("server in effect", hub->storageConfig->connectUrl.get());
     const auto navigation = delegate->rootNavigation();
     const bool onLogin = navigation && navigation->topIs<LoginViewController>();
-    step("login screen on top", onLogin ? "yes" : "NO");
-    step("overlay in the window", delegate->overlay().activityBack()->superview() == delegate->window ? "yes" : "NO");
+    launchStep("login screen on top", onLogin ? "yes" : "NO");
+    launchStep("overlay in the window", delegate->overlay().activityBack()->superview() == delegate->window ? "yes" : "NO");
     const auto alert = driver.visibleAlert();
-    step("alert", alert ? alert->title() : std::string("none"));
+    launchStep("alert", alert ? alert->title() : std::string("none"));
 
     const Drawing login = drawWindow(*delegate->window, stretchFolder(context, "launch"), "login");
-    step("drawn login", login.shown);
+    launchStep("drawn login", login.shown);
 
     pf::Application::shared().terminate();
     return launched && onLogin && !alert;

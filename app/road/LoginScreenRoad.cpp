@@ -5,10 +5,10 @@
 #include "app/road/Road.h"
 
 #include "app/CubeMenuViewController.h"
-#include "screens/QVNavigationController.h"
 #include "common/commonAppDelegate.h"
 #include "config/CalendarDataManager.h"
 #include "config/ConfigInfo.h"
+#include "screens/QVNavigationController.h"
 #include "signin/LoginViewController.h"
 
 #include "platform/ui/Application.h"

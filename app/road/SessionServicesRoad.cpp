@@ -6,13 +6,13 @@
 // into the "services" folder of the output folder.
 #include "app/road/Road.h"
 
-#include "screens/QVNavigationController.h"
 #include "app/QuorvaneAppDelegate.h"
 #include "app/shell/ReceivedDocuments.h"
 #include "config/AppConfig.h"
 #include "config/CalendarDataManager.h"
 #include "config/CommonAppConfig.h"
 #include "config/ConfigInfo.h"
+#include "screens/QVNavigationController.h"
 #include "signin/LoginViewController.h"
 
 #include "CloudServiceSDK/CloudService/CloudService.h"
@@ -38,7 +38,7 @@ namespace qv::road {
 
 namespace {
 
-void step(const std::string& what, const std::string& result) {
+void servicesStep(const std::string& what, const std::string& result) {
     std::printf("services     %-44s %s\n", what.c_str(), result.c_str());
 }
 
@@ -72,7 +72,7 @@ struct ServicesRun {
     }
     void draw(const char* name) {
         driver.settle();
-        step(std::string("drawn ") + name, drawWindow(*delegate->window, folder, name).shown);
+        servicesStep(std::string("drawn ") + name, drawWindow(*delegate->window, folder, name).shown);
     }
     // Closes the alert a person sees with its first button.
     void dismissAlert() {
@@ -101,7 +101,7 @@ bool ServicesRun::launchAndSignIn(const Context& context) {
     hub()->configDefine->deviceID.set(demoValue("deviceID"));
     driver = pf::Driver(delegate->window);
     driver.settle();
-    step("launched onto the login screen", launch.launched && loginScreenOnTop() ? "yes" : "NO");
+    servicesStep("launched onto the login screen", launch.launched && loginScreenOnTop() ? "yes" : "NO");
 
     const auto screen = std::dynamic_pointer_cast<LoginViewController>(delegate->rootNavigation()->viewControllers().front());
     const std::pair<std::shared_ptr<pf::TextField>, std::string> fields[] = {{screen->compField(), demoValue("companyCode")},
@@ -112,7 +112,7 @@ bool ServicesRun::launchAndSignIn(const Context& context) {
     const bool tapped = typed && driver.tap("button_user_login");
     driver.settle();
     const bool signedIn = tapped && hub()->loginStatus() == CalendarDataManager::kSignedIn;
-    step("signed in on the login screen", signedIn ? "as \"" + hub()->configDefine->fullName.get() + "\"" : "NO: " + driver.lastError());
+    servicesStep("signed in on the login screen", signedIn ? "as \"" + hub()->configDefine->fullName.get() + "\"" : "NO: " + driver.lastError());
     return signedIn;
 }
 
@@ -122,7 +122,7 @@ void ServicesRun::showPush() {
     const pf::Value payload(pf::Value::Dictionary{{"aps", pf::Value(pf::Value::Dictionary{{"alert", alert}})}});
     pf::Application::shared().receiveRemoteNotification(payload);
     driver.settle();
-    step("push payload (a new file) shown", alertText());
+    servicesStep("push payload (a new file) shown", alertText());
     draw("push");
     dismissAlert();
 }
@@ -134,24 +134,24 @@ void ServicesRun::receiveDocument() {
     const bool opened = handedOver && pf::Application::shared().handleOpenURL("file://" + inbox + "/Quarter%20plan.txt");
     driver.settle();
     const auto source = hub()->copyingSourceFileInfo.get();
-    step("document handed over into the Inbox", opened ? "opened" : "NOT opened");
-    step("paste source", source ? "\"" + fileInformation::textOf(source->displayName) + "\"" : std::string("none"));
+    servicesStep("document handed over into the Inbox", opened ? "opened" : "NOT opened");
+    servicesStep("paste source", source ? "\"" + fileInformation::textOf(source->displayName) + "\"" : std::string("none"));
     std::string names;
     for (const std::string& name : delegate->config()->importFileArray()) names += (names.empty() ? "" : ", ") + name;
-    step("received files listed", "[" + names + "]");
+    servicesStep("received files listed", "[" + names + "]");
     const bool foreign = pf::Application::shared().handleOpenURL("file:///etc/hosts");
-    step("a file outside the Inbox", foreign ? "TAKEN" : "refused");
+    servicesStep("a file outside the Inbox", foreign ? "TAKEN" : "refused");
 }
 
 bool ServicesRun::switchMemoOff(const Context& context) {
     auto& record = *hub()->configDefine;
     record.uploadFolderOfMemo.set("/FOLDER/Memos");
     const bool set = control(context.server, "PUT", "policy", R"({"X-Xqs-Disablememo": "1"})");
-    step("server sends \"X-Xqs-Disablememo: 1\"", set ? "set" : "NOT set");
+    servicesStep("server sends \"X-Xqs-Disablememo: 1\"", set ? "set" : "NOT set");
     const int64_t result = listMyFolder();
-    step("listing of My Folder", "result " + std::to_string(result));
-    step("memo switch stored", record.disableMemo.load() != 0 ? "off" : "ON");
-    step("memo upload folder", record.uploadFolderOfMemo.get().empty() ? "cleared" : "\"" + record.uploadFolderOfMemo.get() + "\"");
+    servicesStep("listing of My Folder", "result " + std::to_string(result));
+    servicesStep("memo switch stored", record.disableMemo.load() != 0 ? "off" : "ON");
+    servicesStep("memo upload folder", record.uploadFolderOfMemo.get().empty() ? "cleared" : "\"" + record.uploadFolderOfMemo.get() + "\"");
     const bool back = control(context.server, "DELETE", "policy", "");
     return set && back && record.disableMemo.load() != 0;
 }
@@ -161,16 +161,16 @@ bool ServicesRun::refuseTheDevice(const Context& context) {
                              R"({"method": "GET", "path": "/FOLDER*", "status": 401, "count": 1,)"
                              R"( "body": "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Error><Code>Device not authorized</Code>)"
                              R"(<Message>This device is not registered for the user</Message></Error>"})");
-    step("server refuses the device on the next listing", set ? "set" : "NOT set");
+    servicesStep("server refuses the device on the next listing", set ? "set" : "NOT set");
     const int64_t result = listMyFolder();
-    step("listing of My Folder", "result " + std::to_string(result));
+    servicesStep("listing of My Folder", "result " + std::to_string(result));
     const bool back = pf::RunLoop::main()->runUntil([&] { return loginScreenOnTop(); }, 30);
     driver.settle();
-    step("forced logout: login screen on top", back ? "yes" : "NO");
-    step("login status", std::to_string(hub()->loginStatus()));
-    step("password kept for the next sign-in", hub()->configDefine->savePasswordClient.load() ? "YES" : "no");
-    step("received files left", pf::FileUtil::exists(CommonAppConfig::inboxFolder()) ? "SOME" : "none");
-    step("alert", alertText());
+    servicesStep("forced logout: login screen on top", back ? "yes" : "NO");
+    servicesStep("login status", std::to_string(hub()->loginStatus()));
+    servicesStep("password kept for the next sign-in", hub()->configDefine->savePasswordClient.load() ? "YES" : "no");
+    servicesStep("received files left", pf::FileUtil::exists(CommonAppConfig::inboxFolder()) ? "SOME" : "none");
+    servicesStep("alert", alertText());
     draw("forced-logout");
     (void)control(context.server, "DELETE", "faults", "");
     return back && hub()->loginStatus() == 0;

@@ -2,8 +2,8 @@
 
 #include "common/QVCommon.h"
 #include "config/CalendarDataManager.h"
-#include "signin/QVPasswordChange.h"
 #include "offline/OffLineLog.h"
+#include "signin/QVPasswordChange.h"
 #include "storage/StorageServiceLogic.h"
 
 #include "CloudServiceSDK/CloudService/ResultCode.h"

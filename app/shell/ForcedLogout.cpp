@@ -18,15 +18,15 @@
 #include "config/AutoSignOutTimer.h"
 #include "config/CalendarDataManager.h"
 #include "config/ConfigInfo.h"
-#include "signin/LoginViewController.h"
-#include "signin/QVPasswordChange.h"
 #include "media/AlbumViewController.h"
 #include "media/VeskImagePickerController.h"
-#include "offline/OffLineBatchThread.h"
 #include "phonebook/PhoneBookEditView.h"
 #include "platform/foundation/Localization.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
+#include "signin/LoginViewController.h"
+#include "signin/QVPasswordChange.h"
+#include "storage/OffLineBatchThread.h"
 #include "storage/StorageServiceLogic.h"
 
 namespace qv {

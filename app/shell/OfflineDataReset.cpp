@@ -4,8 +4,8 @@
 #include "common/commonAppDelegate.h"
 #include "config/AppConfig.h"
 #include "config/ConfigInfo.h"
-#include "offline/OffLineBatchThread.h"
 #include "platform/foundation/FileUtil.h"
+#include "storage/OffLineBatchThread.h"
 
 namespace qv {
 

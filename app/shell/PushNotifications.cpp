@@ -7,7 +7,6 @@
 #include "common/commonAppDelegate.h"
 #include "config/ConfigInfo.h"
 #include "config/KeyChainSave.h"
-#include "signin/LoginViewController.h"
 #include "config/Settings.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Localization.h"
@@ -17,6 +16,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/UserNotificationCenter.h"
+#include "signin/LoginViewController.h"
 #include "storage/StorageServiceLogic.h"
 
 namespace qv {

@@ -10,12 +10,12 @@
 #include "common/commonAppDelegate.h"
 #include "config/CalendarDataManager.h"
 #include "config/ConfigInfo.h"
-#include "storage/JobObject.h"
-#include "offline/OffLineBatchThread.h"
-#include "storage/OffLineData.h"
 #include "platform/foundation/FileUtil.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/NumberText.h"
+#include "storage/JobObject.h"
+#include "storage/OffLineBatchThread.h"
+#include "storage/OffLineData.h"
 #include "storage/StorageServiceLogic.h"
 
 #include <mutex>

@@ -11,7 +11,6 @@ namespace {
 
 constexpr size_t headerSize = 8;
 constexpr size_t trailerSize = 32;
-constexpr double secondsFrom1970To2001 = 978307200.0;
 
 class Reader {
 public:
@@ -147,7 +146,7 @@ private:
         if (!bits) return std::nullopt;
         double since2001 = 0;
         std::memcpy(&since2001, &*bits, sizeof since2001);
-        return Value(Date(secondsFrom1970To2001 + since2001));
+        return Value(Date(Date::kSecondsFrom1970To2001 + since2001));
     }
 
     std::optional<Value> data(uint8_t info, uint64_t cursor) const {

@@ -13,7 +13,6 @@ namespace pf {
 namespace {
 
 constexpr std::string_view header = "bplist00";
-constexpr double secondsFrom1970To2001 = 978307200.0;
 
 constexpr uint8_t markerFalse = 0x08;
 constexpr uint8_t markerTrue = 0x09;
@@ -274,7 +273,7 @@ private:
         case Value::Type::Bool: out_.push_back(value.toBool() ? markerTrue : markerFalse); return;
         case Value::Type::Integer: return emitInteger(value.toInteger());
         case Value::Type::Real: return emitDouble(markerReal, value.toReal());
-        case Value::Type::Date: return emitDouble(markerDate, value.asDate()->secondsSince1970 - secondsFrom1970To2001);
+        case Value::Type::Date: return emitDouble(markerDate, value.asDate()->secondsSince1970 - Date::kSecondsFrom1970To2001);
         case Value::Type::Data: {
             const Bytes& bytes = *value.asBytes();
             emitMarker(markerData, bytes.size());

@@ -6,6 +6,9 @@
 namespace pf {
 
 struct Date {
+    // Where property lists and archives count their dates from: 2001-01-01 00:00:00 UTC.
+    static constexpr double kSecondsFrom1970To2001 = 978307200.0;
+
     double secondsSince1970 = 0;
 
     constexpr Date() = default;

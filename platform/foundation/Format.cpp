@@ -118,13 +118,13 @@ std::string render(const Conversion& conversion, const FormatArgument& argument)
     }
 }
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isFormatDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Reads a run of digits (capped); nullopt when there is none.
 std::optional<int> readNumber(std::string_view format, size_t& i) {
-    if (i >= format.size() || !isDigit(format[i])) return std::nullopt;
+    if (i >= format.size() || !isFormatDigit(format[i])) return std::nullopt;
     int value = 0;
-    while (i < format.size() && isDigit(format[i])) {
+    while (i < format.size() && isFormatDigit(format[i])) {
         value = std::min(value * 10 + (format[i] - '0'), maxWidthOrPrecision);
         ++i;
     }

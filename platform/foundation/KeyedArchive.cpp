@@ -18,7 +18,7 @@ constexpr const char* nullKey = "$null";
 constexpr const char* dateKey = "$date";
 constexpr const char* textKey = "$text";
 
-bool setError(Error* error, KeyedArchive::ErrorCode code, std::string message) {
+bool setArchiveError(Error* error, KeyedArchive::ErrorCode code, std::string message) {
     if (error) *error = Error{KeyedArchive::errorDomain, code, std::move(message), nullptr};
     return false;
 }
@@ -108,7 +108,7 @@ public:
 
 private:
     std::nullopt_t fail(KeyedArchive::ErrorCode code, std::string message) {
-        setError(error_, code, std::move(message));
+        setArchiveError(error_, code, std::move(message));
         return std::nullopt;
     }
 
@@ -194,16 +194,16 @@ Bytes KeyedArchive::encode(const Value& root) {
 std::optional<Value> KeyedArchive::decode(const Bytes& data, const ClassSet& allowedClasses, Error* error) {
     auto archive = PropertyList::parse(data);
     if (!archive) {
-        setError(error, Damaged, "damaged archive");
+        setArchiveError(error, Damaged, "damaged archive");
         return std::nullopt;
     }
     if (!archive->isDictionary() || archive->get(archiverKey) != Value(archiverName) || !archive->contains(topKey)) {
-        setError(error, WrongFormat, "not a keyed archive");
+        setArchiveError(error, WrongFormat, "not a keyed archive");
         return std::nullopt;
     }
     const Value& version = archive->get(versionKey);
     if (!version.isInteger() || version.toInteger() != currentVersion) {
-        setError(error, UnsupportedVersion, "unsupported archive version " + version.toString("?"));
+        setArchiveError(error, UnsupportedVersion, "unsupported archive version " + version.toString("?"));
         return std::nullopt;
     }
     return Decoder(allowedClasses, error).decode(archive->get(topKey), 0);
@@ -216,7 +216,7 @@ bool KeyedArchive::writeFile(const std::string& path, const Value& root, Error* 
 bool KeyedArchive::writeFile(const std::string& path, const Value& root, FileUtil::FolderSync folderSync,
                              Error* error) {
     Bytes bytes = encode(root);
-    if (bytes.empty()) return setError(error, Unreadable, "value cannot be archived");
+    if (bytes.empty()) return setArchiveError(error, Unreadable, "value cannot be archived");
     return FileUtil::writeAtomically(path, bytes, folderSync, error);
 }
 

@@ -11,7 +11,7 @@
 namespace pf {
 namespace {
 
-constexpr const char* errorDomain = "LocalizationErrorDomain";
+constexpr const char* kLocalizationErrorDomain = "LocalizationErrorDomain";
 
 // Reads the tokens of a .strings file: quoted strings, bare words, '=' and ';'.
 class StringsParser {
@@ -245,7 +245,7 @@ std::optional<StringMap> Localization::parse(const std::string& text, Error* err
     std::string problem;
     auto table = parser.parse(problem);
     if (!table && error) {
-        *error = Error{errorDomain, 1, "line " + std::to_string(parser.line()) + ": " + problem, nullptr};
+        *error = Error{kLocalizationErrorDomain, 1, "line " + std::to_string(parser.line()) + ": " + problem, nullptr};
     }
     return table;
 }

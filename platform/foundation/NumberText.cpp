@@ -11,7 +11,7 @@ bool isSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isAsciiDigit(char c) { return c >= '0' && c <= '9'; }
 
 std::string_view skipSpace(std::string_view text) {
     size_t i = 0;
@@ -45,7 +45,7 @@ int64_t integerValue(std::string_view text) {
     constexpr int64_t lowest = std::numeric_limits<int64_t>::min();
     int64_t result = 0;
     for (char c : text) {
-        if (!isDigit(c)) break;
+        if (!isAsciiDigit(c)) break;
         int digit = c - '0';
         if (result < (lowest + digit) / 10) {
             return negative ? lowest : std::numeric_limits<int64_t>::max();
@@ -62,7 +62,7 @@ double doubleValue(std::string_view text) {
     bool negative = takeSign(text);
     // Only plain decimal numbers: no "inf", "nan" or hexadecimal forms.
     bool startsNumber = !text.empty() &&
-                        (isDigit(text.front()) || (text.front() == '.' && text.size() > 1 && isDigit(text[1])));
+                        (isAsciiDigit(text.front()) || (text.front() == '.' && text.size() > 1 && isAsciiDigit(text[1])));
     if (!startsNumber) return 0;
     double value = 0;
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);

@@ -14,26 +14,25 @@
 namespace pf {
 namespace {
 
-constexpr double secondsFrom1970To2001 = 978307200.0;
 constexpr int maxNesting = 512;
-constexpr const char* errorDomain = "PropertyListErrorDomain";
+constexpr const char* kPropertyListErrorDomain = "PropertyListErrorDomain";
 
 struct PlistDeleter {
     void operator()(void* node) const { plist_free(static_cast<plist_t>(node)); }
 };
 using PlistPtr = std::unique_ptr<void, PlistDeleter>;
 
-void setError(Error* error, int64_t code, std::string message) {
-    if (error) *error = Error{errorDomain, code, std::move(message), nullptr};
+void setPropertyListError(Error* error, int64_t code, std::string message) {
+    if (error) *error = Error{kPropertyListErrorDomain, code, std::move(message), nullptr};
 }
 
-bool hasNul(const std::string& text) { return text.find('\0') != std::string::npos; }
+bool containsNul(const std::string& text) { return text.find('\0') != std::string::npos; }
 
 // Builds a libplist node, or nullptr with a message when the value has no plist form.
 plist_t toNode(const Value& value, int depth, std::string& problem);
 
 plist_t toDateNode(Date date, std::string& problem) {
-    double since2001 = date.secondsSince1970 - secondsFrom1970To2001;
+    double since2001 = date.secondsSince1970 - Date::kSecondsFrom1970To2001;
     double whole = std::floor(since2001);
     if (!std::isfinite(whole) || whole < std::numeric_limits<int32_t>::min() ||
         whole > std::numeric_limits<int32_t>::max()) {
@@ -67,7 +66,7 @@ plist_t toDictionaryNode(const Value::Dictionary& dict, int depth, std::string& 
     PlistPtr node(plist_new_dict());
     for (const auto& [key, item] : dict) {
         if (item.isNull()) continue;
-        if (hasNul(key)) {
+        if (containsNul(key)) {
             problem = "key with a NUL character";
             return nullptr;
         }
@@ -90,7 +89,7 @@ plist_t toNode(const Value& value, int depth, std::string& problem) {
     case Value::Type::Real: return plist_new_real(value.toReal());
     case Value::Type::String: {
         const std::string& text = *value.asString();
-        if (hasNul(text)) {
+        if (containsNul(text)) {
             problem = "string with a NUL character";
             return nullptr;
         }
@@ -192,7 +191,7 @@ std::optional<Value> fromNode(plist_t node, int depth) {
         int32_t seconds = 0;
         int32_t microseconds = 0;
         plist_get_date_val(node, &seconds, &microseconds);
-        return Value(Date(secondsFrom1970To2001 + seconds + microseconds / 1e6));
+        return Value(Date(Date::kSecondsFrom1970To2001 + seconds + microseconds / 1e6));
     }
     case PLIST_ARRAY: return fromArrayNode(node, depth);
     case PLIST_DICT: return fromDictionaryNode(node, depth);
@@ -217,18 +216,18 @@ bool mayContainNulCharacter(const Bytes& data) {
 
 std::optional<Value> parseXml(const Bytes& data, Error* error) {
     if (mayContainNulCharacter(data)) {
-        setError(error, 2, "damaged property list");
+        setPropertyListError(error, 2, "damaged property list");
         return std::nullopt;
     }
     plist_t root = nullptr;
     plist_from_memory(reinterpret_cast<const char*>(data.data()), static_cast<uint32_t>(data.size()), &root);
     PlistPtr owner(root);
     if (!root) {
-        setError(error, 2, "damaged property list");
+        setPropertyListError(error, 2, "damaged property list");
         return std::nullopt;
     }
     auto value = fromNode(root, 0);
-    if (!value) setError(error, 2, "damaged property list");
+    if (!value) setPropertyListError(error, 2, "damaged property list");
     return value;
 }
 
@@ -236,12 +235,12 @@ std::optional<Value> parseXml(const Bytes& data, Error* error) {
 
 std::optional<Value> PropertyList::parse(const Bytes& data, Error* error) {
     if (data.empty() || data.size() > maxInputBytes) {
-        setError(error, 1, data.empty() ? "empty property list" : "property list too large");
+        setPropertyListError(error, 1, data.empty() ? "empty property list" : "property list too large");
         return std::nullopt;
     }
     if (!BinaryPropertyList::looksBinary(data)) return parseXml(data, error);
     auto value = BinaryPropertyList::read(data);
-    if (!value) setError(error, 2, "damaged property list");
+    if (!value) setPropertyListError(error, 2, "damaged property list");
     return value;
 }
 
@@ -249,19 +248,19 @@ std::optional<Bytes> PropertyList::serialize(const Value& value, Format format, 
     std::string problem;
     if (format == Format::Binary) {
         auto bytes = BinaryPropertyListWriter::write(value, &problem);
-        if (!bytes) setError(error, 3, "cannot write property list: " + problem);
+        if (!bytes) setPropertyListError(error, 3, "cannot write property list: " + problem);
         return bytes;
     }
     PlistPtr root(toNode(value, 0, problem));
     if (!root) {
-        setError(error, 3, "cannot write property list: " + problem);
+        setPropertyListError(error, 3, "cannot write property list: " + problem);
         return std::nullopt;
     }
     char* text = nullptr;
     uint32_t length = 0;
     plist_to_xml(static_cast<plist_t>(root.get()), &text, &length);
     if (!text) {
-        setError(error, 3, "cannot write property list");
+        setPropertyListError(error, 3, "cannot write property list");
         return std::nullopt;
     }
     Bytes bytes(reinterpret_cast<uint8_t*>(text), reinterpret_cast<uint8_t*>(text) + length);

@@ -15,7 +15,7 @@ using ContextPtr = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free
 
 ContextPtr newContext() { return ContextPtr(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free); }
 
-bool fail(Error* error, Cipher::ErrorCode code, std::string message) {
+bool cipherFailure(Error* error, Cipher::ErrorCode code, std::string message) {
     if (error != nullptr) {
         *error = Error{std::string(kCipherErrorDomain), code, std::move(message), nullptr};
     }
@@ -24,11 +24,11 @@ bool fail(Error* error, Cipher::ErrorCode code, std::string message) {
 
 bool checkSizes(const Bytes& key, size_t keyBytes, const Bytes& iv, size_t ivBytes, Error* error) {
     if (key.size() != keyBytes) {
-        return fail(error, Cipher::BadKeyLength,
+        return cipherFailure(error, Cipher::BadKeyLength,
                     "key must be " + std::to_string(keyBytes) + " bytes, not " + std::to_string(key.size()));
     }
     if (iv.size() != ivBytes) {
-        return fail(error, Cipher::BadIvLength,
+        return cipherFailure(error, Cipher::BadIvLength,
                     "IV must be " + std::to_string(ivBytes) + " bytes, not " + std::to_string(iv.size()));
     }
     return true;
@@ -38,7 +38,7 @@ bool checkSizes(const Bytes& key, size_t keyBytes, const Bytes& iv, size_t ivByt
 bool fitsOneCall(const Bytes& a, const Bytes& b, Error* error) {
     constexpr size_t kLimit = static_cast<size_t>(INT32_MAX) - Cipher::kAesBlockBytes;
     if (a.size() > kLimit || b.size() > kLimit) {
-        return fail(error, Cipher::CryptoFailure, "input too large for one cipher call");
+        return cipherFailure(error, Cipher::CryptoFailure, "input too large for one cipher call");
     }
     return true;
 }
@@ -54,7 +54,7 @@ std::optional<Bytes> runCbc(bool encrypt, const Bytes& input, const Bytes& key, 
     ContextPtr context = newContext();
     if (!context || EVP_CipherInit_ex(context.get(), EVP_aes_128_cbc(), nullptr, key.data(), iv.data(),
                                       encrypt ? 1 : 0) != 1) {
-        fail(error, Cipher::CryptoFailure, "AES-128-CBC is not available");
+        cipherFailure(error, Cipher::CryptoFailure, "AES-128-CBC is not available");
         return std::nullopt;
     }
     Bytes out(input.size() + Cipher::kAesBlockBytes);
@@ -62,7 +62,7 @@ std::optional<Bytes> runCbc(bool encrypt, const Bytes& input, const Bytes& key, 
     int last = 0;
     if (EVP_CipherUpdate(context.get(), out.data(), &written, input.data(), intLength(input.size())) != 1 ||
         EVP_CipherFinal_ex(context.get(), out.data() + written, &last) != 1) {
-        fail(error, encrypt ? Cipher::CryptoFailure : Cipher::DecryptFailed,
+        cipherFailure(error, encrypt ? Cipher::CryptoFailure : Cipher::DecryptFailed,
              encrypt ? "encryption failed" : "decryption failed: wrong key or damaged data");
         return std::nullopt;
     }
@@ -97,7 +97,7 @@ std::optional<Bytes> Cipher::aes256GcmSeal(const Bytes& plain, const Bytes& key,
               EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_GET_TAG, static_cast<int>(kGcmTagBytes),
                                   out.data() + written + last) == 1;
     if (!ok) {
-        fail(error, CryptoFailure, "AES-256-GCM encryption failed");
+        cipherFailure(error, CryptoFailure, "AES-256-GCM encryption failed");
         return std::nullopt;
     }
     out.resize(static_cast<size_t>(written + last) + kGcmTagBytes);
@@ -110,7 +110,7 @@ std::optional<Bytes> Cipher::aes256GcmOpen(const Bytes& sealed, const Bytes& key
         return std::nullopt;
     }
     if (sealed.size() < kGcmTagBytes) {
-        fail(error, DecryptFailed, "sealed data is shorter than its tag");
+        cipherFailure(error, DecryptFailed, "sealed data is shorter than its tag");
         return std::nullopt;
     }
     size_t textBytes = sealed.size() - kGcmTagBytes;
@@ -124,11 +124,11 @@ std::optional<Bytes> Cipher::aes256GcmOpen(const Bytes& sealed, const Bytes& key
                  EVP_DecryptUpdate(context.get(), out.data(), &written, sealed.data(), intLength(textBytes)) == 1 &&
                  EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_TAG, static_cast<int>(kGcmTagBytes), tag.data()) == 1;
     if (!ready) {
-        fail(error, CryptoFailure, "AES-256-GCM decryption could not start");
+        cipherFailure(error, CryptoFailure, "AES-256-GCM decryption could not start");
         return std::nullopt;
     }
     if (EVP_DecryptFinal_ex(context.get(), out.data() + written, &last) != 1) {
-        fail(error, DecryptFailed, "data is not authentic under this key");
+        cipherFailure(error, DecryptFailed, "data is not authentic under this key");
         return std::nullopt;
     }
     out.resize(static_cast<size_t>(written + last));

@@ -20,7 +20,7 @@ namespace {
 // items followed by its 16-byte tag. The first five bytes are authenticated with the rest.
 const Bytes kFileHeader = {'P', 'F', 'K', 'C', 1};
 
-bool fail(Error* error, Keychain::ErrorCode code, std::string message) {
+bool keychainFailure(Error* error, Keychain::ErrorCode code, std::string message) {
     if (error != nullptr) {
         *error = Error{std::string(kKeychainErrorDomain), code, std::move(message), nullptr};
     }
@@ -90,7 +90,7 @@ std::optional<Bytes> Keychain::loadKey(Error* error) const {
     const std::string path = keyFile();
     if (!FileUtil::exists(path)) {
         if (!makePrivateFolder(FileUtil::parentFolder(path))) {
-            fail(error, KeyUnavailable, "cannot make the key folder: " + std::string(std::strerror(errno)));
+            keychainFailure(error, KeyUnavailable, "cannot make the key folder: " + std::string(std::strerror(errno)));
             return std::nullopt;
         }
         std::string made = writePrivateSibling(path, Cipher::randomBytes(kKeyBytes));
@@ -100,13 +100,13 @@ std::optional<Bytes> Keychain::loadKey(Error* error) const {
             ::unlink(made.c_str());
         }
         if (linked != 0 && savedErrno != EEXIST) {
-            fail(error, KeyUnavailable, "cannot write the key: " + std::string(std::strerror(savedErrno)));
+            keychainFailure(error, KeyUnavailable, "cannot write the key: " + std::string(std::strerror(savedErrno)));
             return std::nullopt;
         }
     }
     auto key = FileUtil::read(path);
     if (!key || key->size() != kKeyBytes) {
-        fail(error, KeyUnavailable, "the key file cannot be read or is damaged");
+        keychainFailure(error, KeyUnavailable, "the key file cannot be read or is damaged");
         return std::nullopt;
     }
     return key;
@@ -118,7 +118,7 @@ std::optional<Keychain::Items> Keychain::readItems(Error* error) const {
         return Items{};
     }
     if (!FileUtil::exists(keyFile())) {
-        fail(error, Unreadable, "the key of the keychain file is missing");
+        keychainFailure(error, Unreadable, "the key of the keychain file is missing");
         return std::nullopt;
     }
     auto key = loadKey(error);
@@ -137,7 +137,7 @@ std::optional<Keychain::Items> Keychain::loadItems(const Bytes& key, Error* erro
     const size_t prefix = kFileHeader.size() + Cipher::kGcmNonceBytes;
     if (!file || file->size() < prefix + Cipher::kGcmTagBytes ||
         !std::equal(kFileHeader.begin(), kFileHeader.end(), file->begin())) {
-        fail(error, Unreadable, "the keychain file is damaged");
+        keychainFailure(error, Unreadable, "the keychain file is damaged");
         return std::nullopt;
     }
     Bytes nonce(file->begin() + static_cast<std::ptrdiff_t>(kFileHeader.size()),
@@ -145,12 +145,12 @@ std::optional<Keychain::Items> Keychain::loadItems(const Bytes& key, Error* erro
     Bytes sealed(file->begin() + static_cast<std::ptrdiff_t>(prefix), file->end());
     auto plain = Cipher::aes256GcmOpen(sealed, key, nonce, kFileHeader);
     if (!plain) {
-        fail(error, Unreadable, "the keychain file was written under another key or changed");
+        keychainFailure(error, Unreadable, "the keychain file was written under another key or changed");
         return std::nullopt;
     }
     auto items = KeyedArchive::decode(*plain, {});
     if (!items || !items->isDictionary()) {
-        fail(error, Unreadable, "the keychain file holds no items");
+        keychainFailure(error, Unreadable, "the keychain file holds no items");
         return std::nullopt;
     }
     return *items->asDictionary();
@@ -161,14 +161,14 @@ bool Keychain::storeItems(const Items& items, const Bytes& key, Error* error) co
     Bytes nonce = Cipher::randomBytes(Cipher::kGcmNonceBytes);
     auto sealed = Cipher::aes256GcmSeal(KeyedArchive::encode(Value(items)), key, nonce, kFileHeader);
     if (!sealed) {
-        return fail(error, WriteFailed, "the items could not be encrypted");
+        return keychainFailure(error, WriteFailed, "the items could not be encrypted");
     }
     Bytes file = kFileHeader;
     file.insert(file.end(), nonce.begin(), nonce.end());
     file.insert(file.end(), sealed->begin(), sealed->end());
 
     if (!makePrivateFolder(FileUtil::parentFolder(path))) {
-        return fail(error, WriteFailed, "cannot make the keychain folder: " + std::string(std::strerror(errno)));
+        return keychainFailure(error, WriteFailed, "cannot make the keychain folder: " + std::string(std::strerror(errno)));
     }
     std::string written = writePrivateSibling(path, file);
     if (written.empty() || ::rename(written.c_str(), path.c_str()) != 0) {
@@ -176,7 +176,7 @@ bool Keychain::storeItems(const Items& items, const Bytes& key, Error* error) co
         if (!written.empty()) {
             ::unlink(written.c_str());
         }
-        return fail(error, WriteFailed, "cannot write the keychain file: " + std::string(std::strerror(savedErrno)));
+        return keychainFailure(error, WriteFailed, "cannot write the keychain file: " + std::string(std::strerror(savedErrno)));
     }
     return true;
 }
@@ -213,7 +213,7 @@ std::optional<Bytes> Keychain::get(const std::string& service, const std::string
     auto serviceItems = items->find(service);
     const Bytes* secret = serviceItems == items->end() ? nullptr : serviceItems->second.get(account).asBytes();
     if (secret == nullptr) {
-        fail(error, ItemNotFound, "no such item");
+        keychainFailure(error, ItemNotFound, "no such item");
         return std::nullopt;
     }
     return *secret;
@@ -248,7 +248,7 @@ std::optional<Value> Keychain::getValue(const std::string& service, const std::s
     }
     auto value = KeyedArchive::decode(*bytes, {});
     if (!value) {
-        fail(error, BadValue, "the item is not a stored value");
+        keychainFailure(error, BadValue, "the item is not a stored value");
     }
     return value;
 }

@@ -16,7 +16,7 @@ constexpr double kAlertWidth = 270;
 constexpr double kSheetMargin = 8;
 constexpr double kPadding = 16;
 constexpr double kButtonHeight = 44;
-constexpr double kFieldHeight = 30;
+constexpr double kAlertFieldHeight = 30;
 const Color kDestructiveRed = Color::fromRgb255(255, 59, 48);
 const Color kBoxColor(Rgba{0.97, 0.97, 0.97, 1}, Rgba{0.17, 0.17, 0.18, 1});
 
@@ -75,7 +75,7 @@ void AlertController::addTextFieldWithConfigurationHandler(const std::function<v
         std::fprintf(stderr, "pf: text fields can only be added to alerts\n");
         return;
     }
-    auto field = std::make_shared<TextField>(Rect(0, 0, kAlertWidth - 2 * kPadding, kFieldHeight));
+    auto field = std::make_shared<TextField>(Rect(0, 0, kAlertWidth - 2 * kPadding, kAlertFieldHeight));
     field->setBorderStyle(TextBorderStyle::Line);
     field->setFont(Font::systemFont(13));
     if (configure) configure(*field);
@@ -127,9 +127,9 @@ void AlertController::loadView() {
     addLabel(title(), Font::boldSystemFont(17));
     addLabel(message_, Font::systemFont(13));
     for (const auto& field : textFields_) {
-        field->setFrame(Rect(kPadding, y + 4, inner, kFieldHeight));
+        field->setFrame(Rect(kPadding, y + 4, inner, kAlertFieldHeight));
         box->addSubview(field);
-        y += kFieldHeight + 8;
+        y += kAlertFieldHeight + 8;
     }
     y += kPadding / 2;
 

@@ -9,7 +9,7 @@
 namespace pf {
 
 namespace {
-constexpr double kMargin = 8;
+constexpr double kNavigationBarMargin = 8;
 
 std::shared_ptr<View> viewForItem(const std::shared_ptr<BarButtonItem>& item) {
     if (item->customView()) return item->customView();
@@ -38,7 +38,7 @@ void NavigationBar::showItem(NavigationItem& item, const std::string& backTitle,
         backButton_ = std::make_shared<Button>(ButtonType::System);
         backButton_->setTitle("‹ " + backTitle);
         backButton_->setAccessibilityLabel(backTitle);
-        backButton_->setContentEdgeInsets({0, kMargin, 0, kMargin});
+        backButton_->setContentEdgeInsets({0, kNavigationBarMargin, 0, kNavigationBarMargin});
         backButton_->addTarget(ControlEventTouchUpInside, [onBack = std::move(onBack)](Control&) {
             if (onBack) onBack();
         });
@@ -65,18 +65,18 @@ void NavigationBar::showItem(NavigationItem& item, const std::string& backTitle,
 
 void NavigationBar::layoutSubviews() {
     const double height = bounds().height();
-    double left = kMargin;
+    double left = kNavigationBarMargin;
     for (auto& view : leftViews_) {
         const Size size = view->bounds().size;
         view->setFrame(Rect(left, (height - size.height) / 2, size.width, size.height));
-        left += size.width + kMargin;
+        left += size.width + kNavigationBarMargin;
     }
-    double right = bounds().width() - kMargin;
+    double right = bounds().width() - kNavigationBarMargin;
     for (auto& view : rightViews_) {
         const Size size = view->bounds().size;
         right -= size.width;
         view->setFrame(Rect(right, (height - size.height) / 2, size.width, size.height));
-        right -= kMargin;
+        right -= kNavigationBarMargin;
     }
     if (!titleView_) return;
     // Centred on the bar, narrowed so it clears the items on both sides.

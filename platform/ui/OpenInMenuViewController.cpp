@@ -13,7 +13,7 @@
 namespace pf {
 
 namespace {
-constexpr double kMargin = 8;
+constexpr double kMenuMargin = 8;
 constexpr double kHeaderHeight = 52;
 constexpr double kTileWidth = 82;
 constexpr double kTileHeight = 96;
@@ -68,16 +68,16 @@ void OpenInMenuViewController::loadView() {
     });
     root->addSubview(dimming);
 
-    const double width = screen.width() - 2 * kMargin;
+    const double width = screen.width() - 2 * kMenuMargin;
     const size_t rows = (applications_.size() + kTilesPerRow - 1) / kTilesPerRow;
-    const double panelHeight = kHeaderHeight + static_cast<double>(std::max<size_t>(rows, 1)) * kTileHeight + kMargin;
-    const double cancelTop = screen.height() - kMargin - kCancelHeight;
-    auto panel = std::make_shared<View>(Rect(kMargin, cancelTop - kMargin - panelHeight, width, panelHeight));
+    const double panelHeight = kHeaderHeight + static_cast<double>(std::max<size_t>(rows, 1)) * kTileHeight + kMenuMargin;
+    const double cancelTop = screen.height() - kMenuMargin - kCancelHeight;
+    auto panel = std::make_shared<View>(Rect(kMenuMargin, cancelTop - kMenuMargin - panelHeight, width, panelHeight));
     panel->setBackgroundColor(kPanelColor);
     panel->layer().setCornerRadius(13);
     panel->setClipsToBounds(true);
-    panel->addSubview(makeLabel(fileName_, Font::boldSystemFont(15), Rect(kMargin, 8, width - 2 * kMargin, 22)));
-    panel->addSubview(makeLabel("Open in…", Font::systemFont(12), Rect(kMargin, 28, width - 2 * kMargin, 16)));
+    panel->addSubview(makeLabel(fileName_, Font::boldSystemFont(15), Rect(kMenuMargin, 8, width - 2 * kMenuMargin, 22)));
+    panel->addSubview(makeLabel("Open in…", Font::systemFont(12), Rect(kMenuMargin, 28, width - 2 * kMenuMargin, 16)));
     const double rowWidth = kTileWidth * static_cast<double>(std::min(applications_.size(), kTilesPerRow));
     const double left = (width - rowWidth) / 2;
     for (size_t i = 0; i < applications_.size(); ++i) {
@@ -87,7 +87,7 @@ void OpenInMenuViewController::loadView() {
     }
     root->addSubview(panel);
 
-    auto cancel = std::make_shared<Button>(ButtonType::System, Rect(kMargin, cancelTop, width, kCancelHeight));
+    auto cancel = std::make_shared<Button>(ButtonType::System, Rect(kMenuMargin, cancelTop, width, kCancelHeight));
     cancel->setTitle(kCancelTitle);
     cancel->titleLabel().setFont(Font::boldSystemFont(20));
     cancel->setTitleColor(kSystemBlue);

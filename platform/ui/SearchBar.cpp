@@ -6,8 +6,8 @@
 namespace pf {
 
 namespace {
-constexpr double kMargin = 8;
-constexpr double kFieldHeight = 36;
+constexpr double kSearchBarMargin = 8;
+constexpr double kSearchFieldHeight = 36;
 }  // namespace
 
 // Passes the inner field's editing on to the search bar's delegate.
@@ -90,14 +90,14 @@ bool SearchBar::resignFirstResponder() { return field_->resignFirstResponder(); 
 
 void SearchBar::layoutSubviews() {
     const Rect b = bounds();
-    double right = b.maxX() - kMargin;
+    double right = b.maxX() - kSearchBarMargin;
     if (showsCancelButton_) {
         const Size size = cancel_->bounds().size;
         right -= size.width;
         cancel_->setFrame(Rect(right, (b.height() - size.height) / 2, size.width, size.height));
-        right -= kMargin;
+        right -= kSearchBarMargin;
     }
-    field_->setFrame(Rect(kMargin, (b.height() - kFieldHeight) / 2, std::max(0.0, right - kMargin), kFieldHeight));
+    field_->setFrame(Rect(kSearchBarMargin, (b.height() - kSearchFieldHeight) / 2, std::max(0.0, right - kSearchBarMargin), kSearchFieldHeight));
 }
 
 }  // namespace pf

@@ -12,7 +12,7 @@
 namespace pf {
 
 namespace {
-constexpr double kMargin = 15;
+constexpr double kCellMargin = 15;
 constexpr double kTapSlop = 10;
 const Color kSelectedGray(0.85, 0.85, 0.85);
 const Color kAccessoryGray(0.6, 0.6, 0.6);
@@ -190,13 +190,13 @@ void TableViewCell::layoutSubviews() {
     contentView_->setFrame(Rect(leading, b.minY(), std::max(0.0, trailing - leading), b.height()));
 
     const Rect content = contentView_->bounds();
-    double x = kMargin;
+    double x = kCellMargin;
     if (imageView_ && !imageView_->image().isNull()) {
         const Size s = imageView_->image().size();
         imageView_->setFrame(Rect(x, (content.height() - s.height) / 2, s.width, s.height));
-        x += s.width + kMargin;
+        x += s.width + kCellMargin;
     }
-    const double width = std::max(0.0, content.width() - x - kMargin);
+    const double width = std::max(0.0, content.width() - x - kCellMargin);
     if (style_ == TableViewCellStyle::Subtitle && detailTextLabel_) {
         if (textLabel_) textLabel_->setFrame(Rect(x, content.height() * 0.1, width, content.height() * 0.45));
         detailTextLabel_->setFrame(Rect(x, content.height() * 0.55, width, content.height() * 0.35));

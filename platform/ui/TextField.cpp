@@ -28,7 +28,7 @@ bool modeShows(TextFieldViewMode mode, bool editing) {
     return false;
 }
 
-void postNotification(std::string_view name, const TextField* field) {
+void postTextFieldNotification(std::string_view name, const TextField* field) {
     NotificationCenter::defaultCenter().post(std::string(name), field);
 }
 
@@ -87,7 +87,7 @@ void TextField::didBecomeFirstResponder() {
     Keyboard::show();
     if (auto d = delegate()) d->textFieldDidBeginEditing(*this);
     sendActionsForControlEvents(ControlEventEditingDidBegin);
-    postNotification(kTextFieldTextDidBeginEditingNotification, this);
+    postTextFieldNotification(kTextFieldTextDidBeginEditingNotification, this);
 }
 
 void TextField::didResignFirstResponder() {
@@ -95,7 +95,7 @@ void TextField::didResignFirstResponder() {
     if (!View::isTransferringFirstResponder()) Keyboard::hide();
     if (auto d = delegate()) d->textFieldDidEndEditing(*this);
     sendActionsForControlEvents(ControlEventEditingDidEnd);
-    postNotification(kTextFieldTextDidEndEditingNotification, this);
+    postTextFieldNotification(kTextFieldTextDidEndEditingNotification, this);
 }
 
 bool TextField::replace(TextRange range, const std::string& replacement) {
@@ -111,7 +111,7 @@ bool TextField::replace(TextRange range, const std::string& replacement) {
 void TextField::changed() {
     setNeedsDisplay();
     sendActionsForControlEvents(ControlEventEditingChanged);
-    postNotification(kTextFieldTextDidChangeNotification, this);
+    postTextFieldNotification(kTextFieldTextDidChangeNotification, this);
 }
 
 bool TextField::insertText(const std::string& text) { return replace(selection_, text); }

@@ -13,7 +13,7 @@ namespace pf {
 namespace {
 constexpr double kLinePadding = 5;  // left and right of each line, as the platform's text container
 
-void postNotification(std::string_view name, const TextView* view) {
+void postTextViewNotification(std::string_view name, const TextView* view) {
     NotificationCenter::defaultCenter().post(std::string(name), view);
 }
 }  // namespace
@@ -61,14 +61,14 @@ void TextView::didBecomeFirstResponder() {
     editing_ = true;
     Keyboard::show();
     if (auto d = delegate()) d->textViewDidBeginEditing(*this);
-    postNotification(kTextViewTextDidBeginEditingNotification, this);
+    postTextViewNotification(kTextViewTextDidBeginEditingNotification, this);
 }
 
 void TextView::didResignFirstResponder() {
     editing_ = false;
     if (!View::isTransferringFirstResponder()) Keyboard::hide();
     if (auto d = delegate()) d->textViewDidEndEditing(*this);
-    postNotification(kTextViewTextDidEndEditingNotification, this);
+    postTextViewNotification(kTextViewTextDidEndEditingNotification, this);
 }
 
 bool TextView::replace(TextRange range, const std::string& replacement) {
@@ -81,7 +81,7 @@ bool TextView::replace(TextRange range, const std::string& replacement) {
     updateContentSize();
     setNeedsDisplay();
     if (d) d->textViewDidChange(*this);
-    postNotification(kTextViewTextDidChangeNotification, this);
+    postTextViewNotification(kTextViewTextDidChangeNotification, this);
     return true;
 }
 

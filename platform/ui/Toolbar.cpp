@@ -5,7 +5,7 @@
 namespace pf {
 
 namespace {
-constexpr double kMargin = 8;
+constexpr double kToolbarMargin = 8;
 }
 
 Toolbar::Toolbar(Rect frame) : View(frame) {
@@ -31,7 +31,7 @@ void Toolbar::setItems(std::vector<std::shared_ptr<BarButtonItem>> items, bool) 
 
 void Toolbar::layoutSubviews() {
     const double height = bounds().height();
-    double fixed = kMargin * 2;
+    double fixed = kToolbarMargin * 2;
     int flexible = 0;
     for (size_t i = 0; i < items_.size(); ++i) {
         if (items_[i]->systemItem() == BarButtonSystemItem::FlexibleSpace) ++flexible;
@@ -39,7 +39,7 @@ void Toolbar::layoutSubviews() {
         else if (itemViews_[i]) fixed += itemViews_[i]->bounds().width();
     }
     const double share = flexible > 0 ? std::max(0.0, bounds().width() - fixed) / flexible : 0;
-    double x = kMargin;
+    double x = kToolbarMargin;
     for (size_t i = 0; i < items_.size(); ++i) {
         if (items_[i]->systemItem() == BarButtonSystemItem::FlexibleSpace) {
             x += share;

@@ -2,11 +2,11 @@
 // sign-in retried during offline work, and the offline read log sent while signed in.
 #include "LaunchedAppTest.h"
 
-#include "screens/QVViewController.h"
 #include "app/shell/BackgroundLoops.h"
+#include "offline/OffLineLog.h"
+#include "screens/QVViewController.h"
 #include "signin/PasswordChangeDialog.h"
 #include "signin/QVPasswordChange.h"
-#include "offline/OffLineLog.h"
 
 #include <gtest/gtest.h>
 

@@ -5,16 +5,16 @@
 // that emulator. launch() starts the application through QuorvaneAppDelegate as the platform
 // would; the application is terminated (its loops stopped) after each test.
 
-#include "screens/QVNavigationController.h"
 #include "app/QuorvaneAppDelegate.h"
 #include "common/commonAppDelegate.h"
 #include "config/AppConfig.h"
 #include "config/CalendarDataManager.h"
 #include "config/ConfigInfo.h"
 #include "config/EditionFactory.h"
+#include "screens/QVNavigationController.h"
 #include "signin/LoginViewController.h"
-#include "support/UiTest.h"
 #include "support/TempFolder.h"
+#include "support/UiTest.h"
 
 #include "CloudServiceSDK/CloudService/StorageServiceConfig.h"
 #include "platform/foundation/Bundle.h"

@@ -4,14 +4,14 @@
 #include "LaunchedAppTest.h"
 
 #include "app/CubeMenuViewController.h"
-#include "screens/QVViewController.h"
 #include "app/shell/ConnectionSettings.h"
 #include "app/shell/ReceivedDocuments.h"
 #include "browser/DirectoryBaseViewController.h"
+#include "config/AutoSignOutTimer.h"
 #include "config/CommonAppConfig.h"
 #include "media/RecorderActionView.h"
-#include "config/AutoSignOutTimer.h"
-#include "offline/OffLineBatchThread.h"
+#include "screens/QVViewController.h"
+#include "storage/OffLineBatchThread.h"
 
 #include "CloudServiceSDK/CloudService/BatchThread.h"
 #include "CloudServiceSDK/CloudService/CommandFactory.h"
@@ -21,15 +21,15 @@
 #include "CloudServiceSDK/CloudService/QuorvaneCloudService.h"
 #include "CloudServiceSDK/CloudService/RequestWait.h"
 #include "CloudServiceSDK/CloudService/ResultCode.h"
-#include "screens/ActivityOverlay.h"
-#include "platform/time/DispatchQueue.h"
-#include "server/FaultInjector.h"
-#include "storage/FolderListing.h"
 #include "CloudServiceSDK/CloudService/StorageServiceConfig.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/time/DispatchQueue.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Device.h"
+#include "screens/ActivityOverlay.h"
+#include "server/FaultInjector.h"
 #include "server/RequestRecorder.h"
+#include "storage/FolderListing.h"
 
 #include <gtest/gtest.h>
 

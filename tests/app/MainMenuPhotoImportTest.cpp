@@ -1,8 +1,5 @@
 #include "app/MainMenuPhotoImport.h"
 
-#include "screens/QVNavigationController.h"
-#include "screens/QVViewController.h"
-#include "config/EmulatorSessionSupport.h"
 #include "media/VeskImagePickerController.h"
 #include "platform/photos/PhotoLibrary.h"
 #include "platform/ui/AlertController.h"
@@ -10,6 +7,9 @@
 #include "platform/ui/ApplicationDelegate.h"
 #include "platform/ui/Driver.h"
 #include "platform/ui/Window.h"
+#include "screens/QVNavigationController.h"
+#include "screens/QVViewController.h"
+#include "support/EmulatorSessionSupport.h"
 #include "support/PhotoLibraryFiles.h"
 #include "support/TempFolder.h"
 

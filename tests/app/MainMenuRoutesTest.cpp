@@ -3,8 +3,8 @@
 // alerts of a failed one, and the sign-in when the menu comes into view.
 #include "MainMenuTest.h"
 
-#include "screens/ActivityOverlay.h"
 #include "app/MenuSignIn.h"
+#include "screens/ActivityOverlay.h"
 
 #include "CloudServiceSDK/CloudService/CloudService.h"
 #include "CloudServiceSDK/CloudService/CommandFactory.h"

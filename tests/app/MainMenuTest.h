@@ -7,13 +7,14 @@
 
 #include "app/CubeMenuViewController.h"
 #include "app/ListMenuItem.h"
-#include "screens/QVNavigationController.h"
 #include "app/QuorvaneAppDelegate.h"
+#include "app/RoomConnections.h"
 #include "common/commonAppDelegate.h"
 #include "config/AppConfig.h"
 #include "config/CalendarDataManager.h"
 #include "config/ConfigInfo.h"
 #include "config/Settings.h"
+#include "screens/QVNavigationController.h"
 #include "storage/StorageServiceLogic.h"
 #include "support/EmulatorAtDefaults.h"
 #include "support/SandboxTest.h"
@@ -27,8 +28,8 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/Reachability.h"
 #include "platform/ui/AlertController.h"
-#include "platform/ui/Label.h"
 #include "platform/ui/ApplicationDelegate.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/TableView.h"
 #include "server/RequestRecorder.h"
@@ -76,6 +77,7 @@ protected:
         commonAppDelegate::setConfig(config);
         settings = Settings::create();
         commonAppDelegate::setSettings(settings);
+        RoomConnections::install();
         hub = CalendarDataManager::create();
         commonAppDelegate::setCalDataManger(hub);
         record = hub->configDefine;

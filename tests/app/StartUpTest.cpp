@@ -1,7 +1,6 @@
 // Launch through the application delegate: what start-up writes, builds, cleans and shows.
 #include "LaunchedAppTest.h"
 
-#include "screens/ActivityOverlay.h"
 #include "app/shell/ConnectionSettings.h"
 #include "common/PlovikAlertView.h"
 #include "config/AppConfig.h"
@@ -9,6 +8,7 @@
 #include "config/EditionFactory.h"
 #include "config/KeyChainSave.h"
 #include "config/OemConfig.h"
+#include "screens/ActivityOverlay.h"
 
 #include "CloudServiceSDK/CloudService/Path.h"
 #include "CloudServiceSDK/CloudService/QuorvaneCloudService.h"

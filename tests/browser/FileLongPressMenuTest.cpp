@@ -1,9 +1,10 @@
 #include "config/AppConfig.h"
 
 #include "CloudServiceSDK/CloudService/fileInformation.h"
-#include "config/SessionTestSupport.h"
+#include "browser/BrowserConnections.h"
 #include "config/Settings.h"
 #include "storage/StorageServiceLogic.h"
+#include "support/SessionTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@ class LongPressMenu : public qv::test::SessionTest {
 protected:
     void SetUp() override {
         SessionTest::SetUp();
+        qv::BrowserConnections::install();
         pf::Localization::setTable({{"custom_locking", "Locking: %@"}, {"menu_file_locking", "Locking:"}});
         auto settings = qv::Settings::create();
         settings->disableWebDownload = 0;

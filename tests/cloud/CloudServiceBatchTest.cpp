@@ -21,13 +21,13 @@
 namespace qv {
 namespace {
 
-constexpr size_t kPiece = 1048576;
+constexpr size_t kBatchPiece = 1048576;
 
 class CloudServiceBatchTest : public test::ClientEmulatorTest {
 protected:
     void SetUp() override {
         ClientEmulatorTest::SetUp();
-        config->maxUploadSize = kPiece;
+        config->maxUploadSize = kBatchPiece;
     }
     void TearDown() override {
         CurrentNetworkStatus::setDebug(false);
@@ -49,7 +49,7 @@ protected:
 };
 
 TEST_F(CloudServiceBatchTest, AnUploadQueuedOfflineSurvivesARestartAndIsReplayedWhenTheNetworkReturns) {
-    pf::Bytes photo(3 * kPiece + kPiece / 2);
+    pf::Bytes photo(3 * kBatchPiece + kBatchPiece / 2);
     for (size_t i = 0; i < photo.size(); ++i) photo[i] = static_cast<uint8_t>(i * 7 + i / 4096);
     const std::string moved = tmp() + "/do_not_delete_moved/trip.jpg";
     ASSERT_TRUE(pf::FileUtil::createDirectories(pf::FileUtil::parentFolder(moved)));

@@ -20,7 +20,7 @@ namespace qv {
 namespace {
 
 using Command = std::shared_ptr<CloudServiceCommand>;
-constexpr size_t kPiece = 1048576;
+constexpr size_t kTransferPiece = 1048576;
 
 pf::Bytes pattern(size_t size, uint8_t seed = 1) {
     pf::Bytes bytes(size);
@@ -48,7 +48,7 @@ protected:
     void SetUp() override {
         ClientEmulatorTest::SetUp();
         ASSERT_EQ(signIn(), 1);
-        config->maxUploadSize = kPiece;
+        config->maxUploadSize = kTransferPiece;
         config->useCache = 1;
     }
 
@@ -94,7 +94,7 @@ protected:
 };
 
 TEST_F(TransferTest, AFileGoesUpInPiecesAndComesBackEqualThenFromTheHistoryOn304) {
-    const pf::Bytes content = pattern(5 * kPiece + 123);
+    const pf::Bytes content = pattern(5 * kTransferPiece + 123);
     const auto up = uploadFile("/FILE/Docs/big.bin", content);
     ASSERT_EQ(up->commandRes, 1);
     EXPECT_FALSE(pf::FileUtil::exists(up->inputParameter->realLocalFileName())) << "deleted once confirmed";
@@ -146,7 +146,7 @@ TEST_F(TransferTest, EmptyFilesAndThumbnailsWithoutLength) {
 }
 
 TEST_F(TransferTest, ACutDownloadLeavesNoFileAndAnUnwritableOneFails) {
-    ASSERT_EQ(uploadFile("/FILE/a.bin", pattern(3 * kPiece))->commandRes, 1);
+    ASSERT_EQ(uploadFile("/FILE/a.bin", pattern(3 * kTransferPiece))->commandRes, 1);
     qvserver::FaultRule cut;
     cut.method = "GET";
     cut.pathPattern = "/FILE/a.bin";
@@ -166,9 +166,9 @@ TEST_F(TransferTest, ACutDownloadLeavesNoFileAndAnUnwritableOneFails) {
 }
 
 TEST_F(TransferTest, AnUploadResumesFromTheServersOffsetAndRefusesOffsetsOutsideTheFile) {
-    const pf::Bytes content = pattern(2 * kPiece + 500, 3);
+    const pf::Bytes content = pattern(2 * kTransferPiece + 500, 3);
     // Half an upload already on the server: the next run starts where it ends.
-    auto first = std::make_shared<pf::Bytes>(content.begin(), content.begin() + kPiece);
+    auto first = std::make_shared<pf::Bytes>(content.begin(), content.begin() + kTransferPiece);
     int64_t at = 0;
     const std::string md5 = UploadOperation::fileMD5(localFile("whole.bin", content));
     ASSERT_EQ(adaptor->put("/FILE/r.bin", at, static_cast<int64_t>(content.size()), md5, first, "file", true, nullptr,

@@ -1,4 +1,5 @@
 #include "common/Base64EncDec.h"
+#include "support/TestBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +9,7 @@ namespace {
 
 using qv::Base64EncDec;
 
-pf::Bytes bytesOf(std::string_view text) { return pf::Bytes(text.begin(), text.end()); }
+using qvtest::bytesOf;
 
 TEST(Base64EncDec, EncodesGroupsWithPadding) {
     EXPECT_EQ(Base64EncDec::stringEncodedWithBase64({}), "");

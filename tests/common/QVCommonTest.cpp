@@ -5,6 +5,7 @@
 #include "platform/foundation/Sandbox.h"
 #include "platform/time/RunLoop.h"
 #include "platform/ui/Device.h"
+#include "support/TestBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,7 @@ using qv::XmlDocument;
 
 constexpr double kTimeoutSeconds = 10;
 
-pf::Bytes bytesOf(std::string_view text) { return pf::Bytes(text.begin(), text.end()); }
+using qvtest::bytesOf;
 
 pf::Bytes fromHex(std::string_view hex) {
     pf::Bytes out;

@@ -1,8 +1,8 @@
 #include "config/AutoSignOutTimer.h"
 
 #include "CloudServiceSDK/CloudService/RestStorageServiceAdaptor.h"
-#include "SessionTestSupport.h"
 #include "platform/foundation/NumberText.h"
+#include "support/SessionTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,23 +1,24 @@
 #include "config/CalendarDataManager.h"
 
 #include "CloudServiceSDK/CloudService/CloudServiceCommand.h"
+#include "CloudServiceSDK/CloudService/CommandFactory.h"
 #include "CloudServiceSDK/CloudService/CommandParameter.h"
 #include "CloudServiceSDK/CloudService/StorageServiceConfig.h"
 #include "CloudServiceSDK/CloudService/fileInformation.h"
-#include "EmulatorSessionSupport.h"
-#include "SessionTestSupport.h"
-#include "CloudServiceSDK/CloudService/CommandFactory.h"
-#include "server/ObjectStore.h"
-#include "server/WirePaths.h"
 #include "browser/DirectoryBaseViewController.h"
 #include "config/KeyChainSave.h"
-#include "offline/OffLineBatchThread.h"
 #include "offline/OffLineLog.h"
+#include "offline/OfflineConnections.h"
 #include "platform/foundation/FileUtil.h"
 #include "platform/foundation/Locale.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/TimeZone.h"
 #include "platform/foundation/UserDefaults.h"
+#include "server/ObjectStore.h"
+#include "server/WirePaths.h"
+#include "storage/OffLineBatchThread.h"
+#include "support/EmulatorSessionSupport.h"
+#include "support/SessionTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -29,6 +30,7 @@ class SessionHub : public qv::test::SessionTest {
 protected:
     void SetUp() override {
         SessionTest::SetUp();
+        qv::OfflineConnections::install();
         countPosts(std::string(CalendarDataManager::kLoginStatusChanged));
     }
     int statusPosts() const { return count(std::string(CalendarDataManager::kLoginStatusChanged)); }

@@ -1,6 +1,6 @@
 #include "config/CalendarMonthModel.h"
 
-#include "calendar/CalendarDayButton.h"
+#include "config/CalendarDayCell.h"
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/TimeZone.h"
 #include "platform/time/Clock.h"
@@ -14,8 +14,13 @@
 
 namespace {
 
-using qv::CalendarDayButton;
+using qv::CalendarDayCell;
 using qv::CalendarMonthModel;
+
+// A day cell with nothing to draw.
+struct PlainDayCell : CalendarDayCell {
+    void updateButtonWithDayState() override {}
+};
 
 // Weekday (0 = Sunday) of a Julian calendar date, from its Julian day number.
 int64_t julianWeekday(int64_t year, int64_t month, int64_t day) {
@@ -81,18 +86,18 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(pf::TimeZone::setDefault("GMT"));
         for (int64_t index = 0; index < CalendarMonthModel::kGridCells; ++index) {
-            buttons[std::to_string(index)] = std::make_shared<CalendarDayButton>();
+            buttons[std::to_string(index)] = std::make_shared<PlainDayCell>();
         }
     }
     void TearDown() override { pf::TimeZone::resetDefault(); }
 
-    const CalendarDayButton& cell(int64_t index) const { return *buttons.at(std::to_string(index)); }
+    const CalendarDayCell& cell(int64_t index) const { return *buttons.at(std::to_string(index)); }
 
     // "month/day:flag" of each cell.
     std::vector<std::string> grid() const {
         std::vector<std::string> cells;
         for (int64_t index = 0; index < CalendarMonthModel::kGridCells; ++index) {
-            const CalendarDayButton& c = cell(index);
+            const CalendarDayCell& c = cell(index);
             cells.push_back(std::to_string(c.month) + "/" + std::to_string(c.day) + ":" + std::to_string(c.dayFlag));
         }
         return cells;
@@ -163,7 +168,7 @@ TEST_F(MonthModel, TodayOnASaturdayStillShowsTodaysFlag) {
     clock->set(kTuesday10March2026 + 4 * 86400);  // Saturday 14 March
     CalendarMonthModel model;
     model.redrawCalendar(buttons);
-    EXPECT_EQ(cell(19).dayFlag, CalendarDayButton::kToday);
+    EXPECT_EQ(cell(19).dayFlag, CalendarDayCell::kToday);
     EXPECT_EQ(model.currentDayBtnIndex, 19);
 }
 

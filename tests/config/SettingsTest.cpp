@@ -2,10 +2,11 @@
 
 #include "CloudServiceSDK/CloudService/Path.h"
 #include "CloudServiceSDK/CloudService/fileInformation.h"
-#include "EmulatorSessionSupport.h"
 #include "offline/OffLineLog.h"
+#include "offline/OfflineConnections.h"
 #include "platform/foundation/FileUtil.h"
 #include "platform/ui/DocumentInteractionController.h"
+#include "support/EmulatorSessionSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,7 @@ class PolicyIntake : public qv::test::EmulatorSessionTest {
 protected:
     void SetUp() override {
         EmulatorSessionTest::SetUp();
+        qv::OfflineConnections::install();
         for (const auto name : {Settings::kNotificationDisableShareChanged, Settings::kNotificationUpdateSettingViewController,
                                 Settings::kNotificationStatusWillRefresh}) {
             countPosts(std::string(name));

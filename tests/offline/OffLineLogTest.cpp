@@ -1,8 +1,8 @@
 #include "offline/OffLineLog.h"
 
-#include "config/SessionTestSupport.h"
 #include "platform/foundation/FileUtil.h"
 #include "platform/foundation/PropertyList.h"
+#include "support/SessionTestSupport.h"
 
 #include <gtest/gtest.h>
 

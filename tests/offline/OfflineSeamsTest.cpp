@@ -1,4 +1,4 @@
-#include "offline/OffLineBatchThread.h"
+#include "storage/OffLineBatchThread.h"
 #include "storage/OffLineData.h"
 
 #include "CloudServiceSDK/CloudService/CloudArchive.h"

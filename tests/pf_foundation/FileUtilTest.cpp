@@ -1,5 +1,6 @@
 #include "platform/foundation/FileUtil.h"
 #include "platform/foundation/Sandbox.h"
+#include "support/TestBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,7 @@ using pf::FileUtil;
 
 namespace {
 
-Bytes bytesOf(const std::string& text) { return Bytes(text.begin(), text.end()); }
+using qvtest::bytesOf;
 
 // Makes every write beyond `limit` bytes fail with EFBIG for the lifetime of the object
 // (works for root too, unlike permissions).

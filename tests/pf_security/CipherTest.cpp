@@ -1,5 +1,6 @@
 #include "platform/security/Cipher.h"
 #include "platform/security/Digest.h"
+#include "support/TestBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,7 @@ static Bytes fromHex(const std::string& hex) {
     return out;
 }
 
-static Bytes bytesOf(const std::string& text) { return Bytes(text.begin(), text.end()); }
+using qvtest::bytesOf;
 
 TEST(Cipher, Aes128CbcKnownVectorWithPadding) {
     // First block of the standard CBC-AES128 example; the second block is the PKCS#7 padding.

@@ -4,6 +4,7 @@
 #include "platform/foundation/Sandbox.h"
 #include "support/FileSizeLimit.h"
 #include "support/TempFolder.h"
+#include "support/TestBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,7 @@ using pf::Keychain;
 
 namespace {
 
-Bytes bytesOf(const std::string& text) { return Bytes(text.begin(), text.end()); }
+using qvtest::bytesOf;
 
 unsigned modeOf(const std::string& path) {
     struct stat info {};

@@ -1,7 +1,7 @@
 // The counted activity overlay: titles, levels, the progress tick, the pause of a filled bar,
 // the close button and the touches it swallows.
-#include "screens/ActivityOverlay.h"
 #include "common/QVActivityLabel.h"
+#include "screens/ActivityOverlay.h"
 
 #include "support/UiTest.h"
 

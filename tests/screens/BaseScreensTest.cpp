@@ -1,12 +1,12 @@
 // The base screens, the modal presenter and the shared-instance registry.
 #include "app/CubeMenuViewController.h"
-#include "screens/QVNavigationController.h"
-#include "screens/QVViewController.h"
-#include "screens/SafeModalViewControllerPresenter.h"
-#include "screens/ActivityOverlay.h"
 #include "app/QuorvaneAppDelegate.h"
 #include "common/Singleton.h"
 #include "common/commonAppDelegate.h"
+#include "screens/ActivityOverlay.h"
+#include "screens/QVNavigationController.h"
+#include "screens/QVViewController.h"
+#include "screens/SafeModalViewControllerPresenter.h"
 
 #include "support/UiTest.h"
 

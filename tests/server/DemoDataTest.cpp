@@ -12,7 +12,7 @@ namespace qvserver {
 
 namespace {
 
-std::string keyOf(const std::string& listing, const std::string& name) {
+std::string demoKeyOf(const std::string& listing, const std::string& name) {
     std::smatch match;
     return std::regex_search(listing, match, std::regex("<resourcename>([^<]*/" + name + ")</resourcename>"))
                ? match[1].str()
@@ -43,7 +43,7 @@ TEST(DemoData, DemoUserSignsInAndSeesDocumentsWithPagesAndThumbnails) {
 
     const auto docs = client.Get("/FOLDER/Docs", headers);
     ASSERT_EQ(docs->status, 200);
-    const std::string report = keyOf(docs->body, "Quarterly report.pdf");
+    const std::string report = demoKeyOf(docs->body, "Quarterly report.pdf");
     ASSERT_FALSE(report.empty());
     const std::string pages = "/PDF" + std::regex_replace(report, std::regex(" "), "%20");
     const auto first = client.Get(pages + "?pageno=1", headers);
@@ -59,7 +59,7 @@ TEST(DemoData, DemoUserSignsInAndSeesDocumentsWithPagesAndThumbnails) {
     EXPECT_EQ(client.Get("/FILE/Docs/Welcome.txt?thumbnail=50x50", headers)->status, 404);
 
     const auto team = client.Get("/SHAREFOLDER/Team", headers);
-    EXPECT_FALSE(keyOf(team->body, "Handbook.pdf").empty());
+    EXPECT_FALSE(demoKeyOf(team->body, "Handbook.pdf").empty());
     // A second start on the same data adds nothing twice.
     DemoData::populate(server.store(), server.config());
     EXPECT_EQ(client.Get("/FOLDER/Docs", headers)->body.size(), docs->body.size());

@@ -15,16 +15,16 @@
 #include "config/AutoSignOutTimer.h"
 #include "media/AlbumViewController.h"
 #include "media/VeskImagePickerController.h"
-#include "storage/JobObject.h"
-#include "offline/OffLineBatchThread.h"
 #include "platform/foundation/FileUtil.h"
 #include "server/FaultInjector.h"
+#include "storage/JobObject.h"
+#include "storage/OffLineBatchThread.h"
 #include "storage/StorageServiceLogic.h"
 
 namespace qv::test {
 namespace {
 
-constexpr const char* kToken = "00aa11bb22cc33dd";
+constexpr const char* kForcedLogoutToken = "00aa11bb22cc33dd";
 constexpr const char* kDeviceRefusal =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Error><Code>Device not authorized</Code>"
     "<Message>This device is not registered for the user</Message></Error>";
@@ -55,8 +55,8 @@ protected:
         record->enableNotification = 1;
         record->savePasswordClient = true;
         (void)record->save();
-        pf::UserDefaults::standard().setString(kToken, LoginViewController::kPushTokenKey);
-        ASSERT_EQ(StorageServiceLogic::registerToken(kToken), 1);
+        pf::UserDefaults::standard().setString(kForcedLogoutToken, LoginViewController::kPushTokenKey);
+        ASSERT_EQ(StorageServiceLogic::registerToken(kForcedLogoutToken), 1);
         ShareFolderMaps::setID("F1", "/Team");
 
         const std::string offlineFile = OfflineDataReset::offLineDataFolder() + "/FILE/a.txt";
@@ -88,7 +88,7 @@ protected:
     }
 
     void expectDeviceClean() {
-        EXPECT_EQ(requestsTo("DELETE", "/UNTOKENREGIST/iPhone/" + std::string(kToken)), 1);
+        EXPECT_EQ(requestsTo("DELETE", "/UNTOKENREGIST/iPhone/" + std::string(kForcedLogoutToken)), 1);
         EXPECT_FALSE(pf::Application::shared().isRegisteredForRemoteNotifications());
         EXPECT_FALSE(pf::FileUtil::exists(OfflineDataReset::offLineDataFolder()));
         EXPECT_FALSE(pf::UserDefaults::standard().stringForKey(std::string(OfflineDataReset::kFolderStringsKey)));

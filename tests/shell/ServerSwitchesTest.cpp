@@ -9,9 +9,9 @@
 #include "CloudServiceSDK/CloudService/CmdCache.h"
 #include "CloudServiceSDK/CloudService/HistoryBuffer.h"
 #include "CloudServiceSDK/CloudService/Path.h"
-#include "storage/JobObject.h"
-#include "offline/OffLineBatchThread.h"
 #include "platform/foundation/FileUtil.h"
+#include "storage/JobObject.h"
+#include "storage/OffLineBatchThread.h"
 #include "storage/StorageServiceLogic.h"
 
 #include <functional>

@@ -3,16 +3,16 @@
 // EmulatorSessionTest) with a key window whose root navigation shows the login screen and,
 // pushed on it, the main menu, as after a sign-in.
 
-#include "config/EmulatorSessionSupport.h"
+#include "support/EmulatorSessionSupport.h"
 
 #include "app/CubeMenuViewController.h"
-#include "screens/QVNavigationController.h"
 #include "app/QuorvaneAppDelegate.h"
-#include "signin/LoginViewController.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/ApplicationDelegate.h"
 #include "platform/ui/Driver.h"
 #include "platform/ui/Window.h"
+#include "screens/QVNavigationController.h"
+#include "signin/LoginViewController.h"
 #include "support/UiTest.h"
 
 #include <memory>

@@ -2,18 +2,18 @@
 
 #include "SignInScreenTest.h"
 
-#include "screens/ActivityOverlay.h"
 #include "app/CubeMenuViewController.h"
 #include "config/KeyChainSave.h"
+#include "screens/ActivityOverlay.h"
 #include "signin/PasswordChangeDialog.h"
 #include "signin/QVPasswordChange.h"
 #include "support/ScriptedCommandService.h"
 
 #include "CloudServiceSDK/CloudService/CloudServiceCommand.h"
 #include "CloudServiceSDK/CloudService/StorageServiceConfig.h"
+#include "common/OptionLabel.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
-#include "common/OptionLabel.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/TextField.h"

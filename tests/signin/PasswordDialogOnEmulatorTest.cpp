@@ -1,8 +1,8 @@
 // The login screen's password dialog against quorvane-server in process: a repeated password
 // and a password under the server's policy re-open it filled, then a good one signs in.
+#include "config/Settings.h"
 #include "signin/LoginViewController.h"
 #include "signin/PasswordChangeDialog.h"
-#include "config/Settings.h"
 
 #include "EmulatorScreenTest.h"
 

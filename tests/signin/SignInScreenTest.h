@@ -5,14 +5,15 @@
 // whose root is a navigation controller. Screens are written as PNGs into the build tree's
 // "test-output/sign-in" folder for a person to look at.
 
-#include "screens/QVNavigationController.h"
-#include "screens/QVViewController.h"
 #include "app/QuorvaneAppDelegate.h"
+#include "app/RoomConnections.h"
 #include "common/AlertView.h"
 #include "common/commonAppDelegate.h"
 #include "config/AppConfig.h"
 #include "config/CalendarDataManager.h"
 #include "config/ConfigInfo.h"
+#include "screens/QVNavigationController.h"
+#include "screens/QVViewController.h"
 #include "storage/StorageServiceLogic.h"
 #include "support/SandboxTest.h"
 #include "support/UiTest.h"
@@ -21,10 +22,10 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Pasteboard.h"
 #include "platform/foundation/TimeZone.h"
+#include "platform/time/DispatchQueue.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/ApplicationDelegate.h"
 #include "platform/ui/Renderer.h"
-#include "platform/time/DispatchQueue.h"
 
 #include <memory>
 #include <string>
@@ -47,6 +48,7 @@ protected:
         config = AppConfig::create();
         config->baseUUID.set("0123ABCD-4567-89EF-0123-456789ABCDEF");
         commonAppDelegate::setConfig(config);
+        RoomConnections::install();
         hub = CalendarDataManager::create();
         commonAppDelegate::setCalDataManger(hub);
         record = hub->configDefine;

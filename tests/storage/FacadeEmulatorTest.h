@@ -9,6 +9,7 @@
 #include "CloudServiceSDK/CloudService/RestStorageServiceAdaptor.h"
 #include "CloudServiceSDK/CloudService/StorageServiceConfig.h"
 #include "app/QuorvaneAppDelegate.h"
+#include "app/RoomConnections.h"
 #include "common/commonAppDelegate.h"
 #include "config/AppConfig.h"
 #include "config/CalendarDataManager.h"
@@ -73,6 +74,7 @@ protected:
         server = qvtest::startEmulatorAtDefaults(facadeServerConfigJson(), error);
         ASSERT_TRUE(server) << error;
 
+        RoomConnections::install();
         hub = CalendarDataManager::create();
         commonAppDelegate::setCalDataManger(hub);
         record = hub->configDefine;

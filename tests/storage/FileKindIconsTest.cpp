@@ -2,9 +2,9 @@
 
 #include "CloudServiceSDK/CloudService/fileInformation.h"
 #include "config/Settings.h"
-#include "config/SessionTestSupport.h"
 #include "storage/JobObject.h"
-#include "offline/OffLineBatchThread.h"
+#include "storage/OffLineBatchThread.h"
+#include "support/SessionTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 // operations of the storage facade.
 #include "FacadeEmulatorTest.h"
 
+#include "AccountSandboxTest.h"
 #include "CloudServiceSDK/CloudService/CloudServiceCommand.h"
 #include "CloudServiceSDK/CloudService/fileInformation.h"
 #include "storage/FvrtFileInfo.h"
-#include "AccountSandboxTest.h"
 
 #include "platform/foundation/FileUtil.h"
 

@@ -1,3 +1,4 @@
+#include "app/RoomConnections.h"
 #include "storage/NetPrintInfo.h"
 #include "storage/StorageServiceLogic.h"
 
@@ -38,6 +39,7 @@ protected:
         delegate->window = window;
         pf::Application::shared().setDelegate(delegate);
         commonAppDelegate::setConfig(AppConfig::create());
+        RoomConnections::install();
         hub = CalendarDataManager::create();
         commonAppDelegate::setCalDataManger(hub);
         commonAppDelegate::setConfigDefine(hub->configDefine);

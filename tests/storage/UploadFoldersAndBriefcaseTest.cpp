@@ -3,9 +3,9 @@
 #include "CloudServiceSDK/CloudService/CloudArchive.h"
 #include "CloudServiceSDK/CloudService/Path.h"
 #include "CloudServiceSDK/CloudService/fileInformation.h"
-#include "config/SessionTestSupport.h"
-#include "offline/OffLineBatchThread.h"
 #include "platform/foundation/FileUtil.h"
+#include "storage/OffLineBatchThread.h"
+#include "support/SessionTestSupport.h"
 
 #include <gtest/gtest.h>
 

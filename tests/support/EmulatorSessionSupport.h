@@ -10,13 +10,13 @@
 #include "CloudServiceSDK/CloudService/QuorvaneCloudService.h"
 #include "CloudServiceSDK/CloudService/RestStorageServiceAdaptor.h"
 #include "CloudServiceSDK/CloudService/StorageServiceConfig.h"
-#include "SessionTestSupport.h"
 #include "config/Settings.h"
 #include "platform/net/Reachability.h"
 #include "server/PolicyHeaders.h"
 #include "server/RequestRecorder.h"
 #include "server/Server.h"
 #include "support/EmulatorAtDefaults.h"
+#include "support/SessionTestSupport.h"
 
 #include <gtest/gtest.h>
 

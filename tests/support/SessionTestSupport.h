@@ -10,6 +10,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Device.h"
+#include "storage/StorageConnections.h"
 #include "support/SandboxTest.h"
 #include "support/VirtualTimeTest.h"
 
@@ -64,8 +65,10 @@ protected:
         pf::NotificationCenter::defaultCenter().post(name, nullptr, pf::Value::dictionary({{key, pf::Value(value)}}));
     }
 
-    // The hub as start-up makes it, installed in the shell with its record.
+    // The hub as start-up makes it, installed in the shell with its record (with the storage
+    // room's seams installed, as the application installs them before it makes the hub).
     std::shared_ptr<CalendarDataManager> makeHub() {
+        StorageConnections::install();
         auto hub = CalendarDataManager::create();
         commonAppDelegate::setCalDataManger(hub);
         commonAppDelegate::setConfigDefine(hub->configDefine);

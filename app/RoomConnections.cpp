@@ -1,0 +1,20 @@
+#include "app/RoomConnections.h"
+
+#include "app/CubeMenuViewController.h"
+#include "browser/BrowserConnections.h"
+#include "offline/OfflineConnections.h"
+#include "screens/ScreenRegistry.h"
+#include "storage/StorageConnections.h"
+
+#include <memory>
+
+namespace qv {
+
+void RoomConnections::install() {
+    StorageConnections::install();
+    OfflineConnections::install();
+    BrowserConnections::install();
+    ScreenRegistry::install(ScreenKind::mainMenu, [] { return std::make_shared<CubeMenuViewController>(); });
+}
+
+}  // namespace qv

@@ -1,0 +1,25 @@
+#include "screens/ScreenRegistry.h"
+
+#include "platform/ui/ViewController.h"
+
+#include <map>
+
+namespace qv {
+
+namespace {
+
+std::map<ScreenKind, ScreenRegistry::Maker>& makers() {
+    static auto* installed = new std::map<ScreenKind, ScreenRegistry::Maker>;  // leaked on purpose
+    return *installed;
+}
+
+}  // namespace
+
+void ScreenRegistry::install(ScreenKind kind, Maker maker) { makers()[kind] = std::move(maker); }
+
+std::shared_ptr<pf::ViewController> ScreenRegistry::make(ScreenKind kind) {
+    const auto found = makers().find(kind);
+    return found != makers().end() && found->second ? found->second() : nullptr;
+}
+
+}  // namespace qv
