@@ -34,7 +34,7 @@ struct FirstAnswer {
     static FirstAnswer noLocalFile() { return {std::nullopt, {}, false, true}; }
 };
 
-struct Case {
+struct AnswerCase {
     std::string name;
     std::string targetOfA;
     FirstAnswer first;
@@ -129,7 +129,7 @@ TEST_F(BatchWorkerAnswersTest, EveryResultHasItsRule) {
     const std::vector<std::string> tailAndWait = {
         "wait 1", "/FILE/A.jpg 0", "wait 10", "wait 1", "/FILE/B.jpg 1", "wait 1", "/FILE/A.jpg 1", "wait 1",
         "finished", "completed /FILE/B.jpg /FILE/A.jpg"};
-    const std::vector<Case> cases = {
+    const std::vector<AnswerCase> cases = {
         {"1 removes", "/FILE/A.jpg", FirstAnswer{},
          {"wait 1", "/FILE/A.jpg 1", "wait 1", "/FILE/B.jpg 1", "wait 1", "finished", "completed /FILE/A.jpg /FILE/B.jpg"},
          {}},

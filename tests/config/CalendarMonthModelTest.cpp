@@ -17,9 +17,10 @@ namespace {
 using qv::CalendarDayCell;
 using qv::CalendarMonthModel;
 
-// A day cell with nothing to draw.
+// A day cell that keeps the day number it last showed.
 struct PlainDayCell : CalendarDayCell {
-    void updateButtonWithDayState() override {}
+    std::string shown;
+    void updateButtonWithDayState() override { shown = std::to_string(day); }
 };
 
 // Weekday (0 = Sunday) of a Julian calendar date, from its Julian day number.
@@ -91,7 +92,9 @@ protected:
     }
     void TearDown() override { pf::TimeZone::resetDefault(); }
 
-    const CalendarDayCell& cell(int64_t index) const { return *buttons.at(std::to_string(index)); }
+    const PlainDayCell& cell(int64_t index) const {
+        return static_cast<const PlainDayCell&>(*buttons.at(std::to_string(index)));
+    }
 
     // "month/day:flag" of each cell.
     std::vector<std::string> grid() const {
@@ -147,7 +150,7 @@ TEST_F(MonthModel, MonthStartingOnSundayHasSixLeadingCellsAndTodaysCell) {
     EXPECT_FALSE(cell(15).afternoon);
     EXPECT_TRUE(cell(5).afternoon);
     EXPECT_TRUE(cell(37).morning);
-    EXPECT_EQ(cell(15).currentTitle(), "10");
+    EXPECT_EQ(cell(15).shown, "10");
 }
 
 TEST_F(MonthModel, MonthStartingOnMondayHasNoLeadingCells) {

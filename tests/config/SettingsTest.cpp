@@ -20,8 +20,8 @@ using qv::Settings;
 class PolicyIntake : public qv::test::EmulatorSessionTest {
 protected:
     void SetUp() override {
+        qv::OfflineConnections::install();  // before the base makes the hub
         EmulatorSessionTest::SetUp();
-        qv::OfflineConnections::install();
         for (const auto name : {Settings::kNotificationDisableShareChanged, Settings::kNotificationUpdateSettingViewController,
                                 Settings::kNotificationStatusWillRefresh}) {
             countPosts(std::string(name));
