@@ -28,6 +28,7 @@
 #include "server/ServerConfig.h"
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 #include <curl/curl.h>
 #include <libxml/parser.h>
 #include <libxml/SAX2.h>
@@ -280,29 +281,50 @@ struct FirstFailure {
     }
 };
 
-// Runs `work` off the main thread, as the application runs transfers (the batch worker, the
-// command queue): the main thread's wait would turn its run loop. Answers its seconds; the
-// process's peak memory above the idle figure during it lands in `peakAboveIdleMiB`.
-double clientSeconds(const char* name, const std::function<bool()>& work, FirstFailure& failure,
-                     double& peakAboveIdleMiB) {
-    const int64_t idle = statusKilobytes("VmRSS");
-    std::ofstream("/proc/self/clear_refs") << "5";  // the peak starts again from now
-    double seconds = 0;
-    bool succeeded = false;
-    std::thread([&] {
-        const auto start = Clock::now();
-        succeeded = work();
-        seconds = secondsSince(start);
-    }).join();
-    failure.note(succeeded, name);
-    peakAboveIdleMiB = std::max(peakAboveIdleMiB, static_cast<double>(statusKilobytes("VmHWM") - idle) / 1024.0);
-    return seconds;
+// Wall seconds, and the process's CPU seconds (every thread: the emulator's too, which serves
+// both sides alike). The CPU figure barely moves with the machine's load, the wall one does.
+struct Spent {
+    double wall = 0;
+    double cpu = 0;
+    Spent& operator+=(const Spent& other) {
+        wall += other.wall;
+        cpu += other.cpu;
+        return *this;
+    }
+};
+
+double processCpuSeconds() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& time) { return static_cast<double>(time.tv_sec) + time.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
-double curlSeconds(const char* name, const std::function<bool()>& work, FirstFailure& failure) {
+Spent spentOn(const std::function<void()>& work) {
+    const double cpu = processCpuSeconds();
     const auto start = Clock::now();
-    failure.note(work(), name);
-    return secondsSince(start);
+    work();
+    return {secondsSince(start), processCpuSeconds() - cpu};
+}
+
+// Runs `work` off the main thread, as the application runs transfers (the batch worker, the
+// command queue): the main thread's wait would turn its run loop. The process's peak memory
+// above the idle figure during it lands in `peakAboveIdleMiB`.
+Spent clientSpent(const char* name, const std::function<bool()>& work, FirstFailure& failure, double& peakAboveIdleMiB) {
+    const int64_t idle = statusKilobytes("VmRSS");
+    std::ofstream("/proc/self/clear_refs") << "5";  // the peak starts again from now
+    bool succeeded = false;
+    const Spent spent = spentOn([&] { std::thread([&] { succeeded = work(); }).join(); });
+    failure.note(succeeded, name);
+    peakAboveIdleMiB = std::max(peakAboveIdleMiB, static_cast<double>(statusKilobytes("VmHWM") - idle) / 1024.0);
+    return spent;
+}
+
+Spent curlSpent(const char* name, const std::function<bool()>& work, FirstFailure& failure) {
+    bool succeeded = false;
+    const Spent spent = spentOn([&] { succeeded = work(); });
+    failure.note(succeeded, name);
+    return spent;
 }
 
 // Each round uploads the file through the client and through curl, then downloads the
@@ -316,7 +338,7 @@ void BM_UploadAndDownload256MiBAgainstCurl(benchmark::State& state) {
     writePatternFile(source, bytes);
     CurlClient curl(s.headers);
     qv::HistoryBuffer history;
-    double clientUp = 0, curlUp = 0, clientDown = 0, curlDown = 0;
+    Spent clientUp, curlUp, clientDown, curlDown;
     double peakAboveIdleMiB = 0;
     FirstFailure failure;
     int round = 0;
@@ -351,12 +373,12 @@ void BM_UploadAndDownload256MiBAgainstCurl(benchmark::State& state) {
         };
         const auto curlDownload = [&] { return curl.getToFile(s.base + name, s.tmp() + "/curl-down.bin") == 200; };
         const bool clientFirst = round % 2 == 1;
-        if (clientFirst) clientUp += clientSeconds("client upload", clientUpload, failure, peakAboveIdleMiB);
-        curlUp += curlSeconds("curl upload", curlUpload, failure);
-        if (!clientFirst) clientUp += clientSeconds("client upload", clientUpload, failure, peakAboveIdleMiB);
-        if (clientFirst) clientDown += clientSeconds("client download", clientDownload, failure, peakAboveIdleMiB);
-        curlDown += curlSeconds("curl download", curlDownload, failure);
-        if (!clientFirst) clientDown += clientSeconds("client download", clientDownload, failure, peakAboveIdleMiB);
+        if (clientFirst) clientUp += clientSpent("client upload", clientUpload, failure, peakAboveIdleMiB);
+        curlUp += curlSpent("curl upload", curlUpload, failure);
+        if (!clientFirst) clientUp += clientSpent("client upload", clientUpload, failure, peakAboveIdleMiB);
+        if (clientFirst) clientDown += clientSpent("client download", clientDownload, failure, peakAboveIdleMiB);
+        curlDown += curlSpent("curl download", curlDownload, failure);
+        if (!clientFirst) clientDown += clientSpent("client download", clientDownload, failure, peakAboveIdleMiB);
         if (!failure.step.empty()) break;
     }
     if (failure.step.empty() && !sameContent(source, s.tmp() + "/down.bin")) failure.step = "client download (content)";
@@ -366,21 +388,28 @@ void BM_UploadAndDownload256MiBAgainstCurl(benchmark::State& state) {
         return;
     }
     const double megabytes = static_cast<double>(bytes) / 1e6 * round;
-    state.counters["client_up_MBps"] = megabytes / clientUp;
-    state.counters["curl_up_MBps"] = megabytes / curlUp;
-    state.counters["up_ratio"] = curlUp / clientUp;
-    state.counters["client_down_MBps"] = megabytes / clientDown;
-    state.counters["curl_down_MBps"] = megabytes / curlDown;
-    state.counters["down_ratio"] = curlDown / clientDown;
+    state.counters["client_up_MBps"] = megabytes / clientUp.wall;
+    state.counters["curl_up_MBps"] = megabytes / curlUp.wall;
+    state.counters["up_ratio"] = curlUp.wall / clientUp.wall;
+    state.counters["up_cpu_ratio"] = curlUp.cpu / clientUp.cpu;
+    state.counters["client_down_MBps"] = megabytes / clientDown.wall;
+    state.counters["curl_down_MBps"] = megabytes / curlDown.wall;
+    state.counters["down_ratio"] = curlDown.wall / clientDown.wall;
+    state.counters["down_cpu_ratio"] = curlDown.cpu / clientDown.cpu;
     state.counters["peak_above_idle_MiB"] = peakAboveIdleMiB;
-    const int64_t mebibytes = bytes / kMiB;
+    const auto mebibytes = static_cast<long long>(bytes / kMiB);
+    const auto report = [&](const char* what, const Spent& client, const Spent& anchor) {
+        std::fprintf(stderr,
+                     "%lld MiB %s: client %.0f MB/s, curl %.0f MB/s, ratio %.2f (goal >= 0.9); process CPU seconds "
+                     "client %.2f, curl %.2f, ratio %.2f\n",
+                     mebibytes, what, megabytes / client.wall, megabytes / anchor.wall, anchor.wall / client.wall,
+                     client.cpu, anchor.cpu, anchor.cpu / client.cpu);
+    };
+    report("upload", clientUp, curlUp);
+    report("download", clientDown, curlDown);
     std::fprintf(stderr,
-                 "%lld MiB upload: client %.0f MB/s, curl %.0f MB/s, ratio %.2f (goal >= 0.9)\n"
-                 "%lld MiB download: client %.0f MB/s, curl %.0f MB/s, ratio %.2f (goal >= 0.9)\n"
-                 "peak memory above idle during the client's transfers: %.1f MiB (whole process, emulator "
-                 "included; goal < 32)\n",
-                 static_cast<long long>(mebibytes), megabytes / clientUp, megabytes / curlUp, curlUp / clientUp,
-                 static_cast<long long>(mebibytes), megabytes / clientDown, megabytes / curlDown, curlDown / clientDown,
+                 "peak memory above idle during the client's transfers: %.1f MiB (whole process, emulator included; "
+                 "goal < 32)\n",
                  peakAboveIdleMiB);
 }
 BENCHMARK(BM_UploadAndDownload256MiBAgainstCurl)
