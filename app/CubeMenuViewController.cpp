@@ -66,9 +66,9 @@ constexpr double kTileHeight = 114;
 constexpr double kTileHeightTall = 164;
 constexpr double kMenuTop = 44;
 constexpr double kMenuTopTall = 88;
-constexpr double kMenuBottomShort = 412;
-constexpr double kMenuBottom = 500;
-constexpr double kMenuBottomTall = 744;
+// The menu area ends this far above the screen's bottom, just over the menu button: 412 on a
+// 480-point screen, 500 on a 568-point one, 744 on an 812-point one, and so on any height.
+constexpr double kMenuBottomMargin = 68;
 constexpr double kNoticeFontSize = 14;
 constexpr double kStatusFontSize = 20;
 constexpr double kMenuButtonSide = 44;
@@ -392,14 +392,8 @@ pf::Size CubeMenuViewController::getMenuAreaTopAndBottom() {
 
 void CubeMenuViewController::layoutSubViewsWithInterfaceOrientation(int orientation) {
     (void)getMenuAreaTopAndBottom();
-    double top = kMenuTop;
-    double bottom = kMenuBottom;
-    if (isShortScreen()) {
-        bottom = kMenuBottomShort;
-    } else if (isTallScreen()) {
-        top = kMenuTopTall;
-        bottom = kMenuBottomTall;
-    }
+    const double top = isTallScreen() ? kMenuTopTall : kMenuTop;
+    const double bottom = screenHeight() - kMenuBottomMargin;
     const int64_t style = menuStyle();
     if (style == kStyleTile) {
         const bool portrait = orientation == 1 || orientation == 2;

@@ -1,6 +1,8 @@
-// The application's entry point. Until the application shell exists it walks the road the
-// client has so far against a storage server (app/road/), printing each step.
+// The application's entry point. With a script it launches the application against a storage
+// server and drives it line by line; without one it tours what the client does against the
+// server (app/road/), printing each step.
 #include "app/RoomConnections.h"
+#include "app/road/CommandLine.h"
 #include "app/road/Road.h"
 
 #include <cstdio>
@@ -8,46 +10,39 @@
 
 namespace {
 
-int usage() {
-    std::fprintf(stderr, "usage: quorvane [--server http://127.0.0.1:PORT] [--output FOLDER] [--script FILE]\n");
+// Words that cannot be taken: what is wrong, then how to call; nothing has run yet.
+int usage(const std::string& problem) {
+    if (!problem.empty()) std::fprintf(stderr, "quorvane: %s\n", problem.c_str());
+    std::fputs(qv::road::CommandLine::usage(), stderr);
     return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    const auto line = qv::road::CommandLine::parse(argc, argv);
+    if (line.empty() || !line.problem().empty()) return usage(line.problem());
     qv::RoomConnections::install();
     qv::road::Context context;
-    std::string script;
-    for (int i = 1; i < argc; ++i) {
-        const std::string word = argv[i];
-        if (word == "--server" && i + 1 < argc) {
-            context.server = argv[++i];
-        } else if (word == "--output" && i + 1 < argc) {
-            context.output = argv[++i];
-        } else if (word == "--script" && i + 1 < argc) {
-            script = argv[++i];
-        } else {
-            return usage();
-        }
-    }
+    context.server = line.server();
+    context.output = line.output();
     std::printf("quorvane\n");
     // A script drives the launched application instead of the road.
-    if (!script.empty()) return !context.server.empty() && qv::road::walkScript(context, script) ? 0 : 1;
+    if (!line.script().empty()) return qv::road::walkScript(context, line.script()) ? 0 : 1;
     qv::road::showSandbox();
     qv::road::showEdition();
     qv::road::showConfigRecord();
-    qv::road::showCalendarIcon();
+    qv::road::showCalendarIcon(context);
     qv::road::showServerRoots();
     qv::road::showCommandFile();
-    bool reached = context.server.empty() || qv::road::probe(context);
-    if (reached && !context.server.empty()) reached = qv::road::signInAndList(context);
-    if (reached && !context.server.empty()) reached = qv::road::moveFiles(context);
-    if (reached && !context.server.empty()) reached = qv::road::signInOnLoginScreen(context);
-    if (reached && !context.server.empty()) reached = qv::road::pickSlideList(context);
-    if (reached && !context.server.empty()) reached = qv::road::showSessionHub(context);
+    bool reached = qv::road::probe(context);
+    if (reached) reached = qv::road::signInAndList(context);
+    if (reached) reached = qv::road::moveFiles(context);
+    if (reached) reached = qv::road::signInOnLoginScreen(context);
+    if (reached) reached = qv::road::pickSlideList(context);
+    if (reached) reached = qv::road::showSessionHub(context);
     qv::road::showDialogs(context);
-    if (reached && !context.server.empty()) reached = qv::road::launchOntoLoginScreen(context);
-    if (reached && !context.server.empty()) reached = qv::road::showSessionServices(context);
+    if (reached) reached = qv::road::launchOntoLoginScreen(context);
+    if (reached) reached = qv::road::showSessionServices(context);
     return reached ? 0 : 1;
 }

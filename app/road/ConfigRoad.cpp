@@ -1,7 +1,7 @@
 // The configuration stretch: the edition the build creates, the device's base UUID made once
 // in the keychain store and read back by a later start, and the per-user record saved and
 // read back by a new record (its password from the keychain store, never from the file), and
-// the main menu's calendar icon drawn for today.
+// the main menu's calendar icon drawn for today into the "menu-icon" folder of the output folder.
 #include "app/road/Road.h"
 
 #include "common/commonAppDelegate.h"
@@ -9,8 +9,6 @@
 #include "config/EditionFactory.h"
 #include "config/KeyChainSave.h"
 #include "config/OemConfig.h"
-#include "platform/foundation/FileUtil.h"
-#include "platform/foundation/Sandbox.h"
 
 #include <cstdio>
 #include <memory>
@@ -48,7 +46,7 @@ void showConfigRecord() {
     record->userPass.set("demo password");
     record->mainMenuStyleLocal = config->defaultMainMenuStyle();
     const bool saved = record->save();
-    std::printf("record       saved to %s: %s\n", record->savePath().c_str(), saved ? "yes" : "FAILED");
+    std::printf("record       saved to %s: %s\n", inSandbox(record->savePath()).c_str(), saved ? "yes" : "FAILED");
 
     ConfigInfo again(*config);
     again.load();
@@ -59,11 +57,10 @@ void showConfigRecord() {
     commonAppDelegate::setConfigDefine(record);
 }
 
-void showCalendarIcon() {
+void showCalendarIcon(const Context& context) {
     const pf::Image icon = commonAppDelegate::config()->mainMenuImageAtIndex(2);
-    const std::string file = pf::Sandbox::tmp() + "/calendar-icon.png";
-    const bool written = icon && pf::FileUtil::writeAtomically(file, icon.pngData());
-    std::printf("menu icon    today's calendar %s\n", written ? ("drawn to " + file).c_str() : "could not be drawn");
+    const Drawing drawing = keepPicture(icon ? icon.pngData() : pf::Bytes(), stretchFolder(context, "menu-icon"), "calendar");
+    std::printf("menu icon    today's calendar %s\n", drawing.shown.c_str());
 }
 
 }  // namespace qv::road

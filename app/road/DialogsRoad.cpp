@@ -1,6 +1,6 @@
 // The last stretch: the toolkit's main dialogs as a person meets them (an alert, a list
 // dialog with two entries ticked, the picker dialog and the table action sheet), each drawn
-// into a PNG in the output folder.
+// into a PNG in the "dialogs" folder of the output folder.
 #include "app/road/Road.h"
 
 #include "common/AlertView.h"
@@ -12,7 +12,6 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Driver.h"
-#include "platform/ui/Renderer.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/ViewController.h"
@@ -46,13 +45,7 @@ struct Screen {
 
     void save(const std::filesystem::path& folder, const char* name, const char* what) {
         driver.settle();
-        const std::string path = (folder / (std::string(name) + ".png")).string();
-        pf::Error error;
-        if (pf::Renderer::writePNG(*delegate->window, path, 2, &error)) {
-            std::printf("dialog       %-22s %s\n", what, path.c_str());
-        } else {
-            std::printf("dialog       %-22s could not be drawn: %s\n", what, error.message.c_str());
-        }
+        std::printf("dialog       %-22s %s\n", what, drawWindow(*delegate->window, folder, name).shown.c_str());
     }
 };
 
@@ -64,9 +57,7 @@ void tickRow(pf::Driver& driver, const ListSelectDialog& dialog, int64_t row) {
 }  // namespace
 
 void showDialogs(const Context& context) {
-    const std::filesystem::path folder = outputFolder(context);
-    std::error_code made;
-    std::filesystem::create_directories(folder, made);
+    const std::filesystem::path folder = stretchFolder(context, "dialogs");
     Screen screen;
 
     AlertView::alertWithTitle("Replace the file?", "\"Report.pdf\" already exists in this folder.",

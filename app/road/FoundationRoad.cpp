@@ -13,8 +13,7 @@ namespace qv::road {
 
 void showSandbox() {
     pf::Sandbox::createFolders();
-    std::printf("sandbox      %s\n", pf::Sandbox::home().c_str());
-    std::printf("documents    %s\n", pf::Sandbox::documents().c_str());
+    std::printf("sandbox      made: %s\n", inSandbox(pf::Sandbox::documents()).c_str());
 }
 
 void showServerRoots() {
@@ -34,7 +33,7 @@ void showCommandFile() {
     }
     auto restored = qv::CloudServiceCommand::read2Cmd(*file);
     std::printf("command      type %lld written to %s, read back as type %lld\n",
-                static_cast<long long>(command->commandType), file->c_str(),
+                static_cast<long long>(command->commandType), inSandbox(*file).c_str(),
                 restored ? static_cast<long long>(restored->commandType) : -1LL);
 }
 

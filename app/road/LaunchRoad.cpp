@@ -13,7 +13,6 @@
 #include "signin/LoginViewController.h"
 
 #include "CloudServiceSDK/CloudService/StorageServiceConfig.h"
-#include "platform/foundation/Sandbox.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Application.h"
@@ -33,7 +32,7 @@ void launchStep(const char* what, const std::string& result) { std::printf("laun
 
 bool launchOntoLoginScreen(const Context& context) {
     const auto [delegate, launched] = launchInFreshSandbox(context, "launch-home");
-    launchStep("fresh sandbox", pf::Sandbox::home());
+    launchStep("fresh sandbox", "launch-home, beside the first");
     launchStep("launched through the delegate", launched ? "yes" : "NO");
     const auto hub = delegate->calDataManger();
 

@@ -61,7 +61,6 @@ bool signInOnLoginScreen(const Context& context) {
 
     LoginRun run;
     run.folder = stretchFolder(context, "sign-in");
-    std::printf("login screen PNGs go to %s\n", run.folder.string().c_str());
     run.delegate->window = std::make_shared<pf::Window>();
     run.delegate->window->setRootViewController(run.navigation);
     run.delegate->window->makeKeyAndVisible();

@@ -74,21 +74,30 @@ Launch launchInFreshSandbox(const Context& context, const std::string& homeName)
     return launchApplication(context);
 }
 
-std::filesystem::path outputFolder(const Context& context) {
-    return context.output.empty() ? std::filesystem::path("dialogs") : std::filesystem::path(context.output);
-}
-
 std::filesystem::path stretchFolder(const Context& context, const std::string& name) {
-    const std::filesystem::path folder = outputFolder(context) / name;
-    std::filesystem::create_directories(folder);
+    if (context.output.empty()) return {};
+    const std::filesystem::path folder = std::filesystem::path(context.output) / name;
+    std::error_code made;
+    std::filesystem::create_directories(folder, made);
     return folder;
 }
 
-Drawing drawWindow(const pf::Window& window, const std::filesystem::path& folder, const std::string& name) {
+Drawing keepPicture(const pf::Bytes& png, const std::filesystem::path& folder, const std::string& name) {
+    if (png.empty()) return {false, "could not be drawn"};
+    if (folder.empty()) return {true, "drawn, not kept (no --output folder)"};
     const std::string path = (folder / (name + ".png")).string();
     pf::Error error;
-    const bool drawn = pf::Renderer::writePNG(window, path, 2, &error);
-    return {drawn, drawn ? path : error.message};
+    const bool written = pf::FileUtil::writeAtomically(path, png, &error);
+    return {written, written ? path : error.message};
+}
+
+Drawing drawWindow(const pf::Window& window, const std::filesystem::path& folder, const std::string& name) {
+    return keepPicture(pf::Renderer::renderPNG(window, 2), folder, name);
+}
+
+std::string inSandbox(const std::string& path) {
+    const std::string home = pf::Sandbox::home() + "/";
+    return path.rfind(home, 0) == 0 ? "<sandbox>/" + path.substr(home.size()) : path;
 }
 
 }  // namespace qv::road

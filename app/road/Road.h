@@ -1,6 +1,8 @@
-// The stretches of the road that `quorvane` walks against a storage server, in order.
-// Each prints its steps; one that answers false ends the walk with a failure status.
+// The stretches of the tour that `quorvane` makes of the client against a storage server, in
+// order. Each prints its steps; one that answers false ends the tour with a failure status.
 #pragma once
+
+#include "platform/foundation/Types.h"
 
 #include <filesystem>
 #include <memory>
@@ -19,8 +21,8 @@ class QuorvaneCloudService;
 namespace qv::road {
 
 struct Context {
-    std::string server;  // "http://127.0.0.1:PORT", empty when no server was named
-    std::string output;  // where drawn screens go; empty: "dialogs" in the working folder
+    std::string server;  // "http://127.0.0.1:PORT"
+    std::string output;  // where drawn screens are kept; empty: they are drawn, not kept
     std::shared_ptr<QuorvaneCloudService> service;  // signed in by signInAndList
 };
 
@@ -47,21 +49,25 @@ Launch launchApplication(const Context& context);
 // connection settings name the server.
 Launch launchInFreshSandbox(const Context& context, const std::string& homeName);
 
-// The output folder, "dialogs" in the working folder when none was named.
-std::filesystem::path outputFolder(const Context& context);
-// A stretch's folder of drawn screens, <output>/<name>, made if missing.
+// A stretch's folder of drawn screens, <output>/<name>, made if missing; empty when no output
+// folder was named.
 std::filesystem::path stretchFolder(const Context& context, const std::string& name);
 struct Drawing {
     bool drawn = false;
-    std::string shown;  // the PNG's path, or why the window could not be drawn
+    std::string shown;  // the PNG's path, that it was not kept, or why it could not be drawn
 };
+// A drawn PNG written to <folder>/<name>.png; with no folder it is only reported as drawn.
+Drawing keepPicture(const pf::Bytes& png, const std::filesystem::path& folder, const std::string& name);
 // The window drawn at twice its size into <folder>/<name>.png.
 Drawing drawWindow(const pf::Window& window, const std::filesystem::path& folder, const std::string& name);
+// A path inside the sandbox as "<sandbox>/…": the sandbox may be a folder that goes away.
+std::string inSandbox(const std::string& path);
 
 void showSandbox();
 void showEdition();
 void showConfigRecord();
-void showCalendarIcon();
+// Today's calendar icon of the main menu drawn into <output>/menu-icon.
+void showCalendarIcon(const Context& context);
 void showServerRoots();
 void showCommandFile();
 bool probe(const Context& context);
@@ -74,6 +80,7 @@ bool signInOnLoginScreen(const Context& context);
 bool pickSlideList(const Context& context);
 // The data hub, the run-time settings and the countdown after a sign-in through the facade.
 bool showSessionHub(const Context& context);
+// The toolkit's dialogs drawn into <output>/dialogs.
 void showDialogs(const Context& context);
 // The application launched through its delegate in a fresh sandbox, onto the login screen;
 // the screen drawn into <output>/launch.
@@ -84,7 +91,7 @@ bool launchOntoLoginScreen(const Context& context);
 // <output>/services.
 bool showSessionServices(const Context& context);
 // The application launched against the server and driven by a script file, line by line;
-// pictures go to the output folder. False at the first line that cannot be done.
+// pictures go to the output folder itself. False at the first line that cannot be done.
 bool walkScript(const Context& context, const std::string& scriptFile);
 
 }  // namespace qv::road

@@ -27,7 +27,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
 namespace qv::road {
@@ -41,7 +40,7 @@ namespace {
 bool launchWithDeviceID(const Context& context) {
     const auto launch = launchApplication(context);
     if (!launch.launched) {
-        std::printf("walk: the application did not launch\n");
+        std::fprintf(stderr, "quorvane: the application did not launch\n");
         return false;
     }
     const auto hub = launch.delegate->calDataManger();
@@ -143,23 +142,23 @@ bool walkScript(const Context& context, const std::string& scriptFile) {
     pf::Error error;
     const auto text = pf::FileUtil::readText(scriptFile, &error);
     if (!text) {
-        std::printf("walk: cannot read %s: %s\n", scriptFile.c_str(), error.message.c_str());
+        std::fprintf(stderr, "quorvane: %s\n", error.message.c_str());
         return false;
     }
     const auto script = pf::DriverScript::parse(*text, &error);
     if (!script) {
-        std::printf("walk: %s: %s\n", scriptFile.c_str(), error.message.c_str());
+        std::fprintf(stderr, "quorvane: %s: %s\n", scriptFile.c_str(), error.message.c_str());
         return false;
     }
     storeServerAddress(context.server);
     fillPhotoLibrary();
     if (!launchWithDeviceID(context)) return false;
 
-    const std::string pictures = (std::filesystem::path(context.output.empty() ? "walk" : context.output)).string();
-    std::printf("walk: %s, pictures in %s\n", scriptFile.c_str(), pictures.c_str());
+    const std::string pictures = context.output.empty() ? "not kept (no --output folder)" : "in " + context.output;
+    std::printf("walk: %s, pictures %s\n", scriptFile.c_str(), pictures.c_str());
     pf::Driver driver;
     pf::DriverScriptRunner::Options options;
-    options.pictureFolder = pictures;
+    options.pictureFolder = context.output;
     for (const char* key : {"companyCode", "userName", "userPass", "deviceID"}) options.variables[key] = demoValue(key);
     options.hostSteps["menu-style"] = setMenuStyle;
     options.hostSteps["uploads-done"] = [&driver](const std::string& argument, std::string& detail) {
@@ -173,10 +172,12 @@ bool walkScript(const Context& context, const std::string& scriptFile) {
     };
     const auto result = pf::DriverScriptRunner(driver, options).run(*script);
     if (!result.done) {
-        std::printf("walk: stopped at line %d: %s\n", result.failedLine, result.reason.c_str());
+        std::fflush(stdout);
+        std::fprintf(stderr, "quorvane: %s stopped at line %d: %s\n", scriptFile.c_str(), result.failedLine,
+                     result.reason.c_str());
         return false;
     }
-    std::printf("walk: all %zu lines done; pictures in %s\n", script->steps().size(), pictures.c_str());
+    std::printf("walk: all %zu lines done; pictures %s\n", script->steps().size(), pictures.c_str());
     return true;
 }
 

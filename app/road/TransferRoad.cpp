@@ -89,7 +89,7 @@ bool uploadAndDownloadBack(QuorvaneCloudService& service) {
     const bool equal = pf::FileUtil::read(movedTo(*first)) == content;
     std::printf("transfers    download to a file: result %lld, %s, kept at %s\n",
                 static_cast<long long>(first->commandRes), equal ? "equal to the source" : "DIFFERENT",
-                movedTo(*first).c_str());
+                inSandbox(movedTo(*first)).c_str());
     const auto again = run(service, download(local, "/FILE/Photos/road.jpg"));
     const bool fromHistory = again->commandRes == ResultCode::kSuccess && movedTo(*again) == movedTo(*first);
     std::printf("transfers    download again: result %lld, %s\n", static_cast<long long>(again->commandRes),

@@ -1,6 +1,7 @@
 #include "platform/ui/DriverScriptRunner.h"
 
 #include "platform/foundation/FileUtil.h"
+#include "platform/ui/AlertController.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Driver.h"
 #include "platform/ui/Renderer.h"
@@ -53,6 +54,10 @@ bool DriverScriptRunner::runStep(const DriverScriptStep& step, std::string& deta
             if (!done) {
                 std::ostringstream reason;
                 reason << "\"" << text << "\" did not show within " << step.seconds << " s";
+                // An alert in front is most often why: its words say what went wrong.
+                if (const auto alert = driver_.visibleAlert()) {
+                    reason << "; the alert \"" << alert->title() << "\" shows: \"" << alert->message() << "\"";
+                }
                 detail = reason.str();
                 return false;
             }
@@ -79,8 +84,13 @@ bool DriverScriptRunner::drawPicture(const std::string& name, std::string& detai
         detail = "no window to draw";
         return false;
     }
-    const std::string folder = options_.pictureFolder.empty() ? std::string(".") : options_.pictureFolder;
     Error error;
+    if (options_.pictureFolder.empty()) {
+        const bool drawn = !Renderer::renderPNG(*window, options_.pictureScale).empty();
+        detail = drawn ? "drawn, not kept: no picture folder" : "cannot draw the window";
+        return drawn;
+    }
+    const std::string& folder = options_.pictureFolder;
     if (!FileUtil::createDirectories(folder, &error)) {
         detail = "cannot make " + folder + ": " + error.message;
         return false;

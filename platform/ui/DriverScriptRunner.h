@@ -17,7 +17,7 @@ class Driver;
 class DriverScriptRunner {
 public:
     struct Options {
-        std::string pictureFolder;  // where "png" lines write; empty: the working folder
+        std::string pictureFolder;  // where "png" lines write; empty: drawn, not written
         StringMap variables;        // the values of ${name}
         double pictureScale = 2;
         // The steps "do <name> <argument>" runs: each answers whether it was done, and

@@ -79,13 +79,15 @@ void NavigationBar::layoutSubviews() {
         right -= kNavigationBarMargin;
     }
     if (!titleView_) return;
-    // Centred on the bar, narrowed so it clears the items on both sides.
-    const double side = std::max(left, bounds().width() - right);
-    const double available = std::max(0.0, bounds().width() - 2 * side);
+    // Centred on the bar when it fits between the items; a longer title slides off the centre
+    // towards the side with room, and is cut only when the free width between them is too short.
+    const double free = std::max(0.0, right - left);
     Size size = titleView_->bounds().size;
-    if (titleLabel_) size = {available, height};
-    size.width = std::min(size.width, available);
-    titleView_->setFrame(Rect((bounds().width() - size.width) / 2, (height - size.height) / 2, size.width, size.height));
+    if (titleLabel_) size = {titleLabel_->sizeThatFits(Size{free, height}).width, height};
+    size.width = std::min(size.width, free);
+    const double centred = (bounds().width() - size.width) / 2;
+    const double x = std::clamp(centred, left, right - size.width);
+    titleView_->setFrame(Rect(x, (height - size.height) / 2, size.width, size.height));
 }
 
 }  // namespace pf

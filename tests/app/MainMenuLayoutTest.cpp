@@ -82,7 +82,8 @@ TEST_P(MainMenuScreensTest, TilesFillTwoColumnsFromTheTopOfTheMenuArea) {
 
 INSTANTIATE_TEST_SUITE_P(Screens, MainMenuScreensTest,
                          ::testing::Values(ScreenCase{"short", {320, 480}, {0, 44, 320, 368}, 44, 100},
-                                           ScreenCase{"default", {375, 667}, {0, 44, 375, 456}, 44, 114},
+                                           ScreenCase{"classic", {320, 568}, {0, 44, 320, 456}, 44, 114},
+                                           ScreenCase{"default", {375, 667}, {0, 44, 375, 555}, 44, 114},
                                            ScreenCase{"tall", {375, 812}, {0, 88, 375, 656}, 88, 164}),
                          [](const ::testing::TestParamInfo<ScreenCase>& p) { return std::string(p.param.name); });
 

@@ -80,6 +80,24 @@ TEST_F(ControllerTest, NavigationPushPopOrder) {
     EXPECT_EQ(nav->topViewController(), a);
 }
 
+// A title too long for the slot centred between the items moves aside into the free width
+// beside the back button instead of being cut; a short one stays on the bar's centre.
+TEST_F(ControllerTest, TheTitleUsesTheBarsFreeWidth) {
+    auto nav = pf::NavigationController::create(make("Home"));
+    auto window = show(nav);
+    nav->pushViewController(make("CalendarViewController"), false);
+    const auto& bar = nav->navigationBar();
+    const pf::Rect back = bar.backButton()->frame();
+    const pf::Rect title = bar.titleLabel()->frame();
+    EXPECT_EQ(title.width(), bar.titleLabel()->sizeThatFits({1000, 44}).width) << "the whole title";
+    EXPECT_GE(title.minX(), back.maxX());
+    EXPECT_LE(title.maxX(), bar.bounds().width());
+
+    (void)nav->popViewControllerAnimated(false);
+    const pf::Rect home = nav->navigationBar().titleLabel()->frame();
+    EXPECT_DOUBLE_EQ(home.midX(), nav->navigationBar().bounds().width() / 2);
+}
+
 TEST_F(ControllerTest, BarButtonsOfTheTopController) {
     auto a = make("A");
     auto nav = pf::NavigationController::create(a);

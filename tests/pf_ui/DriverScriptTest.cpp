@@ -140,6 +140,29 @@ TEST_F(DriverScriptTest, DrivesTheScreenAndStopsAtTheFirstFailingLine) {
     pf::NotificationCenter::defaultCenter().removeObserver(observer);
 }
 
+// A wait that runs out behind an alert says what the alert says; with no picture folder a
+// picture is drawn and written nowhere, the working folder included.
+TEST_F(DriverScriptTest, AWaitBehindAnAlertNamesItAndPicturesNeedAFolder) {
+    auto demo = demo::DemoScreen::build();
+    pf::Driver driver;
+    qvtest::TempFolder folder;
+    const auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(folder.path(""));
+    std::vector<std::string> reports;
+    pf::DriverScriptRunner::Options options;
+    options.report = [&](const pf::DriverScriptStep&, bool, const std::string& detail) { reports.push_back(detail); };
+    const auto result =
+        pf::DriverScriptRunner(driver, options).run(*pf::DriverScript::parse("png before\ntap Name\nreturn\nwait 0.05 Dates"));
+    std::filesystem::current_path(previous);
+
+    EXPECT_EQ(result.failedLine, 4);
+    EXPECT_EQ(result.reason,
+              "\"Dates\" did not show within 0.05 s; the alert \"Name missing\" shows: \"Type a name first.\"");
+    ASSERT_FALSE(reports.empty());
+    EXPECT_EQ(reports[0], "drawn, not kept: no picture folder");
+    EXPECT_TRUE(std::filesystem::is_empty(folder.path("")));
+}
+
 TEST_F(DriverScriptTest, RunFailuresNameTheirReason) {
     auto demo = demo::DemoScreen::build();
     pf::Driver driver;

@@ -16,6 +16,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/TextField.h"
 
 #include <string>
@@ -63,6 +64,23 @@ protected:
     ScriptedCommandService service;
     std::shared_ptr<LoginViewController> screen;
 };
+
+// The background is the picture made for the screen's height, the first of its names that
+// exists: every screen size finds one among the resources.
+TEST_F(LoginScreenTest, TheBackgroundIsThePictureMadeForTheScreensHeight) {
+    struct Case {
+        pf::Size screen;
+        const char* picture;
+    };
+    for (const Case& c : {Case{{320, 480}, "loginbk.png"}, Case{{320, 568}, "loginbk-568h@2x.png"},
+                          Case{{375, 667}, "loginbk-568h@2x.png"}, Case{{375, 812}, "loginbk-812h@3x.png"}}) {
+        pf::Screen::main().setPortraitSize(c.screen);
+        EXPECT_EQ(LoginViewController::backgroundImageName(), c.picture) << c.screen.height;
+    }
+    pf::Screen::main().setPortraitSize({375, 667});
+    showLogin();
+    EXPECT_EQ(screen->backgroundView()->image().size(), (pf::Size{320, 568}));
+}
 
 TEST_F(LoginScreenTest, ATypedManualSignInStartsTheSession) {
     record->enableNotification = 1;

@@ -1,0 +1,34 @@
+// What `quorvane` is asked to do, read from its arguments: the storage server to talk to, the
+// folder that keeps the drawn screens and the script to walk. Words it cannot take leave a
+// problem that says what is wrong, for the person who typed them.
+#pragma once
+
+#include <string>
+
+namespace qv::road {
+
+class CommandLine {
+public:
+    // The usage text, one option a line.
+    static const char* usage();
+    static CommandLine parse(int argc, const char* const* argv);
+
+    bool empty() const { return empty_; }  // no argument at all
+    const std::string& problem() const { return problem_; }  // empty when every word was taken
+    const std::string& server() const { return server_; }    // "http://HOST:PORT" or "https://…"
+    const std::string& output() const { return output_; }    // empty: screens are not kept
+    const std::string& script() const { return script_; }    // empty: the tour of the client
+
+    // "http://HOST[:PORT]" or "https://HOST[:PORT]", nothing after: the form the connection
+    // settings keep as a host and a port.
+    static bool isServerAddress(const std::string& text);
+
+private:
+    bool empty_ = false;
+    std::string problem_;
+    std::string server_;
+    std::string output_;
+    std::string script_;
+};
+
+}  // namespace qv::road
