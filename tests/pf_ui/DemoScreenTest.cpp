@@ -31,7 +31,7 @@ const char* const kAddedDump = R"(Window (0,0,375,667)
           View (0,0,335,44)
             Label (15,0,305,44) text="Dates"
     NavigationBar (0,20,375,44)
-      Label (8,0,359,44) text="Fruit"
+      Label (165,0,45,44) text="Fruit"
   DimmingView (0,0,375,667)
     View (52.5,277.5,270,112)
       View (0,0,270,112)
