@@ -167,10 +167,17 @@ std::optional<StoredObject> ObjectStore::get(const std::string& id) const {
 
 void ObjectStore::put(const StoredObject& object) {
     const auto old = objects_.find(object.id);
-    if (old != objects_.end() && old->second.parentId != object.parentId)
-        childrenOf_[old->second.parentId].erase(object.id);
+    if (old != objects_.end()) {
+        if (old->second.parentId != object.parentId) childrenOf_[old->second.parentId].erase(object.id);
+        countBytes(old->second, -1);
+    }
     if (!object.parentId.empty()) childrenOf_[object.parentId].insert(object.id);
+    countBytes(object, 1);
     objects_[object.id] = object;
+}
+
+void ObjectStore::countBytes(const StoredObject& object, int sign) {
+    if (!object.folder) usedBytes_[object.area] += sign * object.size;
 }
 
 std::optional<StoredObject> ObjectStore::childLocked(const std::string& parentId, const std::string& name) const {
@@ -227,11 +234,8 @@ std::vector<StoredObject> ObjectStore::descendants(const std::string& id) const 
 
 int64_t ObjectStore::usedBytes(const std::string& area) const {
     std::lock_guard lock(mutex_);
-    int64_t total = 0;
-    for (const auto& [id, object] : objects_) {
-        if (object.area == area && !object.folder) total += object.size;
-    }
-    return total;
+    const auto found = usedBytes_.find(area);
+    return found == usedBytes_.end() ? 0 : found->second;
 }
 
 StoredObject ObjectStore::makeFolder(const std::string& parentId, const std::string& name, const StoredObject& meta) {
@@ -340,7 +344,10 @@ void ObjectStore::removeLocked(const std::string& id) {
     fs::remove(notesPath(id), ignored);
     fs::remove_all(pagePath(id, 1).parent_path(), ignored);
     const auto found = objects_.find(id);
-    if (found != objects_.end()) childrenOf_[found->second.parentId].erase(id);
+    if (found != objects_.end()) {
+        childrenOf_[found->second.parentId].erase(id);
+        countBytes(found->second, -1);
+    }
     childrenOf_.erase(id);
     objects_.erase(id);
 }

@@ -61,6 +61,7 @@ public:
     [[nodiscard]] std::vector<std::string> pathOf(const std::string& id) const;
     // Every object below a folder, depth first.
     [[nodiscard]] std::vector<StoredObject> descendants(const std::string& id) const;
+    // The bytes of the files in an area, kept as objects are put and removed (not summed per call).
     [[nodiscard]] int64_t usedBytes(const std::string& area) const;
 
     // Makes a folder (or returns the existing one of that name).
@@ -86,8 +87,10 @@ public:
 
 private:
     [[nodiscard]] std::string newId();
-    // Puts an object into the maps, keeping the children index right.
+    // Puts an object into the maps, keeping the children index and the areas' byte counts right.
     void put(const StoredObject& object);
+    // Adds (sign 1) or takes away (-1) a file's bytes from its area's count.
+    void countBytes(const StoredObject& object, int sign);
     void save(const StoredObject& object) const;
     void load();
     void removeLocked(const std::string& id);
@@ -97,10 +100,11 @@ private:
 
     const std::filesystem::path dataDir_;
     const std::filesystem::path objectsDir_;
-    mutable std::recursive_mutex mutex_;  // guards objects_, childrenOf_, roots_ and the files below objects/
+    mutable std::recursive_mutex mutex_;  // guards objects_, childrenOf_, roots_, usedBytes_ and the files below objects/
     std::map<std::string, StoredObject> objects_;
     std::map<std::string, std::set<std::string>> childrenOf_;  // parent id → child ids
     std::map<std::string, std::string> roots_;                 // area → root id
+    std::map<std::string, int64_t> usedBytes_;                 // area → bytes of its files
     uint64_t nextSerial_ = 0;
 };
 
