@@ -4,10 +4,13 @@
 //     loopback server that only answers with sendfile(2) (the limit of HTTP on loopback);
 //   - the process's peak memory during 10 parallel 64 MiB downloads, above its idle figure;
 //   - small listing requests per second from 8 clients that keep their connections, beside
-//     the same clients opening a new connection for every request.
+//     the same clients opening a new connection for every request;
+//   - the process's peak memory during 64 concurrent 9 MiB uploads, above its idle figure,
+//     beside the data volume those uploads carry.
 #include "bench/WorkSize.h"
 #include "server/DemoData.h"
 #include "server/ObjectStore.h"
+#include "server/ServerCrypto.h"
 #include "server/Server.h"
 #include "server/WirePaths.h"
 
@@ -28,10 +31,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <list>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -47,6 +53,9 @@ constexpr int kListingClients = 8;
 int64_t largeBytes() { return qvbench::workSize(256 * kMiB, 8 * kMiB); }
 int64_t parallelBytes() { return qvbench::workSize(64 * kMiB, 4 * kMiB); }
 int listingsPerClient() { return static_cast<int>(qvbench::workSize(400, 20)); }
+constexpr int kParallelUploads = 64;
+// The largest body the emulator takes: a piece of 8 MiB plus 1 MiB.
+int64_t uploadBytes() { return qvbench::workSize(9 * kMiB, kMiB); }
 
 double secondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
@@ -116,6 +125,17 @@ public:
         curl_easy_setopt(handle_.get(), CURLOPT_WRITEFUNCTION, collect);
         curl_easy_setopt(handle_.get(), CURLOPT_WRITEDATA, &body);
         return succeeded() ? body : std::string();
+    }
+
+    // Sends `data` as one upload piece by POST (libcurl reads it where it lies); whether it was taken (200).
+    bool upload(const std::string& url, std::string_view data) {
+        std::string ignored;
+        curl_easy_setopt(handle_.get(), CURLOPT_URL, url.c_str());
+        curl_easy_setopt(handle_.get(), CURLOPT_POSTFIELDS, data.data());
+        curl_easy_setopt(handle_.get(), CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(data.size()));
+        curl_easy_setopt(handle_.get(), CURLOPT_WRITEFUNCTION, collect);
+        curl_easy_setopt(handle_.get(), CURLOPT_WRITEDATA, &ignored);
+        return succeeded();
     }
 
 private:
@@ -252,6 +272,23 @@ int64_t statusKilobytes(const std::string& field) {
     return -1;
 }
 
+// Runs `clients` threads, each doing `work(its number)`, and answers the process's peak memory
+// meanwhile in MiB above its idle figure before; nothing when the work of one failed.
+std::optional<double> peakWhileClientsRun(int clients, const std::function<bool(int)>& work) {
+    const int64_t idle = statusKilobytes("VmRSS");
+    std::ofstream("/proc/self/clear_refs") << "5";  // the peak starts again from now
+    std::atomic<int> failures{0};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < clients; ++i) {
+        threads.emplace_back([&work, &failures, i] {
+            if (!work(i)) ++failures;
+        });
+    }
+    for (auto& thread : threads) thread.join();
+    if (failures > 0) return std::nullopt;
+    return static_cast<double>(statusKilobytes("VmHWM") - idle) / 1024.0;
+}
+
 void BM_Download256MiBAgainstSendfile(benchmark::State& state) {
     Emulator& server = emulator();
     const SendfileServer anchor(server.largeFile());
@@ -282,19 +319,15 @@ void BM_PeakMemoryOfParallelDownloads(benchmark::State& state) {
     Emulator& server = emulator();
     double aboveIdleMiB = 0;
     for (auto _ : state) {
-        const int64_t idle = statusKilobytes("VmRSS");
-        std::ofstream("/proc/self/clear_refs") << "5";  // the peak starts again from now
-        std::atomic<int> failures{0};
-        std::vector<std::thread> downloads;
-        for (int i = 0; i < kParallelDownloads; ++i) {
-            downloads.emplace_back([&] {
-                CurlClient client(server.headers());
-                if (client.download(server.url("/FILE/medium.bin")) != parallelBytes()) ++failures;
-            });
+        const auto peak = peakWhileClientsRun(kParallelDownloads, [&server](int) {
+            CurlClient client(server.headers());
+            return client.download(server.url("/FILE/medium.bin")) == parallelBytes();
+        });
+        if (!peak) {
+            state.SkipWithError("a parallel download failed");
+            return;
         }
-        for (auto& download : downloads) download.join();
-        if (failures > 0) state.SkipWithError("a parallel download failed");
-        aboveIdleMiB = static_cast<double>(statusKilobytes("VmHWM") - idle) / 1024.0;
+        aboveIdleMiB = *peak;
     }
     if (state.error_occurred()) return;
     state.counters["peak_above_idle_MiB"] = aboveIdleMiB;
@@ -302,6 +335,44 @@ void BM_PeakMemoryOfParallelDownloads(benchmark::State& state) {
                  static_cast<long long>(parallelBytes() / kMiB), aboveIdleMiB);
 }
 BENCHMARK(BM_PeakMemoryOfParallelDownloads)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+void BM_PeakMemoryOfConcurrentUploads(benchmark::State& state) {
+    Emulator& server = emulator();
+    // One body for every upload, made before the idle figure is taken; each upload goes to a name of its own.
+    std::string body(static_cast<std::size_t>(uploadBytes()), '\0');
+    uint32_t seed = 88172645U;
+    for (auto& byte : body) {
+        seed = seed * 1664525U + 1013904223U;
+        byte = static_cast<char>(seed >> 24);
+    }
+    const std::string query = "?md5=" + qvserver::ServerCrypto::md5Hex(body) + "&size=" + std::to_string(body.size());
+    std::vector<std::string> headers = server.headers();
+    headers.push_back("x-xqs-file-write-range: 0-" + std::to_string(body.size() - 1));
+    double aboveIdleMiB = 0;
+    int round = 0;
+    for (auto _ : state) {
+        const auto peak = peakWhileClientsRun(kParallelUploads, [&](int i) {
+            CurlClient client(headers);
+            return client.upload(
+                server.url("/FILE/Uploads/r" + std::to_string(round) + "-" + std::to_string(i) + ".bin" + query), body);
+        });
+        ++round;
+        if (!peak) {
+            state.SkipWithError("an upload failed");
+            return;
+        }
+        aboveIdleMiB = *peak;
+    }
+    const double volumeMiB = static_cast<double>(kParallelUploads * uploadBytes()) / static_cast<double>(kMiB);
+    state.counters["peak_above_idle_MiB"] = aboveIdleMiB;
+    state.counters["uploaded_MiB"] = volumeMiB;
+    state.counters["ratio"] = aboveIdleMiB / volumeMiB;
+    std::fprintf(stderr,
+                 "64 concurrent %lld MiB uploads: peak %.1f MiB above idle (whole process: the emulator and its 64 "
+                 "libcurl clients), anchor: the %.0f MiB the uploads carry, ratio %.3f (goal: peak < 64 MiB)\n",
+                 static_cast<long long>(uploadBytes() / kMiB), aboveIdleMiB, volumeMiB, aboveIdleMiB / volumeMiB);
+}
+BENCHMARK(BM_PeakMemoryOfConcurrentUploads)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 // Listings per second from 8 clients, each on its own thread.
 double listingsPerSecond(const Emulator& server, bool freshConnections) {

@@ -98,10 +98,12 @@ void AuthService::changePassword(const HttpRequest& request, const std::string& 
         if (refusal != Refusal::none) return ErrorAnswers::refuse(response, refusal);
         if (caller.user.userKey != userKey) return ErrorAnswers::refuse(response, Refusal::badCredentials);
         const std::string crid = request.header("x-xqs-crid");
-        const auto plain = crid.empty()
+        // Two passwords encrypted: a body of more than a few blocks is none the client sends.
+        const auto cipherText = request.body.text(kMaxPasswordChangeBytes);
+        const auto plain = crid.empty() || !cipherText
                                ? std::nullopt
                                : ServerCrypto::aes128CbcDecrypt(ServerCrypto::md5Hex(crid).substr(0, 16),
-                                                                context_.config.passwordChangeIV, request.body);
+                                                                context_.config.passwordChangeIV, *cipherText);
         const auto lineFeed = plain ? plain->find('\n') : std::string::npos;
         if (lineFeed == std::string::npos) return ErrorAnswers::badRequest(response, "The body cannot be read");
         current = plain->substr(0, lineFeed);

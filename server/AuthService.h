@@ -18,6 +18,8 @@ public:
     void handle(const HttpRequest& request, HttpResponse& response);
 
 private:
+    static constexpr std::size_t kMaxPasswordChangeBytes = 4096;  // the encrypted body of a password change
+
     void signIn(const HttpRequest& request, const std::string& userId, HttpResponse& response);
     void changePassword(const HttpRequest& request, const std::string& userKey, HttpResponse& response);
     void notice(const HttpRequest& request, const std::string& number, HttpResponse& response);

@@ -36,13 +36,15 @@ static FaultRule ruleFrom(const json& object) {
 
 void ControlApi::handle(const HttpRequest& request, HttpResponse& response) {
     const std::string what = request.path.substr(std::string_view("/__control/").size());
+    // Rules and policies are small; a body of any size a test sends is read whole.
+    const std::string body = request.body.text(request.body.size()).value_or("");
     try {
         if (what == "faults" && request.method == "POST") {
-            faults_.add(ruleFrom(json::parse(request.body)));
+            faults_.add(ruleFrom(json::parse(body)));
         } else if (what == "faults" && request.method == "DELETE") {
             faults_.clear();
         } else if (what == "policy" && request.method == "PUT") {
-            const json headers = json::parse(request.body);
+            const json headers = json::parse(body);
             for (const auto& [name, value] : headers.items()) {
                 if (value.is_null()) {
                     policy_.remove(name);

@@ -1,12 +1,13 @@
 #include "server/FileOperations.h"
 
-#include <fstream>
-
 #include "server/ErrorAnswers.h"
+#include "server/FileHandle.h"
 #include "server/WireText.h"
 #include "server/XmlAnswers.h"
 
 namespace qvserver {
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -323,8 +324,13 @@ void FileOperations::pageNotes(const HttpRequest& request, const std::string& pa
                                  object.createdMs = object.modifiedMs = meta.modifiedMs;
                              });
     if (!made) return;
-    std::ofstream(context_.store.notesPath(made->id), std::ios::binary)
-        .write(request.body.data(), static_cast<std::streamsize>(request.body.size()));
+    const fs::path notes = context_.store.notesPath(made->id);
+    FileHandle::Failure failure = FileHandle::Failure::none;
+    const FileHandle file = FileHandle::create(notes, failure);
+    if (!file) return ErrorAnswers::fileFailure(response, failure, notes);
+    if (!request.body.writeTo(file)) {
+        return ErrorAnswers::refuse(response, 500, "InternalError", "The notes could not be stored");
+    }
     answerDone(*made, paths, response);
 }
 

@@ -19,10 +19,10 @@
 #include <limits>
 #include <list>
 #include <mutex>
-#include <set>
 #include <thread>
 #include <vector>
 
+#include "server/MemoryBudget.h"
 #include "server/RequestReader.h"
 #include "server/WireText.h"
 
@@ -211,46 +211,130 @@ TlsContext makeTlsContext(const TlsCertificate& certificate) {
     return context;
 }
 
+// The answer to a request that was not read whole or not handled; nothing when there is none to give.
+void answerOutcome(RequestReader::Outcome outcome, HttpResponse& response) {
+    switch (outcome) {
+        case RequestReader::Outcome::ok:
+            break;
+        case RequestReader::Outcome::timedOut:
+            response.status = 408;
+            break;
+        case RequestReader::Outcome::tooLarge:
+            response.status = 413;
+            break;
+        case RequestReader::Outcome::malformed:
+            response.status = 400;
+            break;
+        case RequestReader::Outcome::notImplemented:
+            response.status = 501;
+            break;
+        case RequestReader::Outcome::spoolFailed:
+            response.status = 500;
+            break;
+        case RequestReader::Outcome::ended:
+        case RequestReader::Outcome::closed:
+            response.dropWithoutAnswer = true;
+            break;
+    }
+}
 
 }  // namespace
 
 struct HttpListener::Impl {
     Handler handler;
+    HeadCheck headCheck;
     Limits limits;
     std::optional<TlsCertificate> tls;
     TlsContext tlsContext{nullptr, SSL_CTX_free};
+    std::optional<MemoryBudget> bodyMemory;  // made with the limits
     int listenFd = -1;
     std::atomic<bool> stopping{false};
     std::thread acceptThread;
-    std::mutex mutex;  // guards connections and openFds
+
+    // What a connection is used for now, for the share kept for the signed in and for making room.
+    enum class Use { waiting, guest, signedIn };
     struct Connection {
         std::thread thread;
+        int fd = -1;
         std::atomic<bool> done{false};
+        // Guarded by the mutex:
+        bool open = true;      // its fd is not closed yet
+        bool evicted = false;  // shut down to make room
+        bool servedSignedIn = false;  // then it is never closed to make room
+        Use use = Use::waiting;
+        Clock::time_point waitingSince = Clock::now();
     };
+    std::mutex mutex;  // guards connections and the guarded fields of each
     std::list<Connection> connections;
-    std::set<int> openFds;
 
     void acceptLoop();
-    // Whether another connection may be served now; joins the threads of finished ones.
-    bool roomForConnection();
-    void serve(int fd, std::atomic<bool>& done);
+    // Whether another connection may be served now, after closing the one that has waited
+    // longest for a request head when the cap is reached (one that has served a signed-in
+    // request is kept); joins the threads of finished ones.
+    bool makeRoom();
+    // Takes a request in on its connection: false when it may not be served (its sender's
+    // share is taken, or the connection was closed to make room).
+    bool enter(Connection& connection, Sender sender);
+    void leave(Connection& connection);
+    void serve(Connection& connection);
     enum class After { keep, close, reset };
     // Reads and answers one request; what becomes of the connection then.
-    After serveOne(int fd, const Channel& channel, RequestReader& reader);
+    After serveOne(Connection& connection, const Channel& channel, RequestReader& reader);
+    // Answers a request whose body is not wanted, then drops the body as it comes: closing
+    // with it unread would reset the connection before the peer reads the answer.
+    After refuseUnread(int fd, const Channel& channel, RequestReader& reader, const HttpRequest& request);
+    // Sends the answer; `readWhole` when the request was read to its end (the connection may then be kept).
+    After respond(int fd, const Channel& channel, const HttpRequest& request, HttpResponse& response, bool readWhole);
     void handle(const HttpRequest& request, HttpResponse& response);
+    [[nodiscard]] RequestReader::Limits readerLimits();
 };
 
-bool HttpListener::Impl::roomForConnection() {
+bool HttpListener::Impl::makeRoom() {
     std::lock_guard lock(mutex);
+    std::size_t live = 0;
+    Connection* longestWaiting = nullptr;
     for (auto it = connections.begin(); it != connections.end();) {
         if (it->done) {
             it->thread.join();
             it = connections.erase(it);
-        } else {
-            ++it;
+            continue;
         }
+        if (!it->evicted) {
+            ++live;
+            const bool waiting = it->use == Use::waiting && it->open && !it->servedSignedIn;
+            if (waiting && (!longestWaiting || it->waitingSince < longestWaiting->waitingSince)) longestWaiting = &*it;
+        }
+        ++it;
     }
-    return connections.size() < limits.maxConnections;
+    if (live < limits.maxConnections) return true;
+    if (!longestWaiting) return false;
+    longestWaiting->evicted = true;
+    ::shutdown(longestWaiting->fd, SHUT_RDWR);  // its thread sees the end and finishes
+    return true;
+}
+
+bool HttpListener::Impl::enter(Connection& connection, Sender sender) {
+    std::lock_guard lock(mutex);
+    if (connection.evicted) return false;
+    if (sender == Sender::signedIn) {
+        connection.use = Use::signedIn;
+        connection.servedSignedIn = true;
+        return true;
+    }
+    const std::size_t share =
+        limits.maxConnections > limits.signedInConnections ? limits.maxConnections - limits.signedInConnections : 0;
+    const auto guests = std::count_if(connections.begin(), connections.end(), [](const Connection& other) {
+        return other.use == Use::guest && !other.evicted;
+    });
+    if (static_cast<std::size_t>(guests) >= share) return false;
+    connection.use = Use::guest;
+    return true;
+}
+
+void HttpListener::Impl::leave(Connection& connection) {
+    std::lock_guard lock(mutex);
+    connection.use = Use::waiting;
+    connection.waitingSince = Clock::now();
 }
 
 void HttpListener::Impl::acceptLoop() {
@@ -259,7 +343,7 @@ void HttpListener::Impl::acceptLoop() {
         if (::poll(&waiting, 1, 100) <= 0) continue;
         const int fd = ::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
         if (fd < 0) continue;
-        if (!roomForConnection()) {
+        if (!makeRoom()) {
             refuseBusy(fd, tlsContext != nullptr);
             continue;
         }
@@ -274,9 +358,9 @@ void HttpListener::Impl::acceptLoop() {
             ::close(fd);
             break;
         }
-        openFds.insert(fd);
         auto& connection = connections.emplace_back();
-        connection.thread = std::thread([this, fd, &connection] { serve(fd, connection.done); });
+        connection.fd = fd;
+        connection.thread = std::thread([this, &connection] { serve(connection); });
     }
 }
 
@@ -291,40 +375,51 @@ void HttpListener::Impl::handle(const HttpRequest& request, HttpResponse& respon
     }
 }
 
-HttpListener::Impl::After HttpListener::Impl::serveOne(int fd, const Channel& channel, RequestReader& reader) {
+HttpListener::Impl::After HttpListener::Impl::serveOne(Connection& connection, const Channel& channel,
+                                                       RequestReader& reader) {
     HttpRequest request;
     HttpResponse response;
     RequestReader::Outcome outcome = reader.readHead(request);
     if (outcome == RequestReader::Outcome::ended) return After::close;
     if (outcome == RequestReader::Outcome::ok) {
+        const Sender sender = headCheck ? headCheck(request) : Sender::signedIn;
+        if (!enter(connection, sender)) {
+            response.status = 503;
+            return respond(connection.fd, channel, request, response, false);
+        }
+        if (sender == Sender::notSignedIn && reader.expectsBody()) {
+            const After after = refuseUnread(connection.fd, channel, reader, request);
+            leave(connection);
+            return after;
+        }
         // Asked to confirm before the body comes: only once the head is known to be acceptable.
         if (wire::iequals(request.header("Expect"), "100-continue")) channel.sendAll("HTTP/1.1 100 Continue\r\n\r\n");
         outcome = reader.readBody(request);
     }
-    switch (outcome) {
-        case RequestReader::Outcome::ok:
-            handle(request, response);
-            break;
-        case RequestReader::Outcome::timedOut:
-            response.status = 408;
-            break;
-        case RequestReader::Outcome::tooLarge:
-            response.status = 413;
-            break;
-        case RequestReader::Outcome::malformed:
-            response.status = 400;
-            break;
-        case RequestReader::Outcome::notImplemented:
-            response.status = 501;
-            break;
-        case RequestReader::Outcome::ended:
-        case RequestReader::Outcome::closed:
-            response.dropWithoutAnswer = true;
-            break;
+    if (outcome == RequestReader::Outcome::ok) {
+        handle(request, response);
+    } else {
+        answerOutcome(outcome, response);
     }
+    const After after = respond(connection.fd, channel, request, response, outcome == RequestReader::Outcome::ok);
+    leave(connection);
+    return after;
+}
+
+HttpListener::Impl::After HttpListener::Impl::refuseUnread(int fd, const Channel& channel, RequestReader& reader,
+                                                           const HttpRequest& request) {
+    HttpResponse response;
+    handle(request, response);
+    const After after = respond(fd, channel, request, response, false);
+    if (after != After::close) return after;
+    (void)reader.discardBody();
+    return After::close;
+}
+
+HttpListener::Impl::After HttpListener::Impl::respond(int fd, const Channel& channel, const HttpRequest& request,
+                                                   HttpResponse& response, bool readWhole) {
     const bool cut = response.dropWithoutAnswer || response.cutAfterBytes;
-    const bool keep = outcome == RequestReader::Outcome::ok && request.keepsConnection() && !response.closeConnection &&
-                      !cut && !stopping;
+    const bool keep = readWhole && request.keepsConnection() && !response.closeConnection && !cut && !stopping;
     if (cut) resetOnClose(fd);
     if (response.dropWithoutAnswer) return After::reset;
     const ConnectionHeader connection = !keep                          ? ConnectionHeader::close
@@ -335,7 +430,17 @@ HttpListener::Impl::After HttpListener::Impl::serveOne(int fd, const Channel& ch
     return keep ? After::keep : After::close;
 }
 
-void HttpListener::Impl::serve(int fd, std::atomic<bool>& done) {
+RequestReader::Limits HttpListener::Impl::readerLimits() {
+    return {.maxHeaderBytes = limits.maxHeaderBytes,
+            .maxBodyBytes = limits.maxBodyBytes,
+            .headTimeout = limits.headTimeout,
+            .bodyGrace = limits.bodyGrace,
+            .minBodyBytesPerSecond = limits.minBodyBytesPerSecond,
+            .spool = {.folder = limits.spoolFolder, .memoryBytes = limits.memoryBytesPerBody, .budget = &*bodyMemory}};
+}
+
+void HttpListener::Impl::serve(Connection& connection) {
+    const int fd = connection.fd;
     std::unique_ptr<SSL, decltype(&SSL_free)> session(tlsContext ? SSL_new(tlsContext.get()) : nullptr, SSL_free);
     if (session) SSL_set_fd(session.get(), fd);
     const Channel channel(fd, session.get(), limits.ioTimeout);
@@ -343,23 +448,25 @@ void HttpListener::Impl::serve(int fd, std::atomic<bool>& done) {
     if (handshaken) {
         RequestReader reader([&channel](char* buffer, std::size_t size,
                                         Clock::time_point deadline) { return channel.receive(buffer, size, deadline); },
-                             RequestReader::Limits{limits.maxHeaderBytes, limits.maxBodyBytes, limits.headTimeout});
+                             readerLimits());
         After after = After::keep;
-        while (after == After::keep && !stopping) after = serveOne(fd, channel, reader);
+        while (after == After::keep && !stopping) after = serveOne(connection, channel, reader);
         if (session && after == After::close) SSL_shutdown(session.get());
     }
     {
         std::lock_guard lock(mutex);
-        openFds.erase(fd);
+        connection.open = false;
     }
     ::close(fd);
-    done = true;
+    connection.done = true;
 }
 
-HttpListener::HttpListener(Handler handler, Limits limits, std::optional<TlsCertificate> tls)
+HttpListener::HttpListener(Handler handler, Limits limits, std::optional<TlsCertificate> tls, HeadCheck headCheck)
     : impl_(std::make_unique<Impl>()) {
     impl_->handler = std::move(handler);
-    impl_->limits = limits;
+    impl_->headCheck = std::move(headCheck);
+    impl_->limits = std::move(limits);
+    impl_->bodyMemory.emplace(impl_->limits.bodyMemoryBytes);
     impl_->tls = std::move(tls);
 }
 
@@ -404,7 +511,9 @@ void HttpListener::stop() {
     std::list<Impl::Connection> remaining;
     {
         std::lock_guard lock(impl_->mutex);
-        for (const int fd : impl_->openFds) ::shutdown(fd, SHUT_RDWR);
+        for (const auto& connection : impl_->connections) {
+            if (connection.open) ::shutdown(connection.fd, SHUT_RDWR);
+        }
         remaining.splice(remaining.end(), impl_->connections);
     }
     for (auto& connection : remaining) connection.thread.join();

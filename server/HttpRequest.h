@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "server/RequestBody.h"
+
 namespace qvserver {
 
 class HttpRequest {
@@ -16,7 +18,7 @@ public:
     std::string path;                                          // escaped path, without the query
     std::string query;                                         // text after "?", without it
     std::vector<std::pair<std::string, std::string>> headers;  // in arrival order
-    std::string body;
+    RequestBody body;  // in memory or in a spool file
 
     // Header lookup ignores the letter case of the name, as HTTP does.
     [[nodiscard]] bool hasHeader(std::string_view name) const;

@@ -99,6 +99,8 @@ bool folderFirstByName(const StoredObject& a, const StoredObject& b) {
 ObjectStore::ObjectStore(fs::path dataDir) : dataDir_(std::move(dataDir)), objectsDir_(dataDir_ / "objects") {
     fs::create_directories(objectsDir_);
     fs::create_directories(stagingDir());
+    fs::remove_all(incomingDir());
+    fs::create_directories(incomingDir());
     load();
 }
 
@@ -375,6 +377,10 @@ fs::path ObjectStore::notesPath(const std::string& id) const {
 
 fs::path ObjectStore::stagingDir() const {
     return dataDir_ / "staging";
+}
+
+fs::path ObjectStore::incomingDir() const {
+    return dataDir_ / "incoming";
 }
 
 }  // namespace qvserver

@@ -84,6 +84,9 @@ public:
     // The page notes a document was made with (kept beside it, not rendered).
     [[nodiscard]] std::filesystem::path notesPath(const std::string& id) const;
     [[nodiscard]] std::filesystem::path stagingDir() const;
+    // Where request bodies are received ("incoming/"), emptied when the store opens: what is
+    // there belongs to requests of an earlier run.
+    [[nodiscard]] std::filesystem::path incomingDir() const;
 
 private:
     [[nodiscard]] std::string newId();

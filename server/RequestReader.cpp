@@ -39,7 +39,7 @@ std::optional<uint64_t> decimalLength(std::string_view text) {
 RequestReader::RequestReader(Source source, Limits limits) : source_(std::move(source)), limits_(limits) {}
 
 long RequestReader::fill(Clock::time_point deadline) {
-    char chunk[16384];
+    char chunk[kReadBytes];
     const long got = source_(chunk, sizeof chunk, deadline);
     if (got > 0) buffer_.append(chunk, static_cast<std::size_t>(got));
     return got;
@@ -55,6 +55,7 @@ RequestReader::Outcome RequestReader::readHead(HttpRequest& request) {
             if (end + 4 > limits_.maxHeaderBytes) return Outcome::malformed;
             const std::string head = buffer_.substr(0, end + 4);
             buffer_.erase(0, end + 4);
+            if (buffer_.capacity() > 2 * kReadBytes) buffer_.shrink_to_fit();  // a large head's room is not kept
             if (!parseHead(head, request)) return Outcome::malformed;
             return checkFraming(request);
         }
@@ -124,15 +125,43 @@ RequestReader::Outcome RequestReader::checkFraming(const HttpRequest& request) {
 }
 
 RequestReader::Outcome RequestReader::readBody(HttpRequest& request) {
+    if (framing_ == Framing::none) return Outcome::ok;
+    const auto announced = framing_ == Framing::length ? std::optional<uint64_t>(length_) : std::nullopt;
+    if (!request.body.start(limits_.spool, announced)) return Outcome::spoolFailed;
+    return readFramedBody([&request](std::string_view bytes) { return request.body.append(bytes); });
+}
+
+RequestReader::Outcome RequestReader::discardBody() {
+    return readFramedBody([](std::string_view) { return true; });
+}
+
+RequestReader::Outcome RequestReader::readFramedBody(const Sink& sink) {
+    bodyStart_ = Clock::now();
+    bodyBytesReceived_ = 0;
     switch (framing_) {
         case Framing::none:
             return Outcome::ok;
         case Framing::length:
-            return readExactly(static_cast<std::size_t>(length_), request.body) ? Outcome::ok : Outcome::closed;
+            return passExactly(length_, sink);
         case Framing::chunked:
-            return readChunkedBody(request.body);
+            return readChunkedBody(sink);
     }
     return Outcome::malformed;
+}
+
+RequestReader::Clock::time_point RequestReader::bodyDeadline() const {
+    if (limits_.minBodyBytesPerSecond == 0) return Clock::time_point::max();
+    const auto earned = std::chrono::milliseconds(bodyBytesReceived_ * 1000 / limits_.minBodyBytesPerSecond);
+    return bodyStart_ + limits_.bodyGrace + earned;
+}
+
+RequestReader::Outcome RequestReader::fillBody() {
+    const long got = fill(bodyDeadline());
+    if (got > 0) {
+        bodyBytesReceived_ += static_cast<uint64_t>(got);
+        return Outcome::ok;
+    }
+    return got < 0 ? Outcome::timedOut : Outcome::closed;
 }
 
 std::optional<uint64_t> RequestReader::chunkSize(std::string_view line) {
@@ -147,16 +176,23 @@ std::optional<uint64_t> RequestReader::chunkSize(std::string_view line) {
     return size;
 }
 
-RequestReader::Outcome RequestReader::readChunkedBody(std::string& body) {
+RequestReader::Outcome RequestReader::readChunkedBody(const Sink& sink) {
+    uint64_t total = 0;
     while (true) {
         std::string line;
         if (const Outcome outcome = readLine(line); outcome != Outcome::ok) return outcome;
         const auto size = chunkSize(line);
         if (!size) return Outcome::malformed;
-        if (*size > limits_.maxBodyBytes - body.size()) return Outcome::tooLarge;
+        if (*size > limits_.maxBodyBytes - total) return Outcome::tooLarge;
         if (*size == 0) break;
+        total += *size;
+        if (const Outcome outcome = passExactly(*size, sink); outcome != Outcome::ok) return outcome;
         std::string ending;
-        if (!readExactly(static_cast<std::size_t>(*size), body) || !readExactly(2, ending)) return Outcome::closed;
+        const Outcome outcome = passExactly(2, [&ending](std::string_view bytes) {
+            ending += bytes;
+            return true;
+        });
+        if (outcome != Outcome::ok) return outcome;
         if (ending != "\r\n") return Outcome::malformed;
     }
     // Trailer fields, ignored, up to the blank line; together no larger than a head.
@@ -182,17 +218,21 @@ RequestReader::Outcome RequestReader::readLine(std::string& line) {
         }
         if (buffer_.size() > kMaxLineBytes + 1) return Outcome::malformed;
         searchFrom = buffer_.empty() ? 0 : buffer_.size() - 1;
-        if (fill(Clock::time_point::max()) <= 0) return Outcome::closed;
+        if (const Outcome outcome = fillBody(); outcome != Outcome::ok) return outcome;
     }
 }
 
-bool RequestReader::readExactly(std::size_t count, std::string& out) {
-    while (buffer_.size() < count) {
-        if (fill(Clock::time_point::max()) <= 0) return false;
+RequestReader::Outcome RequestReader::passExactly(uint64_t count, const Sink& sink) {
+    while (count > 0) {
+        if (buffer_.empty()) {
+            if (const Outcome outcome = fillBody(); outcome != Outcome::ok) return outcome;
+        }
+        const auto take = static_cast<std::size_t>(std::min<uint64_t>(count, buffer_.size()));
+        if (!sink(std::string_view(buffer_).substr(0, take))) return Outcome::spoolFailed;
+        buffer_.erase(0, take);
+        count -= take;
     }
-    out.append(buffer_, 0, count);
-    buffer_.erase(0, count);
-    return true;
+    return Outcome::ok;
 }
 
 }  // namespace qvserver

@@ -7,9 +7,9 @@
 namespace qvserver {
 
 void RequestRecorder::record(const HttpRequest& request, int status) {
-    RecordedRequest recorded{request.method,      request.target,
-                             request.headers,     request.body.substr(0, kMaxBodyBytes),
-                             request.body.size(), status};
+    RecordedRequest recorded{request.method,  request.target,
+                             request.headers, request.body.prefix(kMaxBodyBytes),
+                             static_cast<std::size_t>(request.body.size()), status};
     std::lock_guard lock(mutex_);
     requests_.push_back(std::move(recorded));
     if (requests_.size() > kMaxRequests) requests_.pop_front();
@@ -46,7 +46,8 @@ std::string RequestRecorder::maskedJson() const {
                         {"bodySize", request.bodySize},
                         {"status", request.status}});
     }
-    return list.dump();
+    // A recorded head may hold any bytes: those that are not UTF-8 are written as U+FFFD.
+    return list.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 }  // namespace qvserver

@@ -100,6 +100,9 @@ struct Server::Impl {
     void answer(const HttpRequest& request, HttpResponse& response, Role role, const std::optional<FaultRule>& fault);
     void route(const HttpRequest& request, HttpResponse& response, Role role);
     std::unique_ptr<HttpListener> listen(int port, Role role, int& boundPort);
+    [[nodiscard]] HttpListener::Limits listenerLimits() const;
+    // Who sent a request, from its head: the body of one that needs a session it lacks is not read.
+    [[nodiscard]] HttpListener::Sender senderOf(const HttpRequest& head, Role role) const;
     void log(const HttpRequest& request, const HttpResponse& response, std::chrono::steady_clock::time_point started);
 };
 
@@ -211,11 +214,37 @@ int Server::start() {
 std::unique_ptr<HttpListener> Server::Impl::listen(int wantedPort, Role role, int& boundPort) {
     auto made = std::make_unique<HttpListener>(
         [this, role](const HttpRequest& request, HttpResponse& response) { dispatch(request, response, role); },
-        HttpListener::Limits{.maxHeaderBytes = 64 * 1024, .maxBodyBytes = config.maxPieceBytes + 1024 * 1024},
-        certificate);
+        listenerLimits(), certificate, [this, role](const HttpRequest& head) { return senderOf(head, role); });
     boundPort = made->start(options.host, wantedPort);
     if (boundPort == 0) made.reset();
     return made;
+}
+
+HttpListener::Limits Server::Impl::listenerLimits() const {
+    const ConnectionLimits& connections = config.connections;
+    return {.maxHeaderBytes = 64 * 1024,
+            .maxBodyBytes = config.maxPieceBytes + 1024 * 1024,
+            .maxConnections = connections.maxConnections,
+            .signedInConnections = connections.signedInConnections,
+            .headTimeout = connections.headTimeout,
+            .bodyGrace = connections.bodyGrace,
+            .minBodyBytesPerSecond = connections.minBodyBytesPerSecond,
+            .spoolFolder = store.incomingDir(),
+            .memoryBytesPerBody = connections.memoryBytesPerBody,
+            .bodyMemoryBytes = connections.bodyMemoryBytes};
+}
+
+HttpListener::Sender Server::Impl::senderOf(const HttpRequest& head, Role role) const {
+    AccountDirectory::Caller caller;
+    const bool signedIn = accounts.authorize(head.header("Authorization"), head.header("X-Device-Id"), caller, true) ==
+                          Refusal::none;
+    if (signedIn) return HttpListener::Sender::signedIn;
+    // Requests that need no session: the control API, the authentication server, the version.
+    const bool forControl = options.enableControl && wire::startsWith(head.path, kControlPrefix);
+    const bool forAuthentication = role == Role::authentication || wire::startsWith(head.path, AuthService::kPrefix);
+    const bool forVersion = head.method == "GET" && head.path == "/Version";
+    const bool open = forControl || forAuthentication || forVersion;
+    return open ? HttpListener::Sender::guest : HttpListener::Sender::notSignedIn;
 }
 
 void Server::stop() {

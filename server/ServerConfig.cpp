@@ -80,6 +80,25 @@ void fillDerivedKeys(ServerConfig& config) {
     }
 }
 
+void readMilliseconds(const json& object, const char* key, std::chrono::milliseconds& target) {
+    if (object.contains(key)) target = std::chrono::milliseconds(object.at(key).get<int64_t>());
+}
+
+ConnectionLimits readConnectionLimits(const json& object) {
+    ConnectionLimits limits;
+    readIf(object, "max", limits.maxConnections);
+    readIf(object, "keptForSignedIn", limits.signedInConnections);
+    readIf(object, "minBodyBytesPerSecond", limits.minBodyBytesPerSecond);
+    readIf(object, "memoryBytesPerBody", limits.memoryBytesPerBody);
+    readIf(object, "bodyMemoryBytes", limits.bodyMemoryBytes);
+    readMilliseconds(object, "headTimeoutMs", limits.headTimeout);
+    readMilliseconds(object, "bodyGraceMs", limits.bodyGrace);
+    if (limits.signedInConnections > limits.maxConnections) {
+        throw std::runtime_error("connections: keptForSignedIn is larger than max");
+    }
+    return limits;
+}
+
 }  // namespace
 
 std::optional<ServerConfig> ServerConfig::parse(const std::string& jsonText, std::string& error) {
@@ -99,6 +118,7 @@ std::optional<ServerConfig> ServerConfig::parse(const std::string& jsonText, std
             config.noticeText = root["notice"].value("text", "");
         }
         readIf(root, "policy", config.policyHeaders);
+        if (root.contains("connections")) config.connections = readConnectionLimits(root.at("connections"));
         for (const auto& company : root.value("companies", json::array())) {
             config.companies.push_back(readCompany(company));
         }

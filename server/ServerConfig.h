@@ -2,6 +2,8 @@
 // What the emulator serves: companies, users, devices, share folders, policy and the
 // shared secrets of the protocol. Loaded from one JSON file (format in server/README.md).
 
+#include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -41,6 +43,19 @@ struct Company {
     std::vector<ShareFolderConfig> shareFolders;
 };
 
+// What connections may hold of the server ("connections" in the file): how many, how long a
+// request head and a body may take, how much memory bodies may hold.
+struct ConnectionLimits {
+    std::size_t maxConnections = 256;
+    std::size_t signedInConnections = 64;  // of them, kept for requests that carry an open session
+    std::chrono::milliseconds headTimeout{30000};
+    // After this grace a body must come at minBodyBytesPerSecond at least (0: no minimum).
+    std::chrono::milliseconds bodyGrace{10000};
+    uint64_t minBodyBytesPerSecond = 16 * 1024;
+    std::size_t memoryBytesPerBody = 64 * 1024;      // a larger body goes to a file
+    std::size_t bodyMemoryBytes = 16 * 1024 * 1024;  // of all bodies in memory together
+};
+
 // A value of the demo secrets file in $QUORVANE_RESOURCES/settings (else the source tree's
 // resources folder); empty when the file or the name is missing.
 std::string demoSecret(const std::string& name);
@@ -60,6 +75,7 @@ struct ServerConfig {
     std::string noticeText;
     std::map<std::string, std::string> policyHeaders;  // name as sent → value
     std::vector<Company> companies;
+    ConnectionLimits connections;
 
     // Reads a configuration; an error text when the file cannot be read or is not valid.
     static std::optional<ServerConfig> loadFile(const std::string& path, std::string& error);

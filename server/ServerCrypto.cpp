@@ -57,7 +57,7 @@ std::string ServerCrypto::md5Hex(std::string_view data) {
 std::optional<std::string> ServerCrypto::md5HexOfFile(const FileHandle& file) {
     std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(), EVP_MD_CTX_free);
     EVP_DigestInit_ex(context.get(), EVP_md5(), nullptr);
-    constexpr std::size_t kBlock = 256 * 1024;
+    constexpr std::size_t kBlock = 64 * 1024;  // read at a time: many uploads may end at once
     for (int64_t offset = 0;; offset += static_cast<int64_t>(kBlock)) {
         const auto block = file.read(offset, kBlock);
         if (!block) return std::nullopt;

@@ -70,6 +70,19 @@ void serveFile(const HttpRequest& request, const fs::path& path, HttpResponse& r
     }
 }
 
+// Texts that a request names or stores and that listings show later: the path's names, the
+// device, the author and owner fields, a lock's user name.
+bool listableTexts(const HttpRequest& request) {
+    const std::string path = request.decodedPath();
+    const bool nameless = path.find('\0') != std::string::npos;  // names nothing that can exist: 404 later
+    if ((!nameless && !wire::isXmlText(path)) || !wire::isXmlText(request.header("X-Device-Id"))) return false;
+    for (const char* name :
+         {"x-xqs-author", "x-xqs-authorname", "x-xqs-owner", "x-xqs-ownername", "x-xqs-lock-username"}) {
+        if (!wire::isXmlText(wire::percentDecode(request.header(name)))) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 StorageService::StorageService(ServiceContext& context)
@@ -86,8 +99,10 @@ void StorageService::handle(const HttpRequest& request, HttpResponse& response) 
     const Refusal refusal =
         context_.accounts.authorize(request.header("Authorization"), request.header("X-Device-Id"), caller);
     if (refusal != Refusal::none) return ErrorAnswers::refuse(response, refusal);
-    // Names are stored and answered as UTF-8: other bytes in a path name nothing that can be.
-    if (!wire::isUtf8(request.decodedPath())) return ErrorAnswers::badRequest(response, "The path is not UTF-8");
+    // Names and the texts stored with them are answered in XML: bytes it cannot carry are refused.
+    if (!listableTexts(request)) {
+        return ErrorAnswers::badRequest(response, "A name or text is not UTF-8 or holds a control character");
+    }
     const WirePaths paths(context_, caller);
     if (request.method == "GET" && request.path != "/NETPRINT") {
         read(request, paths, response);

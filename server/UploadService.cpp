@@ -26,14 +26,14 @@ std::optional<int64_t> heldBytes(const fs::path& staged, HttpResponse& response)
     return file.size();
 }
 
-bool appendTo(const fs::path& staged, std::string_view data, HttpResponse& response) {
+bool appendTo(const fs::path& staged, const RequestBody& body, HttpResponse& response) {
     FileHandle::Failure failure = FileHandle::Failure::none;
     const FileHandle file = FileHandle::openForAppending(staged, failure);
     if (!file) {
         ErrorAnswers::fileFailure(response, failure, staged);
         return false;
     }
-    if (file.writeAll(data)) return true;
+    if (body.writeTo(file)) return true;
     ErrorAnswers::refuse(response, 500, "InternalError", "The piece could not be stored");
     return false;
 }
@@ -140,7 +140,7 @@ void UploadService::whole(const HttpRequest& request, const std::string& path, c
     FileHandle::Failure failure = FileHandle::Failure::none;
     const FileHandle file = FileHandle::create(staged, failure);
     if (!file) return ErrorAnswers::fileFailure(response, failure, staged);
-    if (!file.writeAll(request.body)) {
+    if (!request.body.writeTo(file)) {
         return ErrorAnswers::refuse(response, 500, "InternalError", "The file could not be stored");
     }
     commit(request, target, paths, staged, response);

@@ -60,38 +60,82 @@ std::string percentDecode(std::string_view text) {
     return out;
 }
 
-bool isUtf8(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        std::size_t length = 0;
-        uint32_t value = 0;
-        if (lead < 0x80) {
-            ++i;
-            continue;
-        } else if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-            value = lead & 0x1FU;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            value = lead & 0x0FU;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            value = lead & 0x07U;
-        } else {
-            return false;
-        }
-        if (text.size() - i < length) return false;
-        for (std::size_t k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xC0U) != 0x80U) return false;
-            value = (value << 6) | (next & 0x3FU);
-        }
-        const bool overlong = (length == 3 && value < 0x800) || (length == 4 && value < 0x10000);
-        if (overlong || (value >= 0xD800 && value <= 0xDFFF) || value > 0x10FFFF) return false;
-        i += length;
+namespace {
+
+// One UTF-8 character at `at`: its code point and length; nothing for a broken sequence, an
+// overlong form, a surrogate or a value past U+10FFFF.
+struct Utf8Character {
+    uint32_t value = 0;
+    std::size_t length = 0;
+};
+
+std::optional<Utf8Character> utf8CharacterAt(std::string_view text, std::size_t at) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    Utf8Character character;
+    if (lead < 0x80) return Utf8Character{lead, 1};
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        character = {lead & 0x1FU, 2};
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        character = {lead & 0x0FU, 3};
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        character = {lead & 0x07U, 4};
+    } else {
+        return std::nullopt;
+    }
+    if (text.size() - at < character.length) return std::nullopt;
+    for (std::size_t k = 1; k < character.length; ++k) {
+        const auto next = static_cast<unsigned char>(text[at + k]);
+        if ((next & 0xC0U) != 0x80U) return std::nullopt;
+        character.value = (character.value << 6) | (next & 0x3FU);
+    }
+    const uint32_t value = character.value;
+    const bool overlong = (character.length == 3 && value < 0x800) || (character.length == 4 && value < 0x10000);
+    if (overlong || (value >= 0xD800 && value <= 0xDFFF) || value > 0x10FFFF) return std::nullopt;
+    return character;
+}
+
+// XML 1.0's Char: tab, line feed, carriage return, and from U+0020 on but U+FFFE and U+FFFF
+// (surrogates are no UTF-8 characters at all).
+bool isXmlCharacter(uint32_t value) {
+    return value == 0x9 || value == 0xA || value == 0xD || (value >= 0x20 && value != 0xFFFE && value != 0xFFFF);
+}
+
+// Whether every character of the text is UTF-8 and passes `allowed`.
+template <typename Allowed>
+bool everyCharacter(std::string_view text, Allowed allowed) {
+    for (std::size_t i = 0; i < text.size();) {
+        const auto character = utf8CharacterAt(text, i);
+        if (!character || !allowed(character->value)) return false;
+        i += character->length;
     }
     return true;
+}
+
+}  // namespace
+
+bool isUtf8(std::string_view text) {
+    return everyCharacter(text, [](uint32_t) { return true; });
+}
+
+bool isXmlText(std::string_view text) {
+    return everyCharacter(text, isXmlCharacter);
+}
+
+std::string toXmlText(std::string_view text) {
+    if (isXmlText(text)) return std::string(text);
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const auto character = utf8CharacterAt(text, i);
+        if (character && isXmlCharacter(character->value)) {
+            out.append(text.substr(i, character->length));
+            i += character->length;
+        } else {
+            out += "\xEF\xBF\xBD";  // U+FFFD for the byte that starts no allowed character
+            ++i;
+        }
+    }
+    return out;
 }
 
 std::string escapeControls(std::string_view text) {
@@ -286,7 +330,7 @@ int64_t nowMillis() {
 std::string xmlEscape(std::string_view text) {
     std::string out;
     out.reserve(text.size());
-    for (const char c : text) {
+    for (const char c : toXmlText(text)) {
         switch (c) {
             case '&':
                 out += "&amp;";
@@ -310,8 +354,9 @@ std::string xmlEscape(std::string_view text) {
     return out;
 }
 
-std::string csvField(std::string_view text) {
-    if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
+std::string csvField(std::string_view raw) {
+    const std::string text = toXmlText(raw);
+    if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
     std::string out = "\"";
     for (const char c : text) {
         if (c == '"') out.push_back('"');

@@ -20,6 +20,11 @@ namespace qvserver::wire {
 
 // Whether the bytes are well-formed UTF-8 (no overlong forms, surrogates or values past U+10FFFF).
 [[nodiscard]] bool isUtf8(std::string_view text);
+// Whether they are UTF-8 of characters XML 1.0 allows: no control character but tab, line
+// feed and carriage return, no U+FFFE or U+FFFF. Texts that listings show must be.
+[[nodiscard]] bool isXmlText(std::string_view text);
+// The text with every byte that starts no such character replaced by U+FFFD.
+[[nodiscard]] std::string toXmlText(std::string_view text);
 // The text with its control bytes (below 0x20, and 0x7F) written as %XX: one log line stays one line.
 [[nodiscard]] std::string escapeControls(std::string_view text);
 
@@ -33,8 +38,10 @@ namespace qvserver::wire {
 [[nodiscard]] std::optional<int64_t> parseHttpDate(std::string_view text);
 [[nodiscard]] int64_t nowMillis();
 
+// Markup characters escaped; bytes XML cannot carry written as U+FFFD (toXmlText).
 [[nodiscard]] std::string xmlEscape(std::string_view text);
-// One CSV field, quoted when it holds a comma, a quote or a line break (RFC 4180).
+// One CSV field of toXmlText's characters, quoted when it holds a comma, a quote or a line
+// break (RFC 4180).
 [[nodiscard]] std::string csvField(std::string_view text);
 
 // One "bytes=first-last" range (also "first-" and "-suffix") against a body of `size` bytes;

@@ -1,76 +1,18 @@
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 
 #include "server/HttpListener.h"
+#include "support/RawConnection.h"
 #include "support/TempFolder.h"
 
 namespace qvserver {
 
 namespace {
 
-// One raw client connection: sends bytes as given and reads answers one at a time.
-class RawConnection {
-public:
-    explicit RawConnection(int port) : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(static_cast<uint16_t>(port));
-        ::inet_pton(AF_INET, "127.0.0.1", &address.sin_addr);
-        connected_ = ::connect(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-    }
-    ~RawConnection() { ::close(fd_); }
-    RawConnection(const RawConnection&) = delete;
-    RawConnection& operator=(const RawConnection&) = delete;
-
-    void send(const std::string& raw) const { ::send(fd_, raw.data(), raw.size(), MSG_NOSIGNAL); }
-
-    // One answer: its head and a body of Content-Length bytes (or up to the close); "" at the end.
-    std::string answer() {
-        while (buffer_.find("\r\n\r\n") == std::string::npos && fill()) {
-        }
-        const auto headEnd = buffer_.find("\r\n\r\n");
-        if (headEnd == std::string::npos) return std::exchange(buffer_, "");
-        const std::string head = buffer_.substr(0, headEnd + 4);
-        const auto lengthAt = head.find("Content-Length: ");
-        if (lengthAt == std::string::npos) {
-            while (fill()) {
-            }
-            return std::exchange(buffer_, "");
-        }
-        const std::size_t total = headEnd + 4 + std::strtoul(head.c_str() + lengthAt + 16, nullptr, 10);
-        while (buffer_.size() < total && fill()) {
-        }
-        std::string one = buffer_.substr(0, total);
-        buffer_.erase(0, total);
-        return one;
-    }
-
-    // Whether the server closed the connection (after any answers already read).
-    bool closedByServer() { return buffer_.empty() && !fill(); }
-
-    [[nodiscard]] bool connected() const { return connected_; }
-
-private:
-    bool fill() {
-        char chunk[4096];
-        const ssize_t got = ::recv(fd_, chunk, sizeof chunk, 0);
-        if (got <= 0) return false;
-        buffer_.append(chunk, static_cast<std::size_t>(got));
-        return true;
-    }
-
-    int fd_;
-    bool connected_ = false;
-    std::string buffer_;
-};
+using qvtest::RawConnection;
 
 std::string statusLine(const std::string& answer) {
     return answer.substr(0, answer.find("\r\n"));
@@ -101,7 +43,7 @@ protected:
             if (request.hasQueryValue("cut")) response.cutAfterBytes = 3;
             return;
         }
-        response.setBody(request.method + " " + request.path + " " + request.queryValue("q") + " [" + request.body + "]",
+        response.setBody(request.method + " " + request.path + " " + request.queryValue("q") + " [" + request.body.text(4096).value_or("?") + "]",
                          "text/plain");
     }
 

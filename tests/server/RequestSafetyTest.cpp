@@ -1,16 +1,18 @@
-// What a hostile client sends to the emulator: names that are not UTF-8, forged log lines,
-// write ranges that overflow, links planted in the data folder.
+// What a hostile client sends to the emulator: names and stored texts that are not UTF-8 or
+// hold control characters, forged log lines, write ranges that overflow, links planted in the
+// data folder.
 #include "support/EmulatorFixture.h"
+#include "support/RawConnection.h"
 #include "support/TempFolder.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#include <libxml/parser.h>
+#include <libxml/xmlstring.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <vector>
 
@@ -27,15 +29,12 @@ namespace fs = std::filesystem;
 class LoggedEmulatorTest : public EmulatorTest {
 protected:
     void SetUp() override {
-        std::string error;
         ServerOptions options;
         options.log = [this](const std::string& line) {
             std::lock_guard lock(linesMutex);
             lines.push_back(line);
         };
-        server = std::make_unique<Server>(*ServerConfig::parse(testConfigJson(), error), options);
-        port = server->start();
-        ASSERT_NE(port, 0);
+        startServer(testConfigJson(), options);
     }
 
     std::string lastLine() {
@@ -49,28 +48,31 @@ protected:
                              with(headers, {{"x-xqs-file-write-range", range}}), body, "application/octet-stream");
     }
 
-    // Sends bytes as they stand and reads until the server closes.
+    // Sends bytes as they stand and reads the answer.
     [[nodiscard]] std::string rawExchange(const std::string& raw) const {
-        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(static_cast<uint16_t>(port));
-        ::inet_pton(AF_INET, "127.0.0.1", &address.sin_addr);
-        std::string answer;
-        if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
-            ::send(fd, raw.data(), raw.size(), MSG_NOSIGNAL);
-            char buffer[4096];
-            for (ssize_t got; (got = ::recv(fd, buffer, sizeof buffer, 0)) > 0;) {
-                answer.append(buffer, static_cast<std::size_t>(got));
-            }
-        }
-        ::close(fd);
-        return answer;
+        qvtest::RawConnection connection(port);
+        connection.send(raw);
+        return connection.answer();
     }
 
     std::mutex linesMutex;
     std::vector<std::string> lines;
 };
+
+// Whether the client's XML parser reads the text as a document.
+bool parsesAsXml(const std::string& text) {
+    xmlDocPtr document = xmlReadMemory(text.data(), static_cast<int>(text.size()), nullptr, nullptr, XML_PARSE_NONET);
+    xmlFreeDoc(document);
+    return document != nullptr;
+}
+
+// UTF-8 (as libxml2 checks it) without control characters but the line ends.
+bool isCleanCsv(const std::string& text) {
+    const bool controls = std::any_of(text.begin(), text.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 0x20 && c != '\n' && c != '\r';
+    });
+    return !controls && xmlCheckUTF8(reinterpret_cast<const xmlChar*>(text.c_str())) == 1;
+}
 
 std::string fileText(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -89,12 +91,77 @@ TEST_F(LoggedEmulatorTest, NamesThatAreNotUtf8AreRefusedAndTheServerGoesOn) {
         EXPECT_EQ(made->status, 400) << path;
     }
     EXPECT_EQ(piece(headers, "/FILE/Fz%BA.txt", "abc", "0-2", "abc")->status, 400);
-    // Other bytes in a header that names someone are stored replaced, never thrown at.
-    const auto author = client().Post("/FOLDER/Plain", with(headers, {{"x-xqs-app-type", "folder"},
-                                                                      {"x-xqs-authorname", "Fz%BA"}}),
-                                      "", "text/plain");
-    EXPECT_EQ(author->status, 200);
     EXPECT_EQ(client().Get("/FOLDER", headers)->status, 200);
+}
+
+TEST_F(LoggedEmulatorTest, TextsStoredWithAnObjectMustBeCharactersXmlAllows) {
+    const auto ben = signIn("ben", "secret2");  // Ben may use any device
+    ASSERT_EQ(piece(ben, "/FILE/Docs/kept.txt", "kept", "0-3", "kept")->status, 200);
+    // Not UTF-8, a control character, a noncharacter XML forbids; percent-escaped as the client sends them.
+    for (const char* header : {"x-xqs-author", "x-xqs-authorname", "x-xqs-owner", "x-xqs-ownername"}) {
+        for (const char* value : {"Fz%BA", "a%01b", "%EF%BF%BE", "%C0%AF"}) {
+            const std::string what = std::string(header) + ": " + value;
+            const auto folder = client().Post("/FOLDER/Made", with(ben, {{"x-xqs-app-type", "folder"}, {header, value}}),
+                                              "", "text/plain");
+            EXPECT_EQ(folder->status, 400) << what;
+            EXPECT_EQ(client().Post("/FILE/Docs/whole.txt", with(ben, {{header, value}}), "body", "text/plain")->status,
+                      400)
+                << what;
+            const auto copy = client().Put("/FOLDER/Docs", with(ben, {{"x-xqs-copy-src", "/FILE/Docs/kept.txt"},
+                                                                      {"x-xqs-uptype", "2"}, {header, value}}),
+                                           "", "text/plain");
+            EXPECT_EQ(copy->status, 400) << what;
+        }
+    }
+    const auto lock = client().Put("/LOCKFILE/Docs/kept.txt",
+                                   with(ben, {{"x-xqs-lock-flg", "1"}, {"x-xqs-lock-username", "Fz%BA"}}), "",
+                                   "text/plain");
+    EXPECT_EQ(lock->status, 400);
+    // A device id goes into listings as it was sent: raw bytes, refused the same way.
+    const std::string authorization = ben.find("Authorization")->second;
+    for (const char* device : {"dc03\xBA", "dc03\x01x"}) {
+        const std::string answer = rawExchange("POST /FOLDER/Device HTTP/1.1\r\nAuthorization: " + authorization +
+                                               "\r\nX-Device-Id: " + device +
+                                               "\r\nx-xqs-app-type: folder\r\nConnection: close\r\n\r\n");
+        EXPECT_EQ(answer.substr(0, 12), "HTTP/1.1 400") << answer;
+    }
+    const auto listing = client().Get("/FOLDER/Docs", ben);
+    EXPECT_TRUE(parsesAsXml(listing->body)) << listing->body;
+    EXPECT_EQ(listing->body.find("whole.txt"), std::string::npos);
+    EXPECT_EQ(listing->body.find("<lockUserId>"), std::string::npos);
+}
+
+TEST_F(LoggedEmulatorTest, ListingsAndSearchesStayReadableWhateverBytesAreStored) {
+    const auto ben = signIn("ben", "secret2");
+    ASSERT_EQ(piece(ben, "/FILE/Docs/old.txt", "old", "0-2", "old")->status, 200);
+    // Texts that came in before they were checked, as an older data folder may hold them.
+    const auto root = WirePaths::myRootOf(server->store(), "K100", "ben");
+    StoredObject old = *server->store().child(server->store().child(root.id, "Docs")->id, "old.txt");
+    old.authorname = "Fz\xBA\x01";
+    old.ownername = "\xEF\xBF\xBE\x1F";
+    old.lockUserId = "ben";
+    old.lockUserName = "\xC0\xAF";
+    server->store().update(old);
+    const auto listing = client().Get("/FOLDER/Docs", ben);
+    ASSERT_EQ(listing->status, 200);
+    EXPECT_TRUE(parsesAsXml(listing->body)) << listing->body;
+    EXPECT_NE(listing->body.find("<authorname>Fz\xEF\xBF\xBD\xEF\xBF\xBD</authorname>"), std::string::npos);
+    const auto search = client().Get("/SEARCH/Docs?filename=old", ben);
+    ASSERT_EQ(search->status, 200);
+    EXPECT_NE(search->body.find("old.txt"), std::string::npos);
+    EXPECT_TRUE(isCleanCsv(search->body)) << search->body;
+}
+
+TEST_F(LoggedEmulatorTest, TheRecordedRequestsAreAnsweredWhateverBytesTheHeadHeld) {
+    const std::string answer = rawExchange("GET /FOLDER/\xBA HTTP/1.1\r\nX-Note: \xFF\xFE\r\nConnection: close\r\n\r\n");
+    ASSERT_EQ(answer.substr(0, 12), "HTTP/1.1 401");
+    const auto recorded = client().Get("/__control/requests");
+    ASSERT_EQ(recorded->status, 200) << recorded->body;
+    const auto requests = nlohmann::json::parse(recorded->body, nullptr, false);
+    ASSERT_FALSE(requests.is_discarded());
+    ASSERT_EQ(requests.size(), 1U);
+    EXPECT_EQ(requests[0]["target"], "/FOLDER/\xEF\xBF\xBD");
+    EXPECT_EQ(requests[0]["headers"][0][1], "\xEF\xBF\xBD\xEF\xBF\xBD");
 }
 
 TEST_F(LoggedEmulatorTest, TheLoggedPathHasItsControlBytesEscaped) {

@@ -54,11 +54,14 @@ inline std::string authorizationOf(const std::string& accountXml) {
 
 class EmulatorTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override { startServer(testConfigJson()); }
+
+    // Replaces the server by one of that configuration and those options, the control API on.
+    void startServer(const std::string& configJson, ServerOptions options = {}) {
+        server.reset();
         std::string error;
-        auto config = ServerConfig::parse(testConfigJson(), error);
+        auto config = ServerConfig::parse(configJson, error);
         ASSERT_TRUE(config) << error;
-        ServerOptions options;
         options.enableControl = true;
         server = std::make_unique<Server>(*config, options);
         port = server->start();
