@@ -1,6 +1,7 @@
 #include "server/RequestBody.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 
 #include "server/ServerCrypto.h"
@@ -62,8 +63,9 @@ bool RequestBody::start(const Spool& spool, std::optional<uint64_t> announced) {
     removeFile();
     spool_ = spool;
     size_ = 0;
-    if (announced && *announced > spool_.memoryBytes && !spool_.folder.empty()) return spill();
-    if (announced) memory_.reserve(static_cast<std::size_t>(*announced));
+    if (!announced) return true;
+    if (!keepInMemory(static_cast<std::size_t>(*announced))) return spill();
+    memory_.reserve(static_cast<std::size_t>(*announced));
     return true;
 }
 
@@ -88,10 +90,11 @@ bool RequestBody::append(std::string_view bytes) {
 
 bool RequestBody::keepInMemory(std::size_t more) {
     if (spool_.folder.empty()) return true;  // nowhere else to go
-    if (memory_.size() + more > spool_.memoryBytes) return false;
-    if (!spool_.budget) return true;
-    if (!spool_.budget->take(more)) return false;
-    budgeted_ += more;
+    if (more > spool_.memoryBytes - memory_.size()) return false;
+    const std::size_t needed = memory_.size() + more;
+    if (needed <= budgeted_ || !spool_.budget) return true;
+    if (!spool_.budget->take(needed - budgeted_)) return false;
+    budgeted_ = needed;
     return true;
 }
 

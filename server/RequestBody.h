@@ -55,7 +55,8 @@ public:
     [[nodiscard]] bool writeTo(const FileHandle& file) const;
 
 private:
-    // Whether `more` bytes may join the body in memory; takes them from the budget when so.
+    // Whether `more` bytes may join the body in memory (a length announced at the start is
+    // taken from the budget whole); takes what is not yet taken when so.
     bool keepInMemory(std::size_t more);
     // Moves what is in memory to a new spool file.
     bool spill();
@@ -64,7 +65,7 @@ private:
 
     Spool spool_;
     std::string memory_;
-    std::size_t budgeted_ = 0;  // bytes of memory_ taken from the budget
+    std::size_t budgeted_ = 0;  // bytes taken from the budget for memory_
     FileHandle file_;
     std::filesystem::path filePath_;
     uint64_t size_ = 0;

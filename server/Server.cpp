@@ -242,7 +242,7 @@ HttpListener::Sender Server::Impl::senderOf(const HttpRequest& head, Role role) 
     // Requests that need no session: the control API, the authentication server, the version.
     const bool forControl = options.enableControl && wire::startsWith(head.path, kControlPrefix);
     const bool forAuthentication = role == Role::authentication || wire::startsWith(head.path, AuthService::kPrefix);
-    const bool forVersion = head.method == "GET" && head.path == "/Version";
+    const bool forVersion = head.path == "/Version";
     const bool open = forControl || forAuthentication || forVersion;
     return open ? HttpListener::Sender::guest : HttpListener::Sender::notSignedIn;
 }
