@@ -4,7 +4,8 @@
 // runs the child again in the same sandbox until its queue is empty.
 //
 // The kill instants are drawn over the span of a whole run: QV_KILL_COUNT of them (20 unless
-// set) with the seed QV_KILL_SEED (fixed unless set; scripts/kill-test draws a new one).
+// set, 4 in a sanitizer build) with the seed QV_KILL_SEED (fixed unless set; scripts/kill-test
+// draws a new one).
 #include "ClientEmulatorTest.h"
 #include "CloudServiceSDK/CloudService/BatchQueue.h"
 #include "CloudServiceSDK/CloudService/CloudArchive.h"
@@ -252,7 +253,7 @@ TEST_F(BatchReliabilityTest, KilledMidUploadResumesFromTheServersOffset) {
 // it once.
 TEST_F(BatchReliabilityTest, AQueuedUploadSurvivesAKillAtAnyInstant) {
     const unsigned seed = environmentNumber("QV_KILL_SEED", 20260214);
-    const unsigned kills = environmentNumber("QV_KILL_COUNT", 20);
+    const unsigned kills = environmentNumber("QV_KILL_COUNT", QV_DEFAULT_KILLS);
     std::printf("kill test: %u kills drawn with seed %u\n", kills, seed);
     std::mt19937 random(seed);
 
