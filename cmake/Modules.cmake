@@ -9,9 +9,9 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_L
 endif()
 # Unity builds: every library and program compiles its sources in batches, so that the heavy
 # standard and platform headers are parsed, and their templates instantiated, once per batch
-# rather than once per file (a cold build takes about a third of the time). -DQV_UNITY=OFF
-# compiles file by file; the thread-sanitizer build does, so that a file that leans on an
-# include of a batch neighbour still fails somewhere in CI.
+# rather than once per file. -DQV_UNITY=OFF compiles file by file; the sanitizer builds batch
+# by eight (scripts/sanitize), so that a source that leans on an include of a batch neighbour
+# fails in one of the two builds.
 option(QV_UNITY "Compile the sources of each target in batches (unity build)" ON)
 set(QV_UNITY_BATCH 12 CACHE STRING "Sources per batch of a unity build")
 if(QV_UNITY)
