@@ -21,12 +21,14 @@ namespace {
 constexpr std::string_view kFileScheme = "file://";
 constexpr std::string_view kLocalHost = "localhost";
 
+// The URL without its query and fragment: the part that names the file.
+std::string withoutQueryAndFragment(const std::string& url) { return url.substr(0, url.find_first_of("?#")); }
+
 // The URL's path, escapes decoded; nothing for a URL that is not a local file URL.
 std::optional<std::string> localPathOfFileUrl(const std::string& url) {
     if (!url.starts_with(kFileScheme)) return std::nullopt;
-    std::string rest = url.substr(kFileScheme.size());
+    std::string rest = withoutQueryAndFragment(url.substr(kFileScheme.size()));
     if (rest.starts_with(kLocalHost)) rest.erase(0, kLocalHost.size());
-    rest = rest.substr(0, rest.find_first_of("?#"));
     if (rest.empty() || rest.front() != '/') return std::nullopt;
     std::string path = Path::pathFromUrlPath(rest);
     if (path.find('\0') != std::string::npos) return std::nullopt;
@@ -51,7 +53,7 @@ std::optional<std::string> ReceivedDocuments::inboxFileOfUrl(const std::string& 
 }
 
 std::string ReceivedDocuments::getFileNameFromUrl(const std::string& url) {
-    return pf::FileUtil::lastComponent(Path::pathFromUrlPath(url));
+    return pf::FileUtil::lastComponent(Path::pathFromUrlPath(withoutQueryAndFragment(url)));
 }
 
 std::optional<std::string> ReceivedDocuments::importedFileURL() const {
@@ -97,8 +99,10 @@ void ReceivedDocuments::receiveFromOtherApp() {
         refuse({}, "message_capability_not_provided");
         return;
     }
+    // The name checked, shown and listed is the one of the file taken: both come from the
+    // URL cut before its query and fragment.
     const std::optional<std::string> file = inboxFileOfUrl(*url);
-    const std::string name = file ? pf::FileUtil::lastComponent(*file) : std::string();
+    const std::string name = getFileNameFromUrl(*url);
     // checkFileName shows its own alert for a name the server would refuse.
     if (!file || !Path::checkFileName(name)) {
         deleteImportedFiles();
@@ -116,7 +120,7 @@ void ReceivedDocuments::offerAsPasteSource(const std::string& url, const std::st
         config->addImportFile(name);
     }
     auto received = std::make_shared<fileInformation>();
-    received->displayName = getFileNameFromUrl(url);
+    received->displayName = name;
     received->url = url;
     received->copyFromOtherApp = true;
     received->fileType = 0;

@@ -48,7 +48,8 @@ public:
 
     std::optional<std::string> importedFileURL() const;
 
-    // The URL's text with its escapes decoded, then its last path component.
+    // The URL's text before any query ("?") or fragment ("#"), escapes decoded, then its last
+    // path component.
     static std::string getFileNameFromUrl(const std::string& url);
     // The local file of a "file:" URL inside the Documents Inbox; nothing for any other URL.
     static std::optional<std::string> inboxFileOfUrl(const std::string& url);

@@ -120,6 +120,17 @@ TEST_F(ReceivedDocumentsTest, ANameTheServerRefusesGetsItsAlertAndTheFileIsDelet
     EXPECT_TRUE(config->importFileArray().empty());
 }
 
+// A query or fragment names no file: the name shown is the one checked, of the file taken.
+TEST_F(ReceivedDocumentsTest, AQueryOrFragmentNeitherNamesTheShownFileNorEscapesTheCheck) {
+    hub->setLoginStatus(CalendarDataManager::kSignedIn);
+    for (const char* tail : {"?/..", "#/..", "?x=/a:b", "#%2F..", "?q#/.."}) {
+        SCOPED_TRACE(tail);
+        ASSERT_TRUE(received->openURL(handOver("a.txt", std::string("a.txt") + tail)));
+        EXPECT_EQ(pasteSourceName(), "a.txt");
+        EXPECT_EQ(config->importFileArray(), std::vector<std::string>{"a.txt"});
+    }
+}
+
 TEST_F(ReceivedDocumentsTest, URLsFromElsewhereChangeNothing) {
     hub->setLoginStatus(CalendarDataManager::kSignedIn);
     const std::string inbox = CommonAppConfig::inboxFolder();
