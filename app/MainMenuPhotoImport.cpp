@@ -12,7 +12,6 @@
 #include "platform/foundation/Localization.h"
 #include "platform/photos/PhotoLibrary.h"
 #include "platform/time/DispatchQueue.h"
-#include "platform/time/Thread.h"
 #include "platform/ui/NavigationController.h"
 #include "storage/StorageServiceLogic.h"
 
@@ -61,7 +60,7 @@ void handOver(const pf::Value& item, const std::string& folder) {
 }  // namespace
 
 MainMenuPhotoImport::MainMenuPhotoImport(std::weak_ptr<pf::ViewController> menu, SignInOnDemand signIn)
-    : menu_(std::move(menu)), signIn_(std::move(signIn)) {}
+    : menu_(std::move(menu)), signIn_(std::move(signIn)), uploads_(pf::DispatchQueue::createSerial("photo-upload")) {}
 
 MainMenuPhotoImport::~MainMenuPhotoImport() { waitForUploadTasks(); }
 
@@ -129,11 +128,7 @@ void MainMenuPhotoImport::dismissPicker() {
 }
 
 void MainMenuPhotoImport::startUploadTask(std::vector<pf::Value> items) {
-    auto thread = std::make_unique<pf::Thread>("photo-upload");
-    thread->start([items = std::move(items)](std::stop_token) { doUploadTask(items); });
-    std::lock_guard lock(tasksLock_);
-    std::erase_if(uploadTasks_, [](const std::unique_ptr<pf::Thread>& done) { return !done->isRunning(); });
-    uploadTasks_.push_back(std::move(thread));
+    uploads_->async([items = std::move(items)] { doUploadTask(items); });
 }
 
 void MainMenuPhotoImport::doUploadTask(const std::vector<pf::Value>& finishInfo) {
@@ -143,12 +138,8 @@ void MainMenuPhotoImport::doUploadTask(const std::vector<pf::Value>& finishInfo)
 }
 
 void MainMenuPhotoImport::waitForUploadTasks() {
-    std::vector<std::unique_ptr<pf::Thread>> running;
-    {
-        std::lock_guard lock(tasksLock_);
-        running.swap(uploadTasks_);
-    }
-    for (auto& thread : running) thread->join();
+    // The queue runs its tasks in order: an empty one ends after every earlier pick.
+    uploads_->sync([] {});
 }
 
 }  // namespace qv

@@ -12,18 +12,18 @@
 //
 // Each item gets a time-form name, "yyyyMMddHHmmss_SSS" with "jpg" for a photo and "mov"
 // for a movie, unique in the process (PhotoFileNames), so no import replaces another.
-// Main thread only, but doUploadTask, which runs on a thread of its own per finished pick.
+// Main thread only, but doUploadTask, which runs on the import's serial queue (one task per
+// finished pick, in order; the dispatch queues' end at exit waits for it).
 
 #include "media/VeskImagePickerControllerDelegate.h"
 #include "platform/foundation/Value.h"
 
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 namespace pf {
-class Thread;
+class DispatchQueue;
 class ViewController;
 }  // namespace pf
 
@@ -64,7 +64,7 @@ public:
     const std::shared_ptr<VeskImagePickerController>& veskImgPickerCtr() const { return veskImgPickerCtr_; }
     // The results of the last pick.
     const std::vector<pf::Value>& finishInfo() const { return finishInfo_; }
-    // Waits until every upload thread started so far has handed its items over.
+    // Waits until every pick finished so far has handed its items over.
     void waitForUploadTasks();
 
 private:
@@ -75,8 +75,7 @@ private:
     SignInOnDemand signIn_;
     std::shared_ptr<VeskImagePickerController> veskImgPickerCtr_;
     std::vector<pf::Value> finishInfo_;
-    std::mutex tasksLock_;
-    std::vector<std::unique_ptr<pf::Thread>> uploadTasks_;  // guarded by tasksLock_
+    const std::shared_ptr<pf::DispatchQueue> uploads_;
 };
 
 }  // namespace qv

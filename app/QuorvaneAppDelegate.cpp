@@ -380,9 +380,20 @@ void QuorvaneAppDelegate::applicationWillEnterForeground(pf::Application& app) {
 }
 
 void QuorvaneAppDelegate::applicationWillTerminate(pf::Application& /*app*/) {
-    // What must survive was written when the application stopped being active; only the
-    // loops are ended, so that no thread outlives the application.
-    if (loops_) loops_->stop();
+    // What must survive was written when the application stopped being active. The timers
+    // stop first, so that nothing they would start outlives the end.
+    overlay_->stopTimer();
+    if (autoSignOutTimer_) autoSignOutTimer_->pause();
+    const auto hub = calDataManger();
+    const auto engine = hub ? hub->offlineThread.get() : nullptr;
+    const auto service = cloudSrv();
+    // The threads end on a helper while this thread turns the main loop: a loop's sign-in or
+    // the report of a finished upload may be waiting for the main thread.
+    pf::RunLoop::main()->runWhile([&] {
+        if (loops_) loops_->stop();
+        if (engine) engine->stopBatch();
+        if (service) service->finishBackgroundWork();
+    });
 }
 
 void QuorvaneAppDelegate::applicationDidReceiveMemoryWarning(pf::Application& /*app*/) {

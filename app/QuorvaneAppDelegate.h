@@ -12,7 +12,10 @@
 //           commonInit → connection defaults → temporary files → hub → countdown → overlay →
 //           address check → batch queue → observers → window → consent
 //
-// The delegate and its root objects live until the process ends. The session's services of
+// The delegate and its root objects live until the process ends; its termination stops and
+// joins their background work (the loops, the offline engine, the command service's batch
+// worker, queued commands, reachability watch and queue writer), after which main() ends the
+// dispatch queues' threads. The session's services of
 // app/shell do the work behind its calls: the forced logout (ForcedLogout), the server's
 // feature switches (ServerSwitches), push notifications (PushNotifications) and documents
 // from other applications (ReceivedDocuments).

@@ -5,6 +5,10 @@
 #include "app/road/CommandLine.h"
 #include "app/road/Road.h"
 
+#include "platform/time/DispatchQueue.h"
+#include "platform/time/RunLoop.h"
+#include "platform/ui/Application.h"
+
 #include <cstdio>
 #include <string>
 
@@ -17,18 +21,7 @@ int usage(const std::string& problem) {
     return 2;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    const auto line = qv::road::CommandLine::parse(argc, argv);
-    if (line.empty() || !line.problem().empty()) return usage(line.problem());
-    qv::RoomConnections::install();
-    qv::road::Context context;
-    context.server = line.server();
-    context.output = line.output();
-    std::printf("quorvane\n");
-    // A script drives the launched application instead of the road.
-    if (!line.script().empty()) return qv::road::walkScript(context, line.script()) ? 0 : 1;
+bool walkRoad(qv::road::Context& context) {
     qv::road::showSandbox();
     qv::road::showEdition();
     qv::road::showConfigRecord();
@@ -44,5 +37,33 @@ int main(int argc, char** argv) {
     qv::road::showDialogs(context);
     if (reached) reached = qv::road::launchOntoLoginScreen(context);
     if (reached) reached = qv::road::showSessionServices(context);
-    return reached ? 0 : 1;
+    return reached;
+}
+
+// The orderly end, before main returns: the application terminates (its delegate stops its
+// loops, timers, offline engine and command service and joins their threads), the road's own
+// command service goes, and the dispatch queues finish and join their threads. Afterwards
+// only this thread runs, so nothing reaches OpenSSL, libcurl or the keychain while exit()
+// takes them down.
+void endProcess(qv::road::Context& context) {
+    pf::Application::shared().terminate();
+    // Its batch worker may be waiting for the main thread.
+    pf::RunLoop::main()->runWhile([&context] { context.service.reset(); });
+    pf::finishDispatchForExit();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const auto line = qv::road::CommandLine::parse(argc, argv);
+    if (line.empty() || !line.problem().empty()) return usage(line.problem());
+    qv::RoomConnections::install();
+    qv::road::Context context;
+    context.server = line.server();
+    context.output = line.output();
+    std::printf("quorvane\n");
+    // A script drives the launched application instead of the road.
+    const bool done = line.script().empty() ? walkRoad(context) : qv::road::walkScript(context, line.script());
+    endProcess(context);
+    return done ? 0 : 1;
 }

@@ -7,6 +7,9 @@
 #       WORK/server.out. Answers non-zero, with the log on stderr, when it does not start.
 #   stop_demo_server
 #       stops it and waits for it; nothing to do when none runs.
+#   start_demo_server_in_temporary_folder SERVER
+#       start_demo_server with WORK a new temporary folder, kept in `work`; when the calling
+#       script exits, the server is stopped and the folder removed.
 
 server_pid=""
 server_url=""
@@ -33,6 +36,12 @@ start_demo_server() {
     echo "$0: the server did not start" >&2
     return 1
   fi
+}
+
+start_demo_server_in_temporary_folder() {
+  work="$(mktemp -d)"
+  trap 'stop_demo_server; rm -rf "$work"' EXIT
+  start_demo_server "$1" "$work"
 }
 
 stop_demo_server() {

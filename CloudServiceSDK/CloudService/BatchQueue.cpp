@@ -61,7 +61,9 @@ BatchQueue::BatchQueue(std::shared_ptr<HistoryBuffer> history)
     writer_.start([this](std::stop_token stop) { writerLoop(stop); });
 }
 
-BatchQueue::~BatchQueue() {
+BatchQueue::~BatchQueue() { finishWriting(); }
+
+void BatchQueue::finishWriting() {
     {
         std::lock_guard guard(writerLock_);
         stopping_ = true;
@@ -235,6 +237,11 @@ void BatchQueue::writeBatchQueueAndCommandHistory() {
 
 void BatchQueue::flush() {
     std::unique_lock guard(writerLock_);
+    if (stopping_) {
+        guard.unlock();
+        writeBatchQueueAndCommandHistory();
+        return;
+    }
     const uint64_t wanted = changeSeq_;
     ++flushesWaiting_;
     writerWake_.notify_one();
@@ -243,9 +250,15 @@ void BatchQueue::flush() {
 }
 
 void BatchQueue::noteChange() {
+    bool writerGone = false;
     {
         std::lock_guard guard(writerLock_);
         ++changeSeq_;
+        writerGone = stopping_;
+    }
+    if (writerGone) {
+        writeBatchQueueAndCommandHistory();
+        return;
     }
     writerWake_.notify_one();
 }

@@ -14,7 +14,8 @@
 //    for a few times as long as it took, so that the rewrites of a long queue take a bounded
 //    share of a core. flush() ends the rest and waits until the file holds every change made
 //    before the call; writeBatchQueueAndCommandHistory() writes at once. "cache.data" is
-//    written only when the history changed.
+//    written only when the history changed. After finishWriting() (and in the destructor)
+//    the writer is gone: each later change, and flush(), writes at once on its own thread.
 //  - An add that returned true survives the process being killed at any instant, though
 //    the queue file may not name it yet: every add first appends its command file's name
 //    to the journal beside the queue file ("command.journal"), and the start-up read takes
@@ -98,6 +99,8 @@ public:
     // Writes both files now.
     void writeBatchQueueAndCommandHistory();
     void flush();
+    // Writes what is pending, then ends the background writer and joins it.
+    void finishWriting();
 
 private:
     struct Snapshot;

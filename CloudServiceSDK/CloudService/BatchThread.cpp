@@ -58,7 +58,9 @@ std::shared_ptr<std::atomic<bool>> BatchThread::stopFlag() const {
 BatchThread::BatchThread(BatchQueue& queue, Service service)
     : state_(std::make_shared<State>(queue, std::move(service))) {}
 
-BatchThread::~BatchThread() {
+BatchThread::~BatchThread() { finish(); }
+
+void BatchThread::finish() {
     stopBatch();
     state_->shutdown.request_stop();
     std::unique_lock guard(state_->lock);
@@ -68,11 +70,16 @@ BatchThread::~BatchThread() {
 void BatchThread::runBatch() {
     bool expected = false;
     if (!state_->batchFlag.compare_exchange_strong(expected, true)) return;
-    state_->stopFlag.store(false);
     {
+        // Checked under the lock finish() waits with: a run either counts or never starts.
         std::lock_guard guard(state_->lock);
+        if (state_->shutdown.stop_requested()) {
+            state_->batchFlag.store(false);
+            return;
+        }
         ++state_->runs;
     }
+    state_->stopFlag.store(false);
     std::thread([state = state_] {
         pf::Thread::nameCurrentThread(std::string(kThreadName));
         batchThread(state);

@@ -16,7 +16,8 @@
 // Guarantees: at most one run at a time (runBatch starts one only when batchFlag was false);
 // the worker holds the batch lock only inside the queue's operations, never while a command
 // runs or while it waits; a stop does not cut a wait short, the run notices it afterwards.
-// The destructor stops the run and waits for it (its waits are cut short then).
+// finish() (and the destructor) stops the run and waits for it, its waits cut short; no run
+// starts after it.
 
 #include <atomic>
 #include <condition_variable>
@@ -59,6 +60,9 @@ public:
     void runBatch();
     // Sets the worker's batch-stop flag and clears batchFlag; the run ends at its next check.
     void stopBatch();
+    // Stops the run and waits until it has ended (its waits cut short; the command it runs
+    // stops between pieces of an upload); runBatch starts nothing afterwards.
+    void finish();
     bool batchFlag() const;
 
     // This worker's batch-stop flag, read between the pieces of an upload that runs under it

@@ -85,6 +85,14 @@ std::shared_ptr<CloudServiceDelegate> CloudService::delegate() const {
 
 void CloudService::finishQueuedCommands() { asyncQueue_->waitUntilAllOperationsAreFinished(); }
 
+void CloudService::finishBackgroundWork() {
+    batch_->finish();
+    finishQueuedCommands();
+    reachabilityObserver_.reset();
+    if (hostReach_) hostReach_->stopNotifier();
+    batchQueue_->finishWriting();
+}
+
 // ---- running commands
 
 void CloudService::doCommand(int64_t runMode, const std::shared_ptr<CloudServiceCommand>& command) {

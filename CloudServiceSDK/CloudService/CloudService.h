@@ -93,6 +93,11 @@ public:
     virtual void doCommand(const std::shared_ptr<CloudServiceCommand>& command);
     // Waits for the commands of the operation queue (they run to their end).
     void finishQueuedCommands();
+    // The application's end: the batch worker stops and is waited for (no run starts
+    // afterwards), the queued commands finish, the reachability watch stops and the queue's
+    // writer writes what is pending and ends. Commands run now still work. Not from one of
+    // the service's own threads.
+    void finishBackgroundWork();
 
     // ---- operations, by command type
     void connect(CloudServiceCommand& command);

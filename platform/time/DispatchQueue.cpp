@@ -50,7 +50,7 @@ public:
         if (!task) {
             return;
         }
-        ThreadPool::shared().submit(priority_, [this, task = std::move(task)] {
+        (void)ThreadPool::shared().submit(priority_, [this, task = std::move(task)] {
             ScopedRunningQueue running(this);
             task();
         });
@@ -70,13 +70,23 @@ public:
         if (!task) {
             return;
         }
-        std::lock_guard lock(mutex_);
-        tasks_.push_back(std::move(task));
-        if (!draining_) {
+        {
+            std::lock_guard lock(mutex_);
+            tasks_.push_back(std::move(task));
+            if (draining_) {
+                return;
+            }
             draining_ = true;
-            auto self = std::static_pointer_cast<SerialQueue>(shared_from_this());
-            ThreadPool::shared().submit(QueuePriority::normal, [self] { self->drain(); });
         }
+        auto self = std::static_pointer_cast<SerialQueue>(shared_from_this());
+        if (ThreadPool::shared().submit(QueuePriority::normal, [self] { self->drain(); })) {
+            return;
+        }
+        // The pool has finished: what waits here is dropped too, outside the lock.
+        std::deque<Task> dropped;
+        std::lock_guard lock(mutex_);
+        dropped.swap(tasks_);
+        draining_ = false;
     }
     bool isCurrent() const override { return runningQueue == this; }
 
@@ -108,7 +118,7 @@ private:
 class DelayedDispatcher {
 public:
     static DelayedDispatcher& shared() {
-        // Leaked on purpose, with its detached thread.
+        // Leaked on purpose: the process's end finishes it, and later tasks are dropped.
         static auto* instance = new DelayedDispatcher;
         return *instance;
     }
@@ -116,11 +126,13 @@ public:
     void schedule(double due, std::shared_ptr<DispatchQueue> queue, DispatchQueue::Task task) {
         {
             std::lock_guard lock(mutex_);
+            if (finished_) {
+                return;  // the task dies unrun with this call's arguments, outside the lock
+            }
             entries_.emplace(std::make_pair(due, sequence_++), Entry{std::move(queue), std::move(task)});
             ++generation_;
-            if (!started_) {
-                started_ = true;
-                std::thread([this] { loop(); }).detach();
+            if (!thread_.joinable()) {
+                thread_ = std::thread([this] { loop(); });
             }
         }
         condition_.notifyAll();
@@ -141,6 +153,21 @@ public:
         condition_.notifyAll();
     }
 
+    // Drops what is not due yet, ends the thread and joins it; later tasks are dropped.
+    void finish() {
+        std::multimap<Key, Entry> dropped;
+        {
+            std::lock_guard lock(mutex_);
+            dropped.swap(entries_);
+            finished_ = true;
+            ++generation_;
+        }
+        condition_.notifyAll();
+        if (thread_.joinable()) {
+            thread_.join();
+        }
+    }
+
 private:
     using Key = std::pair<double, unsigned long long>;  // due date, then order of scheduling
     struct Entry {
@@ -154,6 +181,9 @@ private:
         for (;;) {
             unsigned long long seen = generation_;
             auto changed = [&] { return generation_ != seen; };
+            if (finished_) {
+                return;
+            }
             if (entries_.empty()) {
                 condition_.wait(lock, changed);
                 continue;
@@ -177,7 +207,8 @@ private:
     std::multimap<Key, Entry> entries_;
     unsigned long long sequence_ = 0;
     unsigned long long generation_ = 0;
-    bool started_ = false;
+    bool finished_ = false;
+    std::thread thread_;  // started by the first schedule, joined by finish
 };
 
 }  // namespace
@@ -209,17 +240,22 @@ void DispatchQueue::sync(const Task& task) {
         task();
         return;
     }
-    std::mutex mutex;
-    std::condition_variable finished;
-    bool done = false;
-    async([&] {
-        task();
-        std::lock_guard lock(mutex);
-        done = true;
-        finished.notify_all();
+    // Signalled when the queue lets go of the task: after it ran, or unrun when the queue no
+    // longer runs work (after finishDispatchForExit), so that sync() never waits forever.
+    struct Completion {
+        std::mutex mutex;
+        std::condition_variable finished;
+        bool done = false;
+    };
+    auto completion = std::make_shared<Completion>();
+    auto release = std::shared_ptr<void>(nullptr, [completion](void*) {
+        std::lock_guard lock(completion->mutex);
+        completion->done = true;
+        completion->finished.notify_all();
     });
-    std::unique_lock lock(mutex);
-    finished.wait(lock, [&] { return done; });
+    async([&task, release = std::move(release)] { task(); });
+    std::unique_lock lock(completion->mutex);
+    completion->finished.wait(lock, [&] { return completion->done; });
 }
 
 void DispatchQueue::after(double delaySeconds, Task task) {
@@ -258,6 +294,18 @@ void dispatchAfter(double delaySeconds, const std::shared_ptr<DispatchQueue>& qu
 
 double nextDelayedDispatchDate() {
     return DelayedDispatcher::shared().nextDueDate();
+}
+
+void finishDispatchForExit() {
+    const auto finish = [] {
+        DelayedDispatcher::shared().finish();
+        ThreadPool::shared().finish();
+    };
+    if (RunLoop::isMainThread()) {
+        RunLoop::main()->runWhile(finish);
+    } else {
+        finish();
+    }
 }
 
 void resetDispatchForTesting() {

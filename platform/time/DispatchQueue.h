@@ -12,6 +12,8 @@
 //  - after() never runs the task before the delay has passed on pf::Clock.
 //  - The thread pool grows when its threads are busy (up to 64 threads), so tasks that
 //    block (synchronous requests) do not starve others.
+//  - finishDispatchForExit() ends the threads behind every queue but the main one; work
+//    dispatched to those queues afterwards is dropped unrun, and sync() then returns at once.
 
 #include <functional>
 #include <memory>
@@ -57,6 +59,12 @@ void dispatchAfter(double delaySeconds, const std::shared_ptr<DispatchQueue>& qu
 // The earliest due date of dispatchAfter work still waiting for a queue other than the main
 // one (+inf when none). RunLoop::runUntil moves an idle virtual clock there too.
 double nextDelayedDispatchDate();
+
+// The process's end (main calls it last, once the application's own background work has
+// ended): delayed dispatches not yet due are dropped, the global and serial queues run what
+// they hold, then the threads behind them are joined. Called on the main thread it turns the
+// main loop meanwhile, for queued work that waits for the main thread.
+void finishDispatchForExit();
 
 // For tests, between cases: drops the main loop's pending tasks and timers, cancels delayed
 // dispatches not yet due, and waits until the thread pool is idle.

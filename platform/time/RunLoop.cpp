@@ -2,6 +2,7 @@
 
 #include "platform/time/Clock.h"
 #include "platform/time/DispatchQueue.h"
+#include "platform/time/Thread.h"
 #include "platform/time/Timer.h"
 #include "platform/time/VirtualClock.h"
 
@@ -266,6 +267,26 @@ bool RunLoop::runFor(double seconds) {
 bool RunLoop::runSlice(double maxSeconds) {
     double deadline = Clock::currentTime() + maxSeconds;
     return runLoop(Mode::slice, deadline, realTimeAfter(maxSeconds), {});
+}
+
+void RunLoop::runWhile(const std::function<void()>& work) {
+    if (!isCurrent()) {
+        work();
+        return;
+    }
+    // The slices end early: the helper posts an empty task when the work is done.
+    constexpr double kSliceSeconds = 0.05;
+    std::atomic<bool> done{false};
+    Thread helper("loop-helper");
+    (void)helper.start([&](std::stop_token) {
+        work();
+        done.store(true);
+        post([] {});
+    });
+    while (!done.load()) {
+        runSlice(kSliceSeconds);
+    }
+    helper.join();
 }
 
 void RunLoop::run(std::stop_token stop) {

@@ -76,6 +76,11 @@ public:
     // measured on the clock do not fire before the work is done.
     bool runUntil(const std::function<bool()>& done, double timeoutSeconds,
                   VirtualTime virtualTime = VirtualTime::advance);
+    // Runs `work` on a thread of its own while this loop turns, and returns once `work` has
+    // returned: work that waits for this loop (another thread's synchronous dispatch to the
+    // main queue, a thread being joined that does one) cannot deadlock against the wait.
+    // Called from a thread that does not own this loop, it runs `work` inline.
+    void runWhile(const std::function<void()>& work);
     // Runs until stop() is called or `stop` is requested (a background thread's loop).
     void run(std::stop_token stop = {});
     // Runs everything that is ready now without waiting; returns whether anything ran.

@@ -1,17 +1,18 @@
 #include "platform/time/ThreadPool.h"
 
 #include <chrono>
-#include <thread>
 
 #include <pthread.h>
 
 namespace pf {
 
 ThreadPool& ThreadPool::shared() {
-    // Leaked on purpose: its threads are detached and may still run while the process exits.
+    // Leaked on purpose: the process's end finishes it, and late submissions are dropped.
     static auto* instance = new ThreadPool;
     return *instance;
 }
+
+ThreadPool::~ThreadPool() { finish(); }
 
 std::size_t ThreadPool::queuedCount() const {
     std::size_t count = 0;
@@ -21,17 +22,22 @@ std::size_t ThreadPool::queuedCount() const {
     return count;
 }
 
-void ThreadPool::submit(QueuePriority priority, Task task) {
+bool ThreadPool::submit(QueuePriority priority, Task task) {
     if (!task) {
-        return;
+        return true;
     }
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
+    if (finished_) {
+        lock.unlock();
+        task = nullptr;  // its captured objects die here, without the lock
+        return false;
+    }
     queues_[static_cast<std::size_t>(priority)].push_back(std::move(task));
-    if (queuedCount() > idleThreads_ && threads_ < kMaxThreads) {
-        ++threads_;
-        std::thread([this] { workerLoop(); }).detach();
+    if (queuedCount() > idleThreads_ && threads_.size() < kMaxThreads) {
+        threads_.emplace_back([this] { workerLoop(); });
     }
     workAvailable_.notify_one();
+    return true;
 }
 
 void ThreadPool::workerLoop() {
@@ -39,8 +45,11 @@ void ThreadPool::workerLoop() {
     std::unique_lock lock(mutex_);
     for (;;) {
         ++idleThreads_;
-        workAvailable_.wait(lock, [this] { return queuedCount() > 0; });
+        workAvailable_.wait(lock, [this] { return finished_ || queuedCount() > 0; });
         --idleThreads_;
+        if (finished_) {
+            return;
+        }
         Task task;
         for (auto& queue : queues_) {
             if (!queue.empty()) {
@@ -70,6 +79,21 @@ bool ThreadPool::waitUntilIdle(double realSeconds) {
     std::unique_lock lock(mutex_);
     return becameIdle_.wait_for(lock, std::chrono::duration<double>(realSeconds),
                                 [this] { return running_ == 0 && queuedCount() == 0; });
+}
+
+void ThreadPool::finish() {
+    std::vector<std::thread> threads;
+    {
+        std::unique_lock lock(mutex_);
+        // Idle and finished under one hold of the lock: no task slips in between.
+        becameIdle_.wait(lock, [this] { return running_ == 0 && queuedCount() == 0; });
+        finished_ = true;
+        threads.swap(threads_);
+    }
+    workAvailable_.notify_all();
+    for (auto& thread : threads) {
+        thread.join();
+    }
 }
 
 }  // namespace pf

@@ -10,9 +10,12 @@
 #include "platform/foundation/FileUtil.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/net/Reachability.h"
+#include "platform/time/Clock.h"
+#include "platform/time/VirtualClock.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <map>
 #include <optional>
 #include <thread>
@@ -160,7 +163,35 @@ TEST_F(BatchQueueTest, AnUnreadableHeadIsDroppedWithTheMovedFilesNoEntryNeeds) {
     EXPECT_EQ(next->inputParameter->displayName, "kept.jpg");
 }
 
+// The application's end finishes the writer: what comes later is written by its own thread.
+TEST_F(BatchQueueTest, AfterTheWriterHasFinishedEveryChangeIsOnDiskAtOnce) {
+    ASSERT_TRUE(queue.addCommand(*upload("A")));
+    queue.finishWriting();
+    ASSERT_TRUE(queue.addCommand(*upload("late")));
+    const auto stored = CloudArchive::readFile(queue.commandDataFilePath());
+    ASSERT_TRUE(stored && stored->asArray());
+    EXPECT_EQ(stored->asArray()->size(), 2u);
+    queue.flush();  // writes on this thread instead of waiting for a writer that is gone
+}
+
 class BatchWorkerTest : public BatchQueueTest {};
+
+TEST_F(BatchWorkerTest, FinishingCutsTheWorkersWaitShortAndNoRunStartsAfterwards) {
+    auto clock = std::make_shared<pf::VirtualClock>();
+    pf::ScopedClockOverride useClock(clock);  // never moved: only the finish ends the wait
+    ASSERT_TRUE(queue.addCommand(*upload("A")));
+    std::atomic<int> commandsRun{0};
+    BatchThread::Service wiring;
+    wiring.doCommand = [&](const Command&) { ++commandsRun; };
+    BatchThread worker(queue, wiring);
+    worker.runBatch();
+    ASSERT_TRUE(clock->waitForSleepers(1));
+    worker.finish();
+    worker.runBatch();
+    EXPECT_FALSE(worker.batchFlag());
+    EXPECT_EQ(commandsRun, 0);
+    EXPECT_EQ(names(queue.batchQueue()), (std::vector<std::string>{"A"}));
+}
 
 // BatchWorkerAnswersTest has the worker's rule for every result, from the server's answers.
 TEST_F(BatchWorkerTest, TheNetworkLostBeforeACommandEndsTheRunAndKeepsTheEntry) {

@@ -1,6 +1,8 @@
 #include "support/VirtualTimeTest.h"
 
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <latch>
 #include <mutex>
 #include <thread>
@@ -89,6 +91,27 @@ TEST_F(DispatchQueueTest, ResetCancelsDelayedWork) {
     settle();
     pf::RunLoop::main()->runPending();
     EXPECT_EQ(ran, 0);
+}
+
+// In a child process: the end of the shared queues is for good.
+TEST_F(DispatchQueueTest, TheProcesssEndRunsQueuedWorkThatWaitsForMainAndDropsTheRest) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            std::atomic<bool> reportedOnMain{false};
+            std::atomic<bool> delayedRan{false};
+            std::atomic<bool> lateRan{false};
+            pf::dispatchAsync(pf::globalQueue(), [&] { pf::dispatchSync(pf::mainQueue(), [&] { reportedOnMain = true; }); });
+            pf::dispatchAfter(60, pf::globalQueue(), [&] { delayedRan = true; });
+            pf::finishDispatchForExit();
+            clock->advance(120);
+            pf::DispatchQueue::createSerial("late")->sync([&] { lateRan = true; });  // returns, unrun
+            pf::dispatchAsync(pf::globalQueue(), [&] { lateRan = true; });
+            std::fprintf(stderr, "reported on main %d, delayed ran %d, late ran %d\n", reportedOnMain.load(),
+                         delayedRan.load(), lateRan.load());
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "reported on main 1, delayed ran 0, late ran 0");
 }
 
 }  // namespace

@@ -133,6 +133,17 @@ TEST_F(RunLoopTest, SynchronousWaitOnMainDoesNotDeadlockWithWorkPostedToMain) {
     EXPECT_TRUE(runUntil([&] { return waitedInside; }));
 }
 
+TEST_F(RunLoopTest, RunWhileTurnsTheLoopForWorkThatWaitsOnIt) {
+    bool ranOnMain = false;
+    std::thread::id worker;
+    pf::RunLoop::main()->runWhile([&] {
+        worker = std::this_thread::get_id();
+        pf::dispatchSync(pf::mainQueue(), [&] { ranOnMain = pf::RunLoop::isMainThread(); });
+    });
+    EXPECT_TRUE(ranOnMain);
+    EXPECT_NE(worker, std::this_thread::get_id());
+}
+
 TEST_F(RunLoopTest, NestedRunKeepsFifoAndFiresTimers) {
     std::vector<std::string> order;
     RunLoop::main()->post([&] {

@@ -8,14 +8,7 @@
 set -euo pipefail
 app="$1" server="$2" source="$3"
 source "$source/scripts/demo-server.sh"
-work="$(mktemp -d)"
-cleanup() {
-  stop_demo_server
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-start_demo_server "$server" "$work"
+start_demo_server_in_temporary_folder "$server"
 
 QUORVANE_HOME="$work/home" QUORVANE_RESOURCES="$source/resources" "$app" --server "$server_url" \
   --script "$source/app/road/main-job.script" --output "$work/walk" | tee "$work/walk.out"
