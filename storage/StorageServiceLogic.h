@@ -7,15 +7,18 @@
 // The kind codes and row icons (FileKindIcons), the listing rules (FolderListRules), the
 // folder listings (FolderListing), the searches (StorageSearch), the day's log
 // (ActivityLogReader), the object lookups and offline keys (ObjectLookup) and the title path
-// (TitlePath) are offered here as the facade's own.
+// (TitlePath), the downloads (FileDownloads, ThumbnailDownloads) are offered here as the
+// facade's own.
 
 #include "storage/ActivityLogReader.h"
+#include "storage/FileDownloads.h"
 #include "storage/FileKindIcons.h"
 #include "storage/FolderListRules.h"
 #include "storage/FolderListing.h"
 #include "storage/ObjectLookup.h"
 #include "storage/TitlePath.h"
 #include "storage/StorageSearch.h"
+#include "storage/ThumbnailDownloads.h"
 #include "storage/UploadCommandBuilder.h"
 #include "platform/foundation/Types.h"
 #include "platform/graphics/Color.h"
@@ -47,7 +50,9 @@ class StorageServiceLogic : public FileKindIcons,
                             public StorageSearch,
                             public ActivityLogReader,
                             public ObjectLookup,
-                            public TitlePath {
+                            public TitlePath,
+                            public FileDownloads,
+                            public ThumbnailDownloads {
 public:
     StorageServiceLogic() = delete;
 

@@ -55,7 +55,8 @@ std::shared_ptr<CommandParameter> decodedParameter(const pf::Value::Dictionary& 
 using PieceReader = std::function<std::optional<pf::Bytes>()>;
 
 // Appends the pieces to the destination (the first one replaces it) until a piece is empty.
-int64_t copyPieces(const PieceReader& readPiece, const std::string& destination, uint64_t* position,
+template <class Position>
+int64_t copyPieces(const PieceReader& readPiece, const std::string& destination, Position* position,
                    const std::atomic<bool>* stop) {
     bool first = true;
     while (true) {
@@ -157,6 +158,7 @@ std::optional<std::string> CloudServiceCommand::offlineCopyPath(const std::strin
                 return Path::getOffLineLocalPath("/BRIEFCASE/" + serverPath.substr(root.size()));
             }
         }
+        return Path::getOffLineLocalPath("/BRIEFCASE/" + pf::FileUtil::lastComponent(serverPath));
     }
     return Path::getOffLineLocalPath(serverPath);
 }
@@ -172,7 +174,8 @@ std::optional<pf::Bytes> CloudServiceCommand::read2CmdFromOffLineFile(const std:
 }
 
 int64_t CloudServiceCommand::read2CmdFromOffLineFile(const std::string& serverPath, const std::string& localFilePath,
-                                                     uint64_t* readingIndex, const std::atomic<bool>* isFinish,
+                                                     std::atomic<uint64_t>* readingIndex,
+                                                     const std::atomic<bool>* isFinish,
                                                      bool isBriefCaseFile) {
     const auto path = offlineCopyPath(serverPath, isBriefCaseFile);
     if (!path || !Path::fileExistsAtPath(*path)) return 0;

@@ -88,12 +88,14 @@ public:
     // The offline copy's content without its head; nothing when missing or shorter than the head.
     static std::optional<pf::Bytes> read2CmdFromOffLineFile(const std::string& serverPath, bool isBriefCaseFile);
     // Copies the content without the head to the file in pieces: 1 done, 0 not (missing copy,
-    // read or write failure, or the stop request set after a piece).
+    // read or write failure, or the stop request set after a piece). The reading position
+    // (bytes of the copy read, head included) may be read by another thread meanwhile.
     static int64_t read2CmdFromOffLineFile(const std::string& serverPath, const std::string& localFilePath,
-                                           uint64_t* readingIndex, const std::atomic<bool>* isFinish,
+                                           std::atomic<uint64_t>* readingIndex, const std::atomic<bool>* isFinish,
                                            bool isBriefCaseFile);
     static int64_t read2CmdFromOffLineFile2(const std::string& serverPath, const std::string& localFilePath);
-    // The offline location of a server path; briefcase files live under "/BRIEFCASE/".
+    // The offline location of a server path. A briefcase file lives under "/BRIEFCASE/": its key
+    // without "/FILE/" or "/SHAREFILE/", else its last component.
     static std::optional<std::string> offlineCopyPath(const std::string& serverPath, bool isBriefCaseFile);
 
     // A new command (isCanUseCache true) with the archived fields; parameter sets, error and

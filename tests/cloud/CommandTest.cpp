@@ -228,13 +228,13 @@ TEST_F(CommandTest, OfflineCopiesAreReadWithoutTheirHead) {
 
     writeOfflineCopy("/BRIEFCASE/x/y.pdf", 2);
     EXPECT_EQ(CloudServiceCommand::read2CmdFromOffLineFile("/SHAREFILE/x/y.pdf", true), (pf::Bytes{0, 1}));
-    EXPECT_EQ(CloudServiceCommand::offlineCopyPath("/FOLDER/y.pdf", true), documents() + "/OffLineData/FOLDER/y.pdf");
+    EXPECT_EQ(CloudServiceCommand::offlineCopyPath("/FOLDER/y.pdf", true), documents() + "/OffLineData/BRIEFCASE/y.pdf");
 }
 
 TEST_F(CommandTest, OfflineCopiesAreCopiedToFilesInPieces) {
     const std::string destination = documents() + "/out.bin";
     writeOfflineCopy("/FILE/head.pdf", 0);
-    uint64_t position = 0;
+    std::atomic<uint64_t> position{0};
     EXPECT_EQ(CloudServiceCommand::read2CmdFromOffLineFile("/FILE/head.pdf", destination, &position, nullptr, false), 1);
     EXPECT_EQ(CloudServiceCommand::read2CmdFromOffLineFile2("/FILE/head.pdf", destination), 1);
     EXPECT_FALSE(Path::fileExistsAtPath(destination));
@@ -244,7 +244,7 @@ TEST_F(CommandTest, OfflineCopiesAreCopiedToFilesInPieces) {
     const pf::Bytes stored = *pf::FileUtil::read(copy);
     const pf::Bytes expected(stored.begin() + 100, stored.end());
     EXPECT_EQ(CloudServiceCommand::read2CmdFromOffLineFile("/FILE/big.pdf", destination, &position, nullptr, false), 1);
-    EXPECT_EQ(position, 262245u);
+    EXPECT_EQ(position.load(), 262245u);
     EXPECT_EQ(pf::FileUtil::read(destination), expected);
 
     ASSERT_TRUE(pf::FileUtil::remove(destination));

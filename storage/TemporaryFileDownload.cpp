@@ -1,0 +1,138 @@
+#include "storage/TemporaryFileDownload.h"
+
+#include "CloudServiceSDK/CloudService/LocalPath.h"
+#include "CloudServiceSDK/CloudService/Path.h"
+#include "CloudServiceSDK/CloudService/QuorvaneCloudService.h"
+#include "CloudServiceSDK/CloudService/ResultCode.h"
+#include "CloudServiceSDK/CloudService/fileInformation.h"
+#include "common/AlertView.h"
+#include "common/commonAppDelegate.h"
+#include "config/ConfigInfo.h"
+#include "config/Settings.h"
+#include "platform/foundation/FileUtil.h"
+#include "platform/foundation/Format.h"
+#include "platform/foundation/Localization.h"
+#include "platform/graphics/Image.h"
+#include "storage/DownloadAlerts.h"
+#include "storage/FileDownloads.h"
+#include "storage/ObjectLookup.h"
+#include "storage/PageImageFile.h"
+#include "storage/PdfInfoModel.h"
+
+namespace qv {
+
+namespace {
+
+constexpr int64_t kPdfFileType = 8;
+constexpr double kPageImageQuality = 1.0;
+
+struct Plan {
+    std::string target;      // the file the caller asked for
+    std::string serverPath;  // where the content comes from
+    bool pageImage = false;
+};
+
+bool pdfViewerEnabled() {
+    const auto record = commonAppDelegate::configDefine();
+    return record && record->enablePDFViewer.load();
+}
+
+std::string firstPageImage(const fileInformation& record) {
+    return PageImageFile::imageFileForPage(0, fileInformation::textOf(record.displayName),
+                                           std::string(PageImageFile::kPdfImageCategory));
+}
+
+Plan planFor(const fileInformation& record, const pf::StringMap& option, const PdfInfoModel* slidePage) {
+    Plan plan;
+    plan.target = Path::fullPathOfTempFile(LocalPath::safeComponent(fileInformation::textOf(record.displayName)));
+    plan.serverPath = fileInformation::textOf(record.uk);
+    if (record.fileExt == kPdfFileType && pdfViewerEnabled() && !record.isOffLineMode) {
+        plan.serverPath = Path::pdfPathFromFilePath(plan.serverPath) + "?pageno=1";
+        plan.target = firstPageImage(record);
+        plan.pageImage = true;
+    }
+    const bool slideFirstPage = pf::optionIsOn(&option, FileDownloads::kIsOpenSlideFirstPage);
+    if (slideFirstPage && slidePage) {
+        plan.serverPath = pf::format("%@?pageno=%ld", slidePage->pageImageDocumentPath(), slidePage->indexPageNo + 1);
+        plan.target = firstPageImage(record);
+        plan.pageImage = true;
+    }
+    if (record.isBriefCaseFile) plan.serverPath = "/BRIEFCASE/" + pf::FileUtil::lastComponent(plan.serverPath);
+    if (slidePage && slidePage->isImagePIC) plan.serverPath = slidePage->fullPathPDF;
+    return plan;
+}
+
+// The target's folder, a random name the service has not handed out, the page indexes and the
+// target's extension; "" when the name is refused.
+std::string localFileFor(const std::string& target, const pf::StringMap& option) {
+    if (target.empty()) return {};
+    std::string name = ObjectLookup::createNewPathUKValue();
+    for (const std::string_view key : {TemporaryFileDownload::kIndexPdfOption, TemporaryFileDownload::kIndexSlideOption}) {
+        if (const auto found = option.find(std::string(key)); found != option.end()) name += "_p" + found->second;
+    }
+    const std::string extension = Path::pathExtension(target);
+    if (!extension.empty()) name += "." + extension;
+    if (!LocalPath::isSafeComponent(name)) return {};
+    const std::string folder = target.substr(0, target.rfind('/'));
+    return LocalPath::resolve(folder, name).value_or(std::string());
+}
+
+void halveLargePageImage(const std::string& file) {
+    const pf::Image image = pf::Image::fromFile(file);
+    if (!image) return;
+    const pf::Size size = image.size();
+    if (size.width * size.height <= TemporaryFileDownload::kLargestPageImagePoints) return;
+    const pf::Image half = image.resized({size.width / 2, size.height / 2});
+    const pf::Bytes jpeg = half.jpegData(kPageImageQuality);
+    if (!jpeg.empty()) (void)pf::FileUtil::writeAtomically(file, jpeg);
+}
+
+}  // namespace
+
+CloudResponse TemporaryFileDownload::download(const fileInformation& record, const pf::StringMap& option,
+                                              const std::shared_ptr<PdfInfoModel>& slidePage,
+                                              const std::function<void(bool movedFile)>& successProcess) {
+    const Plan plan = planFor(record, option, slidePage.get());
+    const std::string localFile = localFileFor(plan.target, option);
+    if (localFile.empty()) {
+        CloudResponse refused;
+        refused.res = ResultCode::kFailed;
+        return refused;
+    }
+    if (record.isOffLineMode) {
+        commonAppDelegate::showActivitorLoadingWithCancelButton();
+    } else {
+        commonAppDelegate::showActivitorWithCancelButton();
+    }
+    if (plan.pageImage) commonAppDelegate::stopTimer();
+    if (const auto service = commonAppDelegate::cloudSrv()) {
+        service->setDicLocalFileUK1Value(localFile, plan.target);
+        service->setDicLocalFileUK2Value(localFile, plan.serverPath);
+    }
+
+    FileDownloads::Download download = FileDownloads::downloadOf(record);
+    // An offline briefcase copy is found by the record's own key.
+    if (!(record.isBriefCaseFile && record.isOffLineMode)) download.serverPath = plan.serverPath;
+    download.option = option;
+    const CloudResponse response = FileDownloads::downloadFileToFile(localFile, download);
+    commonAppDelegate::hideActivitor();
+
+    const bool slideMiss =
+        response.res == ResultCode::kNotFound && pf::optionIsOn(&option, FileDownloads::kIsOpenSlideFirstPage);
+    if (response.res != ResultCode::kSuccess && !slideMiss) {
+        Path::deleteFile(localFile);
+        if (plan.pageImage && response.res == ResultCode::kRefused) {
+            AlertView::alertWithTitle(pf::localized(std::string(DownloadAlerts::kUpdatingTitle)));
+            DownloadAlerts::postFolderNeedRefresh();
+        }
+        return response;
+    }
+    const bool moved = !response.localFileMoved.empty();
+    const std::string content = moved ? response.localFileMoved : localFile;
+    if (plan.pageImage) halveLargePageImage(content);
+    if (const auto settings = commonAppDelegate::settings()) settings->localPathOfCurrentFile.set(content);
+    if (successProcess) successProcess(moved);
+    return response;
+}
+
+}  // namespace qv
