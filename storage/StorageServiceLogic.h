@@ -7,8 +7,8 @@
 // The kind codes and row icons (FileKindIcons), the listing rules (FolderListRules), the
 // folder listings (FolderListing), the searches (StorageSearch), the day's log
 // (ActivityLogReader), the object lookups and offline keys (ObjectLookup) and the title path
-// (TitlePath), the downloads (FileDownloads, ThumbnailDownloads) are offered here as the
-// facade's own.
+// (TitlePath), the downloads (FileDownloads, ThumbnailDownloads) and the uploads from memory
+// (UploadOperations) are offered here as the facade's own.
 
 #include "storage/ActivityLogReader.h"
 #include "storage/FileDownloads.h"
@@ -20,6 +20,7 @@
 #include "storage/StorageSearch.h"
 #include "storage/ThumbnailDownloads.h"
 #include "storage/UploadCommandBuilder.h"
+#include "storage/UploadOperations.h"
 #include "platform/foundation/Types.h"
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Image.h"
@@ -52,7 +53,8 @@ class StorageServiceLogic : public FileKindIcons,
                             public ObjectLookup,
                             public TitlePath,
                             public FileDownloads,
-                            public ThumbnailDownloads {
+                            public ThumbnailDownloads,
+                            public UploadOperations {
 public:
     StorageServiceLogic() = delete;
 

@@ -159,7 +159,13 @@ void CloudService::upload(CloudServiceCommand& command) {
     if (command.commandRes != ResultCode::kGone) return;
     if (!in.cmdOption) in.cmdOption = std::make_shared<pf::Value::Dictionary>();
     auto& options = *in.cmdOption;
-    options["for_post_remoteFileName"] = pf::Value(in.remoteFileName);
+    // The caller names where a gone file is made anew; without a name it is made where it was.
+    const auto forPostPath = options.find("for_post_remoteFileName");
+    if (forPostPath != options.end() && !forPostPath->second.toString().empty()) {
+        in.remoteFileName = forPostPath->second.toString();
+    } else {
+        options["for_post_remoteFileName"] = pf::Value(in.remoteFileName);
+    }
     for (const char* key : {"creationdate", "owner", "ownername"}) {
         auto found = options.find(std::string("for_post_") + key);
         if (found == options.end()) {

@@ -290,6 +290,13 @@ TEST_F(CommandServiceTest, AGoneMemoryUploadGoesOnceMoreAsAPost) {
     EXPECT_FALSE(second.contains("ownername"));
     EXPECT_FALSE(second.contains("timestamp"));
     EXPECT_EQ(upload->commandRes, ResultCode::kGone);
+
+    auto elsewhere = command(CloudServiceCommand::kPut);
+    elsewhere->inputParameter->remoteFileName = "/FILE/a.txt";
+    elsewhere->inputParameter->cmdOption = std::make_shared<pf::Value::Dictionary>(
+        pf::Value::Dictionary{{"for_post_remoteFileName", pf::Value("/FILE/b.txt")}});
+    service->doCommand(1, elsewhere);
+    EXPECT_EQ(elsewhere->inputParameter->remoteFileName, "/FILE/b.txt") << "the second try goes to the named path";
 }
 
 TEST_F(CommandServiceTest, AccessTimeAndLocalFileMaps) {

@@ -5,6 +5,7 @@
 // ephemeral loopback port with a temporary data folder, and the command service signed in as
 // "ann". Files are put straight into the emulator's store.
 
+#include "CloudServiceSDK/CloudService/BatchThread.h"
 #include "CloudServiceSDK/CloudService/QuorvaneCloudService.h"
 #include "CloudServiceSDK/CloudService/RestStorageServiceAdaptor.h"
 #include "CloudServiceSDK/CloudService/StorageServiceConfig.h"
@@ -33,8 +34,10 @@
 #include "platform/net/Reachability.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/ApplicationDelegate.h"
+#include "platform/time/RunLoop.h"
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -151,6 +154,15 @@ protected:
             }
         }
         return value;
+    }
+
+    // Turns the main loop and lets the batch worker's waits pass until `done`.
+    bool runBatchUntil(const std::function<bool()>& done) {
+        for (int turn = 0; turn < 400 && !done(); ++turn) {
+            (void)pf::RunLoop::main()->runSlice(0.01);
+            if (clock_->waitForSleeper(BatchThread::kThreadName, 0.05)) clock_->advance(BatchThread::kStartWaitSeconds);
+        }
+        return done();
     }
 
     // "title / message" of the alert on screen (closed), or "(none)".
