@@ -1,6 +1,7 @@
 #include "config/CalendarDataManager.h"
 
 #include "CloudServiceSDK/CloudService/CloudServiceCommand.h"
+#include "CloudServiceSDK/CloudService/CloudServiceDelegate.h"
 #include "CloudServiceSDK/CloudService/CommandFactory.h"
 #include "CloudServiceSDK/CloudService/CommandParameter.h"
 #include "CloudServiceSDK/CloudService/StorageServiceConfig.h"
@@ -21,6 +22,8 @@
 #include "support/SessionTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -241,6 +244,25 @@ TEST_F(SessionHub, TimeTextsAndImages) {
 
 // ---- thumbnails downloaded from quorvane-server
 
+// Stands between the command service and the hub: notes on the main thread each command the
+// service reports finished, then hands it on. A command noted here was written by its worker
+// before the report, so the main thread may read it.
+class FinishWitness : public qv::CloudServiceDelegate {
+public:
+    explicit FinishWitness(std::shared_ptr<qv::CloudServiceDelegate> hub) : hub_(std::move(hub)) {}
+    void requestFinished(const std::shared_ptr<qv::CloudServiceCommand>& command) override {
+        finished.push_back(command.get());
+        hub_->requestFinished(command);
+    }
+    bool saw(const std::shared_ptr<qv::CloudServiceCommand>& command) const {
+        return std::find(finished.begin(), finished.end(), command.get()) != finished.end();
+    }
+    std::vector<const qv::CloudServiceCommand*> finished;
+
+private:
+    std::shared_ptr<qv::CloudServiceDelegate> hub_;
+};
+
 class HubOnEmulator : public qv::test::EmulatorSessionTest {
 protected:
     // A picture in ann's My Folder whose stored thumbnail is a 200 x 100 image.
@@ -283,9 +305,12 @@ TEST_F(HubOnEmulator, AQueuedThumbnailLandsScaledInItsRowOnTheMainThread) {
     screen->dataArray = {row("/FILE/sea.jpg", 2), row("/FILE/hill.jpg", 2)};
     hub->albumView.set(screen);
 
+    const auto witness = std::make_shared<FinishWitness>(hub);
+    hub->cloudSrv->setDelegate(witness);
+
     // Not started by the hub: its answer is ignored.
     const auto stranger = downloadThumbnail("/FILE/hill.jpg", false);
-    ASSERT_TRUE(runUntil([&] { return stranger->commandRes != 0; }));
+    ASSERT_TRUE(runUntil([&] { return witness->saw(stranger); }));
     const auto command = downloadThumbnail("/FILE/sea.jpg", true);
     EXPECT_TRUE(screen->dataArray[0]->imgThumnails().empty()) << "nothing before the main loop turns";
     ASSERT_TRUE(runUntil([&] { return !screen->redrawn.empty(); }));
