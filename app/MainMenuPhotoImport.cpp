@@ -2,6 +2,7 @@
 
 #include "app/PhotoFileNames.h"
 #include "CloudServiceSDK/CloudService/BatchQueue.h"
+#include "CloudServiceSDK/CloudService/CloudServiceCommand.h"
 #include "CloudServiceSDK/CloudService/Path.h"
 #include "CloudServiceSDK/CloudService/QuorvaneCloudService.h"
 #include "common/AlertView.h"
@@ -11,11 +12,12 @@
 #include "platform/foundation/FileUtil.h"
 #include "platform/foundation/Localization.h"
 #include "platform/photos/PhotoLibrary.h"
+#include "platform/time/Clock.h"
 #include "platform/time/DispatchQueue.h"
 #include "platform/ui/NavigationController.h"
 #include "storage/StorageServiceLogic.h"
+#include "storage/UploadCommandBuilder.h"
 
-#include <optional>
 #include <vector>
 
 namespace qv {
@@ -48,13 +50,15 @@ void handOver(const pf::Value& item, const std::string& folder) {
     upload.displayName = name;
     upload.newFlag = true;
     if (created) upload.createDate = *created;
-    // Moved and queued under the batch lock, so the queue's sweep of unclaimed files never
-    // sees the file between the two.
+    upload.localPath = localFile;
     auto service = commonAppDelegate::cloudSrv();
-    std::optional<std::lock_guard<std::recursive_mutex>> held;
-    if (service) held.emplace(service->batchStore().batchLock());
-    upload.localPath = Path::moveFileToRandomFileName(localFile);
-    (void)StorageServiceLogic::uploadFileByFile(upload);
+    if (!service) return;
+    auto put = UploadCommandBuilder::fileUpload(upload, pf::Date(pf::Clock::currentTime()));
+    put->executeMode = CloudService::kRunBatch;
+    // The queue writes the command, naming the file's place in the queue, before it moves the
+    // file there: killed at any instant, the file is where it was or queued, never neither.
+    if (!service->batchStore().addCommandMovingFile(*put, localFile)) return;
+    (void)StorageServiceLogic::startBatch(false);
 }
 
 }  // namespace
