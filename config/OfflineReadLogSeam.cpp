@@ -9,7 +9,18 @@ HeldObjectSeam<OffLineLog>& readLogSeam() {
     return *installed;
 }
 
+SeamSlot<OfflineReadLogSeam::ReadNoter>& readNoterSlot() {
+    static auto* installed = new SeamSlot<OfflineReadLogSeam::ReadNoter>;  // leaked on purpose, as the seam above
+    return *installed;
+}
+
 }  // namespace
+
+void OfflineReadLogSeam::installReadNoter(ReadNoter noter) { readNoterSlot().install(std::move(noter)); }
+
+void OfflineReadLogSeam::noteRead(OffLineLog& log, const std::string& shownPath) {
+    if (const ReadNoter noter = readNoterSlot().get()) noter(log, shownPath);
+}
 
 void OfflineReadLogSeam::install(Maker maker, Clearer clear) { readLogSeam().install(std::move(maker), std::move(clear)); }
 

@@ -1,15 +1,18 @@
 #pragma once
 // How the configuration floor reaches the log of offline reads, which lives in the offline
 // room above it: the session hub makes the log through this seam, and the settings empty it
-// when the server switches the log off. The offline room installs both at start-up
-// (OfflineConnections). With nothing installed the hub holds no log.
+// when the server switches the log off, and the storage facade notes a read of an offline
+// copy handed to another application. The offline room installs them at start-up
+// (OfflineConnections). With nothing installed the hub holds no log and no read is noted.
 //
 // Threads: installed once on the main thread before the hub is created; make and clear may
 // then be called from any thread.
 
 #include "common/SeamSlot.h"
 
+#include <functional>
 #include <memory>
+#include <string>
 
 namespace qv {
 
@@ -19,6 +22,7 @@ class OfflineReadLogSeam {
 public:
     using Maker = HeldObjectSeam<OffLineLog>::Maker;
     using Clearer = HeldObjectSeam<OffLineLog>::Action;
+    using ReadNoter = std::function<void(OffLineLog& log, const std::string& shownPath)>;
 
     OfflineReadLogSeam() = delete;
 
@@ -27,6 +31,9 @@ public:
     static std::shared_ptr<OffLineLog> make();
     // Empties the log and its file.
     static void clear(OffLineLog& log);
+    static void installReadNoter(ReadNoter noter);
+    // Adds a read entry for the path as the user sees it.
+    static void noteRead(OffLineLog& log, const std::string& shownPath);
 };
 
 }  // namespace qv

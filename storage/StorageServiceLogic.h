@@ -7,11 +7,13 @@
 // The kind codes and row icons (FileKindIcons), the listing rules (FolderListRules), the
 // folder listings (FolderListing), the searches (StorageSearch), the day's log
 // (ActivityLogReader), the object lookups and offline keys (ObjectLookup) and the title path
-// (TitlePath), the downloads (FileDownloads, ThumbnailDownloads) and the uploads from memory
-// (UploadOperations) are offered here as the facade's own.
+// (TitlePath), the downloads (FileDownloads, ThumbnailDownloads), the uploads from memory
+// (UploadOperations) and the hand-over to other applications and mail (FileHandOver) are
+// offered here as the facade's own.
 
 #include "storage/ActivityLogReader.h"
 #include "storage/FileDownloads.h"
+#include "storage/FileHandOver.h"
 #include "storage/FileKindIcons.h"
 #include "storage/FolderListRules.h"
 #include "storage/FolderListing.h"
@@ -54,7 +56,8 @@ class StorageServiceLogic : public FileKindIcons,
                             public TitlePath,
                             public FileDownloads,
                             public ThumbnailDownloads,
-                            public UploadOperations {
+                            public UploadOperations,
+                            public FileHandOver {
 public:
     StorageServiceLogic() = delete;
 
