@@ -682,9 +682,9 @@ void CubeMenuViewController::showInfo() {
     push(viewer);
 }
 
-void CubeMenuViewController::showInformation() { push(std::make_shared<InformationViewController>()); }
+void CubeMenuViewController::showInformation() { push(InformationViewController::create()); }
 
-void CubeMenuViewController::configMenu() { push(std::make_shared<ConfigEditView>()); }
+void CubeMenuViewController::configMenu() { push(ConfigEditView::create()); }
 
 // ---- notice line, status label and the upload command
 

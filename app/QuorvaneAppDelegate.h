@@ -118,7 +118,7 @@ public:
     void setPasswordChange(std::shared_ptr<QVPasswordChange> prompt);
     std::shared_ptr<AppConfig> config() const { return config_; }
     std::shared_ptr<Settings> settings() const { return settings_; }
-    std::shared_ptr<AutoSignOutTimer> autoSignOutTimer() const { return autoSignOutTimer_; }
+    std::shared_ptr<AutoSignOutTimer> autoSignOutTimer() const override { return autoSignOutTimer_; }
     std::shared_ptr<CalendarDataManager> calDataManger() const { return calDataManger_.get(); }
     std::shared_ptr<QuorvaneCloudService> cloudSrv() const;
     // The window's root navigation controller; nil before the window exists.

@@ -4,6 +4,7 @@
 #include "browser/BrowserConnections.h"
 #include "offline/OfflineConnections.h"
 #include "screens/ScreenRegistry.h"
+#include "signin/CreateDeviceIDViewController.h"
 #include "storage/StorageConnections.h"
 
 #include <memory>
@@ -15,6 +16,7 @@ void RoomConnections::install() {
     OfflineConnections::install();
     BrowserConnections::install();
     ScreenRegistry::install(ScreenKind::mainMenu, [] { return std::make_shared<CubeMenuViewController>(); });
+    ScreenRegistry::install(ScreenKind::createDeviceID, [] { return CreateDeviceIDViewController::create(); });
 }
 
 }  // namespace qv

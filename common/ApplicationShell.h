@@ -21,6 +21,7 @@ class ViewController;
 
 namespace qv {
 
+class AutoSignOutTimer;
 class CloudServiceCommand;
 class QVPasswordChange;
 
@@ -45,6 +46,7 @@ public:
     virtual void registPushNotification() = 0;
     // The application-wide password-change prompt.
     virtual std::shared_ptr<QVPasswordChange> passwordChange() const = 0;
+    virtual std::shared_ptr<AutoSignOutTimer> autoSignOutTimer() const = 0;
     virtual bool canUploadOfflineLog() const = 0;
     virtual bool canUseTrashByAppDelegate() const = 0;
 

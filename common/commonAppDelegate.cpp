@@ -185,6 +185,11 @@ std::shared_ptr<QVPasswordChange> commonAppDelegate::passwordChange() {
     return shell ? shell->passwordChange() : nullptr;
 }
 
+std::shared_ptr<AutoSignOutTimer> commonAppDelegate::autoSignOutTimer() {
+    const auto shell = object();
+    return shell ? shell->autoSignOutTimer() : nullptr;
+}
+
 bool commonAppDelegate::canUploadOfflineLog() {
     const auto shell = object();
     return shell && shell->canUploadOfflineLog();

@@ -27,6 +27,7 @@ namespace qv {
 
 class AppConfig;
 class ApplicationShell;
+class AutoSignOutTimer;
 class CalendarDataManager;
 class CloudServiceCommand;
 class QVPasswordChange;
@@ -101,6 +102,8 @@ public:
     static void registPushNotification();
     // The application-wide password-change prompt; nil without a delegate.
     static std::shared_ptr<QVPasswordChange> passwordChange();
+    // The session time-out countdown of the running application; none without one.
+    static std::shared_ptr<AutoSignOutTimer> autoSignOutTimer();
     // Whether the offline read log may be sent (a user is signed in).
     static bool canUploadOfflineLog();
 

@@ -211,4 +211,10 @@ std::vector<std::string> AppConfig::longTouchMenuItems(bool isDisabled, bool sen
 
 void AppConfig::installLongTouchMenuRule(LongTouchMenuRule rule) { longTouchMenuRule().install(std::move(rule)); }
 
+std::optional<std::string> AppConfig::netPrintNoticeURL() const {
+    const std::string host = netPrintNoticeHost.get();
+    if (host.empty()) return std::nullopt;
+    return netPrintNoticeScheme + "://" + host + netPrintNoticePath;
+}
+
 }  // namespace qv

@@ -17,6 +17,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,12 @@ public:
     bool hasGroup = true;
     bool enableSendingMail = true;
     bool enableNetPrint = false;
+    // The net-print service's notice page, opened from the account screen: scheme, host and
+    // path. No page while the host is empty.
+    std::string netPrintNoticeScheme = "http";
+    AtomicField<std::string> netPrintNoticeHost;
+    std::string netPrintNoticePath = "/cgi-bin/webs/msg.cgi";
+    std::optional<std::string> netPrintNoticeURL() const;
     bool checkFunctionDisabled = true;
     bool showAlertIfFunctionDisabled = true;
     bool movePopIconIfFunctionDisabled = false;

@@ -34,6 +34,7 @@ namespace qv {
 
 class CloudServiceCommand;
 class ConfigInfo;
+class NetPrintInfo;
 class FolderThumbnailTarget;
 class OffLineBatchThread;
 class OffLineLog;
@@ -102,6 +103,7 @@ public:
     std::atomic<bool> noNeedRefreshPhoneOut{false};
     bool saveSucceed = false;
     bool netprintArrayNeedRefresh = true;
+    std::vector<std::shared_ptr<NetPrintInfo>> netprintArray;  // the net-print registrations listed last
     std::atomic<int64_t> useNewMemoUIFlag{400};
     int64_t binderSortType = 7;
     int64_t chatSortType = 7;

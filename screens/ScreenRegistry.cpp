@@ -13,6 +13,11 @@ std::map<ScreenKind, ScreenRegistry::Maker>& makers() {
     return *installed;
 }
 
+std::map<DialogKind, ScreenRegistry::Shower>& showers() {
+    static auto* installed = new std::map<DialogKind, ScreenRegistry::Shower>;  // leaked on purpose
+    return *installed;
+}
+
 }  // namespace
 
 void ScreenRegistry::install(ScreenKind kind, Maker maker) { makers()[kind] = std::move(maker); }
@@ -20,6 +25,15 @@ void ScreenRegistry::install(ScreenKind kind, Maker maker) { makers()[kind] = st
 std::shared_ptr<pf::ViewController> ScreenRegistry::make(ScreenKind kind) {
     const auto found = makers().find(kind);
     return found != makers().end() && found->second ? found->second() : nullptr;
+}
+
+void ScreenRegistry::installDialog(DialogKind kind, Shower shower) { showers()[kind] = std::move(shower); }
+
+bool ScreenRegistry::show(DialogKind kind) {
+    const auto found = showers().find(kind);
+    if (found == showers().end() || !found->second) return false;
+    found->second();
+    return true;
 }
 
 }  // namespace qv

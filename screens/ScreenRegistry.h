@@ -1,7 +1,8 @@
 #pragma once
 // The screens one room opens in another room it may not include: a room asks for a screen
 // by kind, and the application fills the registry at start-up with how each kind is made
-// (app/RoomConnections). The sign-in screen opens the main menu this way.
+// (app/RoomConnections). The sign-in screen opens the main menu this way, the settings
+// screens the device-ID screen, the net-print list and the upload-folder reset dialog.
 //
 // Main thread only.
 
@@ -15,7 +16,14 @@ class ViewController;
 namespace qv {
 
 enum class ScreenKind {
-    mainMenu,  // the main menu in the edition's style, after a sign-in
+    mainMenu,        // the main menu in the edition's style, after a sign-in
+    createDeviceID,  // the device-ID screen of the sign-in room
+    netPrintList,    // the list of net-print registrations of the file browser
+};
+
+// Dialogs of other rooms that show themselves and need nothing from the caller.
+enum class DialogKind {
+    uploadFolderReset,  // the file browser's reset of the set upload folders
 };
 
 class ScreenRegistry {
@@ -27,6 +35,11 @@ public:
     static void install(ScreenKind kind, Maker maker);
     // A new screen of the kind; nothing while no maker is installed for it.
     static std::shared_ptr<pf::ViewController> make(ScreenKind kind);
+
+    using Shower = std::function<void()>;
+    static void installDialog(DialogKind kind, Shower shower);
+    // Shows the dialog; false while nothing is installed for the kind.
+    static bool show(DialogKind kind);
 };
 
 }  // namespace qv

@@ -2,6 +2,7 @@
 
 #include "CloudServiceSDK/CloudService/ResultCode.h"
 #include "common/AlertView.h"
+#include "common/PasswordDialogParts.h"
 #include "common/PlovikAlertView.h"
 #include "common/TextHelpers.h"
 #include "common/commonAppDelegate.h"
@@ -24,45 +25,12 @@ namespace qv {
 
 namespace {
 
-constexpr double kInset = 12;
-constexpr double kInnerWidth = 260;
-constexpr double kLineHeight = 30;
-constexpr double kCornerRadius = 8;
-constexpr double kBottomMargin = 10;
-
-std::shared_ptr<pf::Label> makeLabel(const std::string& text, pf::Font font, pf::Rect frame, int lines) {
-    auto label = std::make_shared<pf::Label>(frame);
-    label->setText(text);
-    label->setFont(std::move(font));
-    label->setTextColor(pf::Color::black());
-    label->setNumberOfLines(lines);
-    return label;
-}
-
-// A multi-line label 260 points wide, as high as its text needs.
-std::shared_ptr<pf::Label> makeWrappedLabel(const std::string& text, double fontSize, double top) {
-    auto label = makeLabel(text, pf::Font::systemFont(fontSize), {kInset, top, kInnerWidth, 0}, 0);
-    const pf::Size fit = label->sizeThatFits({kInnerWidth, std::numeric_limits<double>::max()});
-    label->setFrame({kInset, top, kInnerWidth, fit.height});
-    return label;
-}
-
-std::shared_ptr<pf::Label> makeTitle(const std::string& text) {
-    auto title = makeLabel(text, pf::Font::boldSystemFont(14), {kInset, 10, kInnerWidth, kLineHeight}, 0);
-    title->setTextAlignment(pf::TextAlignment::Center);
-    return title;
-}
+using Parts = PasswordDialogParts;
 
 std::shared_ptr<PlovikAlertView> showDialog(const std::shared_ptr<pf::View>& content, int64_t tag,
                                             std::vector<std::string> buttons,
                                             std::weak_ptr<PlovikAlertViewDelegate> delegate) {
-    auto dialog = std::make_shared<PlovikAlertView>();
-    dialog->setContainerView(content);
-    dialog->setButtonTitles(std::move(buttons));
-    dialog->setDelegate(std::move(delegate));
-    dialog->setTag(tag);
-    dialog->show(pf::Application::shared().statusBarOrientation());
-    return dialog;
+    return Parts::showDialog(content, tag, std::move(buttons), std::move(delegate));
 }
 
 }  // namespace
@@ -88,46 +56,31 @@ bool PasswordChangeDialog::open(bool fromSender) {
 }
 
 std::shared_ptr<pf::View> PasswordChangeDialog::createAlertView(const std::string& title) {
-    auto background = std::make_shared<pf::Button>(pf::ButtonType::Custom);
-    background->setBackgroundColor(pf::Color::white());
-    background->layer().setCornerRadius(kCornerRadius);
     std::weak_ptr<PasswordChangeDialog> weak = weak_from_this();
-    background->addTarget(pf::ControlEventTouchUpInside, [weak](pf::Control&) {
+    auto background = Parts::background([weak] {
         if (auto self = weak.lock()) self->clickBackButton();
     });
-    background->addSubview(makeTitle(title));
-    auto expired = makeWrappedLabel(pf::localized("password_has_expired"), 14, 50);
+    background->addSubview(Parts::title(title));
+    auto expired = Parts::wrappedText(pf::localized("password_has_expired"), 14, 50);
     background->addSubview(expired);
 
     double top = expired->frame().maxY();
     const auto addRow = [&](const std::shared_ptr<pf::View>& row) {
-        row->setFrame({kInset, top, kInnerWidth, kLineHeight});
+        row->setFrame({Parts::kInset, top, Parts::kInnerWidth, Parts::kLineHeight});
         background->addSubview(row);
-        top += kLineHeight;
+        top += Parts::kLineHeight;
     };
-    const auto makeField = [&](int64_t tag, const std::string& label) {
-        auto field = std::make_shared<pf::TextField>();
-        field->setBorderStyle(pf::TextBorderStyle::Bezel);
-        field->setBackgroundColor(pf::Color::white());
-        field->setAutocapitalizationType(pf::TextAutocapitalizationType::None);
-        field->setClearButtonMode(pf::TextFieldViewMode::WhileEditing);
-        field->setSecureTextEntry(true);
-        field->setDelegate(weak_from_this());
-        field->setTag(tag);
-        field->setAccessibilityLabel(label);
-        return field;
-    };
-    newPasswordField_ = makeField(kNewPasswordFieldTag, "message_new_password");
-    confirmField_ = makeField(kConfirmFieldTag, "message_new_password2");
-    addRow(makeLabel(pf::localized("message_new_password"), pf::Font::systemFont(14), {}, 1));
+    newPasswordField_ = Parts::secureField(kNewPasswordFieldTag, "message_new_password", weak_from_this());
+    confirmField_ = Parts::secureField(kConfirmFieldTag, "message_new_password2", weak_from_this());
+    addRow(Parts::caption(pf::localized("message_new_password")));
     addRow(newPasswordField_);
-    addRow(makeLabel(pf::localized("message_new_password2"), pf::Font::systemFont(14), {}, 1));
+    addRow(Parts::caption(pf::localized("message_new_password2")));
     addRow(confirmField_);
 
-    double height = top + kBottomMargin;
+    double height = top + Parts::kBottomMargin;
     const std::string rules = StorageServiceLogic::getPasswordPolicyContent().value_or("");
     if (!rules.empty()) {
-        auto policy = makeWrappedLabel(rules, 12, top);
+        auto policy = Parts::wrappedText(rules, 12, top);
         background->addSubview(policy);
         height = policy->frame().maxY();
     }
@@ -172,19 +125,10 @@ void PasswordChangeDialog::plovikdialogButtonTouchUpInside(PlovikAlertView& dial
     if (alertChangePassIOS7.get() == &dialog) alertChangePassIOS7.reset();
 }
 
-std::optional<std::string> PasswordChangeDialog::failedCheck(const std::string& newPassword,
-                                                             const std::string& confirmation) const {
-    if (newPassword.empty()) return "message_please_input_new_password";
-    if (confirmation.empty()) return "message_please_input_new_password2";
-    if (newPassword != confirmation) return "message_wrong_new_password";
-    if (newPassword.front() == ' ' || newPassword.back() == ' ') return "message_password_space_have";
-    return std::nullopt;
-}
-
 void PasswordChangeDialog::confirmEntries() {
     const std::string newPassword = newPasswordField_ ? newPasswordField_->text() : std::string();
     const std::string confirmation = confirmField_ ? confirmField_->text() : std::string();
-    if (auto failed = failedCheck(newPassword, confirmation)) {
+    if (auto failed = Parts::failedNewPasswordCheck(newPassword, confirmation)) {
         showTaggedAlert("title_password_change_Error", *failed, kCheckFailedTag, {"alert_ok"});
         return;
     }
@@ -243,36 +187,16 @@ PasswordChangeDialog::Outcome PasswordChangeDialog::doChangePassword() {
 }
 
 void PasswordChangeDialog::showChangePasswordFailedDialog(const std::string& message) {
-    auto content = std::make_shared<pf::View>();
-    content->setBackgroundColor(pf::Color::white());
-    content->layer().setCornerRadius(kCornerRadius);
-    content->addSubview(makeTitle(pf::localized("title_password_change_Error")));
-    auto text = makeWrappedLabel(message, 12, 40);
-    content->addSubview(text);
-    content->setFrame({0, 0, kContentWidth, text->frame().size.height + kLineHeight + 20});
-    alertChangeNewPassFail = showDialog(content, kPolicyFailureTag, {pf::localized("alert_ok")}, weak_from_this());
+    alertChangeNewPassFail =
+        showDialog(Parts::failureContent(message), kPolicyFailureTag, {pf::localized("alert_ok")}, weak_from_this());
 }
 
 void PasswordChangeDialog::showTaggedAlert(const std::string& titleKey, const std::string& messageKey, int64_t tag,
                                            const std::vector<std::string>& buttonKeys, const std::string& cancelKey) {
     std::weak_ptr<PasswordChangeDialog> weak = weak_from_this();
-    std::vector<std::string> titles;
-    std::vector<AlertView::Block> blocks;
-    for (size_t i = 0; i < buttonKeys.size(); ++i) {
-        titles.push_back(pf::localized(buttonKeys[i]));
-        blocks.push_back([weak, tag, i] {
-            if (auto self = weak.lock()) self->alertViewTag(tag, static_cast<int64_t>(i));
-        });
-    }
-    AlertView::Block cancel;
-    if (!cancelKey.empty()) {
-        cancel = [weak, tag] {
-            if (auto self = weak.lock()) self->alertViewTag(tag, -1);
-        };
-    }
-    currentAlertView = AlertView::alertWithTitle(pf::localized(titleKey), pf::localized(messageKey), titles, blocks,
-                                                 cancelKey.empty() ? std::string() : pf::localized(cancelKey),
-                                                 std::move(cancel));
+    currentAlertView = Parts::taggedAlert(titleKey, messageKey, tag, buttonKeys, cancelKey, [weak](int64_t at, int64_t index) {
+        if (auto self = weak.lock()) self->alertViewTag(at, index);
+    });
 }
 
 // ---- continuations

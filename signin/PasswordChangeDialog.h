@@ -101,7 +101,6 @@ private:
 
     void reopen(bool filled);
     void confirmEntries();
-    std::optional<std::string> failedCheck(const std::string& newPassword, const std::string& confirmation) const;
     void closePasswordDialog();
     void clickBackButton();
 

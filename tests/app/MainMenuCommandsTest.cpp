@@ -133,8 +133,9 @@ TEST_P(MainMenuCommandTest, OpensItsScreen) {
 INSTANTIATE_TEST_SUITE_P(Commands, MainMenuCommandTest,
                          ::testing::Values(CommandCase{"button_offline_setting", "OffLineSetViewController"},
                                            CommandCase{"label_notice", "MemoEditViewController"},
-                                           CommandCase{"button_infomation", "InformationViewController"},
-                                           CommandCase{"button_setting", "ConfigEditView"},
+                                           // the account and settings screens carry the edition's function names
+                                           CommandCase{"button_infomation", "button_infomation"},
+                                           CommandCase{"button_setting", "button_setting"},
                                            CommandCase{"word_chat", "ChatRoomViewController"},
                                            CommandCase{"word_binder", "BinderViewController"}),
                          [](const ::testing::TestParamInfo<CommandCase>& p) { return std::string(p.param.screen); });

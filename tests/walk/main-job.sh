@@ -21,6 +21,7 @@ if [ "$pictures" != 2 ] || [ "$movies" != 1 ]; then
   echo "expected 2 pictures and 1 movie under distinct time-form names, the server holds: $listing" >&2
   exit 1
 fi
-for picture in 01-login 05-menu-list 07-menu-tiles 09-picker-chosen 11-menu-after-import; do
+for picture in 01-login settings password-dialog password-mismatch 05-menu-list account 07-menu-tiles 09-picker-chosen \
+    11-menu-after-import signed-out; do
   [ -s "$work/walk/$picture.png" ] || { echo "no picture $picture.png" >&2; exit 1; }
 done
