@@ -19,3 +19,6 @@ pkg_check_modules(HEIF    REQUIRED IMPORTED_TARGET libheif)
 pkg_check_modules(EXIV2   REQUIRED IMPORTED_TARGET exiv2)
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)
+# The cube menu draws with OpenGL ES 1.1: Mesa through EGL, headless (surfaceless + pbuffer).
+pkg_check_modules(EGL     REQUIRED IMPORTED_TARGET egl)
+pkg_check_modules(GLESV1  REQUIRED IMPORTED_TARGET glesv1_cm)
