@@ -220,13 +220,24 @@ bool Driver::swipe(const std::shared_ptr<View>& view, SwipeDirection direction) 
     return pan(view, delta, 4);
 }
 
+bool Driver::drag(Point from, Point to, int steps) {
+    if (!window()) return fail("no window");
+    dragFinger({from}, {to}, steps);
+    return true;
+}
+
 bool Driver::pinch(const std::shared_ptr<View>& view, double scale, int steps) {
     Point point;
     if (!touchPoint(view, point)) return false;
+    return pinchAt(point, scale, steps);
+}
+
+bool Driver::pinchAt(Point centre, double scale, int steps) {
+    if (!window()) return fail("no window");
     if (scale <= 0) return fail("a pinch needs a positive scale");
     const double half = kPinchSpan / 2, end = half * scale;
-    dragFinger({{point.x - half, point.y}, {point.x + half, point.y}}, {{point.x - end, point.y}, {point.x + end, point.y}},
-               steps);
+    dragFinger({{centre.x - half, centre.y}, {centre.x + half, centre.y}},
+               {{centre.x - end, centre.y}, {centre.x + end, centre.y}}, steps);
     return true;
 }
 

@@ -64,8 +64,12 @@ public:
     [[nodiscard]] bool swipe(const std::shared_ptr<View>& view, SwipeDirection direction);
     // Drags one finger from the view's centre by `translation`, in `steps` moves.
     [[nodiscard]] bool pan(const std::shared_ptr<View>& view, Point translation, int steps = 10);
+    // One finger down at `from` (window points), moved to `to` in `steps` equal moves, lifted.
+    [[nodiscard]] bool drag(Point from, Point to, int steps = 10);
     // Two fingers 100 points apart at the view's centre end `scale` times as far apart.
     [[nodiscard]] bool pinch(const std::shared_ptr<View>& view, double scale, int steps = 10);
+    // The same about a window point.
+    [[nodiscard]] bool pinchAt(Point centre, double scale, int steps = 10);
     // Scrolls the row into view, then taps it.
     [[nodiscard]] bool tapRow(const std::shared_ptr<TableView>& table, IndexPath row);
     [[nodiscard]] bool tapSegment(const std::shared_ptr<SegmentedControl>& control, size_t index);

@@ -20,6 +20,7 @@ struct Keyword {
 const std::map<std::string, Keyword, std::less<>>& keywords() {
     static const std::map<std::string, Keyword, std::less<>> table = {
         {"tap", {Kind::Tap, true}},         {"tap-at", {Kind::TapAt, true}}, {"type", {Kind::Type, true}},
+        {"drag", {Kind::Drag, true}},       {"pinch", {Kind::Pinch, true}},
         {"return", {Kind::Return, false}},  {"alert", {Kind::Alert, true}},  {"back", {Kind::Back, false}},
         {"wait", {Kind::Wait, true}},       {"png", {Kind::Picture, true}},  {"app", {Kind::LifeCycle, true}},
         {"do", {Kind::HostStep, true}},
@@ -95,6 +96,8 @@ public:
             case Kind::Type:
             case Kind::Alert: return readText(argument_);
             case Kind::TapAt: return readPoint();
+            case Kind::Drag: return readDrag();
+            case Kind::Pinch: return readPinch();
             case Kind::Wait: return readWait();
             case Kind::Picture: return readPicture();
             case Kind::LifeCycle: return readEvent();
@@ -116,16 +119,40 @@ private:
     }
 
     std::string readPoint() {
-        const size_t gap = argument_.find_first_of(" \t");
-        if (gap == std::string_view::npos) return "tap-at needs x and y";
-        double x = 0;
-        double y = 0;
-        if (!parseNumber(argument_.substr(0, gap), x, 0, DriverScript::kMaxCoordinate) ||
-            !parseNumber(trimBlanks(argument_.substr(gap)), y, 0, DriverScript::kMaxCoordinate)) {
-            return "tap-at needs two numbers from 0 to 100000";
-        }
-        step_.point = Point{x, y};
+        std::vector<double> xy;
+        if (!readCoordinates(2, xy)) return "tap-at needs two numbers from 0 to 100000";
+        step_.point = Point{xy[0], xy[1]};
         return {};
+    }
+
+    std::string readDrag() {
+        std::vector<double> xy;
+        if (!readCoordinates(4, xy)) return "drag needs four numbers from 0 to 100000: x1 y1 x2 y2";
+        step_.point = Point{xy[0], xy[1]};
+        step_.endPoint = Point{xy[2], xy[3]};
+        return {};
+    }
+
+    std::string readPinch() {
+        if (!parseNumber(argument_, step_.scale, 0, DriverScript::kMaxPinchScale) || step_.scale <= 0) {
+            return "pinch needs a scale above 0 and at most 100";
+        }
+        return {};
+    }
+
+    // Exactly `count` coordinates separated by blanks.
+    bool readCoordinates(size_t count, std::vector<double>& values) {
+        std::string_view rest = argument_;
+        while (!rest.empty()) {
+            const size_t gap = rest.find_first_of(" \t");
+            double value = 0;
+            if (values.size() == count || !parseNumber(rest.substr(0, gap), value, 0, DriverScript::kMaxCoordinate)) {
+                return false;
+            }
+            values.push_back(value);
+            rest = gap == std::string_view::npos ? std::string_view() : trimBlanks(rest.substr(gap));
+        }
+        return values.size() == count;
     }
 
     std::string readWait() {

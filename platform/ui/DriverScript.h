@@ -4,6 +4,9 @@
 //   # a comment; blank lines are skipped
 //   tap Sign in              taps what is labelled or reads "Sign in"
 //   tap-at 187.5 300         taps a window point (points)
+//   drag 100 300 180 300     one finger from a window point to another, in steps
+//   pinch 3                  two fingers 100 points apart at the window's centre end 3 times as
+//                            far apart (below 1: closer)
 //   type ${user}             types into the focused field; ${name} takes a value the runner knows
 //   return                   presses the keyboard's return key
 //   alert OK                 taps an alert's button
@@ -30,13 +33,15 @@
 namespace pf {
 
 struct DriverScriptStep {
-    enum class Kind { Tap, TapAt, Type, Return, Alert, Back, Wait, Picture, LifeCycle, HostStep };
+    enum class Kind { Tap, TapAt, Drag, Pinch, Type, Return, Alert, Back, Wait, Picture, LifeCycle, HostStep };
     Kind kind = Kind::Tap;
     int line = 0;         // counted from 1
     std::string source;   // the line as written, trimmed
     std::string text;     // label or text, typed text, alert button, awaited text, picture, event or step name
     std::string argument; // a host step's argument
-    Point point;          // tap-at
+    Point point;          // tap-at; where a drag starts
+    Point endPoint;       // where a drag ends
+    double scale = 0;     // pinch
     double seconds = 0;   // wait
 };
 
@@ -48,6 +53,7 @@ public:
     static constexpr size_t kMaxPictureNameBytes = 100;
     static constexpr double kMaxWaitSeconds = 3600;
     static constexpr double kMaxCoordinate = 100000;
+    static constexpr double kMaxPinchScale = 100;
 
     // On failure `error` holds the line's number as its code (0 for the whole text) and says why.
     static std::optional<DriverScript> parse(std::string_view text, Error* error = nullptr);

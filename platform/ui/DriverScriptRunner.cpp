@@ -45,6 +45,13 @@ bool DriverScriptRunner::runStep(const DriverScriptStep& step, std::string& deta
     switch (step.kind) {
         case Kind::Tap: done = driver_.tap(text); break;
         case Kind::TapAt: done = driver_.tapAt(step.point); break;
+        case Kind::Drag: done = driver_.drag(step.point, step.endPoint); break;
+        case Kind::Pinch: {
+            const auto window = driver_.window();
+            const Point centre = window ? Point{window->bounds().midX(), window->bounds().midY()} : Point{};
+            done = driver_.pinchAt(centre, step.scale);
+            break;
+        }
         case Kind::Type: done = driver_.typeText(text); break;
         case Kind::Return: done = driver_.pressReturn(); break;
         case Kind::Alert: done = driver_.tapAlertAction(text); break;

@@ -125,6 +125,18 @@ void Window::sendTouchesEnded() {
     finishSequence();
 }
 
+void Window::sendTouchEnded(size_t finger) {
+    if (finger >= touches_.size()) return;
+    if (touches_.size() == 1) return sendTouchesEnded();
+    const Touches lifted{touches_[finger]};
+    lifted.front()->phase = TouchPhase::Ended;
+    lifted.front()->timestamp = Clock::currentTime();
+    touches_.erase(touches_.begin() + static_cast<std::ptrdiff_t>(finger));
+    for (const auto& recognizer : std::vector(recognizers_)) recognizer->handleTouchesEnded(lifted);
+    settleRecognizers();
+    if (touchView_ && !viewTouchesCancelled_) touchView_->touchesEnded(lifted);
+}
+
 void Window::sendTouchesCancelled() {
     if (touches_.empty()) return;
     for (auto& touch : touches_) touch->phase = TouchPhase::Cancelled;

@@ -40,6 +40,8 @@ public:
     void sendTouchesBegan(const std::vector<Point>& points, int tapCount = 1);
     void sendTouchesMoved(const std::vector<Point>& points);
     void sendTouchesEnded();
+    // Lifts one finger (its index among the current touches); the others stay down.
+    void sendTouchEnded(size_t finger);
     void sendTouchesCancelled();
     bool isTouching() const { return !touches_.empty(); }
 

@@ -24,11 +24,17 @@ TEST(DriverScriptParse, ReadsEveryActionAndSkipsCommentsAndBlankLines) {
     pf::Error error;
     const auto script = pf::DriverScript::parse(
         "# sign in\r\n\n  tap   Sign in  \ntap-at 187.5 300\ntype ${user} and more\nreturn\nalert OK\nback\n"
-        "wait 2.5 Main menu\npng main-menu.png\napp background\ndo uploads-done  ${limit} s\ndo reset\n\t# done",
+        "wait 2.5 Main menu\npng main-menu.png\napp background\ndo uploads-done  ${limit} s\ndo reset\n\t# done\n"
+        "drag 100 300\t180.5 300\npinch 0.5",
         &error);
     ASSERT_TRUE(script) << error.message;
     const auto& steps = script->steps();
-    ASSERT_EQ(steps.size(), 11u);
+    ASSERT_EQ(steps.size(), 13u);
+    EXPECT_EQ(steps[11].kind, Kind::Drag);
+    EXPECT_EQ(steps[11].point, (pf::Point{100, 300}));
+    EXPECT_EQ(steps[11].endPoint, (pf::Point{180.5, 300}));
+    EXPECT_EQ(steps[12].kind, Kind::Pinch);
+    EXPECT_EQ(steps[12].scale, 0.5);
     EXPECT_EQ(steps[0].kind, Kind::Tap);
     EXPECT_EQ(steps[0].text, "Sign in");
     EXPECT_EQ(steps[0].line, 3);
@@ -61,7 +67,14 @@ TEST(DriverScriptParse, TheFirstBadLineFailsWithItsNumber) {
         {"tap A\njump B", 2, "unknown action \"jump\""},
         {"tap", 1, "tap needs an argument"},
         {"back now", 1, "back takes no argument"},
-        {"tap-at 10", 1, "tap-at needs x and y"},
+        {"tap-at 10", 1, "two numbers"},
+        {"tap-at 1 2 3", 1, "two numbers"},
+        {"drag 1 2 3", 1, "four numbers"},
+        {"drag 1 2 3 4 5", 1, "four numbers"},
+        {"drag 1 2 3 -4", 1, "four numbers"},
+        {"pinch 0", 1, "above 0"},
+        {"pinch 200", 1, "above 0"},
+        {"pinch wide", 1, "above 0"},
         {"tap-at 10 -1", 1, "two numbers"},
         {"tap-at 1e9 2", 1, "two numbers"},
         {"tap-at 10 nan", 1, "two numbers"},

@@ -95,6 +95,52 @@ TEST_F(GestureTest, SwipesPansAndPinches) {
     EXPECT_EQ(log.back(), "pinch " + ended);
 }
 
+// A view that notes every touch callback: how many touches, where, and when.
+class TouchLog : public pf::View {
+public:
+    using pf::View::View;
+    void touchesBegan(const pf::Touches& touches) override { note("began", touches); }
+    void touchesMoved(const pf::Touches& touches) override { note("moved", touches); }
+    void touchesEnded(const pf::Touches& touches) override { note("ended", touches); }
+    std::vector<std::string> entries;
+    std::vector<double> times;
+
+private:
+    void note(const char* what, const pf::Touches& touches) {
+        std::string entry = std::string(what) + " " + std::to_string(touches.size());
+        const pf::Point p = touches.front()->locationInView(this);
+        entry += " " + std::to_string(static_cast<int>(p.x)) + "," + std::to_string(static_cast<int>(p.y));
+        entries.push_back(entry);
+        times.push_back(touches.front()->timestamp);
+    }
+};
+
+TEST_F(GestureTest, DragsPinchesAndOneLiftedFingerReachTheViewWithTimes) {
+    auto log = std::make_shared<TouchLog>(pf::Rect(0, 0, 375, 667));
+    root->view()->addSubview(log);
+    clock_->advance(100);
+    ASSERT_TRUE(driver.drag({100, 300}, {180, 300}, 2));
+    EXPECT_EQ(log->entries, (std::vector<std::string>{"began 1 100,300", "moved 1 140,300", "moved 1 180,300",
+                                                      "ended 1 180,300"}));
+    EXPECT_EQ(log->times.front(), clock_->now()) << "stamped on pf::Clock";
+
+    log->entries.clear();
+    ASSERT_TRUE(driver.pinchAt({187, 300}, 3, 1));
+    EXPECT_EQ(log->entries, (std::vector<std::string>{"began 2 137,300", "moved 2 37,300", "ended 2 37,300"}));
+
+    log->entries.clear();
+    log->times.clear();
+    auto screen = driver.window();
+    screen->sendTouchesBegan({{100, 100}, {200, 100}});
+    clock_->advance(0.25);
+    screen->sendTouchEnded(1);
+    screen->sendTouchesMoved({{110, 100}});
+    screen->sendTouchesEnded();
+    EXPECT_EQ(log->entries, (std::vector<std::string>{"began 2 100,100", "ended 1 200,100", "moved 1 110,100",
+                                                      "ended 1 110,100"}));
+    EXPECT_EQ(log->times[1] - log->times[0], 0.25);
+}
+
 TEST_F(GestureTest, ButtonsWinOverTapsOfTheViewsAround) {
     std::vector<std::string> log;
     add<pf::TapGestureRecognizer>(log, "tap");
