@@ -1,14 +1,37 @@
 #pragma once
-// The main menu's 3-D cube of six functions. Until the cube is drawn, this view is a plain
-// dark panel with the members the menu calls: starting and stopping its drawing timer and
-// refreshing its textures do nothing yet. Its class check of a chosen function's network
-// need is the one the menu's list route uses too.
-// Main thread only.
+// The main menu's 3-D cube of six functions, drawn with OpenGL ES 1.1 sixty times a second:
+// each face carries a function's picture and, floating above it, an overlay (the calendar's
+// shows today's date). One finger turns the cube, two bring it nearer or farther, a tap opens
+// the face under the finger (signing in first when needed, refusing what the network or the
+// server does not allow), and the title of the face turned to the user follows every touch.
+//
+// The view draws into a GLDrawable through its own GL context; each frame is read back into
+// the drawable, which the view shows when the screen is drawn. Backing scale 1: touch points
+// are pixels of the frame buffer.
+//
+// Main thread only, except startAnimation and stopAnimation: they may be called from any
+// thread and take effect on the main queue in call order. selFace is atomic for them.
 
+#include "app/CubeGeometry.h"
+#include "app/CubeFaceTextures.h"
+
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/gl/GL.h"
+#include "platform/gl/Matrix4.h"
 #include "platform/ui/View.h"
 
+#include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
+
+namespace pf {
+class GLContext;
+class GLDrawable;
+class Timer;
+}  // namespace pf
 
 namespace qv {
 
@@ -21,29 +44,135 @@ public:
     enum Face : int64_t { kFaceAlbum = 0, kFaceMemo = 1, kFaceRecorder = 2, kFaceShare = 3, kFaceCalendar = 4,
                           kFacePhoneBook = 5 };
     static constexpr double kDefaultAnimationInterval = 1.0 / 60;
+    static constexpr float kInitialZoomRate = -4.0f;
+    static constexpr float kNearestZoomRate = -3.16f;
+    static constexpr float kFarthestZoomRate = -5.0f;
+    // A tap: shorter than this and moved less than kTapSlop points each way.
+    static constexpr double kTapSeconds = 0.5;
+    static constexpr double kTapSlop = 30;
 
-    explicit CubeMenuOpenGLView(pf::Rect frame);
+    // The cube, or nullptr when no GL context can be made current (initWithFrame:).
+    static std::shared_ptr<CubeMenuOpenGLView> create(pf::Rect frame);
+    ~CubeMenuOpenGLView() override;
 
     // The calendar and the phone book need the network: for them the answer is whether it can
     // be reached, after the network alert when it cannot. Every other face passes.
     static bool checkNetworkStatusOnSelect(int64_t face);
 
+    // ---- delegates
     std::shared_ptr<CubeMenuOpenGLViewDelegate> delegateC() const { return delegateC_.lock(); }
     void setDelegateC(std::weak_ptr<CubeMenuOpenGLViewDelegate> delegate) { delegateC_ = std::move(delegate); }
     std::shared_ptr<CubeMenuViewDelegate> parentView() const { return parentView_.lock(); }
     void setParentView(std::weak_ptr<CubeMenuViewDelegate> parent) { parentView_ = std::move(parent); }
-    double animationInterval() const { return animationInterval_; }
-    void setAnimationInterval(double seconds) { animationInterval_ = seconds; }
 
-    void startAnimation() {}
-    void stopAnimation() {}
-    // Rebuilds the face textures.
-    void refreshImage() {}
+    // ---- surface and frames
+    void layoutSubviews() override;
+    void draw(pf::GraphicsContext& context, pf::Rect bounds) const override;
+    void setupView();
+    bool createFramebuffer();
+    void destroyFramebuffer();
+    // One frame (nothing while the application is inactive).
+    void drawView();
+    // Multiplies the current GL matrix by rightX4.
+    void xuanzhuan();
+    static void checkGLError(bool visible);
+
+    // ---- the drawing timer
+    double animationInterval() const { return animationInterval_; }
+    void setAnimationInterval(double seconds);
+    void startAnimation();
+    void stopAnimation();
+    const std::shared_ptr<pf::Timer>& animationTimer() const { return animationTimer_; }
+
+    // ---- textures
+    void loadTexture(const std::string& name, GLuint location);
+    void loadCalendarTexture(const std::string& weekday, const std::string& units,
+                             const std::optional<std::string>& tens, GLuint location);
+    // Today's date overlay and the six faces anew (the chosen face's highlighted image).
+    void refreshImage();
+    void onApplicationDidBecomeActive(const pf::Notification& notification);
+    void onSignificantTimeChange(const pf::Notification& notification);
+
+    // ---- touches, turning and choosing
+    void touchesBegan(const pf::Touches& touches) override;
+    void touchesMoved(const pf::Touches& touches) override;
+    void touchesEnded(const pf::Touches& touches) override;
+    void cubeMoveByDx(float dx, float dy);
+    static double distanceBetweenTwoPoints(pf::Point from, pf::Point to);
+    // The faces in flat colours into the frame buffer, not presented.
+    void drawPickingView();
+    // Face number 1–6 of a picking colour, 0 for any other.
+    static int64_t getFacebyColor(int r, int g, int b);
+    // The face number (1–6, or 0) at the screen's centre.
+    int64_t detectMainFace();
+    // Shows the title of the face turned to the user.
+    void stopTimer();
+    // Opens the function of face number `faceNumber` (1–6).
+    void selectFace(int64_t faceNumber);
+    bool isDisabled() const;
+    bool checkDisabled();
+
+    // ---- state
+    const pf::Matrix4& rightX4() const { return rightX4_; }
+    void setRightX4(const pf::Matrix4& matrix) { rightX4_ = matrix; }
+    float zoomRate() const { return zoomRate_; }
+    void setZoomRate(float rate) { zoomRate_ = rate; }
+    float initialDistance() const { return initialDistance_; }
+    int64_t selFace() const { return selFace_.load(); }
+    void setSelFace(int64_t face) { selFace_ = face; }
+    const pf::Vector3& YY3() const { return yy3_; }
+    const std::array<GLuint, CubeFaceTextures::kSlotCount>& textures() const { return textures_; }
+    int backingWidth() const { return backingWidth_; }
+    int backingHeight() const { return backingHeight_; }
+    const std::string& viewID() const { return viewID_; }
+    const std::shared_ptr<pf::GLContext>& context() const { return context_; }
+    const std::shared_ptr<pf::GLDrawable>& drawable() const { return drawable_; }
+    // The face whose title stopTimer showed last; −1 before any.
+    int64_t titleFace() const { return titleFace_; }
+    // Frames presented so far.
+    int64_t framesPresented() const { return framesPresented_; }
+
+    // Public for make_shared only; use create().
+    explicit CubeMenuOpenGLView(pf::Rect frame);
 
 private:
-    std::weak_ptr<CubeMenuOpenGLViewDelegate> delegateC_;
+    bool initialize();
+    void loadCreationTextures();
+    void loadDateTexture(bool refreshToday);
+    bool makeCurrent() const;
+    void setAnimationTimer(std::shared_ptr<pf::Timer> timer);
+    void observe(std::string_view name, void (CubeMenuOpenGLView::*handler)(const pf::Notification&));
+    void drawFaces();
+    void drawBackground();
+    // The face number (1–6, or 0) of the frame-buffer pixel (x, y).
+    int64_t faceAtPixel(int x, int y);
+
+    std::array<GLuint, CubeFaceTextures::kSlotCount> textures_{};
+    int backingWidth_ = 0;
+    int backingHeight_ = 0;
+    GLuint viewRenderbuffer_ = 0;
+    GLuint viewFramebuffer_ = 0;
+    GLuint depthRenderbuffer_ = 0;
+    double mStartTime_ = 0;  // seconds on pf::Clock
+    float initialDistance_ = -1;
+    float zoomRate_ = kInitialZoomRate;
+    float startZoomRate_ = kInitialZoomRate;
+    pf::Point touchStartPoint_;
+    pf::Point lastTouchPoint_;
     std::weak_ptr<CubeMenuViewDelegate> parentView_;
+    std::string viewID_;
+    std::shared_ptr<pf::GLContext> context_;
+    std::shared_ptr<pf::GLDrawable> drawable_;
+    std::shared_ptr<pf::Timer> animationTimer_;
     double animationInterval_ = kDefaultAnimationInterval;
+    std::atomic<int64_t> selFace_{-1};
+    pf::Matrix4 initMx_;
+    pf::Vector3 yy3_;
+    pf::Matrix4 rightX4_ = pf::Matrix4::identity();
+    std::weak_ptr<CubeMenuOpenGLViewDelegate> delegateC_;
+    int64_t titleFace_ = -1;
+    int64_t framesPresented_ = 0;
+    std::vector<pf::ScopedObserver> observers_;
 };
 
 }  // namespace qv

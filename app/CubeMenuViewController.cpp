@@ -162,7 +162,9 @@ void CubeMenuViewController::loadView() {
 
 void CubeMenuViewController::buildCube() {
     const pf::Rect bounds = view()->bounds();
-    cubeMenuView_ = std::make_shared<CubeMenuOpenGLView>(bounds);
+    // Without a GL context the menu has no cube.
+    cubeMenuView_ = CubeMenuOpenGLView::create(bounds);
+    if (!cubeMenuView_) return;
     cubeMenuView_->setDelegateC(weakAs<CubeMenuOpenGLViewDelegate>());
     cubeMenuView_->setFrame(isTallScreen() ? bounds
                                            : pf::Rect(0, kStatusBarHeight, bounds.width(),
@@ -328,8 +330,8 @@ void CubeMenuViewController::viewWillAppear(bool animated) {
     if (auto navigation = navigationController()) navigation->setNavigationBarHidden(true, false);
     const int64_t style = menuStyle();
     if (style != kStyleTile && style != kStyleList) {
-        cubeMenuView_->refreshImage();
-        cubeMenuView_->startAnimation();
+        if (cubeMenuView_) cubeMenuView_->refreshImage();
+        if (cubeMenuView_) cubeMenuView_->startAnimation();
     } else {
         updateMenuListIcons();
     }
@@ -342,7 +344,7 @@ void CubeMenuViewController::viewWillAppear(bool animated) {
 
 void CubeMenuViewController::viewWillDisappear(bool animated) {
     QVViewController::viewWillDisappear(animated);
-    cubeMenuView_->stopAnimation();
+    if (cubeMenuView_) cubeMenuView_->stopAnimation();
 }
 
 void CubeMenuViewController::viewDidLayoutSubviews() {
@@ -421,7 +423,7 @@ void CubeMenuViewController::placeTiles(double top, int columns) {
 
 void CubeMenuViewController::refreshView() {
     const int64_t style = menuStyle();
-    cubeMenuView_->setHidden(style != kStyleCube);
+    if (cubeMenuView_) cubeMenuView_->setHidden(style != kStyleCube);
     if (mainMenuBackgroundImageView_) mainMenuBackgroundImageView_->setHidden(style == kStyleCube);
     faceTitleImage_->setHidden(style != kStyleCube);
     oneColumnListMenuTableView_->setHidden(style != kStyleList);

@@ -110,7 +110,9 @@ public:
     std::optional<std::string> currentBinderName;
     std::optional<std::string> currentChatRoomFullPath;
     AtomicField<std::optional<std::string>> chatContentLastRequestTime;
+    // The phone book's chosen group; the cube sets 0 before it opens the phone book.
     int64_t currentGroupIndex = 0;
+    void setCurrentGroupIndex(int64_t index) { currentGroupIndex = index; }
     int64_t currentSegmentSelectIndex = 0;
     std::optional<std::string> currentBranchDepartName;
     bool isFromPhoneBookEditView = false;

@@ -12,6 +12,8 @@
 #include "CloudServiceSDK/CloudService/StorageServiceConfig.h"
 #include "CloudServiceSDK/CloudService/fileInformation.h"
 #include "common/commonAppDelegate.h"
+#include "app/CubeFaceTextures.h"
+#include "app/CubeMenuOpenGLView.h"
 #include "app/QuorvaneAppDelegate.h"
 #include "config/AppConfig.h"
 #include "config/CalendarDataManager.h"
@@ -88,13 +90,16 @@ void fillPhotoLibrary() {
 
 // ---- steps the script may call
 
-// "list" or "tiles": the stored menu style, as the settings screen writes it.
+// "cube", "tiles" or "list": the stored menu style, as the settings screen writes it.
 bool setMenuStyle(const std::string& argument, std::string& detail) {
-    const int32_t style = argument == "list" ? 12 : argument == "tiles" ? 11 : 0;
+    const int32_t style = argument == "list"    ? AppConfig::kMenuStyleList
+                          : argument == "tiles" ? AppConfig::kMenuStyleTile
+                          : argument == "cube"  ? AppConfig::kMenuStyleCube
+                                                : 0;
     auto record = commonAppDelegate::configDefine();
     auto config = commonAppDelegate::config();
     if (style == 0 || !record || !config) {
-        detail = style == 0 ? "menu-style takes list or tiles" : "no signed-in record to store the style in";
+        detail = style == 0 ? "menu-style takes cube, tiles or list" : "no signed-in record to store the style in";
         return false;
     }
     record->mainMenuStyleLocal = style;
@@ -136,6 +141,21 @@ bool waitForUploads(pf::Driver& driver, const std::string& argument, std::string
     return !detail.empty();
 }
 
+// After a touch on the cube: the next frame drawn, then the title of the face in front and
+// how near the cube is.
+std::string cubeState(pf::Driver& driver) {
+    const auto cubes = driver.findAllOfType<CubeMenuOpenGLView>();
+    if (cubes.empty()) return {};
+    const auto& cube = cubes.front();
+    const int64_t frames = cube->framesPresented();
+    (void)driver.runUntil([&cube, frames] { return cube->framesPresented() > frames; }, 2);
+    const int64_t face = cube->titleFace();
+    char zoom[32];
+    std::snprintf(zoom, sizeof zoom, "%.2f", cube->zoomRate());
+    return std::string("face in front ") + (face < 0 ? "none" : CubeFaceTextures::images(face).title) +
+           ", zoomRate " + zoom;
+}
+
 }  // namespace
 
 bool walkScript(const Context& context, const std::string& scriptFile) {
@@ -164,9 +184,14 @@ bool walkScript(const Context& context, const std::string& scriptFile) {
     options.hostSteps["uploads-done"] = [&driver](const std::string& argument, std::string& detail) {
         return waitForUploads(driver, argument, detail);
     };
-    options.report = [](const pf::DriverScriptStep& step, bool done, const std::string& detail) {
+    options.report = [&driver](const pf::DriverScriptStep& step, bool done, const std::string& detail) {
+        using Kind = pf::DriverScriptStep::Kind;
+        const bool touch = step.kind == Kind::Drag || step.kind == Kind::Pinch || step.kind == Kind::TapAt;
+        // A cube on screen has drawn what the step did before the next line (a picture) runs.
+        const std::string state = done && (touch || step.kind == Kind::Wait) ? cubeState(driver) : std::string();
+        const std::string said = touch && detail.empty() ? state : detail;
         std::printf("walk %3d %-40s %s%s%s\n", step.line, step.source.c_str(), done ? "done" : "FAILED",
-                    detail.empty() ? "" : ": ", detail.c_str());
+                    said.empty() ? "" : ": ", said.c_str());
         // Each line as it is done, also when the output is a pipe that a watcher reads.
         std::fflush(stdout);
     };

@@ -4,6 +4,7 @@
 // (row r, column c) is m[4·c + r].
 
 #include <array>
+#include <cstddef>
 
 namespace pf {
 
@@ -24,8 +25,8 @@ struct Matrix4 {
     // length; a zero axis gives the identity.
     static Matrix4 makeRotation(float radians, float x, float y, float z);
 
-    float at(int row, int column) const { return m[static_cast<size_t>(4 * column + row)]; }
-    float& at(int row, int column) { return m[static_cast<size_t>(4 * column + row)]; }
+    float at(int row, int column) const { return m[static_cast<std::size_t>(4 * column + row)]; }
+    float& at(int row, int column) { return m[static_cast<std::size_t>(4 * column + row)]; }
 
     // this × other
     Matrix4 operator*(const Matrix4& other) const;

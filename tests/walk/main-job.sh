@@ -21,7 +21,11 @@ if [ "$pictures" != 2 ] || [ "$movies" != 1 ]; then
   echo "expected 2 pictures and 1 movie under distinct time-form names, the server holds: $listing" >&2
   exit 1
 fi
-for picture in 01-login settings password-dialog password-mismatch 05-menu-list account 07-menu-tiles 09-picker-chosen \
+for expected in 'drag 187 150 187 213 .*face in front tex_title_share.png' 'pinch 3 .*zoomRate -3.16'; do
+  grep -q "$expected" "$work/walk.out" || { echo "the cube stretch did not print: $expected" >&2; exit 1; }
+done
+for picture in 01-login settings password-dialog password-mismatch 05-menu-list account 07-menu-tiles \
+    07a-cube-menu 07b-cube-turned 07c-cube-file-areas 07e-cube-near 07g-cube-calendar 09-picker-chosen \
     11-menu-after-import signed-out; do
   [ -s "$work/walk/$picture.png" ] || { echo "no picture $picture.png" >&2; exit 1; }
 done
