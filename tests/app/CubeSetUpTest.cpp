@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <thread>
 
 namespace qv::test {
 namespace {
@@ -187,6 +188,30 @@ TEST_F(CubeSetUpTest, TwoStartsLeaveOneTimerAndAnIntervalWithoutATimerStartsNone
     driver.settle();
     ASSERT_TRUE(cube()->animationTimer());
     EXPECT_EQ(cube()->animationTimer()->timeInterval(), 0.2) << "a running timer takes the new period";
+}
+
+TEST_F(CubeSetUpTest, StartsAndStopsFromAnotherThreadTakeEffectInCallOrder) {
+    showCube();
+    const auto view = cube();
+    std::thread other([view] {
+        for (int i = 0; i < 20; ++i) {
+            view->startAnimation();
+            view->stopAnimation();
+        }
+        view->startAnimation();
+        view->startAnimation();
+    });
+    other.join();
+    driver.settle();
+    ASSERT_TRUE(view->animationTimer() && view->animationTimer()->isValid()) << "the last call was a start";
+    EXPECT_EQ(view->selFace(), -1);
+    pf::GLCallLog::Recording recording;
+    ticks(3);
+    EXPECT_EQ(framesPresented(), 3u) << "one timer";
+
+    std::thread([view] { view->stopAnimation(); }).join();
+    driver.settle();
+    EXPECT_FALSE(view->animationTimer());
 }
 
 }  // namespace
