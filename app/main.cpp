@@ -1,6 +1,6 @@
-// The application's entry point. With a script it launches the application against a storage
-// server and drives it line by line; without one it tours what the client does against the
-// server (app/road/), printing each step.
+// The application's entry point. It launches the application against a storage server and
+// shows it to a person in a window, or drives it by a script line by line; with neither it
+// tours what the client does against the server (app/road/), printing each step.
 #include "app/RoomConnections.h"
 #include "app/road/CommandLine.h"
 #include "app/road/Road.h"
@@ -62,8 +62,14 @@ int main(int argc, char** argv) {
     context.server = line.server();
     context.output = line.output();
     std::printf("quorvane\n");
-    // A script drives the launched application instead of the road.
-    const bool done = line.script().empty() ? walkRoad(context) : qv::road::walkScript(context, line.script());
+    // A window shows the launched application to a person; a script drives it; else the road.
+    int status = 0;
+    if (line.window()) {
+        status = qv::road::showInWindow(context, line.scale());
+    } else {
+        const bool done = line.script().empty() ? walkRoad(context) : qv::road::walkScript(context, line.script());
+        status = done ? 0 : 1;
+    }
     endProcess(context);
-    return done ? 0 : 1;
+    return status;
 }

@@ -22,3 +22,4 @@ pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)
 # The cube menu draws with OpenGL ES 1.1: Mesa through EGL, headless (surfaceless + pbuffer).
 pkg_check_modules(EGL     REQUIRED IMPORTED_TARGET egl)
 pkg_check_modules(GLESV1  REQUIRED IMPORTED_TARGET glesv1_cm)
+pkg_check_modules(SDL2    REQUIRED IMPORTED_TARGET sdl2)

@@ -1,14 +1,17 @@
 #include "app/road/CommandLine.h"
 
+#include <charconv>
 #include <regex>
 
 namespace qv::road {
 
 const char* CommandLine::usage() {
-    return "usage: quorvane --server URL [--script FILE] [--output FOLDER]\n"
+    return "usage: quorvane --server URL [--script FILE | --window [--scale N]] [--output FOLDER]\n"
            "  --server URL     the storage server, http://HOST:PORT or https://HOST:PORT\n"
            "  --script FILE    launch the application and drive it line by line (see README.md);\n"
            "                   without it, a tour of what the client does\n"
+           "  --window         the client in a desktop window, used with the mouse and keyboard\n"
+           "  --scale N        the window's pixels per point, 1 to 4 (1 unless given)\n"
            "  --output FOLDER  where the drawn screens go; without it none are kept\n";
 }
 
@@ -17,14 +20,31 @@ bool CommandLine::isServerAddress(const std::string& text) {
     return std::regex_match(text, address);
 }
 
+namespace {
+
+// A whole number from 1 to the maximum, all of the text.
+bool parseScale(const std::string& text, int& scale) {
+    const char* end = text.data() + text.size();
+    const auto [stop, failure] = std::from_chars(text.data(), end, scale);
+    return failure == std::errc() && stop == end && scale >= 1 && scale <= CommandLine::kMaximumScale;
+}
+
+}  // namespace
+
 CommandLine CommandLine::parse(int argc, const char* const* argv) {
     CommandLine line;
     line.empty_ = argc <= 1;
+    std::string scale;
     for (int i = 1; i < argc && line.problem_.empty(); ++i) {
         const std::string word = argv[i];
+        if (word == "--window") {
+            line.window_ = true;
+            continue;
+        }
         std::string* value = word == "--server" ? &line.server_
                              : word == "--output" ? &line.output_
                              : word == "--script" ? &line.script_
+                             : word == "--scale"  ? &scale
                                                   : nullptr;
         if (!value) {
             line.problem_ = "unknown argument " + word;
@@ -35,7 +55,13 @@ CommandLine CommandLine::parse(int argc, const char* const* argv) {
         }
     }
     if (!line.problem_.empty() || line.empty_) return line;
-    if (line.server_.empty()) {
+    if (!scale.empty() && !line.window_) {
+        line.problem_ = "--scale sizes the window: give it with --window";
+    } else if (!scale.empty() && !parseScale(scale, line.scale_)) {
+        line.problem_ = "--scale " + scale + " is not a whole number from 1 to " + std::to_string(kMaximumScale);
+    } else if (line.window_ && !line.script_.empty()) {
+        line.problem_ = "--window and --script do not go together: a window is used by a person, a script drives without one";
+    } else if (line.server_.empty()) {
         line.problem_ = "no --server URL: name the storage server to talk to, e.g. --server http://127.0.0.1:8080";
     } else if (!isServerAddress(line.server_)) {
         line.problem_ = "--server " + line.server_ +

@@ -1,5 +1,6 @@
 // What `quorvane` is asked to do, read from its arguments: the storage server to talk to, the
-// folder that keeps the drawn screens and the script to walk. Words it cannot take leave a
+// folder that keeps the drawn screens and the script to walk, or the window to show the client
+// in. Words it cannot take leave a
 // problem that says what is wrong, for the person who typed them.
 #pragma once
 
@@ -18,6 +19,10 @@ public:
     const std::string& server() const { return server_; }    // "http://HOST:PORT" or "https://…"
     const std::string& output() const { return output_; }    // empty: screens are not kept
     const std::string& script() const { return script_; }    // empty: the tour of the client
+    bool window() const { return window_; }                    // the client in a desktop window
+    int scale() const { return scale_; }                       // the window's pixels per point
+
+    static constexpr int kMaximumScale = 4;
 
     // "http://HOST[:PORT]" or "https://HOST[:PORT]", nothing after: the form the connection
     // settings keep as a host and a port.
@@ -29,6 +34,8 @@ private:
     std::string server_;
     std::string output_;
     std::string script_;
+    bool window_ = false;
+    int scale_ = 1;
 };
 
 }  // namespace qv::road

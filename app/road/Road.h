@@ -90,8 +90,17 @@ bool launchOntoLoginScreen(const Context& context);
 // device, the server steered through its control channel; screens drawn into
 // <output>/services.
 bool showSessionServices(const Context& context);
+// The demo device: the connection settings name the server, a few pictures and a movie are in
+// its photo library, and the application is launched through its delegate with the device's
+// ID, as after a first start. False (said on standard error) when it did not launch.
+bool launchDemoDevice(const Context& context);
 // The application launched against the server and driven by a script file, line by line;
 // pictures go to the output folder itself. False at the first line that cannot be done.
 bool walkScript(const Context& context, const std::string& scriptFile);
+// The demo device's application in a desktop window of `scale` pixels per point, used with the
+// mouse and keyboard until the person closes the window; then the application resigns active
+// and goes to the background (main terminates it). The exit status: 0 once closed, 2 when no
+// window could be shown, 1 when the application did not launch.
+int showInWindow(const Context& context, int scale);
 
 }  // namespace qv::road

@@ -47,7 +47,7 @@ bool launchWithDeviceID(const Context& context) {
     }
     const auto hub = launch.delegate->calDataManger();
     hub->configDefine->deviceID.set(demoValue("deviceID"));
-    std::printf("walk: launched against %s\n", hub->storageConfig->connectUrl.get().c_str());
+    std::printf("launched against %s\n", hub->storageConfig->connectUrl.get().c_str());
     return true;
 }
 
@@ -87,6 +87,16 @@ void fillPhotoLibrary() {
     library.setAuthorizationStatus(pf::PhotoAuthorizationStatus::NotDetermined);
     library.setAnswerToAccessQuestion(pf::PhotoAuthorizationStatus::Authorized);
 }
+
+}  // namespace
+
+bool launchDemoDevice(const Context& context) {
+    storeServerAddress(context.server);
+    fillPhotoLibrary();
+    return launchWithDeviceID(context);
+}
+
+namespace {
 
 // ---- steps the script may call
 
@@ -170,9 +180,7 @@ bool walkScript(const Context& context, const std::string& scriptFile) {
         std::fprintf(stderr, "quorvane: %s: %s\n", scriptFile.c_str(), error.message.c_str());
         return false;
     }
-    storeServerAddress(context.server);
-    fillPhotoLibrary();
-    if (!launchWithDeviceID(context)) return false;
+    if (!launchDemoDevice(context)) return false;
 
     const std::string pictures = context.output.empty() ? "not kept (no --output folder)" : "in " + context.output;
     std::printf("walk: %s, pictures %s\n", scriptFile.c_str(), pictures.c_str());

@@ -182,7 +182,7 @@ bool RunLoop::runDueTimers() {
     for (const auto& timer : dueTimers(now)) {
         if (timer->prepareToFire(now)) {
             timer->runCallback();
-            ran = true;
+            ran = ranSinceBeforeWaiting_ = true;
         }
     }
     return ran;
@@ -199,7 +199,16 @@ bool RunLoop::runOneTask() {
         tasks_.pop_front();
     }
     task();
+    ranSinceBeforeWaiting_ = true;
     return true;
+}
+
+void RunLoop::setBeforeWaiting(Task observer) { beforeWaiting_ = std::move(observer); }
+
+void RunLoop::notifyBeforeWaiting() {
+    if (!ranSinceBeforeWaiting_ || !beforeWaiting_) return;
+    ranSinceBeforeWaiting_ = false;
+    beforeWaiting_();
 }
 
 bool RunLoop::takeStopRequest() {
@@ -212,6 +221,7 @@ bool RunLoop::takeStopRequest() {
 }
 
 void RunLoop::waitForWork(double deadline, RealTime realEnd, const std::stop_token& stop) {
+    notifyBeforeWaiting();
     std::unique_lock lock(mutex_);
     unsigned long long seen = generation_;
     double until = std::min(deadline, nextTimerDate());

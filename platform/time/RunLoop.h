@@ -94,6 +94,12 @@ public:
     // Drops every posted task and invalidates every timer (tests call it between cases).
     void resetForTesting();
 
+    // Called on the owning thread whenever a run of this loop is about to wait and a task or
+    // timer ran since the last call: the moment to show what that work changed on the screen.
+    // Set it on the owning thread; an empty function removes it. It may post; it must not run
+    // this loop.
+    void setBeforeWaiting(Task observer);
+
     // Used by Timer; adding twice is harmless.
     void addTimer(const std::shared_ptr<Timer>& timer);
     void wakeUp();
@@ -109,6 +115,7 @@ private:
     bool takeStopRequest();
     bool refusedOnThisThread() const;
     void waitForWork(double deadline, RealTime realEnd, const std::stop_token& stop);
+    void notifyBeforeWaiting();
     std::vector<std::shared_ptr<Timer>> dueTimers(double now);
     double nextTimerDate() const;  // +inf when none; caller holds mutex_
 
@@ -120,6 +127,9 @@ private:
     std::vector<std::shared_ptr<Timer>> timers_;  // scheduled timers, any order
     unsigned long long generation_ = 0;           // bumped when timers change, to re-plan waits
     int stopRequests_ = 0;
+    // The owning thread's alone.
+    Task beforeWaiting_;
+    bool ranSinceBeforeWaiting_ = false;
 };
 
 }  // namespace pf

@@ -1,4 +1,5 @@
 #include "platform/ui/View.h"
+#include "platform/ui/TypeName.h"
 #include "platform/ui/MainThreadCheck.h"
 
 #include "platform/ui/GestureRecognizer.h"
@@ -7,7 +8,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cxxabi.h>
 #include <typeinfo>
 
 namespace pf {
@@ -55,15 +55,7 @@ View::~View() {
     for (auto& recognizer : gestureRecognizers_) recognizer->attachToView(nullptr);
 }
 
-std::string View::className() const {
-    const char* mangled = typeid(*this).name();
-    int status = 0;
-    char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
-    std::string name = (status == 0 && demangled) ? demangled : mangled;
-    std::free(demangled);
-    const auto colons = name.rfind("::");
-    return colons == std::string::npos ? name : name.substr(colons + 2);
-}
+std::string View::className() const { return unqualifiedTypeName(typeid(*this)); }
 
 // ---- geometry
 

@@ -222,4 +222,24 @@ TEST(MainThread, IsTheInitialThreadAndOnlyIt) {
     EXPECT_TRUE(ran);
 }
 
+// The moment a window shows what work changed: once when the loop is about to wait after work
+// ran (a task or a timer), never while it waits with nothing done.
+TEST_F(RunLoopTest, BeforeWaitingRunsOnceAfterWorkAndNeverWhileIdle) {
+    auto loop = RunLoop::main();
+    int calls = 0;
+    loop->setBeforeWaiting([&calls] { ++calls; });
+    loop->runFor(0.2);
+    EXPECT_EQ(calls, 0);
+
+    loop->post([] {});
+    loop->post([] {});
+    loop->runFor(0.2);
+    EXPECT_EQ(calls, 1);
+
+    loop->postAfter(1, [] {});
+    EXPECT_TRUE(loop->runUntil([] { return false; }, 0.3) == false);
+    EXPECT_EQ(calls, 2);
+    loop->setBeforeWaiting({});
+}
+
 }  // namespace

@@ -1,0 +1,292 @@
+#include "platform/window/DeviceWindow.h"
+
+#include "platform/foundation/FileUtil.h"
+#include "platform/graphics/Image.h"
+#include "platform/time/RunLoop.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/HardwareKeyboard.h"
+#include "platform/ui/MainThreadCheck.h"
+#include "platform/ui/PointerTouches.h"
+#include "platform/ui/Renderer.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/TypeName.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
+#include "platform/window/DisplayEventWatch.h"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+
+#include <dlfcn.h>
+
+namespace pf {
+
+namespace {
+
+std::optional<HardwareKey> hardwareKey(SDL_Keycode key) {
+    switch (key) {
+        case SDLK_BACKSPACE: return HardwareKey::Backspace;
+        case SDLK_DELETE: return HardwareKey::Delete;
+        case SDLK_LEFT: return HardwareKey::Left;
+        case SDLK_RIGHT: return HardwareKey::Right;
+        case SDLK_UP: return HardwareKey::Up;
+        case SDLK_DOWN: return HardwareKey::Down;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: return HardwareKey::Return;
+        case SDLK_TAB: return HardwareKey::Tab;
+        case SDLK_ESCAPE: return HardwareKey::Escape;
+        default: return std::nullopt;
+    }
+}
+
+Error windowError(const std::string& what) {
+    return Error{"DeviceWindowErrorDomain", 1, what + ": " + SDL_GetError(), nullptr};
+}
+
+// Wayland's connection descriptor, through the client library SDL has loaded.
+int waylandDescriptor(void* display) {
+    void* library = ::dlopen("libwayland-client.so.0", RTLD_LAZY | RTLD_NOLOAD);
+    if (!library) return -1;
+    using GetFd = int (*)(void*);
+    auto getFd = reinterpret_cast<GetFd>(::dlsym(library, "wl_display_get_fd"));
+    const int descriptor = getFd ? getFd(display) : -1;
+    ::dlclose(library);
+    return descriptor;
+}
+
+}  // namespace
+
+bool DeviceWindow::displayNamed() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* value = std::getenv(name);
+        if (value && *value) return true;
+    }
+    return false;
+}
+
+DeviceWindow::DeviceWindow(Options options) : options_(std::move(options)), pointer_(std::make_unique<PointerTouches>()) {
+    if (options_.scale < 1) options_.scale = 1;
+}
+
+std::shared_ptr<DeviceWindow> DeviceWindow::open(Options options, Error* error) {
+    PF_REQUIRE_MAIN_THREAD();
+    std::shared_ptr<DeviceWindow> window(new DeviceWindow(std::move(options)));
+    if (!window->start(error)) return nullptr;
+    return window;
+}
+
+bool DeviceWindow::start(Error* error) {
+    // The first click on the window is a touch too, focused or not.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        if (error) *error = windowError("the display cannot be opened");
+        return false;
+    }
+    const Size points = Screen::main().bounds().size;
+    window_ = SDL_CreateWindow(options_.applicationName.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               static_cast<int>(points.width) * options_.scale,
+                               static_cast<int>(points.height) * options_.scale, SDL_WINDOW_SHOWN);
+    if (window_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    if (!renderer_) {
+        if (error) *error = windowError("the window cannot be made");
+        return false;
+    }
+    SDL_StartTextInput();
+    return true;
+}
+
+DeviceWindow::~DeviceWindow() {
+    watch_.reset();
+    RunLoop::main()->setBeforeWaiting({});
+    if (texture_) SDL_DestroyTexture(texture_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+std::shared_ptr<Window> DeviceWindow::screen() const { return Application::shared().keyWindow(); }
+
+int DeviceWindow::displayDescriptor() const {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window_, &info)) return -1;
+    switch (info.subsystem) {
+        case SDL_SYSWM_X11: return ConnectionNumber(info.info.x11.display);
+        case SDL_SYSWM_WAYLAND: return waylandDescriptor(info.info.wl.display);
+        default: return -1;
+    }
+}
+
+void DeviceWindow::run() {
+    PF_REQUIRE_MAIN_THREAD();
+    closed_ = false;
+    stop_ = std::stop_source();
+    std::weak_ptr<DeviceWindow> weak = weak_from_this();
+    RunLoop::main()->setBeforeWaiting([weak] {
+        if (auto self = weak.lock()) self->showFrame();
+    });
+    watch_ = std::make_unique<DisplayEventWatch>(displayDescriptor(), [weak] {
+        auto self = weak.lock();
+        if (!self) return;
+        self->pumpEvents();
+        if (self->watch_) self->watch_->pumped();
+    });
+    showFrame();
+    while (!closed_) RunLoop::main()->run(stop_.get_token());
+    watch_.reset();
+    RunLoop::main()->setBeforeWaiting({});
+}
+
+// What the work of this turn changed goes on the screen; input that came meanwhile (the
+// display connection may have been read while presenting) is handled before the loop sleeps.
+void DeviceWindow::showFrame() {
+    do {
+        presentIfChanged();
+    } while (pumpEvents() && !closed_);
+}
+
+bool DeviceWindow::presentIfChanged() {
+    auto window = screen();
+    if (!window || !renderer_) return false;
+    window->layoutIfNeeded();
+    updateTitle();
+    const Image frame = Renderer::render(*window, options_.scale);
+    const int width = frame.pixelWidth(), height = frame.pixelHeight(), stride = frame.bytesPerRow();
+    const uint8_t* pixels = frame.bitmapData();
+    if (!pixels || width <= 0 || height <= 0) return false;
+    const size_t bytes = static_cast<size_t>(stride) * height;
+    if (texture_ && width == textureWidth_ && height == textureHeight_ && shown_.size() == bytes &&
+        std::memcmp(shown_.data(), pixels, bytes) == 0) {
+        return false;
+    }
+    if (!texture_ || width != textureWidth_ || height != textureHeight_) {
+        if (texture_) SDL_DestroyTexture(texture_);
+        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
+        textureWidth_ = width, textureHeight_ = height;
+        if (!texture_) return false;
+    }
+    SDL_UpdateTexture(texture_, nullptr, pixels, stride);
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    SDL_RenderPresent(renderer_);
+    shown_.assign(pixels, pixels + bytes);
+    ++frames_;
+    return true;
+}
+
+void DeviceWindow::updateTitle() {
+    auto top = Application::shared().topViewController();
+    std::string screenName;
+    if (top) screenName = top->title().empty() ? unqualifiedTypeName(typeid(*top)) : top->title();
+    const std::string title = screenName.empty() ? options_.applicationName : options_.applicationName + " - " + screenName;
+    if (title == title_) return;
+    title_ = title;
+    SDL_SetWindowTitle(window_, title_.c_str());
+}
+
+bool DeviceWindow::pumpEvents() {
+    SDL_Event event;
+    bool any = false;
+    while (!closed_ && SDL_PollEvent(&event)) {
+        any = true;
+        handle(event);
+    }
+    return any;
+}
+
+void DeviceWindow::handle(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_QUIT: close(); return;
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_CLOSE) close();
+            if (event.window.event == SDL_WINDOWEVENT_EXPOSED) shown_.clear();
+            return;
+        case SDL_TEXTINPUT: (void)HardwareKeyboard::typeText(event.text.text); return;
+        case SDL_KEYDOWN: handleKey(event); return;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+        case SDL_MOUSEMOTION:
+        case SDL_MOUSEWHEEL: handlePointer(event); return;
+        default: return;
+    }
+}
+
+void DeviceWindow::handleKey(const SDL_Event& event) {
+    const SDL_Keycode key = event.key.keysym.sym;
+    if (key == SDLK_F2 && !event.key.repeat) return rotate();
+    if (key == SDLK_F12 && !event.key.repeat) return writeScreenshot();
+    auto window = screen();
+    if (const auto hardware = hardwareKey(key); hardware && window) (void)HardwareKeyboard::press(*window, *hardware);
+}
+
+void DeviceWindow::handlePointer(const SDL_Event& event) {
+    auto window = screen();
+    if (!window) return;
+    const double scale = options_.scale;
+    switch (event.type) {
+        case SDL_MOUSEBUTTONDOWN:
+            if (event.button.button != SDL_BUTTON_LEFT) return;
+            pointer_->press(*window, {event.button.x / scale, event.button.y / scale}, (SDL_GetModState() & KMOD_CTRL) != 0,
+                            event.button.clicks);
+            return;
+        case SDL_MOUSEMOTION: pointer_->move(*window, {event.motion.x / scale, event.motion.y / scale}); return;
+        case SDL_MOUSEBUTTONUP:
+            if (event.button.button == SDL_BUTTON_LEFT) pointer_->release(*window, {event.button.x / scale, event.button.y / scale});
+            return;
+        case SDL_MOUSEWHEEL: {
+            int x = 0, y = 0;
+            SDL_GetMouseState(&x, &y);
+            const double flip = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
+            (void)pointer_->wheel(*window, {x / scale, y / scale}, flip * event.wheel.preciseX, -flip * event.wheel.preciseY);
+            return;
+        }
+        default: return;
+    }
+}
+
+// The device turns between portrait and landscape, as far as the screen on top allows.
+void DeviceWindow::rotate() {
+    const InterfaceOrientation next =
+        isLandscape(Screen::main().orientation()) ? InterfaceOrientation::Portrait : InterfaceOrientation::LandscapeRight;
+    if (!Application::shared().setStatusBarOrientation(next)) {
+        std::printf("window: the screen on top stays in its orientation\n");
+        std::fflush(stdout);
+        return;
+    }
+    const Size points = Screen::main().bounds().size;
+    SDL_SetWindowSize(window_, static_cast<int>(points.width) * options_.scale, static_cast<int>(points.height) * options_.scale);
+    std::printf("window: turned to %s\n", isLandscape(next) ? "landscape" : "portrait");
+    std::fflush(stdout);
+}
+
+void DeviceWindow::writeScreenshot() {
+    auto window = screen();
+    if (!window) return;
+    const std::string folder = options_.pictureFolder.empty() ? "." : options_.pictureFolder;
+    (void)FileUtil::createDirectories(folder);
+    const std::string path = FileUtil::join(folder, "window-" + std::to_string(++screenshots_) + ".png");
+    Error error;
+    window->layoutIfNeeded();
+    if (Renderer::writePNG(*window, path, options_.scale, &error)) {
+        std::printf("window: screen written to %s\n", path.c_str());
+    } else {
+        std::fprintf(stderr, "window: the screen could not be written to %s: %s\n", path.c_str(), error.message.c_str());
+    }
+    std::fflush(stdout);
+}
+
+void DeviceWindow::close() {
+    if (closed_) return;
+    closed_ = true;
+    if (auto window = screen()) pointer_->cancel(*window);
+    stop_.request_stop();
+}
+
+}  // namespace pf

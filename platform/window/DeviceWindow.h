@@ -1,0 +1,94 @@
+#pragma once
+// The device's screen in a desktop window (SDL2): the key window of the application, drawn by
+// the same Renderer as the PNGs, and a mouse and keyboard that become the touches and typing
+// of the device (PointerTouches, HardwareKeyboard). The window is the screen's size in points
+// times a whole scale, titled with the application's name and the screen on top. F2 turns the
+// device (when the screen on top allows it), F12 writes the screen as a PNG.
+//
+// Frames: the screen is drawn when the main run loop is about to wait after it ran work or
+// input, and presented only when the drawing differs from the frame shown. Nothing else wakes
+// the main thread: between events it sleeps in the run loop (DisplayEventWatch wakes it).
+//
+//   open → run (frames and events) → the person closes the window → run returns → destroyed
+//
+// Main thread only. SDL's video starts in open() and stops in the destructor; nothing else in
+// the process starts it.
+
+#include "platform/foundation/Types.h"
+
+#include <cstdint>
+#include <memory>
+#include <stop_token>
+#include <string>
+#include <vector>
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+union SDL_Event;
+
+namespace pf {
+
+class DisplayEventWatch;
+class PointerTouches;
+class Window;
+
+class DeviceWindow : public std::enable_shared_from_this<DeviceWindow> {
+public:
+    struct Options {
+        int scale = 1;                // window pixels per point
+        std::string applicationName;  // the first part of the title
+        std::string pictureFolder;    // where F12 writes; empty: the current folder
+    };
+
+    // Whether a desktop session is there to show a window in (DISPLAY or WAYLAND_DISPLAY).
+    static bool displayNamed();
+    // nullptr, with `error`, when SDL's video or the window cannot start.
+    static std::shared_ptr<DeviceWindow> open(Options options, Error* error = nullptr);
+    ~DeviceWindow();
+    DeviceWindow(const DeviceWindow&) = delete;
+    DeviceWindow& operator=(const DeviceWindow&) = delete;
+
+    // Shows the application's key window and turns the main run loop until the person closes
+    // the window.
+    void run();
+
+    // ---- for benchmarks and tests of the frame path
+    // Draws the key window and presents it if it changed; answers whether it presented.
+    bool presentIfChanged();
+    // Handles what SDL has queued; answers whether anything came.
+    bool pumpEvents();
+    int frameCount() const { return frames_; }
+    const std::string& title() const { return title_; }
+
+private:
+    explicit DeviceWindow(Options options);
+    bool start(Error* error);
+    void handle(const SDL_Event& event);
+    void handleKey(const SDL_Event& event);
+    void handlePointer(const SDL_Event& event);
+    void rotate();
+    void writeScreenshot();
+    void close();
+    void showFrame();
+    std::shared_ptr<Window> screen() const;
+    int displayDescriptor() const;
+    void updateTitle();
+
+    Options options_;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+    int textureWidth_ = 0, textureHeight_ = 0;
+    std::vector<uint8_t> shown_;  // the pixels of the frame presented last
+    bool inputSinceFrame_ = true;
+    bool closed_ = false;
+    std::stop_source stop_;  // ends the outermost run of the main loop
+    int frames_ = 0;
+    int screenshots_ = 0;
+    std::string title_;
+    std::unique_ptr<PointerTouches> pointer_;
+    std::unique_ptr<DisplayEventWatch> watch_;
+};
+
+}  // namespace pf
