@@ -85,6 +85,9 @@ std::shared_ptr<DeviceWindow> DeviceWindow::open(Options options, Error* error) 
 bool DeviceWindow::start(Error* error) {
     // The first click on the window is a touch too, focused or not.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // Interrupt and terminate signals keep their usual meaning: SDL would queue them as events
+    // that nothing wakes the main thread for.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         if (error) *error = windowError("the display cannot be opened");
         return false;

@@ -1,0 +1,235 @@
+// The client in a desktop window, used as a person would: Xvfb as the desktop, real X input
+// events (xdotool), the window's pixels read back from the X server and compared with the
+// renderer's PNG of the same screen (F12). Skipped, saying why, where Xvfb or xdotool are
+// missing.
+#include "WindowedClient.h"
+#include "XvfbDisplay.h"
+
+#include "platform/graphics/Image.h"
+#include "server/DemoData.h"
+#include "server/Server.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+#include <thread>
+
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using qvtest::Pixels;
+using qvtest::WindowedClient;
+using qvtest::XvfbDisplay;
+
+// The demo data's account.
+constexpr const char* kCompany = "demo";
+constexpr const char* kUser = "alice";
+constexpr const char* kPassword = "alice123";
+
+// Where the login screen has its fields and its button, in points (375 × 667).
+constexpr int kCompanyFieldX = 200, kCompanyFieldY = 466;
+constexpr int kSignInX = 187, kSignInY = 631;
+constexpr int kBackgroundX = 180, kBackgroundY = 100;
+
+// The emulator with its demo data, in this process (it logs nothing unless asked).
+class DemoServer {
+public:
+    DemoServer() : server_(qvserver::ServerConfig::demo(), qvserver::ServerOptions{}) {
+        qvserver::DemoData::populate(server_.store(), server_.config());
+        port_ = server_.start();
+    }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+    bool running() const { return port_ != 0; }
+
+private:
+    qvserver::Server server_;
+    int port_ = 0;
+};
+
+// A channel differs by at most this much: the window shows premultiplied pixels, the PNG
+// un-premultiplied ones, so edges of translucent drawing may round apart by one.
+constexpr int kChannelTolerance = 2;
+
+// How many pixels of the window differ from the PNG (composited over black) beyond the
+// tolerance; -1 when the sizes differ.
+long differingPixels(const Pixels& window, const pf::Image& png) {
+    if (window.width != png.pixelWidth() || window.height != png.pixelHeight()) return -1;
+    long differing = 0;
+    for (int y = 0; y < window.height; ++y) {
+        for (int x = 0; x < window.width; ++x) {
+            const auto p = png.pixelAt(x, y);
+            const uint32_t shown = window.rgb[static_cast<size_t>(y) * window.width + x];
+            const int expected[3] = {p.r * p.a / 255, p.g * p.a / 255, p.b * p.a / 255};
+            const int got[3] = {static_cast<int>(shown >> 16 & 0xFF), static_cast<int>(shown >> 8 & 0xFF),
+                                static_cast<int>(shown & 0xFF)};
+            for (int c = 0; c < 3; ++c) {
+                if (std::abs(expected[c] - got[c]) > kChannelTolerance) {
+                    ++differing;
+                    break;
+                }
+            }
+        }
+    }
+    return differing;
+}
+
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (auto missing = XvfbDisplay::missingTools()) GTEST_SKIP() << *missing;
+        display = std::make_unique<XvfbDisplay>();
+        ASSERT_TRUE(display->isOpen()) << "Xvfb did not start";
+        ASSERT_TRUE(server.running());
+    }
+
+    // quorvane --window on the test's display; its window once shown.
+    qvtest::XWindowId launch(std::vector<std::string> extra = {}) {
+        std::vector<std::string> arguments{"--server", server.url(), "--window", "--output", pictures()};
+        arguments.insert(arguments.end(), extra.begin(), extra.end());
+        client = std::make_unique<WindowedClient>(QV_APPLICATION_EXECUTABLE, arguments, home(), display->name());
+        EXPECT_TRUE(client->started());
+        EXPECT_TRUE(client->waitForLine("window: open")) << client->printed();
+        const auto window = display->waitForWindow("Quorvane", 30);
+        EXPECT_TRUE(window) << "no window came up";
+        return window.value_or(0);
+    }
+
+    // F12's PNG of the screen, and the window's pixels: equal within the tolerance once the
+    // frame has reached the X server.
+    void expectWindowShowsTheRenderersPicture(qvtest::XWindowId window) {
+        ASSERT_TRUE(display->key(window, "F12"));
+        const auto line = client->waitForLine("window: screen written to");
+        ASSERT_TRUE(line) << client->printed();
+        const std::string path = line->substr(line->find(" to ") + 4);
+        const pf::Image png = pf::Image::fromFile(path);
+        ASSERT_FALSE(png.isNull()) << path;
+        long differing = -1;
+        const auto deadline = qvtest::SteadyClock::now() + std::chrono::seconds(5);
+        while ((differing = differingPixels(display->grab(window), png)) != 0 && qvtest::SteadyClock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));  // the frame is on its way to the server
+        }
+        EXPECT_EQ(differing, 0) << "the window and " << path << " differ";
+    }
+
+    // For a failure: the title, what the client printed and a picture of its screen.
+    std::string whatIsShown(qvtest::XWindowId window) {
+        (void)display->key(window, "F12");
+        const auto line = client->waitForLine("window: screen written to", 5);
+        std::string kept = "(no picture)";
+        if (line) {
+            const fs::path picture = line->substr(line->find(" to ") + 4);
+            std::error_code failed;
+            fs::create_directories(QV_SCREENSHOT_DIR, failed);
+            kept = (fs::path(QV_SCREENSHOT_DIR) / ("failed-" + std::to_string(::getpid()) + ".png")).string();
+            fs::copy_file(picture, kept, fs::copy_options::overwrite_existing, failed);
+        }
+        return display->title(window) + "\n" + client->printed() + "the screen: " + kept + "\n";
+    }
+
+    std::string home() const { return (folder.root() / "home").string(); }
+    std::string pictures() const { return (folder.root() / "pictures").string(); }
+
+    DemoServer server;
+    qvtest::TempFolder folder;
+    std::unique_ptr<XvfbDisplay> display;
+    std::unique_ptr<WindowedClient> client;
+};
+
+// Sign-in with the mouse and the keyboard: a click into the company field, typing, Tab to the
+// next field, a Japanese character typed and taken back with Backspace (the account would not
+// sign in with it), Return; the main menu comes. The window shows what the renderer draws, on
+// the login screen and on the menu.
+TEST_F(WindowTest, SignInWithTheMouseAndKeyboardReachesTheMainMenu) {
+    ASSERT_TRUE(display->giveKey(U'日'));
+    const qvtest::XWindowId window = launch();
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(display->waitForTitle(window, "LoginViewController", 30)) << display->title(window);
+    expectWindowShowsTheRenderersPicture(window);
+
+    ASSERT_TRUE(display->click(window, kCompanyFieldX, kCompanyFieldY));
+    ASSERT_TRUE(display->type(window, kCompany));
+    ASSERT_TRUE(display->key(window, "Tab"));
+    ASSERT_TRUE(display->type(window, std::string(kUser) + "日"));
+    ASSERT_TRUE(display->key(window, "BackSpace"));
+    ASSERT_TRUE(display->key(window, "Tab"));
+    ASSERT_TRUE(display->type(window, kPassword));
+    ASSERT_TRUE(display->key(window, "Return"));
+    ASSERT_TRUE(display->waitForTitle(window, "Quorvane - Home", 60)) << whatIsShown(window);
+    expectWindowShowsTheRenderersPicture(window);
+}
+
+// Closing the window is leaving the application: resign active, background and terminate,
+// each once, the delegate's save of the command queue on the way, and exit status 0.
+TEST_F(WindowTest, ClosingTheWindowLeavesTheApplicationOnceAndExitsZero) {
+    const qvtest::XWindowId window = launch();
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(display->waitForTitle(window, "LoginViewController", 30));
+    ASSERT_TRUE(display->click(window, kCompanyFieldX, kCompanyFieldY));
+    ASSERT_TRUE(display->type(window, kCompany));
+    ASSERT_TRUE(display->key(window, "Tab"));
+    ASSERT_TRUE(display->type(window, kUser));
+    ASSERT_TRUE(display->key(window, "Tab"));
+    ASSERT_TRUE(display->type(window, kPassword));
+    // A click on the background puts the keyboard away; then the button is there to click.
+    ASSERT_TRUE(display->click(window, kBackgroundX, kBackgroundY));
+    ASSERT_TRUE(display->click(window, kSignInX, kSignInY));
+    ASSERT_TRUE(display->waitForTitle(window, "Quorvane - Home", 60)) << whatIsShown(window);
+
+    const auto closedAt = fs::file_time_type::clock::now();
+    display->close(window);
+    EXPECT_EQ(client->waitForExit(), 0) << client->printed();
+    const std::string printed = client->printed();
+    for (const char* step : {"UIApplicationWillResignActiveNotification", "UIApplicationDidEnterBackgroundNotification",
+                             "UIApplicationWillTerminateNotification"}) {
+        const std::regex line(std::string("window: ") + step + "\n");
+        EXPECT_EQ(std::distance(std::sregex_iterator(printed.begin(), printed.end(), line), std::sregex_iterator()), 1)
+            << step << " in:\n" << printed;
+    }
+    bool saved = false;
+    for (const auto& entry : fs::recursive_directory_iterator(home())) {
+        if (entry.path().filename() == "command.data") saved = entry.last_write_time() >= closedAt;
+    }
+    EXPECT_TRUE(saved) << "the command queue was not written as the application resigned active";
+}
+
+// At scale 2 the window is twice the size and shows the renderer's drawing at scale 2.
+TEST_F(WindowTest, ScaleTwoShowsTheScreenAtTwiceItsSize) {
+    const qvtest::XWindowId window = launch({"--scale", "2"});
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(display->waitForTitle(window, "LoginViewController", 30));
+    const Pixels shown = display->grab(window);
+    EXPECT_EQ(shown.width, 750);
+    EXPECT_EQ(shown.height, 1334);
+    expectWindowShowsTheRenderersPicture(window);
+}
+
+// F2 asks the device to turn; every screen of the client keeps portrait, so the window stays
+// as it is and says why.
+TEST_F(WindowTest, F2OnAPortraitScreenLeavesTheWindowAsItIs) {
+    const qvtest::XWindowId window = launch();
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(display->waitForTitle(window, "LoginViewController", 30));
+    ASSERT_TRUE(display->key(window, "F2"));
+    EXPECT_TRUE(client->waitForLine("window: the screen on top stays in its orientation")) << client->printed();
+    const Pixels shown = display->grab(window);
+    EXPECT_EQ(shown.width, 375);
+    EXPECT_EQ(shown.height, 667);
+}
+
+// Without a desktop session there is nothing to show a window in: a message, status 2, and
+// the application never launched.
+TEST(WindowWithoutDisplay, EndsAtOnceWithAMessageAndStatusTwo) {
+    qvtest::TempFolder folder;
+    WindowedClient client(QV_APPLICATION_EXECUTABLE, {"--server", "http://127.0.0.1:9", "--window"},
+                          (folder.root() / "home").string(), "");
+    ASSERT_TRUE(client.started());
+    EXPECT_EQ(client.waitForExit(), 2);
+    EXPECT_NE(client.printed().find("--window needs a desktop session"), std::string::npos) << client.printed();
+    EXPECT_EQ(client.printed().find("launched against"), std::string::npos) << client.printed();
+}
+
+}  // namespace
