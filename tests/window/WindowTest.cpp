@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <regex>
 #include <thread>
 
@@ -99,8 +100,9 @@ protected:
     }
 
     // F12's PNG of the screen, and the window's pixels: equal within the tolerance once the
-    // frame has reached the X server.
-    void expectWindowShowsTheRenderersPicture(qvtest::XWindowId window) {
+    // frame has reached the X server. The X server's picture is kept in the test output as
+    // <name>.png.
+    void expectWindowShowsTheRenderersPicture(qvtest::XWindowId window, const std::string& name) {
         ASSERT_TRUE(display->key(window, "F12"));
         const auto line = client->waitForLine("window: screen written to");
         ASSERT_TRUE(line) << client->printed();
@@ -113,6 +115,19 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(20));  // the frame is on its way to the server
         }
         EXPECT_EQ(differing, 0) << "the window and " << path << " differ";
+        keep(display->grab(window), name);
+    }
+
+    static void keep(const Pixels& shown, const std::string& name) {
+        std::vector<uint32_t> argb(shown.rgb);
+        for (auto& pixel : argb) pixel |= 0xFF000000u;
+        const auto image = pf::Image::fromARGB32(shown.width, shown.height, shown.width * 4,
+                                                 reinterpret_cast<const uint8_t*>(argb.data()));
+        std::error_code failed;
+        fs::create_directories(QV_SCREENSHOT_DIR, failed);
+        const pf::Bytes png = image.pngData();
+        std::ofstream(fs::path(QV_SCREENSHOT_DIR) / (name + ".png"), std::ios::binary)
+            .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
     }
 
     // For a failure: the title, what the client printed and a picture of its screen.
@@ -148,7 +163,7 @@ TEST_F(WindowTest, SignInWithTheMouseAndKeyboardReachesTheMainMenu) {
     const qvtest::XWindowId window = launch();
     ASSERT_NE(window, 0u);
     ASSERT_TRUE(display->waitForTitle(window, "LoginViewController", 30)) << display->title(window);
-    expectWindowShowsTheRenderersPicture(window);
+    expectWindowShowsTheRenderersPicture(window, "login");
 
     ASSERT_TRUE(display->click(window, kCompanyFieldX, kCompanyFieldY));
     ASSERT_TRUE(display->type(window, kCompany));
@@ -159,7 +174,7 @@ TEST_F(WindowTest, SignInWithTheMouseAndKeyboardReachesTheMainMenu) {
     ASSERT_TRUE(display->type(window, kPassword));
     ASSERT_TRUE(display->key(window, "Return"));
     ASSERT_TRUE(display->waitForTitle(window, "Quorvane - Home", 60)) << whatIsShown(window);
-    expectWindowShowsTheRenderersPicture(window);
+    expectWindowShowsTheRenderersPicture(window, "main-menu");
 }
 
 // Closing the window is leaving the application: resign active, background and terminate,
@@ -204,7 +219,7 @@ TEST_F(WindowTest, ScaleTwoShowsTheScreenAtTwiceItsSize) {
     const Pixels shown = display->grab(window);
     EXPECT_EQ(shown.width, 750);
     EXPECT_EQ(shown.height, 1334);
-    expectWindowShowsTheRenderersPicture(window);
+    expectWindowShowsTheRenderersPicture(window, "login-scale-2");
 }
 
 // F2 asks the device to turn; every screen of the client keeps portrait, so the window stays
