@@ -1,5 +1,6 @@
 #include "server/DemoData.h"
 
+#include <algorithm>
 #include <array>
 #include <fstream>
 
@@ -126,6 +127,29 @@ std::string DemoData::pagePicture(int width, int height, unsigned colour) {
     return png;
 }
 
+namespace {
+
+// The handbook of the first shared folder is being edited by its first member who is not the
+// owner, so that a user who opens it meets another user's lock.
+void lockByFirstOtherMember(ObjectStore& store, const StoredObject& root, const ShareFolderConfig& folder,
+                            const Company& company) {
+    if (&folder != &company.shareFolders.front()) return;
+    for (const auto& user : company.users) {
+        const bool otherMember = user.id != folder.owner &&
+                                 std::find(folder.members.begin(), folder.members.end(), user.id) != folder.members.end();
+        if (!otherMember) continue;
+        auto handbook = store.child(root.id, "Handbook.pdf");
+        if (!handbook) return;
+        handbook->lockUserId = user.id;
+        handbook->lockUserName = user.name;
+        handbook->lockStartTime = wire::rfc1123(wire::nowMillis());
+        store.update(*handbook);
+        return;
+    }
+}
+
+}  // namespace
+
 void DemoData::populate(ObjectStore& store, const ServerConfig& config) {
     // Once added, the demo files are the user's: renamed, moved or deleted, they stay so.
     const fs::path marker = store.stagingDir().parent_path() / kMarkerName;
@@ -156,6 +180,7 @@ void DemoData::populate(ObjectStore& store, const ServerConfig& config) {
         const StoredObject meta = metaFor(owner);
         addFile(store, root, {"", "Handbook.pdf", "%PDF-1.4\n% team handbook\n%%EOF\n", 2}, meta);
         addFile(store, root, {"Plans", "Roadmap.xlsx", std::string(4096, 'r'), 0}, meta);
+        lockByFirstOtherMember(store, root, folder, company);
     }
     writeFile(marker, "The demo files were added to this data folder.\n");
 }

@@ -8,14 +8,18 @@
 // folder listings (FolderListing), the searches (StorageSearch), the day's log
 // (ActivityLogReader), the object lookups and offline keys (ObjectLookup) and the title path
 // (TitlePath), the downloads (FileDownloads, ThumbnailDownloads), the uploads from memory
-// (UploadOperations) and the hand-over to other applications and mail (FileHandOver) are
+// (UploadOperations), the hand-over to other applications and mail (FileHandOver) and the
+// changes to the folder tree (FileOperations, CopyAndMove) and the edit lock (FileLock) are
 // offered here as the facade's own.
 
 #include "storage/ActivityLogReader.h"
+#include "storage/CopyAndMove.h"
 #include "storage/FileDownloads.h"
 #include "storage/FileHandOver.h"
 #include "storage/FileKindIcons.h"
+#include "storage/FileLock.h"
 #include "storage/FolderListRules.h"
+#include "storage/FileOperations.h"
 #include "storage/FolderListing.h"
 #include "storage/ObjectLookup.h"
 #include "storage/TitlePath.h"
@@ -57,7 +61,10 @@ class StorageServiceLogic : public FileKindIcons,
                             public FileDownloads,
                             public ThumbnailDownloads,
                             public UploadOperations,
-                            public FileHandOver {
+                            public FileHandOver,
+                            public FileOperations,
+                            public CopyAndMove,
+                            public FileLock {
 public:
     StorageServiceLogic() = delete;
 

@@ -166,6 +166,8 @@ int64_t UploadRequest::put(const std::string& path, int64_t& uploadedDataLength,
 
     const bool stoppable = !pf::RunLoop::isMainThread() && optionText(option, "isUploadOfflineLog") != "1";
     std::atomic<bool>* const stopFlag = stoppable ? BatchThread::stopFlagOfThisThread() : nullptr;
+    // A lock refusal's answer belongs to this request alone: an earlier one's is forgotten.
+    adaptor_.setErrResponseString({});
     const int64_t verdict = adaptor_.perform(*request, "put", __LINE__, RequestWait::kSliceSeconds, stopFlag);
     if (verdict == ResultCode::kCancelled && stopFlag) stopFlag->store(false);
     if (verdict != ResultCode::kNoVerdict) return verdict;
