@@ -38,4 +38,6 @@ bool DirectoryBaseViewController::takeThumbnail(const std::string& remoteName, c
     return false;
 }
 
+bool DirectoryBaseViewController::editableFvrt(const fileInformation& target) { return target.canEdit != 0; }
+
 }  // namespace qv

@@ -2,9 +2,12 @@
 // The base of every folder screen: the rows it shows and the redraw of one row when its
 // thumbnail arrives. Folder screens register themselves as the data hub's albumView to
 // receive finished thumbnails (FolderThumbnailTarget); the application delegate tells that screen to refresh its
-// paste and search buttons when the application becomes active. Main thread only.
+// paste and search buttons when the application becomes active. The open-file dispatcher
+// hands it favourite shortcuts to open (FvrtFileDelegate). Main thread only.
 
 #include "config/FolderThumbnailTarget.h"
+#include "storage/FvrtFileDelegate.h"
+#include "storage/FvrtFileInfo.h"
 
 #include "platform/foundation/Value.h"
 #include "platform/ui/ViewController.h"
@@ -18,7 +21,9 @@ namespace qv {
 
 class fileInformation;
 
-class DirectoryBaseViewController : public pf::ViewController, public FolderThumbnailTarget {
+class DirectoryBaseViewController : public pf::ViewController,
+                                    public FolderThumbnailTarget,
+                                    public FvrtFileDelegate {
 public:
     // Key of refreshLayoutAndData's dictionary: the index of the row whose thumbnail arrived.
     static constexpr std::string_view kIndexThumbnailKey = "indexthumnnail";
@@ -39,6 +44,12 @@ public:
     // Enables the search button as the folder allows (the folder screens draw it); counted.
     virtual void updateSearchButtonStatus() { ++searchButtonUpdates; }
     int searchButtonUpdates = 0;
+
+    // The folder screens open the shortcut's folder; recorded.
+    void fvrtFileOpen(const FvrtFileInfo& shortcut) override { openedShortcuts.push_back(shortcut); }
+    std::vector<FvrtFileInfo> openedShortcuts;
+    // The folder screens judge by the folder shown; until then the target's own edit mark.
+    bool editableFvrt(const fileInformation& target) override;
 };
 
 }  // namespace qv

@@ -18,6 +18,11 @@ std::map<DialogKind, ScreenRegistry::Shower>& showers() {
     return *installed;
 }
 
+std::map<ViewerKind, ScreenRegistry::ViewerMaker>& viewerMakers() {
+    static auto* installed = new std::map<ViewerKind, ScreenRegistry::ViewerMaker>;  // leaked on purpose
+    return *installed;
+}
+
 }  // namespace
 
 void ScreenRegistry::install(ScreenKind kind, Maker maker) { makers()[kind] = std::move(maker); }
@@ -34,6 +39,13 @@ bool ScreenRegistry::show(DialogKind kind) {
     if (found == showers().end() || !found->second) return false;
     found->second();
     return true;
+}
+
+void ScreenRegistry::installViewer(ViewerKind kind, ViewerMaker maker) { viewerMakers()[kind] = std::move(maker); }
+
+std::shared_ptr<pf::ViewController> ScreenRegistry::makeViewer(ViewerKind kind, const ViewerRequest& request) {
+    const auto found = viewerMakers().find(kind);
+    return found != viewerMakers().end() && found->second ? found->second(request) : nullptr;
 }
 
 }  // namespace qv

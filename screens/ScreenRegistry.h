@@ -2,9 +2,12 @@
 // The screens one room opens in another room it may not include: a room asks for a screen
 // by kind, and the application fills the registry at start-up with how each kind is made
 // (app/RoomConnections). The sign-in screen opens the main menu this way, the settings
-// screens the device-ID screen, the net-print list and the upload-folder reset dialog.
+// screens the device-ID screen, the net-print list and the upload-folder reset dialog, and
+// the storage facade's openers the viewers of memos, pictures, sounds, movies and documents.
 //
 // Main thread only.
+
+#include "screens/ViewerRequest.h"
 
 #include <functional>
 #include <memory>
@@ -40,6 +43,11 @@ public:
     static void installDialog(DialogKind kind, Shower shower);
     // Shows the dialog; false while nothing is installed for the kind.
     static bool show(DialogKind kind);
+
+    using ViewerMaker = std::function<std::shared_ptr<pf::ViewController>(const ViewerRequest&)>;
+    static void installViewer(ViewerKind kind, ViewerMaker maker);
+    // A new viewer of the kind made with the request; nothing while no maker is installed.
+    static std::shared_ptr<pf::ViewController> makeViewer(ViewerKind kind, const ViewerRequest& request);
 };
 
 }  // namespace qv

@@ -5,11 +5,8 @@
 #include "CloudServiceSDK/CloudService/ResultCode.h"
 #include "CloudServiceSDK/CloudService/fileInformation.h"
 #include "common/AlertView.h"
-#include "common/LanguageHelpers.h"
 #include "common/commonAppDelegate.h"
-#include "config/CalendarDataManager.h"
 #include "config/ConfigInfo.h"
-#include "config/OfflineReadLogSeam.h"
 #include "config/Settings.h"
 #include "platform/foundation/FileUtil.h"
 #include "platform/foundation/Format.h"
@@ -18,6 +15,7 @@
 #include "platform/ui/MailComposeViewController.h"
 #include "storage/FileDownloads.h"
 #include "storage/FileKindIcons.h"
+#include "storage/OfflineReadNote.h"
 #include "storage/OpenInHandOver.h"
 
 #include <map>
@@ -46,30 +44,6 @@ std::optional<std::string> copyToDevice(const fileInformation& record, const std
     return response.localFileMoved.empty() ? localFile : response.localFileMoved;
 }
 
-// The path of an offline read as the user sees it.
-std::string shownOfflinePath(const fileInformation& record) {
-    const std::string& key = fileInformation::textOf(record.uk);
-    std::string area;
-    if (record.isBriefCaseFile) {
-        area = "folder_name_briefcase";
-    } else if (key.starts_with("/FILE/")) {
-        area = "folder_name_myfolder2";
-    } else if (key.starts_with("/SHAREFILE/")) {
-        area = "folder_name_sharefolder2";
-    }
-    const std::string folders = localizedTitlePath("folder_name_offlinefolder2", area);
-    const auto& tail = record.isBriefCaseFile ? record.displayName : record.fullPath;
-    return pf::FileUtil::join(folders, fileInformation::textOf(tail));
-}
-
-void noteOfflineRead(const fileInformation& record) {
-    const auto settings = commonAppDelegate::configDefine();
-    if (!record.isFile() || !record.isOffLineMode || record.fileExt == fileInformation::kFileExtShortCut) return;
-    if (!settings || settings->disableOffLineLog.load()) return;
-    const auto hub = commonAppDelegate::calDataManger();
-    if (hub && hub->offlineLog) OfflineReadLogSeam::noteRead(*hub->offlineLog, shownOfflinePath(record));
-}
-
 bool mayGoToOtherApps(const fileInformation& record) {
     const auto settings = commonAppDelegate::configDefine();
     return !settings || !settings->disableSendFileToOtherApp.load() ||
@@ -96,7 +70,7 @@ void FileHandOver::openWithOtherApp(const std::shared_ptr<fileInformation>& reco
     const auto content = copyToDevice(*record, exportFile);
     if (!content) return;
     if (settings) settings->exportTmpFileName.set(*content);
-    noteOfflineRead(*record);
+    OfflineReadNote::noteRead(*record);
     (void)OpenInHandOver::presentOpenInMenu(*content, fileInformation::textOf(record->displayName));
 }
 

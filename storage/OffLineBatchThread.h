@@ -46,7 +46,10 @@ public:
     void isTurnOffFromTime() { ++turnOffChecks_; }
     // Checks every offline folder for changes; runs on a thread of its own.
     void updateALLData() { ++dataUpdates_; }
+    // Rebuilds the list of favourites kept on the device.
+    void refreshFvrtFolderInfos() { ++fvrtRefreshes_; }
     int jobSaves() const { return jobSaves_.load(); }
+    int fvrtRefreshes() const { return fvrtRefreshes_.load(); }
     int turnOffChecks() const { return turnOffChecks_.load(); }
     int dataUpdates() const { return dataUpdates_.load(); }
 
@@ -75,6 +78,7 @@ private:
     std::atomic<int> jobSaves_{0};
     std::atomic<int> turnOffChecks_{0};
     std::atomic<int> dataUpdates_{0};
+    std::atomic<int> fvrtRefreshes_{0};
 };
 
 }  // namespace qv

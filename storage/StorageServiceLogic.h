@@ -8,8 +8,9 @@
 // folder listings (FolderListing), the searches (StorageSearch), the day's log
 // (ActivityLogReader), the object lookups and offline keys (ObjectLookup) and the title path
 // (TitlePath), the downloads (FileDownloads, ThumbnailDownloads), the uploads from memory
-// (UploadOperations), the hand-over to other applications and mail (FileHandOver) and the
-// changes to the folder tree (FileOperations, CopyAndMove) and the edit lock (FileLock) are
+// (UploadOperations), the hand-over to other applications and mail (FileHandOver), the
+// changes to the folder tree (FileOperations, CopyAndMove), the edit lock (FileLock), the
+// viewer openers (ViewerOpeners) and the open-file dispatcher (OpenFileDispatcher) are
 // offered here as the facade's own.
 
 #include "storage/ActivityLogReader.h"
@@ -22,11 +23,13 @@
 #include "storage/FileOperations.h"
 #include "storage/FolderListing.h"
 #include "storage/ObjectLookup.h"
+#include "storage/OpenFileDispatcher.h"
 #include "storage/TitlePath.h"
 #include "storage/StorageSearch.h"
 #include "storage/ThumbnailDownloads.h"
 #include "storage/UploadCommandBuilder.h"
 #include "storage/UploadOperations.h"
+#include "storage/ViewerOpeners.h"
 #include "platform/foundation/Types.h"
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Image.h"
@@ -64,7 +67,9 @@ class StorageServiceLogic : public FileKindIcons,
                             public FileHandOver,
                             public FileOperations,
                             public CopyAndMove,
-                            public FileLock {
+                            public FileLock,
+                            public ViewerOpeners,
+                            public OpenFileDispatcher {
 public:
     StorageServiceLogic() = delete;
 

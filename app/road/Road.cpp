@@ -14,6 +14,7 @@
 #include "platform/foundation/FileUtil.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/net/HttpRequest.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/Window.h"
@@ -24,6 +25,19 @@ std::string demoValue(const std::string& key) {
     const auto path = pf::Bundle::main().pathForResource("settings/demo-account.conf");
     const std::string text = path ? pf::FileUtil::readText(*path).value_or("") : std::string();
     return ProtocolSecrets::valueIn(text, key);
+}
+
+bool controlServer(const std::string& server, const std::string& method, const std::string& path, const std::string& json) {
+    auto request = pf::HttpRequest::create(server + "/__control/" + path);
+    request->setMethod(method);
+    if (!json.empty()) {
+        (void)request->setHeader("Content-Type", "application/json");
+        request->setBody(pf::Bytes(json.begin(), json.end()));
+    }
+    request->setTimeoutSeconds(10);
+    const bool answered = request->runSync();
+    const int status = request->responseStatusCode();
+    return answered && status >= 200 && status < 300;
 }
 
 void storeServerAddress(const std::string& server) {

@@ -32,6 +32,10 @@ std::string demoValue(const std::string& key);
 // "http://127.0.0.1:PORT" → the host and port of both servers in the user defaults, as the
 // settings application keeps them.
 void storeServerAddress(const std::string& server);
+// One call of the server's control channel ("/__control/<path>", a JSON body when given);
+// true on a 2xx answer.
+bool controlServer(const std::string& server, const std::string& method, const std::string& path,
+                   const std::string& json);
 // The hub's connection settings follow the server named on the command line (http or https).
 void connectToServer(CalendarDataManager& hub, const Context& context);
 // A command service on the hub's connection settings, installed in the hub and the shared

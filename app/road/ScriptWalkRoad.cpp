@@ -26,6 +26,8 @@
 #include "platform/ui/Driver.h"
 #include "platform/ui/DriverScript.h"
 #include "platform/ui/DriverScriptRunner.h"
+#include "screens/QVNavigationController.h"
+#include "storage/StorageServiceLogic.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -166,6 +168,58 @@ std::string cubeState(pf::Driver& driver) {
            ", zoomRate " + zoom;
 }
 
+// The text as a JSON string; the control channel refuses the control characters a header
+// cannot carry anyway.
+std::string jsonString(const std::string& text) {
+    std::string quoted = "\"";
+    for (const char c : text) {
+        if (c == '"' || c == '\\') quoted += '\\';
+        quoted += c;
+    }
+    return quoted + "\"";
+}
+
+// "NAME VALUE": a policy header the server sends with every answer from now on.
+bool setServerPolicy(const Context& context, const std::string& argument, std::string& detail) {
+    const size_t gap = argument.find(' ');
+    if (gap == std::string::npos) {
+        detail = "policy takes a header name and its value";
+        return false;
+    }
+    const std::string name = argument.substr(0, gap);
+    const std::string value = argument.substr(gap + 1);
+    const std::string body = "{" + jsonString(name) + ":" + jsonString(value) + "}";
+    if (!controlServer(context.server, "PUT", "policy", body)) {
+        detail = "the server's control channel refused the policy";
+        return false;
+    }
+    detail = name + ": " + value;
+    return true;
+}
+
+// "Memo/Shopping.txt": the file of My Folder at that path, as its folder's listing shows it,
+// handed to the open-file dispatcher on the application's navigation, as a folder screen
+// hands a tapped row.
+bool openServerFile(const std::string& argument, std::string& detail) {
+    const auto delegate = QuorvaneAppDelegate::sharedAppDelegate();
+    const auto navigation = delegate ? delegate->rootNavigation() : nullptr;
+    const std::string folder = Path::parentPathFromPath("/FOLDER/" + argument);
+    FileInfoList listing;
+    if (!navigation || StorageServiceLogic::getFolderInfo(Path::urlPathFromPath(folder), listing, true, nullptr) !=
+                           ResultCode::kSuccess) {
+        detail = navigation ? "the folder " + folder + " could not be listed" : "no application on screen";
+        return false;
+    }
+    const auto record = StorageServiceLogic::fileWithName(pf::FileUtil::lastComponent(argument), listing);
+    if (!record) {
+        detail = "no " + argument + " in " + folder;
+        return false;
+    }
+    StorageServiceLogic::openFile(record, nullptr, false, navigation);
+    detail = "kind " + std::to_string(record->fileExt);
+    return true;
+}
+
 }  // namespace
 
 bool walkScript(const Context& context, const std::string& scriptFile) {
@@ -192,6 +246,10 @@ bool walkScript(const Context& context, const std::string& scriptFile) {
     options.hostSteps["uploads-done"] = [&driver](const std::string& argument, std::string& detail) {
         return waitForUploads(driver, argument, detail);
     };
+    options.hostSteps["policy"] = [&context](const std::string& argument, std::string& detail) {
+        return setServerPolicy(context, argument, detail);
+    };
+    options.hostSteps["open"] = openServerFile;
     options.report = [&driver](const pf::DriverScriptStep& step, bool done, const std::string& detail) {
         using Kind = pf::DriverScriptStep::Kind;
         const bool touch = step.kind == Kind::Drag || step.kind == Kind::Pinch || step.kind == Kind::TapAt;

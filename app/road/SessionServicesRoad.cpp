@@ -42,20 +42,6 @@ void servicesStep(const std::string& what, const std::string& result) {
     std::printf("services     %-44s %s\n", what.c_str(), result.c_str());
 }
 
-// One call of the server's control channel; true on a 2xx answer.
-bool control(const std::string& server, const std::string& method, const std::string& path, const std::string& json) {
-    auto request = pf::HttpRequest::create(server + "/__control/" + path);
-    request->setMethod(method);
-    if (!json.empty()) {
-        (void)request->setHeader("Content-Type", "application/json");
-        request->setBody(pf::Bytes(json.begin(), json.end()));
-    }
-    request->setTimeoutSeconds(10);
-    const bool answered = request->runSync();
-    const int status = request->responseStatusCode();
-    return answered && status >= 200 && status < 300;
-}
-
 struct ServicesRun {
     std::shared_ptr<QuorvaneAppDelegate> delegate;
     pf::Driver driver;
@@ -146,18 +132,18 @@ void ServicesRun::receiveDocument() {
 bool ServicesRun::switchMemoOff(const Context& context) {
     auto& record = *hub()->configDefine;
     record.uploadFolderOfMemo.set("/FOLDER/Memos");
-    const bool set = control(context.server, "PUT", "policy", R"({"X-Xqs-Disablememo": "1"})");
+    const bool set = controlServer(context.server, "PUT", "policy", R"({"X-Xqs-Disablememo": "1"})");
     servicesStep("server sends \"X-Xqs-Disablememo: 1\"", set ? "set" : "NOT set");
     const int64_t result = listMyFolder();
     servicesStep("listing of My Folder", "result " + std::to_string(result));
     servicesStep("memo switch stored", record.disableMemo.load() != 0 ? "off" : "ON");
     servicesStep("memo upload folder", record.uploadFolderOfMemo.get().empty() ? "cleared" : "\"" + record.uploadFolderOfMemo.get() + "\"");
-    const bool back = control(context.server, "DELETE", "policy", "");
+    const bool back = controlServer(context.server, "DELETE", "policy", "");
     return set && back && record.disableMemo.load() != 0;
 }
 
 bool ServicesRun::refuseTheDevice(const Context& context) {
-    const bool set = control(context.server, "POST", "faults",
+    const bool set = controlServer(context.server, "POST", "faults",
                              R"({"method": "GET", "path": "/FOLDER*", "status": 401, "count": 1,)"
                              R"( "body": "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Error><Code>Device not authorized</Code>)"
                              R"(<Message>This device is not registered for the user</Message></Error>"})");
@@ -172,7 +158,7 @@ bool ServicesRun::refuseTheDevice(const Context& context) {
     servicesStep("received files left", pf::FileUtil::exists(CommonAppConfig::inboxFolder()) ? "SOME" : "none");
     servicesStep("alert", alertText());
     draw("forced-logout");
-    (void)control(context.server, "DELETE", "faults", "");
+    (void)controlServer(context.server, "DELETE", "faults", "");
     return back && hub()->loginStatus() == 0;
 }
 

@@ -1,0 +1,14 @@
+#pragma once
+// What the chat room installs at start-up: how the storage facade's openers make its viewer
+// screens (ScreenRegistry::installViewer). The application calls install() once on the main
+// thread at start-up.
+
+namespace qv {
+
+class ChatConnections {
+public:
+    ChatConnections() = delete;
+    static void install();
+};
+
+}  // namespace qv
