@@ -1,0 +1,443 @@
+#include "FacadeEmulatorTest.h"
+
+#include "CloudServiceSDK/CloudService/CloudServiceCommand.h"
+#include "CloudServiceSDK/CloudService/Path.h"
+#include "offline/OffLineLog.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/MoviePlayer.h"
+#include "platform/ui/NavigationController.h"
+#include "screens/PlaceholderScreen.h"
+#include "server/DemoData.h"
+#include "server/FaultInjector.h"
+#include "storage/DownloadAlerts.h"
+#include "storage/FvrtFileDelegate.h"
+#include "storage/FvrtFileInfo.h"
+#include "storage/JobObject.h"
+#include "storage/OffLineBatchThread.h"
+#include "storage/OpenFileOption.h"
+#include "storage/SlideListReader.h"
+#include "media/QVAVPlayerViewController.h"
+
+namespace qv::test {
+namespace {
+
+using Option = std::shared_ptr<OpenFileOption>;
+
+class RecordingFolderScreen : public FvrtFileDelegate {
+public:
+    void fvrtFileOpen(const FvrtFileInfo& shortcut) override { opened.push_back(shortcut.linkFullPath); }
+    bool editableFvrt(const fileInformation& target) override { return target.canEdit != 0; }
+    std::vector<std::string> opened;
+};
+
+class OpenFileTest : public FacadeEmulatorTest {
+protected:
+    void SetUp() override {
+        FacadeEmulatorTest::SetUp();
+        application = QuorvaneAppDelegate::sharedAppDelegate();
+        application->window = window;
+        pf::Application::shared().setDelegate(application);
+        home = std::make_shared<pf::ViewController>();
+        home->setTitle("home");
+        navigation = std::make_shared<pf::NavigationController>(home);
+        window->setRootViewController(navigation);
+        driver.settle();
+    }
+    void TearDown() override {
+        for (const auto& path : uploading) application->removeUploadingFile(path);
+        pf::Application::shared().setDelegate(delegate);
+        application->window = nullptr;
+        FacadeEmulatorTest::TearDown();
+    }
+
+    // A record of a My Folder file put on the server (or, offline, kept in the offline store).
+    std::shared_ptr<fileInformation> serverFile(const std::string& name, int64_t kind, const std::string& content = "x") {
+        const auto stored = file("", name, content);
+        return recordOf("/FILE/" + stored.id + "/" + name, name, kind);
+    }
+    std::shared_ptr<fileInformation> offlineFile(const std::string& key, int64_t kind, const std::string& content = "x") {
+        const std::string path = *Path::getOffLineLocalPath(key);
+        EXPECT_TRUE(pf::FileUtil::createDirectories(pf::FileUtil::parentFolder(path)));
+        EXPECT_TRUE(pf::FileUtil::writeAtomically(path, std::string(CloudServiceCommand::kOfflineHeadBytes, 'h') + content));
+        auto kept = recordOf(key, pf::FileUtil::lastComponent(key), kind);
+        kept->isOffLineMode = true;
+        kept->fileSize = content.size();
+        return kept;
+    }
+    static std::shared_ptr<fileInformation> recordOf(const std::string& key, const std::string& name, int64_t kind) {
+        auto record = std::make_shared<fileInformation>();
+        record->uk = key;
+        record->displayName = name;
+        record->fullPath = "/" + name;
+        record->fileExt = kind;
+        record->owner = "ann";
+        record->canEdit = 1;
+        return record;
+    }
+
+    // What the call left: an alert (answered with its first button unless told), a screen with
+    // what it shows, or "nothing".
+    std::string open(const std::shared_ptr<fileInformation>& file, Option option = nullptr, bool readonly = false) {
+        StorageServiceLogic::openFile(file, std::move(option), readonly, navigation);
+        return outcome();
+    }
+    std::string outcome(const std::string& answer = "") {
+        driver.settle();
+        if (const auto alert = driver.visibleAlert()) {
+            const std::string text = "alert " + alert->title() + " / " + alert->message();
+            const std::string button = answer.empty() ? alert->actions().front()->title() : answer;
+            EXPECT_TRUE(driver.tapAlertAction(button));
+            driver.settle();
+            return text;
+        }
+        if (const auto presented = navigation->presentedViewController()) {
+            const std::string text = "presented " + describe(presented);
+            navigation->dismissViewControllerAnimated(false);
+            driver.settle();
+            return text;
+        }
+        const auto top = navigation->topViewController();
+        if (top == home) return "nothing";
+        const std::string text = describe(top);
+        (void)navigation->popToRootViewControllerAnimated(false);
+        driver.settle();
+        return text;
+    }
+    static std::string describe(const std::shared_ptr<pf::ViewController>& screen) {
+        std::string text = screen->title();
+        if (const auto placeholder = std::dynamic_pointer_cast<PlaceholderScreen>(screen)) {
+            for (const auto& line : placeholder->detailLines()) text += " | " + line;
+        }
+        return text;
+    }
+    static Option option(pf::StringMap texts) {
+        auto made = std::make_shared<OpenFileOption>();
+        made->texts = std::move(texts);
+        return made;
+    }
+
+    std::shared_ptr<QuorvaneAppDelegate> application;
+    std::shared_ptr<pf::ViewController> home;
+    std::shared_ptr<pf::NavigationController> navigation;
+    std::vector<std::string> uploading;
+};
+
+TEST_F(OpenFileTest, TheChecksRefuseAskOrPassBeforeTheScreenOfTheKind) {
+    const auto memo = serverFile("a.txt", 5, "hello");
+    const std::string editor = "QVMemoEditViewController | a.txt | " + fileInformation::textOf(memo->uk) + " |  | hello";
+    const std::string reader = "MemoEditViewController | a.txt | " + fileInformation::textOf(memo->uk);
+    auto with = [&memo](const std::function<void(fileInformation&)>& change) {
+        auto copy = memo->copy();
+        change(*copy);
+        return copy;
+    };
+    struct Case {
+        const char* what;
+        std::shared_ptr<fileInformation> record;
+        bool readonly;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"a queued upload row", with([](auto& r) { r.fileExt = 16; }), false, "nothing"},
+        {"copy role 1", with([](auto& r) { r.actionType = "COPY"; r.actionFileType = "1"; }), false, "nothing"},
+        {"copy role 0, read-only", with([](auto& r) { r.actionType = "COPY"; r.actionFileType = "0"; }), true, reader},
+        {"locked by the user", with([](auto& r) { r.lockUserId = "ann"; }), false, editor},
+        {"editable", memo, false, editor},
+        {"read-only", memo, true, reader},
+    };
+    for (const Case& c : cases) EXPECT_EQ(open(c.record, nullptr, c.readonly), c.expected) << c.what;
+
+    application->addUploadingFile(fileInformation::textOf(memo->uk));
+    uploading.push_back(fileInformation::textOf(memo->uk));
+    EXPECT_EQ(open(memo), "alert message_file_updating_please_try_again / ");
+    const auto offlineMemo = offlineFile(fileInformation::textOf(memo->uk), 5, "kept");
+    EXPECT_EQ(open(offlineMemo).substr(0, 24), "QVMemoEditViewController") << "an offline copy opens while it uploads";
+}
+
+TEST_F(OpenFileTest, QuestionsEndTheCallAndTheirAnswerReopensReadOnlyOnce) {
+    auto copying = serverFile("c.txt", 5, "copy");
+    copying->actionType = "COPY";
+    copying->actionFileType = "0";
+    EXPECT_EQ(open(copying), "alert message_question_readonly_open_for_copying / ");
+    EXPECT_EQ(outcome(), "MemoEditViewController | c.txt | " + fileInformation::textOf(copying->uk));
+
+    auto locked = serverFile("l.txt", 5, "lock");
+    locked->lockUserId = "ben";
+    locked->lockUserName = "Ben";
+    const auto caller = option({{"slideFileName", "kept"}});
+    EXPECT_EQ(open(locked, caller), "alert custom_question_locking_readonly_open / ");
+    EXPECT_EQ(outcome(), "MemoEditViewController | l.txt | " + fileInformation::textOf(locked->uk)) << "asked once";
+    EXPECT_FALSE(caller->isOn(OpenFileOption::kAlertShowedLockingReadonlyOpen)) << "the answer has an option of its own";
+
+    StorageServiceLogic::openFile(locked, nullptr, false, navigation);
+    EXPECT_EQ(outcome("alert_cancel"), "alert custom_question_locking_readonly_open / ");
+    EXPECT_EQ(outcome(), "nothing");
+}
+
+TEST_F(OpenFileTest, MemosOpenByTheirKindAndUpToTheLimit) {
+    EXPECT_EQ(open(serverFile("max.txt", 5, std::string(100'000, 'a'))).substr(0, 24), "QVMemoEditViewController");
+    EXPECT_EQ(open(serverFile("over.txt", 5, std::string(100'001, 'a'))), "alert alert / message_max_text_count");
+    // Two-byte Shift_JIS characters count one unit each.
+    std::string kana;
+    for (int i = 0; i < 50'001; ++i) kana += "\x82\xa0";
+    EXPECT_EQ(open(serverFile("kana.txt", 5, kana)).substr(0, 24), "QVMemoEditViewController");
+
+    auto binder = serverFile("b.txt", 5, "binder");
+    binder->isBinder = true;
+    EXPECT_EQ(open(binder), "MemoCreateViewController | b.txt | " + fileInformation::textOf(binder->uk) + " | ");
+    EXPECT_EQ(settings->initialContentOfCurrentFile.get(), "binder");
+    const auto chat = offlineFile("/CHATPLAIN/room/t.txt", 5, "said");
+    EXPECT_EQ(open(chat), "ChatEditViewController | t.txt | /CHATPLAIN/room/t.txt | ");
+}
+
+TEST_F(OpenFileTest, SoundsMoviesDocumentsAndOtherKinds) {
+    auto caf = serverFile("v.caf", 6, "voice");
+    const std::string local = [&] {
+        const std::string shown = open(caf);
+        EXPECT_EQ(shown.substr(0, 22), "sonvikViewController |") << shown;
+        return settings->localPathOfCurrentFile.get().value_or("");
+    }();
+    EXPECT_EQ(pf::FileUtil::readText(local).value_or(""), "voice");
+    auto missing = recordOf("/FILE/nowhere/gone.caf", "gone.caf", 6);
+    EXPECT_EQ(open(missing), "alert alert / file_not_exist") << "nothing opens after a failed download";
+    EXPECT_EQ(outcome(), "nothing");
+
+    const auto song = serverFile("s.MP3", 6, "song");
+    StorageServiceLogic::openFile(song, nullptr, false, navigation);
+    driver.settle();
+    const auto player = std::dynamic_pointer_cast<QVAVPlayerViewController>(navigation->presentedViewController());
+    ASSERT_TRUE(player);
+    ASSERT_TRUE(player->player());
+    EXPECT_EQ(player->player()->playCount(), 1) << "playing starts once the presentation is complete";
+    EXPECT_EQ(player->player()->url(), "file://" + settings->localPathOfCurrentFile.get().value_or(""));
+    EXPECT_EQ(outcome(), "presented QVAVPlayerViewController | " + player->player()->url() + " | online");
+
+    struct Case {
+        const char* name;
+        int64_t kind;
+        std::string expected;  // after the title
+    };
+    const Case cases[] = {
+        {"p.pdf", 8, "web page | editable | online"},      {"e.ehtml", 23, "eHTML | editable | online"},
+        {"h.html", 22, "web page | editable | online"},    {"t.TIFF", 0, "web page | editable | online"},
+        {"w.doc", 7, "web page | editable | online"},      {"x.bin", 0, ""},
+    };
+    for (const Case& c : cases) {
+        const auto document = serverFile(c.name, c.kind);
+        const std::string expected = c.expected.empty() ? "nothing"
+                                                        : "DocViewController | " + std::string(c.name) + " | " +
+                                                              fileInformation::textOf(document->uk) + " | " + c.expected;
+        EXPECT_EQ(open(document), expected) << c.name;
+    }
+    EXPECT_EQ(open(serverFile("d.xdw", 13, "doc")), "alert title_error / message_no_app_can_open1")
+        << "kinds 11 to 13 go to another application";
+}
+
+TEST_F(OpenFileTest, PdfsOpenInThePageViewerWhenItIsOnAndFetchTheFileWhenNoPageCountCame) {
+    record->enablePDFViewer = true;
+    auto stored = file("", "r.pdf", "%PDF-1.4");
+    const auto page = server->store().pagePath(stored.id, 1);
+    std::filesystem::create_directories(page.parent_path());
+    std::ofstream(page, std::ios::binary) << qvserver::DemoData::pagePicture(30, 40, 0x2060A0U);
+    stored.pageCount = 2;
+    server->store().update(stored);
+    const auto pdf = recordOf("/FILE/" + stored.id + "/r.pdf", "r.pdf", 8);
+    EXPECT_EQ(open(pdf), "PdfImageViewController | first page image | cache on | slide modes 000 | ");
+    EXPECT_EQ(settings->currentFileInfo.get(), pdf);
+    EXPECT_EQ(targets().size(), 1u) << "the first page image only";
+
+    server->recorder().clear();
+    qvserver::FaultRule noCount;
+    noCount.method = "GET";
+    noCount.pathPattern = "/PDF*";
+    noCount.headers = {{"x-xqs-pdf-page-count", ""}};
+    noCount.remaining = 1;
+    server->faults().add(noCount);
+    EXPECT_EQ(open(pdf, option({{"isSlideMode1", "1"}, {"isSlideMode2", "yes"}, {"slideFileName", "/FILE/n.slist"}})),
+              "PdfImageViewController | first page image | cache off | slide modes 100 | /FILE/n.slist");
+    ASSERT_EQ(targets().size(), 2u) << ::testing::PrintToString(targets());
+    EXPECT_EQ(targets()[1], targets()[0]) << "the second download asks again, past the cache";
+
+    const auto offlinePdf = offlineFile("/FILE/o.pdf", 8, "%PDF-1.4");
+    EXPECT_EQ(open(offlinePdf), "DocViewController | o.pdf | /FILE/o.pdf | web page | read-only | offline");
+}
+
+TEST_F(OpenFileTest, ReadsOfOfflineCopiesAreLoggedExceptPicturesAndShortcuts) {
+    record->disableOffLineLog = false;
+    ASSERT_TRUE(hub->offlineLog);
+    (void)open(offlineFile("/FILE/Docs/o.pdf", 8, "%PDF"));
+    auto entries = hub->offlineLog->logNeedUploadArray();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_NE(entries[0].find("folder_name_offlinefolder2/folder_name_myfolder2/o.pdf"), std::string::npos) << entries[0];
+    hub->picArray.clear();
+    EXPECT_EQ(open(offlineFile("/FILE/p.png", 2)), "PicViewController | index -1 | /FILE/p.png");
+    (void)open(offlineFile("/FILE/s.fvrt", 21, "<FavoriteInfo/>"));
+    EXPECT_EQ(hub->offlineLog->logNeedUploadArray().size(), 1u);
+}
+
+TEST_F(OpenFileTest, PicturesOpenAtTheirPlaceOrAloneAndSlideListsOnlyOnline) {
+    const auto first = serverFile("1.png", 2);
+    const auto second = serverFile("2.png", 2);
+    hub->picArray = {first, second};
+    EXPECT_EQ(open(second), "PicViewController | index 1 | " + fileInformation::textOf(second->uk));
+    EXPECT_EQ(open(first, option({{"willOpenChatTempFile", "1"}})),
+              "PicViewController | index 0 | " + fileInformation::textOf(first->uk));
+    EXPECT_EQ(hub->picArray.size(), 1u);
+
+    const std::string slides =
+        "<SlideListInfo><PDF><FullPath><![CDATA[/FILE/x.pdf]]></FullPath><Slide><SlideNum>2</SlideNum>"
+        "<PDFPageNo>1</PDFPageNo></Slide></PDF></SlideListInfo>";
+    const auto list = serverFile("s.slist", 25, slides);
+    config->currentServerVersion.set("2.6");
+    EXPECT_EQ(open(list), "nothing") << "an edition without 2.7";
+    config->currentServerVersion.set("2.7");
+    EXPECT_EQ(open(offlineFile("/FILE/o.slist", 25, slides)), "nothing") << "offline";
+    server->recorder().clear();
+    EXPECT_EQ(open(list).substr(0, 24), "SlideImageViewController");
+    EXPECT_EQ(settings->initialContentOfCurrentFile.get(), slides);
+    EXPECT_EQ(targets().back(), "GET /PDF/FILE/x.pdf?pageno=1") << "the first slide's page image";
+    EXPECT_EQ(header("/PDF", "x-xqs-by-key"), "0");
+}
+
+// ---- shortcuts
+
+class ShortcutOpenTest : public OpenFileTest {
+protected:
+    static std::string shortcutXml(int64_t type, const std::string& path, const std::string& key,
+                                   const std::string& owner = "") {
+        return "<FavoriteInfo><linkType>" + std::to_string(type) + "</linkType><linkFullPath><![CDATA[" + path +
+               "]]></linkFullPath><resourceUrl>" + key + "</resourceUrl><owner>" + owner + "</owner></FavoriteInfo>";
+    }
+    Option withFolderScreen(pf::StringMap texts = {}) {
+        auto made = option(std::move(texts));
+        made->fvrtdelegate = folderScreen;
+        return made;
+    }
+    std::shared_ptr<RecordingFolderScreen> folderScreen = std::make_shared<RecordingFolderScreen>();
+};
+
+TEST_F(ShortcutOpenTest, ShortcutsResolveToTheirTargets) {
+    const auto target = serverFile("target.txt", 5, "aim");
+    const std::string targetKey = fileInformation::textOf(target->uk);
+    struct Case {
+        const char* what;
+        std::string xml;
+        std::string owner;
+        pf::StringMap texts;
+        std::string expected;
+        std::vector<std::string> openedFolders;
+    };
+    const Case cases[] = {
+        {"no path and no key", "<FavoriteInfo><linkType>1</linkType></FavoriteInfo>", "ann", {},
+         "alert title_error / message_unknown_shortcut", {}},
+        {"not XML", "not xml", "ann", {}, "alert title_error / message_unknown_shortcut", {}},
+        {"another user's My Folder by the file's owner", shortcutXml(0, "/FOLDER/x", "/FOLDER/x"), "ben", {},
+         "alert  / message_can_not_enter_for_other_user_myfoler", {}},
+        {"another user's My Folder by the link's owner", shortcutXml(0, "/FOLDER", "/FOLDER", "ben"), "ann", {},
+         "alert  / message_can_not_enter_for_other_user_myfoler", {}},
+        {"a folder link", shortcutXml(0, "/FOLDER/Docs", "/FOLDER/Docs", "ann"), "ann", {}, "nothing", {"/FOLDER/Docs"}},
+        {"a link type beyond 3", shortcutXml(7, "/FOLDER/Docs", "/FOLDER/Docs"), "ann", {}, "nothing", {}},
+        {"a missing target", shortcutXml(1, "/FOLDER/gone.txt", "/FILE/nothing/gone.txt"), "ann", {},
+         "alert message_file_deleted_please_check / ", {}},
+        {"the target's folder", shortcutXml(1, "/FOLDER/target.txt", targetKey), "ann", {{"isFvrtFileOpenUpFolder", "1"}},
+         "nothing", {"/FOLDER/target.txt"}},
+        {"the target", shortcutXml(1, "/FOLDER/target.txt", targetKey), "ann", {},
+         "QVMemoEditViewController | target.txt | " + targetKey + " |  | aim", {}},
+    };
+    int made = 0;
+    for (const Case& c : cases) {
+        folderScreen->opened.clear();
+        auto shortcut = serverFile("s" + std::to_string(++made) + ".fvrt", 21, c.xml);
+        shortcut->owner = c.owner;
+        EXPECT_EQ(open(shortcut, withFolderScreen(c.texts)), c.expected) << c.what;
+        EXPECT_EQ(folderScreen->opened, c.openedFolders) << c.what;
+    }
+}
+
+TEST_F(ShortcutOpenTest, SendingRefusedOpensTheTargetInItsViewerAndAGoneScreenReadsOnly) {
+    const auto target = serverFile("target.txt", 5, "aim");
+    const std::string xml = shortcutXml(1, "/FOLDER/target.txt", fileInformation::textOf(target->uk));
+    record->disableSendFileToOtherApp = true;
+    const auto shortcut = serverFile("s.fvrt", 21, xml);
+    EXPECT_EQ(open(shortcut, withFolderScreen({{"isFvrtFileOpenOtherApp", "1"}})).substr(0, 24), "QVMemoEditViewController");
+    EXPECT_EQ(open(shortcut, option({})).substr(0, 22), "MemoEditViewController") << "no folder screen: read-only";
+}
+
+TEST_F(ShortcutOpenTest, OfflineTargetsOutsideAKeptJobDeleteAnOfflineShortcut) {
+    auto engine = std::make_shared<OffLineBatchThread>();
+    auto job = std::make_shared<JobObject>();
+    job->folderName = "Docs";
+    job->folderType = 0;
+    job->isDel = true;
+    engine->targetList = {job};
+    hub->offlineThread.set(engine);
+    int refreshes = 0;
+    auto token = pf::NotificationCenter::defaultCenter().addObserver(
+        std::string(DownloadAlerts::kFolderNeedRefresh), [&refreshes](const pf::Notification&) { ++refreshes; });
+
+    const struct {
+        int64_t type;
+        const char* title;
+    } cases[] = {{2, "message_folder_all_deleted"}, {3, "message_file_deleted_please_check"}};
+    for (const auto& c : cases) {
+        const std::string key = "/FOLDER/.Favorite./s" + std::to_string(c.type) + ".fvrt";
+        auto shortcut = offlineFile(key, 21, shortcutXml(c.type, "/FOLDER/Docs/a.txt", "/FILE/x/a.txt"));
+        shortcut->fullPath = *Path::getOffLineLocalPath(key);
+        EXPECT_EQ(open(shortcut, withFolderScreen()), std::string("alert ") + c.title + " / ");
+        EXPECT_FALSE(pf::FileUtil::exists(fileInformation::textOf(shortcut->fullPath))) << "the shortcut goes";
+    }
+    EXPECT_EQ(engine->fvrtRefreshes(), 2);
+    EXPECT_EQ(refreshes, 2);
+
+    // A shortcut whose local file lies outside the favourites folder is unreadable: nothing goes.
+    auto outside = offlineFile("/FOLDER/Docs/s.fvrt", 21, shortcutXml(2, "/FOLDER/Docs", "/FOLDER/Docs"));
+    outside->fullPath = *Path::getOffLineLocalPath("/FOLDER/Docs/s.fvrt");
+    EXPECT_EQ(open(outside, withFolderScreen()), "nothing");
+    EXPECT_TRUE(pf::FileUtil::exists(fileInformation::textOf(outside->fullPath)));
+    pf::NotificationCenter::defaultCenter().removeObserver(token);
+}
+
+// ---- the openers by themselves
+
+TEST_F(OpenFileTest, OpenersGiveTheirScreensWhatTheyNeed) {
+    auto memo = recordOf("/FILE/k/Memo/a.txt", "a.txt", 5);
+    memo->fullPath = "/Memo/a.txt";
+    StorageServiceLogic::openMemoViewer(memo, std::nullopt, true, navigation);
+    EXPECT_EQ(outcome(), "MemoEditViewController | a.txt | /FILE/k/Memo/a.txt") << "read-only, no text";
+    settings->remotePathOfCurrentFile.set(std::nullopt);
+    StorageServiceLogic::openBinderMemoViewer(memo, "text", false, navigation);
+    EXPECT_EQ(outcome(), "nothing") << "not a binder";
+    EXPECT_EQ(settings->remotePathOfCurrentFile.get(), "/FILE/Memo/a.txt");
+
+    const auto slideList = recordOf("/FILE/k/s.slist", "s.slist", 25);
+    auto slides = [&](const std::string& local, bool cache) {
+        settings->localPathOfCurrentFile.set(local);
+        OpenFileOption slideOption;
+        slideOption.texts = {{"isOpenSlideFile", "1"}};
+        StorageServiceLogic::openPdfImageViewer(slideList, cache, navigation, slideOption);
+        return outcome();
+    };
+    EXPECT_EQ(slides("/tmp/pdf/abc_p0.jpg", true), "SlideImageViewController | cache on | /tmp/pdf/abc | 0 slides");
+    EXPECT_EQ(slides("/tmp/pdf/abc_p0.jpg", false), "SlideImageViewController | cache off | /tmp/pdf/s.slist | 0 slides");
+    EXPECT_EQ(slides("/tmp/pdf/abc.jpg", true), "SlideImageViewController | cache on | no stem | 0 slides");
+    EXPECT_EQ(settings->currentFileInfo.get(), slideList);
+}
+
+TEST(SlideListReaderTest, PagesSortBySlideNumberAndBadTextHasNone) {
+    const std::string xml =
+        "<SlideListInfo><Picture><FullPath>/FILE/p.png</FullPath><SlideNum>3</SlideNum></Picture>"
+        "<Other/><PDF><FullPath><![CDATA[/FILE/d.pdf]]></FullPath><Slide><SlideNum>5</SlideNum><PDFPageNo>2</PDFPageNo>"
+        "</Slide><Slide><SlideNum>1</SlideNum><PDFPageNo>4</PDFPageNo></Slide></PDF></SlideListInfo>";
+    std::vector<std::string> read;
+    for (const auto& page : SlideListReader::pagesOf(xml)) {
+        read.push_back(page->fullPathPDF + "#" + std::to_string(page->indexPageNo) + "@" + std::to_string(page->slideNum) +
+                       (page->isImagePIC ? "p" : ""));
+    }
+    EXPECT_EQ(read, (std::vector<std::string>{"/FILE/d.pdf#3@0", "/FILE/p.png#0@2p", "/FILE/d.pdf#1@4"}));
+    EXPECT_EQ(SlideListReader::firstPageOf(xml)->slideNum, 0);
+    EXPECT_FALSE(SlideListReader::firstPageOf("/FILE/Docs/Quarterly report.pdf\n"));
+    EXPECT_FALSE(SlideListReader::firstPageOf("<SlideListInfo/>"));
+}
+
+}  // namespace
+}  // namespace qv::test
