@@ -7,7 +7,7 @@
 #       WORK/server.out. Answers non-zero, with the log on stderr, when it does not start.
 #   stop_demo_server
 #       stops it and waits for it; nothing to do when none runs.
-#   start_demo_server_in_temporary_folder SERVER
+#   start_demo_server_in_temporary_folder SERVER [ARGUMENTS...]
 #       start_demo_server with WORK a new temporary folder, kept in `work`; when the calling
 #       script exits, the server is stopped and the folder removed.
 
@@ -41,7 +41,7 @@ start_demo_server() {
 start_demo_server_in_temporary_folder() {
   work="$(mktemp -d)"
   trap 'stop_demo_server; rm -rf "$work"' EXIT
-  start_demo_server "$1" "$work"
+  start_demo_server "$1" "$work" "${@:2}"
 }
 
 stop_demo_server() {

@@ -8,7 +8,7 @@
 set -euo pipefail
 app="$1" server="$2" source="$3"
 source "$source/scripts/demo-server.sh"
-start_demo_server_in_temporary_folder "$server"
+start_demo_server_in_temporary_folder "$server" --control
 
 QUORVANE_HOME="$work/home" QUORVANE_RESOURCES="$source/resources" "$app" --server "$server_url" \
   --script "$source/app/road/main-job.script" --output "$work/walk" | tee "$work/walk.out"
@@ -26,6 +26,6 @@ for expected in 'drag 187 150 187 213 .*face in front tex_title_share.png' 'pinc
 done
 for picture in 01-login settings password-dialog password-mismatch 05-menu-list account 07-menu-tiles \
     07a-cube-menu 07b-cube-turned 07c-cube-file-areas 07e-cube-near 07g-cube-calendar 09-picker-chosen \
-    11-menu-after-import signed-out; do
+    11-menu-after-import signed-out open-memo open-pdf; do
   [ -s "$work/walk/$picture.png" ] || { echo "no picture $picture.png" >&2; exit 1; }
 done
