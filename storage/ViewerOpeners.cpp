@@ -16,7 +16,7 @@
 #include "storage/FileDownloads.h"
 #include "storage/MemoOpeningText.h"
 #include "storage/OpenFileOption.h"
-#include "storage/OpenReadOnlyQuestion.h"
+#include "storage/FileLock.h"
 
 #include <algorithm>
 
@@ -181,10 +181,9 @@ void ViewerOpeners::openMemoFile(const Record& record, bool readonly, const Open
         if (option.isOn(OpenFileOption::kIsHiddenDialogWhenOpenLockedFile)) {
             readonly = true;
         } else {
-            if (settings) settings->readOnlyInfo.set(nullptr);
-            OpenReadOnlyQuestion::ask(OpenReadOnlyQuestion::lockedTitle(fileInformation::textOf(record->lockUserName)), [record] {
-                if (const auto current = commonAppDelegate::settings()) current->readOnlyInfo.set(record);
-                openMemoContent(record, true);
+            // The question's "button_open" holds the record as readOnlyInfo.
+            FileLock::needReturnWhenOtherLocked(record, option.texts, [record](bool mustStop) {
+                if (!mustStop) openMemoContent(record, true);
             });
             return;
         }

@@ -423,6 +423,19 @@ TEST_F(OpenFileTest, OpenersGiveTheirScreensWhatTheyNeed) {
     EXPECT_EQ(settings->currentFileInfo.get(), slideList);
 }
 
+TEST_F(OpenFileTest, AMemoFileOpenedByItselfAsksAboutALockAndKeepsItsText) {
+    auto memo = serverFile("m.txt", 5, "memo");
+    memo->lockUserId = "ben";
+    memo->lockUserName = "Ben";
+    StorageServiceLogic::openMemoFile(memo, false, OpenFileOption{});
+    EXPECT_EQ(outcome(), "alert custom_question_locking_readonly_open / ");
+    EXPECT_EQ(settings->readOnlyInfo.get(), memo);
+    EXPECT_EQ(settings->initialContentOfCurrentFile.get(), "memo");
+    EXPECT_EQ(outcome(), "nothing") << "it opens no screen";
+    StorageServiceLogic::openMemoFile(serverFile("big.txt", 5, std::string(100'001, 'm')), false, OpenFileOption{});
+    EXPECT_EQ(outcome(), "alert alert / message_max_text_count");
+}
+
 TEST(SlideListReaderTest, PagesSortBySlideNumberAndBadTextHasNone) {
     const std::string xml =
         "<SlideListInfo><Picture><FullPath>/FILE/p.png</FullPath><SlideNum>3</SlideNum></Picture>"

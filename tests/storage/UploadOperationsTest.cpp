@@ -1,5 +1,6 @@
 #include "FacadeEmulatorTest.h"
 
+#include "CloudServiceSDK/CloudService/Path.h"
 #include "CloudServiceSDK/CloudService/TaskInfo.h"
 #include "common/ApplicationShell.h"
 #include "platform/time/RunLoop.h"
