@@ -1,0 +1,318 @@
+// Opening files, each beside its anchor in the same run:
+//   - a memo of 100,000 UTF-16 units in Shift_JIS decoded and measured by the memo step
+//     (MemoOpeningText), beside ICU's converter alone turning the same bytes into UTF-16;
+//     goal: at most 1.5 times the converter's time;
+//   - openFile: on a PDF with the page viewer on, from the call until the page viewer is
+//     pushed (the first page image fetched from the emulator each time, the download history
+//     emptied first), beside libcurl fetching the same page image with the same headers from
+//     the same emulator; goal: at most 2 times libcurl's time.
+#include "bench/WorkSize.h"
+#include "CloudServiceSDK/CloudService/CloudService.h"
+#include "CloudServiceSDK/CloudService/CommandFactory.h"
+#include "CloudServiceSDK/CloudService/CommandParameter.h"
+#include "CloudServiceSDK/CloudService/HistoryBuffer.h"
+#include "CloudServiceSDK/CloudService/QuorvaneCloudService.h"
+#include "CloudServiceSDK/CloudService/StorageServiceConfig.h"
+#include "CloudServiceSDK/CloudService/fileInformation.h"
+#include "app/RoomConnections.h"
+#include "common/commonAppDelegate.h"
+#include "config/AppConfig.h"
+#include "config/CalendarDataManager.h"
+#include "config/ConfigInfo.h"
+#include "config/Settings.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/net/Reachability.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
+#include "server/DemoData.h"
+#include "server/Server.h"
+#include "server/ServerConfig.h"
+#include "server/WirePaths.h"
+#include "storage/MemoOpeningText.h"
+#include "storage/StorageServiceLogic.h"
+#include "viewer/PdfImageViewController.h"
+
+#include <benchmark/benchmark.h>
+#include <curl/curl.h>
+#include <unicode/ucnv.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr size_t kMemoUnits = 100'000;
+
+double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+int memoRounds() { return static_cast<int>(qvbench::workSize(50, 3)); }
+int openRounds() { return static_cast<int>(qvbench::workSize(100, 5)); }
+
+// 100,000 characters of Shift_JIS: kana, digits and line ends (CR LF), each one UTF-16 unit.
+pf::Bytes shiftJisMemo() {
+    pf::Bytes bytes;
+    size_t units = 0;
+    while (units < kMemoUnits) {
+        if (units % 40 == 38) {
+            bytes.push_back('\r');
+            bytes.push_back('\n');
+            units += 1;  // read as one LF
+            continue;
+        }
+        if (units % 5 == 4) {
+            bytes.push_back(static_cast<uint8_t>('0' + units % 10));
+        } else {
+            bytes.push_back(0x82);
+            bytes.push_back(static_cast<uint8_t>(0xA0 + units % 80));  // hiragana
+        }
+        ++units;
+    }
+    return bytes;
+}
+
+// ICU alone: the bytes to UTF-16; the count of units made, or -1.
+int64_t icuUnits(const pf::Bytes& bytes, std::vector<UChar>& target) {
+    UErrorCode status = U_ZERO_ERROR;
+    UConverter* converter = ucnv_open("Shift_JIS", &status);
+    if (U_FAILURE(status)) return -1;
+    const int32_t length = ucnv_toUChars(converter, target.data(), static_cast<int32_t>(target.size()),
+                                         reinterpret_cast<const char*>(bytes.data()), static_cast<int32_t>(bytes.size()),
+                                         &status);
+    ucnv_close(converter);
+    return U_FAILURE(status) ? -1 : length;
+}
+
+void BM_MemoStepAgainstIcu(benchmark::State& state) {
+    const pf::Bytes memo = shiftJisMemo();
+    std::vector<UChar> target(memo.size() + 16);
+    const int64_t expectedUnits = icuUnits(memo, target);
+    const auto reading = qv::MemoOpeningText::measure(memo);
+    if (expectedUnits <= 0 || !reading.accepted || !reading.text || reading.text->empty()) {
+        state.SkipWithError("the memo did not decode");
+        return;
+    }
+    double stepSeconds = 0;
+    double icuSeconds = 0;
+    for (auto _ : state) {
+        auto start = Clock::now();
+        for (int i = 0; i < memoRounds(); ++i) {
+            if (icuUnits(memo, target) != expectedUnits) state.SkipWithError("ICU's conversion failed");
+        }
+        icuSeconds += secondsSince(start);
+        start = Clock::now();
+        for (int i = 0; i < memoRounds(); ++i) {
+            const auto read = qv::MemoOpeningText::measure(memo);
+            if (!read.accepted || !read.text) state.SkipWithError("the memo step refused the memo");
+            benchmark::DoNotOptimize(read.text->data());
+        }
+        stepSeconds += secondsSince(start);
+    }
+    if (state.error_occurred()) return;
+    const double rounds = static_cast<double>(memoRounds()) * static_cast<double>(state.iterations());
+    const double stepMs = stepSeconds / rounds * 1e3;
+    const double icuMs = icuSeconds / rounds * 1e3;
+    state.counters["memo_step_ms"] = stepMs;
+    state.counters["icu_ms"] = icuMs;
+    state.counters["ratio"] = stepMs / icuMs;
+    std::fprintf(stderr,
+                 "memo step on %zu units of Shift_JIS (%zu bytes): %.3f ms; ICU's converter alone: %.3f ms; "
+                 "ratio %.2f (goal <= 1.5)\n",
+                 kMemoUnits, memo.size(), stepMs, icuMs, stepMs / icuMs);
+}
+BENCHMARK(BM_MemoStepAgainstIcu)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+std::size_t collectPage(char* data, std::size_t size, std::size_t count, void* target) {
+    static_cast<std::string*>(target)->append(data, size * count);
+    return size * count;
+}
+
+// The client signed in against an emulator holding one PDF with page images, a window with a
+// navigation controller, and the PDF's record as its folder would list it.
+struct PdfSession {
+    PdfSession() {
+        pf::Reachability::forceStatus(pf::Reachability::Status::reachableViaWiFi);
+        std::string error;
+        auto serverConfig = qvserver::ServerConfig::parse(
+            R"({"companies":[{"code":"acme","id":"K100","users":[{"id":"ann","name":"Ann","password":"secret1"}]}]})",
+            error);
+        qvserver::ServerOptions options;
+        options.log = [](const std::string&) {};
+        server = std::make_unique<qvserver::Server>(*serverConfig, options);
+        const std::string port = std::to_string(server->start());
+        url = "http://127.0.0.1:" + port;
+        auto& defaults = pf::UserDefaults::standard();
+        for (const auto key : {qv::StorageServiceConfig::kServerIPKey, qv::StorageServiceConfig::kLoginServerIPKey}) {
+            defaults.setString("127.0.0.1", std::string(key));
+        }
+        for (const auto key : {qv::StorageServiceConfig::kServerPortKey, qv::StorageServiceConfig::kLoginServerPortKey}) {
+            defaults.setString(port, std::string(key));
+        }
+        putPdf();
+
+        config = qv::AppConfig::create();
+        config->useHttps = false;
+        qv::commonAppDelegate::setConfig(config);
+        settings = qv::Settings::create();
+        qv::commonAppDelegate::setSettings(settings);
+        qv::RoomConnections::install();
+        hub = qv::CalendarDataManager::create();
+        qv::commonAppDelegate::setCalDataManger(hub);
+        qv::commonAppDelegate::setConfigDefine(hub->configDefine);
+        qv::commonAppDelegate::setCloudSrv(hub->cloudSrv);
+        hub->configDefine->companyCode.set("acme");
+        hub->configDefine->userName.set("ann");
+        hub->configDefine->userPass.set("secret1");
+        signedIn = qv::StorageServiceLogic::commonLogin(false) == 1;
+        hub->configDefine->enablePDFViewer = true;
+
+        home = std::make_shared<pf::ViewController>();
+        navigation = std::make_shared<pf::NavigationController>(home);
+        window = std::make_shared<pf::Window>();
+        window->setRootViewController(navigation);
+        window->makeKeyAndVisible();
+    }
+
+    ~PdfSession() {
+        window.reset();
+        qv::commonAppDelegate::setCalDataManger(nullptr);
+        qv::commonAppDelegate::setCloudSrv(nullptr);
+        qv::commonAppDelegate::setConfigDefine(nullptr);
+        qv::commonAppDelegate::setSettings(nullptr);
+        qv::commonAppDelegate::setConfig(nullptr);
+        hub.reset();
+        server.reset();
+        pf::Reachability::clearForcedStatus();
+    }
+
+    void putPdf() {
+        const auto root = qvserver::WirePaths::myRootOf(server->store(), "K100", "ann");
+        qvserver::StoredObject meta;
+        meta.owner = meta.author = meta.ownername = meta.authorname = "ann";
+        const auto source = server->store().stagingDir() / "report.pdf";
+        std::ofstream(source, std::ios::binary) << "%PDF-1.4\n% demo document\n%%EOF\n";
+        auto stored = server->store().putFile(root.id, "Quarterly report.pdf", source, meta);
+        const auto page = server->store().pagePath(stored.id, 1);
+        std::filesystem::create_directories(page.parent_path());
+        std::ofstream(page, std::ios::binary) << qvserver::DemoData::pagePicture(300, 424, 0x2060A0U + 0x203000U);
+        stored.pageCount = 3;
+        server->store().update(stored);
+        pdfKey = "/FILE/" + stored.id + "/Quarterly report.pdf";
+        pageTarget = "/PDF/FILE/" + stored.id + "/Quarterly%20report.pdf?pageno=1";
+    }
+
+    std::shared_ptr<qv::fileInformation> record() const {
+        auto pdf = std::make_shared<qv::fileInformation>();
+        pdf->uk = pdfKey;
+        pdf->displayName = "Quarterly report.pdf";
+        pdf->fullPath = "/Quarterly report.pdf";
+        pdf->fileExt = 8;
+        pdf->canEdit = 1;
+        pdf->owner = "ann";
+        pdf->timestamp = "1";
+        return pdf;
+    }
+
+    // From the call until the page viewer is pushed; false when something else showed.
+    bool openOnce() {
+        hub->cloudSrv->historyBuffer().clearAllBuffer();
+        qv::StorageServiceLogic::openFile(record(), nullptr, false, navigation);
+        const bool pushed = std::dynamic_pointer_cast<qv::PdfImageViewController>(navigation->topViewController()) != nullptr;
+        (void)navigation->popToRootViewControllerAnimated(false);
+        return pushed;
+    }
+
+    pf::TemporarySandbox sandbox;
+    std::unique_ptr<qvserver::Server> server;
+    std::string url;
+    std::string pdfKey;
+    std::string pageTarget;
+    std::shared_ptr<qv::AppConfig> config;
+    std::shared_ptr<qv::Settings> settings;
+    std::shared_ptr<qv::CalendarDataManager> hub;
+    std::shared_ptr<pf::ViewController> home;
+    std::shared_ptr<pf::NavigationController> navigation;
+    std::shared_ptr<pf::Window> window;
+    bool signedIn = false;
+};
+
+// The anchor: libcurl on one kept connection, the account's authorization and device headers.
+class PageFetcher {
+public:
+    PageFetcher(const std::string& url, const std::string& authorization)
+        : handle_(curl_easy_init(), curl_easy_cleanup), url_(url) {
+        headers_ = curl_slist_append(headers_, ("Authorization: " + authorization).c_str());
+        headers_ = curl_slist_append(headers_, "x-xqs-app-type: file");
+        curl_easy_setopt(handle_.get(), CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(handle_.get(), CURLOPT_HTTPHEADER, headers_);
+        curl_easy_setopt(handle_.get(), CURLOPT_WRITEFUNCTION, collectPage);
+    }
+    ~PageFetcher() { curl_slist_free_all(headers_); }
+    PageFetcher(const PageFetcher&) = delete;
+    PageFetcher& operator=(const PageFetcher&) = delete;
+
+    // The page image's size, or 0 after a failure.
+    size_t fetch() {
+        std::string body;
+        curl_easy_setopt(handle_.get(), CURLOPT_URL, url_.c_str());
+        curl_easy_setopt(handle_.get(), CURLOPT_WRITEDATA, &body);
+        long status = 0;
+        if (curl_easy_perform(handle_.get()) != CURLE_OK) return 0;
+        curl_easy_getinfo(handle_.get(), CURLINFO_RESPONSE_CODE, &status);
+        return status == 200 ? body.size() : 0;
+    }
+
+private:
+    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> handle_;
+    curl_slist* headers_ = nullptr;
+    std::string url_;
+};
+
+void BM_OpenPdfAgainstCurl(benchmark::State& state) {
+    PdfSession session;
+    if (!session.signedIn || !session.openOnce()) {
+        state.SkipWithError("sign-in or opening the PDF against the emulator failed");
+        return;
+    }
+    PageFetcher curl(session.url + session.pageTarget, session.hub->configDefine->authorization.get());
+    if (curl.fetch() == 0) {
+        state.SkipWithError("libcurl could not fetch the page image");
+        return;
+    }
+    double openSeconds = 0;
+    double curlSeconds = 0;
+    for (auto _ : state) {
+        auto start = Clock::now();
+        for (int i = 0; i < openRounds(); ++i) {
+            if (curl.fetch() == 0) state.SkipWithError("libcurl's fetch failed");
+        }
+        curlSeconds += secondsSince(start);
+        start = Clock::now();
+        for (int i = 0; i < openRounds(); ++i) {
+            if (!session.openOnce()) state.SkipWithError("the page viewer was not pushed");
+        }
+        openSeconds += secondsSince(start);
+    }
+    if (state.error_occurred()) return;
+    const double rounds = static_cast<double>(openRounds()) * static_cast<double>(state.iterations());
+    const double openMs = openSeconds / rounds * 1e3;
+    const double curlMs = curlSeconds / rounds * 1e3;
+    state.counters["open_ms"] = openMs;
+    state.counters["curl_ms"] = curlMs;
+    state.counters["ratio"] = openMs / curlMs;
+    std::fprintf(stderr,
+                 "openFile on a PDF to the pushed page viewer: %.3f ms; libcurl fetching its first page image: %.3f ms; "
+                 "ratio %.2f (goal <= 2)\n",
+                 openMs, curlMs, openMs / curlMs);
+}
+BENCHMARK(BM_OpenPdfAgainstCurl)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+}  // namespace
