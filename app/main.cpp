@@ -37,6 +37,7 @@ bool walkRoad(qv::road::Context& context) {
     qv::road::showDialogs(context);
     if (reached) reached = qv::road::launchOntoLoginScreen(context);
     if (reached) reached = qv::road::showSessionServices(context);
+    if (reached) reached = qv::road::showFacade(context);
     return reached;
 }
 

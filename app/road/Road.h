@@ -98,6 +98,11 @@ bool showSessionServices(const Context& context);
 // its photo library, and the application is launched through its delegate with the device's
 // ID, as after a first start. False (said on standard error) when it did not launch.
 bool launchDemoDevice(const Context& context);
+// The application launched in a fresh sandbox and signed in through the storage facade; every
+// road of file content (downloads, thumbnails, uploads, copy with its question, move, lock,
+// mail, hand-over), lines beginning "facade"; the questions and the mail composer drawn into
+// <output>/facade.
+bool showFacade(const Context& context);
 // The application launched against the server and driven by a script file, line by line;
 // pictures go to the output folder itself. False at the first line that cannot be done.
 bool walkScript(const Context& context, const std::string& scriptFile);
