@@ -38,14 +38,15 @@ void showProgress(const std::shared_ptr<CloudServiceCommand>& command, const Sha
 int64_t OfflineCopyTransfer::copy(const std::string& serverPath, const std::string& localFile, uint64_t fileSize,
                                   bool isBriefCaseFile, const std::shared_ptr<CloudServiceCommand>& progress) {
     auto shared = std::make_shared<SharedCopy>();
-    pf::DispatchQueue::global()->async([shared, serverPath, localFile, isBriefCaseFile] {
+    const auto loop = pf::RunLoop::current();
+    pf::DispatchQueue::global()->async([shared, serverPath, localFile, isBriefCaseFile, loop] {
         const int64_t copied = CloudServiceCommand::read2CmdFromOffLineFile(serverPath, localFile, &shared->position,
                                                                              &shared->finished, isBriefCaseFile);
         shared->settle(copied);
         shared->finished.store(true);
         shared->workerDone.store(true);
+        loop->post([] {});  // the waiting turn ends now, not at the end of its slice
     });
-    const auto loop = pf::RunLoop::current();
     while (!shared->finished.load()) {
         if (RequestWait::cancelPressed()) {
             RequestWait::setCancelPressed(false);
@@ -54,12 +55,12 @@ int64_t OfflineCopyTransfer::copy(const std::string& serverPath, const std::stri
             break;
         }
         showProgress(progress, *shared, fileSize);
-        loop->runFor(kTurnSeconds);
+        (void)loop->runSlice(kTurnSeconds);
     }
     showProgress(progress, *shared, fileSize);
-    loop->runFor(kTurnSeconds);
+    (void)loop->runSlice(kTurnSeconds);
     // A cancelled worker stops after its piece; nothing is written once the caller has the file.
-    while (!shared->workerDone.load()) loop->runFor(kTurnSeconds);
+    while (!shared->workerDone.load()) (void)loop->runSlice(kTurnSeconds);
     const int64_t result = shared->result.load();
     return result == kNoResultYet ? 0 : result;
 }

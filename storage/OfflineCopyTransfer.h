@@ -4,12 +4,13 @@
 //
 //   caller: start worker ─▶ loop until finished: cancel pressed? ─▶ result 4 (if none yet),
 //           │                                    finished         │
-//           │                                  else progress = position ÷ size, run 0.05 s
+//           │                                  else progress = position ÷ size, turn ≤ 0.05 s
 //           ▼
 //   worker (global queue): pieces of 256 KiB, advancing the position, stopping after a piece
 //           once finished is set ─▶ result 1 or 0 (if none yet) ─▶ finished
 //
-// The reading position, the finished flag and the result are atomics shared by the two; a
+// The worker's end wakes the caller's turn at once. The reading position, the finished flag
+// and the result are atomics shared by the two; a
 // result is set by compare-and-set, so the cancel's 4 is never replaced by the copy's own
 // result arriving later. After a cancel the caller still waits for the worker to stop (after
 // the piece it is writing), so the local file is not written once the call has returned.

@@ -1,0 +1,396 @@
+// The storage facade's goals, each beside its anchor in the same run:
+//   - the file copy of a 256 MiB offline copy (the caller's run loop turning meanwhile), beside
+//     pf::FileUtil reading and writing the same file in 256 KiB pieces; the longest gap
+//     between two turns of the run loop is printed too (goal: ≥ 0.8 × the anchor's MB/s, gaps
+//     under 100 ms);
+//   - the temporary-file download of a 64 MiB file from the emulator, beside curl fetching the
+//     same URL (goal: ≥ 0.9 × curl's MB/s);
+//   - the offline thumbnail of a 4000 × 3000 JPEG at 512 (decode, scale, encode at quality 1.0,
+//     write), beside libjpeg-turbo doing the same with an area-averaging scale (goal: ≤ 1.5 ×
+//     its time).
+#include "bench/WorkSize.h"
+#include "CloudServiceSDK/CloudService/CloudServiceCommand.h"
+#include "CloudServiceSDK/CloudService/HistoryBuffer.h"
+#include "CloudServiceSDK/CloudService/Path.h"
+#include "CloudServiceSDK/CloudService/QuorvaneCloudService.h"
+#include "CloudServiceSDK/CloudService/RestStorageServiceAdaptor.h"
+#include "CloudServiceSDK/CloudService/StorageServiceConfig.h"
+#include "CloudServiceSDK/CloudService/fileInformation.h"
+#include "app/RoomConnections.h"
+#include "common/commonAppDelegate.h"
+#include "config/AppConfig.h"
+#include "config/CalendarDataManager.h"
+#include "config/ConfigInfo.h"
+#include "config/Settings.h"
+#include "platform/foundation/FileUtil.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/graphics/GraphicsContext.h"
+#include "platform/graphics/Image.h"
+#include "platform/net/Reachability.h"
+#include "platform/time/RunLoop.h"
+#include "platform/time/Timer.h"
+#include "server/ObjectStore.h"
+#include "server/Server.h"
+#include "server/ServerConfig.h"
+#include "server/WirePaths.h"
+#include "storage/StorageServiceLogic.h"
+
+#include <benchmark/benchmark.h>
+#include <curl/curl.h>
+
+#include <cstdio>
+#include <jpeglib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int64_t kMiB = 1024 * 1024;
+constexpr size_t kPieceBytes = 262144;
+
+double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+// A file of `size` bytes after a head of `head` bytes, in pieces of 1 MiB.
+bool writePattern(const std::string& path, int64_t size, size_t head) {
+    if (!pf::FileUtil::createDirectories(pf::FileUtil::parentFolder(path))) return false;
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << std::string(head, 'h');
+    std::vector<char> piece(static_cast<size_t>(kMiB));
+    for (size_t i = 0; i < piece.size(); ++i) piece[i] = static_cast<char>((i * 31 + 7) & 0xFF);
+    for (int64_t written = 0; written < size; written += kMiB) {
+        out.write(piece.data(), static_cast<std::streamsize>(std::min<int64_t>(kMiB, size - written)));
+    }
+    return static_cast<bool>(out);
+}
+
+// The platform's own copy: 256 KiB pieces read at an offset and appended.
+bool fileUtilCopy(const std::string& source, const std::string& destination, uint64_t from) {
+    (void)pf::FileUtil::remove(destination);
+    for (uint64_t offset = from;; offset += kPieceBytes) {
+        const auto piece = pf::FileUtil::readRange(source, offset, kPieceBytes);
+        if (!piece) return false;
+        if (piece->empty()) return true;
+        if (!pf::FileUtil::append(destination, *piece)) return false;
+    }
+}
+
+// The demo emulator in process and the facade's session hub signed in to it as alice.
+class FacadeSession {
+public:
+    FacadeSession() : server_(qvserver::ServerConfig::demo(), quietOptions()) {
+        pf::Reachability::forceStatus(pf::Reachability::Status::reachableViaWiFi);
+        port = server_.start();
+        if (port == 0) std::abort();
+        auto& defaults = pf::UserDefaults::standard();
+        for (const auto key : {qv::StorageServiceConfig::kServerIPKey, qv::StorageServiceConfig::kLoginServerIPKey}) {
+            defaults.setString("127.0.0.1", std::string(key));
+        }
+        for (const auto key : {qv::StorageServiceConfig::kServerPortKey, qv::StorageServiceConfig::kLoginServerPortKey}) {
+            defaults.setString(std::to_string(port), std::string(key));
+        }
+        qv::RoomConnections::install();
+        qv::commonAppDelegate::setConfig(qv::AppConfig::create());
+        settings = qv::Settings::create();
+        qv::commonAppDelegate::setSettings(settings);
+        hub = qv::CalendarDataManager::create();
+        qv::commonAppDelegate::setCalDataManger(hub);
+        qv::commonAppDelegate::setConfigDefine(hub->configDefine);
+        hub->storageConfig->useHttps = false;
+        hub->storageConfig->applyServerSettings();
+        adaptor = std::make_shared<qv::RestStorageServiceAdaptor>(hub->storageConfig);
+        service = std::make_shared<qv::QuorvaneCloudService>(adaptor);
+        hub->cloudSrv = service;
+        qv::commonAppDelegate::setCloudSrv(service);
+        auto& record = *hub->configDefine;
+        record.companyCode.set("demo");
+        record.userName.set("alice");
+        record.userPass.set("alice123");
+        record.deviceID.set("dc03BENCH");
+        signedIn = qv::StorageServiceLogic::commonLogin(false) == 1;
+    }
+    ~FacadeSession() {
+        qv::commonAppDelegate::setCloudSrv(nullptr);
+        hub->cloudSrv.reset();
+        service.reset();
+    }
+
+    // Puts a file of `size` bytes into alice's My Folder.
+    bool putFile(const std::string& name, int64_t size) {
+        const std::string staged = (server_.store().stagingDir() / ("bench-" + name)).string();
+        if (!writePattern(staged, size, 0)) return false;
+        const auto root = qvserver::WirePaths::myRootOf(server_.store(), "K000001", "alice");
+        qvserver::StoredObject meta;
+        meta.owner = meta.author = "alice";
+        (void)server_.store().putFile(root.id, name, staged, meta);
+        return true;
+    }
+    std::vector<std::string> headers() const {
+        return {"Authorization: " + adaptor->getHTTPAuthorization(), "X-Device-Id: dc03BENCH"};
+    }
+
+    pf::TemporarySandbox sandbox;
+    int port = 0;
+    std::shared_ptr<qv::Settings> settings;
+    std::shared_ptr<qv::CalendarDataManager> hub;
+    std::shared_ptr<qv::RestStorageServiceAdaptor> adaptor;
+    std::shared_ptr<qv::QuorvaneCloudService> service;
+    bool signedIn = false;
+
+private:
+    static qvserver::ServerOptions quietOptions() {
+        qvserver::ServerOptions options;
+        options.log = [](const std::string&) {};
+        return options;
+    }
+    qvserver::Server server_;
+};
+
+FacadeSession& session() {
+    static const bool curlReady = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    static FacadeSession instance;
+    (void)curlReady;
+    return instance;
+}
+
+std::size_t toFile(char* data, std::size_t size, std::size_t count, void* file) {
+    return std::fwrite(data, 1, size * count, static_cast<std::FILE*>(file));
+}
+
+long curlToFile(const std::string& url, const std::vector<std::string>& headerLines, const std::string& path) {
+    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> handle(curl_easy_init(), curl_easy_cleanup);
+    curl_slist* headers = nullptr;
+    for (const auto& line : headerLines) headers = curl_slist_append(headers, line.c_str());
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) return 0;
+    std::vector<char> buffer(static_cast<size_t>(kMiB));
+    std::setvbuf(file, buffer.data(), _IOFBF, buffer.size());
+    curl_easy_setopt(handle.get(), CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(handle.get(), CURLOPT_URL, url.c_str());
+    curl_easy_setopt(handle.get(), CURLOPT_HTTPHEADER, headers);
+    curl_easy_setopt(handle.get(), CURLOPT_WRITEFUNCTION, toFile);
+    curl_easy_setopt(handle.get(), CURLOPT_WRITEDATA, file);
+    long status = 0;
+    if (curl_easy_perform(handle.get()) == CURLE_OK) curl_easy_getinfo(handle.get(), CURLINFO_RESPONSE_CODE, &status);
+    std::fclose(file);
+    curl_slist_free_all(headers);
+    return status;
+}
+
+// ---- libjpeg-turbo: decode, area-averaged scale, encode at quality 100
+
+struct RgbImage {
+    int width = 0, height = 0;
+    std::vector<uint8_t> pixels;  // RGB
+};
+
+RgbImage decodeJpeg(const pf::Bytes& data) {
+    jpeg_decompress_struct cinfo{};
+    jpeg_error_mgr error{};
+    cinfo.err = jpeg_std_error(&error);
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, data.data(), static_cast<unsigned long>(data.size()));
+    jpeg_read_header(&cinfo, TRUE);
+    cinfo.out_color_space = JCS_RGB;
+    jpeg_start_decompress(&cinfo);
+    RgbImage image{static_cast<int>(cinfo.output_width), static_cast<int>(cinfo.output_height), {}};
+    image.pixels.resize(static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 3);
+    while (cinfo.output_scanline < cinfo.output_height) {
+        JSAMPROW row = image.pixels.data() + static_cast<size_t>(cinfo.output_scanline) * static_cast<size_t>(image.width) * 3;
+        jpeg_read_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_decompress(&cinfo);
+    jpeg_destroy_decompress(&cinfo);
+    return image;
+}
+
+RgbImage areaScaled(const RgbImage& source, int width, int height) {
+    RgbImage scaled{width, height, std::vector<uint8_t>(static_cast<size_t>(width) * static_cast<size_t>(height) * 3)};
+    for (int y = 0; y < height; ++y) {
+        const int top = y * source.height / height, bottom = std::max(top + 1, (y + 1) * source.height / height);
+        for (int x = 0; x < width; ++x) {
+            const int left = x * source.width / width, right = std::max(left + 1, (x + 1) * source.width / width);
+            uint32_t sum[3] = {0, 0, 0};
+            for (int sy = top; sy < bottom; ++sy) {
+                const uint8_t* pixel = source.pixels.data() + (static_cast<size_t>(sy) * static_cast<size_t>(source.width) + static_cast<size_t>(left)) * 3;
+                for (int sx = left; sx < right; ++sx, pixel += 3) {
+                    sum[0] += pixel[0];
+                    sum[1] += pixel[1];
+                    sum[2] += pixel[2];
+                }
+            }
+            const uint32_t count = static_cast<uint32_t>((bottom - top) * (right - left));
+            uint8_t* out = scaled.pixels.data() + (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 3;
+            for (int c = 0; c < 3; ++c) out[c] = static_cast<uint8_t>(sum[c] / count);
+        }
+    }
+    return scaled;
+}
+
+pf::Bytes encodeJpeg(const RgbImage& image) {
+    jpeg_compress_struct cinfo{};
+    jpeg_error_mgr error{};
+    cinfo.err = jpeg_std_error(&error);
+    jpeg_create_compress(&cinfo);
+    unsigned char* buffer = nullptr;
+    unsigned long length = 0;
+    jpeg_mem_dest(&cinfo, &buffer, &length);
+    cinfo.image_width = static_cast<JDIMENSION>(image.width);
+    cinfo.image_height = static_cast<JDIMENSION>(image.height);
+    cinfo.input_components = 3;
+    cinfo.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, 100, TRUE);
+    jpeg_start_compress(&cinfo, TRUE);
+    while (cinfo.next_scanline < cinfo.image_height) {
+        JSAMPROW row = const_cast<uint8_t*>(image.pixels.data()) + static_cast<size_t>(cinfo.next_scanline) * static_cast<size_t>(image.width) * 3;
+        jpeg_write_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    pf::Bytes encoded(buffer, buffer + length);
+    std::free(buffer);
+    jpeg_destroy_compress(&cinfo);
+    return encoded;
+}
+
+// ---- the benchmarks
+
+void BM_OfflineFileCopy256MiBAgainstFileUtil(benchmark::State& state) {
+    FacadeSession& facade = session();
+    const int64_t size = qvbench::workSize(256 * kMiB, 8 * kMiB);
+    const std::string copy = *qv::Path::getOffLineLocalPath("/FILE/bench/large.bin");
+    const std::string local = qv::Path::fullPathOfTempFile("large.bin");
+    const std::string anchorCopy = local + ".anchor";
+    if (!writePattern(copy, size, qv::CloudServiceCommand::kOfflineHeadBytes)) {
+        state.SkipWithError("the offline copy could not be written");
+        return;
+    }
+    (void)facade;
+    double clientSeconds = 0, anchorSeconds = 0, longestGap = 0;
+    bool done = true;
+    for (auto _ : state) {
+        auto last = Clock::now();
+        const auto turns = pf::Timer::scheduled(0.01, true, [&](pf::Timer&) {
+            longestGap = std::max(longestGap, secondsSince(last));
+            last = Clock::now();
+        });
+        qv::FileDownloads::Download download;
+        download.serverPath = "/FILE/bench/large.bin";
+        download.targetFileSize = size;
+        download.offlineFile = true;
+        const auto start = Clock::now();
+        done = done && qv::StorageServiceLogic::downloadFileToFile(local, download).res == 1;
+        clientSeconds += secondsSince(start);
+        turns->invalidate();
+        const auto anchorStart = Clock::now();
+        done = done && fileUtilCopy(copy, anchorCopy, qv::CloudServiceCommand::kOfflineHeadBytes);
+        anchorSeconds += secondsSince(anchorStart);
+        done = done && pf::FileUtil::size(local) == static_cast<uint64_t>(size) &&
+               pf::FileUtil::size(anchorCopy) == static_cast<uint64_t>(size);
+    }
+    for (const auto& path : {copy, local, anchorCopy}) (void)pf::FileUtil::remove(path);
+    if (!done) {
+        state.SkipWithError("the copy failed");
+        return;
+    }
+    const double megabytes = static_cast<double>(size) / static_cast<double>(kMiB) * static_cast<double>(state.iterations());
+    state.counters["facade_MBps"] = megabytes / clientSeconds;
+    state.counters["fileutil_MBps"] = megabytes / anchorSeconds;
+    state.counters["ratio"] = anchorSeconds / clientSeconds;
+    state.counters["longest_turn_gap_ms"] = longestGap * 1e3;
+    std::fprintf(stderr, "offline file copy: facade %.1f MB/s, pf::FileUtil %.1f MB/s, ratio %.2f (goal >= 0.8); longest gap between run-loop turns %.1f ms (goal < 100)\n",
+                 megabytes / clientSeconds, megabytes / anchorSeconds, anchorSeconds / clientSeconds, longestGap * 1e3);
+}
+BENCHMARK(BM_OfflineFileCopy256MiBAgainstFileUtil)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+
+void BM_TemporaryFileDownload64MiBAgainstCurl(benchmark::State& state) {
+    FacadeSession& facade = session();
+    const int64_t size = qvbench::workSize(64 * kMiB, 8 * kMiB);
+    if (!facade.signedIn || !facade.putFile("download.bin", size)) {
+        state.SkipWithError("the session or the file could not be made");
+        return;
+    }
+    auto record = std::make_shared<qv::fileInformation>();
+    record->uk = "/FILE/download.bin";
+    record->displayName = "download.bin";
+    record->fileSize = static_cast<uint64_t>(size);
+    const std::string anchorFile = qv::Path::fullPathOfTempFile("download.curl");
+    const std::string url = facade.hub->storageConfig->connectUrl.get() + "/FILE/download.bin";
+    double clientSeconds = 0, curlSeconds = 0;
+    bool done = true;
+    for (auto _ : state) {
+        facade.service->historyBuffer().clearAllBuffer();
+        const auto start = Clock::now();
+        const auto response = qv::StorageServiceLogic::downloadFileToFile(*record, {}, nullptr, nullptr);
+        clientSeconds += secondsSince(start);
+        const std::string content = facade.settings->localPathOfCurrentFile.get().value_or("");
+        done = done && response.res == 1 && pf::FileUtil::size(content) == static_cast<uint64_t>(size);
+        (void)pf::FileUtil::remove(content);
+        const auto curlStart = Clock::now();
+        done = done && curlToFile(url, facade.headers(), anchorFile) == 200;
+        curlSeconds += secondsSince(curlStart);
+        done = done && pf::FileUtil::size(anchorFile) == static_cast<uint64_t>(size);
+    }
+    (void)pf::FileUtil::remove(anchorFile);
+    if (!done) {
+        state.SkipWithError("a download failed");
+        return;
+    }
+    const double megabytes = static_cast<double>(size) / static_cast<double>(kMiB) * static_cast<double>(state.iterations());
+    state.counters["facade_MBps"] = megabytes / clientSeconds;
+    state.counters["curl_MBps"] = megabytes / curlSeconds;
+    state.counters["ratio"] = curlSeconds / clientSeconds;
+    std::fprintf(stderr, "temporary-file download: facade %.1f MB/s, curl %.1f MB/s, ratio %.2f (goal >= 0.9)\n",
+                 megabytes / clientSeconds, megabytes / curlSeconds, curlSeconds / clientSeconds);
+}
+BENCHMARK(BM_TemporaryFileDownload64MiBAgainstCurl)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+
+void BM_OfflineThumbnail4000x3000At512AgainstLibjpeg(benchmark::State& state) {
+    (void)session();
+    const double width = static_cast<double>(qvbench::workSize(4000, 800));
+    const double height = width * 3 / 4;
+    pf::BitmapContext context({width, height}, 1, true);
+    context.drawLinearGradient({pf::Color(0.9, 0.3, 0.1), pf::Color(0.1, 0.4, 0.9)}, {0, 1}, {0, 0}, {width, height});
+    const pf::Bytes jpeg = context.image().jpegData(0.9);
+    const std::string copy = *qv::Path::getOffLineLocalPath("/FILE/bench/photo.jpg");
+    (void)pf::FileUtil::createDirectories(pf::FileUtil::parentFolder(copy));
+    pf::Bytes stored = jpeg;
+    stored.insert(stored.begin(), qv::CloudServiceCommand::kOfflineHeadBytes, 'h');
+    const std::string anchorFile = qv::Path::fullPathOfTempFile("anchor-thumbnail.jpg", "image");
+    bool done = pf::FileUtil::writeAtomically(copy, stored);
+    double clientSeconds = 0, anchorSeconds = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        const auto thumbnail = qv::StorageServiceLogic::downloadThumbnailImage("/FILE/bench/photo.jpg", 512, std::nullopt, true,
+                                                                              false, false);
+        clientSeconds += secondsSince(start);
+        done = done && thumbnail && thumbnail->thumbnailImage && thumbnail->thumbnailImage->size() == pf::Size{512, 384};
+        const auto anchorStart = Clock::now();
+        pf::Bytes body = pf::FileUtil::read(copy).value_or(pf::Bytes());
+        const size_t head = std::min(body.size(), qv::CloudServiceCommand::kOfflineHeadBytes);
+        body.erase(body.begin(), body.begin() + static_cast<std::ptrdiff_t>(head));
+        const pf::Bytes encoded = encodeJpeg(areaScaled(decodeJpeg(body), 512, 384));
+        done = done && pf::FileUtil::writeAtomically(anchorFile, encoded);
+        anchorSeconds += secondsSince(anchorStart);
+    }
+    (void)pf::FileUtil::remove(copy);
+    if (!done) {
+        state.SkipWithError("a thumbnail was not made");
+        return;
+    }
+    const double rounds = static_cast<double>(state.iterations());
+    state.counters["facade_ms"] = clientSeconds / rounds * 1e3;
+    state.counters["libjpeg_ms"] = anchorSeconds / rounds * 1e3;
+    state.counters["ratio"] = clientSeconds / anchorSeconds;
+    std::fprintf(stderr, "offline thumbnail at 512: facade %.1f ms, libjpeg-turbo %.1f ms, ratio %.2f (goal <= 1.5)\n",
+                 clientSeconds / rounds * 1e3, anchorSeconds / rounds * 1e3, clientSeconds / anchorSeconds);
+}
+BENCHMARK(BM_OfflineThumbnail4000x3000At512AgainstLibjpeg)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+}  // namespace
