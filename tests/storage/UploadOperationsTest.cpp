@@ -12,24 +12,25 @@ using Memory = UploadCommandBuilder::MemoryUpload;
 
 class UploadOperationsTest : public FacadeEmulatorTest {
 protected:
-    // Runs the call with the queue stopped: "now" when the emulator heard of the target at
-    // once, "queued" when the queue holds one row (then the queue runs it to the end).
-    std::string runAndSee(const std::string& target, const std::function<int64_t()>& call) {
-        (void)StorageServiceLogic::forceStopBatch();
-        server->recorder().clear();
-        const int64_t result = call();
-        std::string how = "result " + std::to_string(result);
-        if (sent(target)) return "now";
-        if (service->batchQueue().size() != 1) return how + ", " + std::to_string(service->batchQueue().size()) + " queued";
-        (void)StorageServiceLogic::startBatch(true);
-        EXPECT_TRUE(runBatchUntil([&] { return service->batchQueue().empty(); }));
-        return result == 1 ? "queued" : how;
+    void TearDown() override {
+        StorageServiceLogic::setCommandRunner({});
+        FacadeEmulatorTest::TearDown();
     }
-    bool sent(const std::string& target) const {
-        for (const auto& request : server->recorder().requests()) {
-            if (request.target.rfind(target, 0) == 0) return true;
-        }
-        return false;
+    // Runs the call and tells how the facade ran its command: "now", or "queued" (then the
+    // queue runs it to the end, so that the emulator has heard it).
+    std::string runAndSee(const std::function<int64_t()>& call) {
+        server->recorder().clear();
+        int64_t mode = 0;
+        StorageServiceLogic::setCommandRunner([this, &mode](int64_t runMode, const std::shared_ptr<CloudServiceCommand>& command) {
+            mode = runMode;
+            service->doCommand(runMode, command);
+        });
+        const int64_t result = call();
+        StorageServiceLogic::setCommandRunner({});
+        if (mode == StorageServiceLogic::kRunNow) return "now";
+        if (mode != CloudService::kRunBatch || result != 1) return "mode " + std::to_string(mode) + ", result " + std::to_string(result);
+        EXPECT_TRUE(runBatchUntil([&] { return service->batchQueue().empty(); }));
+        return "queued";
     }
     // The method of the last upload to the target.
     std::string method(const std::string& target) const {
@@ -124,7 +125,7 @@ TEST_F(UploadOperationsTest, EachBuilderSendsItsHeadersNowOrThroughTheQueue) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(runAndSee(c.target, c.call), c.how);
+        EXPECT_EQ(runAndSee(c.call), c.how);
         EXPECT_EQ(method(c.target), c.method);
         EXPECT_EQ(header(c.target, "x-xqs-owner"), c.owner);
         EXPECT_EQ(header(c.target, "x-xqs-author"), "ann");
@@ -136,7 +137,7 @@ TEST_F(UploadOperationsTest, EachBuilderSendsItsHeadersNowOrThroughTheQueue) {
         EXPECT_FALSE(anyForPostHeader());
     }
     config->isForceUploadFvrt = true;
-    EXPECT_EQ(runAndSee("/FILE/.Favorite./b.fvrt", [] { return StorageServiceLogic::uploadFile(memory("/FILE/.Favorite./b.fvrt", 7, true)); }),
+    EXPECT_EQ(runAndSee([] { return StorageServiceLogic::uploadFile(memory("/FILE/.Favorite./b.fvrt", 7, true)); }),
               "now");
     EXPECT_EQ(header("/FILE/.Favorite./b.fvrt", "x-xqs-uptype"), "0");
 }
