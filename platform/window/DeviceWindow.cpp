@@ -102,6 +102,7 @@ bool DeviceWindow::start(Error* error) {
         return false;
     }
     SDL_StartTextInput();
+    reportFrames_ = std::getenv(kFrameReportVariable) != nullptr;
     return true;
 }
 
@@ -167,6 +168,7 @@ bool DeviceWindow::presentIfChanged() {
     const size_t bytes = static_cast<size_t>(stride) * height;
     if (texture_ && width == textureWidth_ && height == textureHeight_ && shown_.size() == bytes &&
         std::memcmp(shown_.data(), pixels, bytes) == 0) {
+        reportFrame(*window, false);
         return false;
     }
     if (!texture_ || width != textureWidth_ || height != textureHeight_) {
@@ -180,8 +182,21 @@ bool DeviceWindow::presentIfChanged() {
     SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
     SDL_RenderPresent(renderer_);
     shown_.assign(pixels, pixels + bytes);
-    ++frames_;
+    reportFrame(*window, true);
     return true;
+}
+
+void DeviceWindow::reportFrame(const Window& window, bool presented) {
+    if (!reportFrames_ || !pressedAt_) return;
+    using Milliseconds = std::chrono::duration<double, std::milli>;
+    const double toScreen = Milliseconds(std::chrono::steady_clock::now() - *pressedAt_).count();
+    pressedAt_.reset();
+    const auto start = std::chrono::steady_clock::now();
+    (void)Renderer::render(window, options_.scale);
+    const double rendererAlone = Milliseconds(std::chrono::steady_clock::now() - start).count();
+    std::printf("window frame: %s %.3f ms after the event; the renderer alone %.3f ms\n", presented ? "presented" : "unchanged",
+                toScreen, rendererAlone);
+    std::fflush(stdout);
 }
 
 void DeviceWindow::updateTitle() {
@@ -215,6 +230,9 @@ void DeviceWindow::handle(const SDL_Event& event) {
         case SDL_KEYDOWN: handleKey(event); return;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
+            if (!pressedAt_) pressedAt_ = std::chrono::steady_clock::now();
+            handlePointer(event);
+            return;
         case SDL_MOUSEMOTION:
         case SDL_MOUSEWHEEL: handlePointer(event); return;
         default: return;

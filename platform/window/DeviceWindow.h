@@ -16,7 +16,9 @@
 
 #include "platform/foundation/Types.h"
 
+#include <chrono>
 #include <cstdint>
+#include <optional>
 #include <memory>
 #include <stop_token>
 #include <string>
@@ -53,15 +55,18 @@ public:
     // the window.
     void run();
 
-    // ---- for benchmarks and tests of the frame path
+    // With QV_WINDOW_FRAME_REPORT set in the environment, each frame that follows a press or
+    // release of the button prints "window frame: …" with the milliseconds from the event to
+    // the presented frame and those of the renderer drawing the same screen alone (the window
+    // benchmark reads them).
+    static constexpr const char* kFrameReportVariable = "QV_WINDOW_FRAME_REPORT";
+
+private:
     // Draws the key window and presents it if it changed; answers whether it presented.
     bool presentIfChanged();
     // Handles what SDL has queued; answers whether anything came.
     bool pumpEvents();
-    int frameCount() const { return frames_; }
-    const std::string& title() const { return title_; }
-
-private:
+    void reportFrame(const Window& window, bool presented);
     explicit DeviceWindow(Options options);
     bool start(Error* error);
     void handle(const SDL_Event& event);
@@ -81,10 +86,10 @@ private:
     SDL_Texture* texture_ = nullptr;
     int textureWidth_ = 0, textureHeight_ = 0;
     std::vector<uint8_t> shown_;  // the pixels of the frame presented last
-    bool inputSinceFrame_ = true;
+    bool reportFrames_ = false;
+    std::optional<std::chrono::steady_clock::time_point> pressedAt_;  // a button event not yet shown
     bool closed_ = false;
     std::stop_source stop_;  // ends the outermost run of the main loop
-    int frames_ = 0;
     int screenshots_ = 0;
     std::string title_;
     std::unique_ptr<PointerTouches> pointer_;

@@ -2,12 +2,11 @@
 // events (xdotool), the window's pixels read back from the X server and compared with the
 // renderer's PNG of the same screen (F12). Skipped, saying why, where Xvfb or xdotool are
 // missing.
+#include "DemoSession.h"
 #include "WindowedClient.h"
 #include "XvfbDisplay.h"
 
 #include "platform/graphics/Image.h"
-#include "server/DemoData.h"
-#include "server/Server.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -25,31 +24,7 @@ namespace fs = std::filesystem;
 using qvtest::Pixels;
 using qvtest::WindowedClient;
 using qvtest::XvfbDisplay;
-
-// The demo data's account.
-constexpr const char* kCompany = "demo";
-constexpr const char* kUser = "alice";
-constexpr const char* kPassword = "alice123";
-
-// Where the login screen has its fields and its button, in points (375 × 667).
-constexpr int kCompanyFieldX = 200, kCompanyFieldY = 466;
-constexpr int kSignInX = 187, kSignInY = 631;
-constexpr int kBackgroundX = 180, kBackgroundY = 100;
-
-// The emulator with its demo data, in this process (it logs nothing unless asked).
-class DemoServer {
-public:
-    DemoServer() : server_(qvserver::ServerConfig::demo(), qvserver::ServerOptions{}) {
-        qvserver::DemoData::populate(server_.store(), server_.config());
-        port_ = server_.start();
-    }
-    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
-    bool running() const { return port_ != 0; }
-
-private:
-    qvserver::Server server_;
-    int port_ = 0;
-};
+using namespace qvtest;  // the demo session's names
 
 // A channel differs by at most this much: the window shows premultiplied pixels, the PNG
 // un-premultiplied ones, so edges of translucent drawing may round apart by one.
@@ -166,14 +141,14 @@ TEST_F(WindowTest, SignInWithTheMouseAndKeyboardReachesTheMainMenu) {
     expectWindowShowsTheRenderersPicture(window, "login");
 
     ASSERT_TRUE(display->click(window, kCompanyFieldX, kCompanyFieldY));
-    ASSERT_TRUE(display->type(window, kCompany));
+    ASSERT_TRUE(display->type(window, kDemoCompany));
     ASSERT_TRUE(display->key(window, "Tab"));
-    ASSERT_TRUE(display->type(window, std::string(kUser) + "日"));
-    ASSERT_TRUE(display->key(window, "BackSpace"));
+    ASSERT_TRUE(display->type(window, std::string(kDemoUser) + "日"));
+    ASSERT_TRUE(display->key(window, "BackSpace")) << whatIsShown(window);
     ASSERT_TRUE(display->key(window, "Tab"));
-    ASSERT_TRUE(display->type(window, kPassword));
+    ASSERT_TRUE(display->type(window, kDemoPassword));
     ASSERT_TRUE(display->key(window, "Return"));
-    ASSERT_TRUE(display->waitForTitle(window, "Quorvane - Home", 60)) << whatIsShown(window);
+    ASSERT_TRUE(display->waitForTitle(window, kMainMenuTitle, 60)) << whatIsShown(window);
     expectWindowShowsTheRenderersPicture(window, "main-menu");
 }
 
@@ -183,16 +158,8 @@ TEST_F(WindowTest, ClosingTheWindowLeavesTheApplicationOnceAndExitsZero) {
     const qvtest::XWindowId window = launch();
     ASSERT_NE(window, 0u);
     ASSERT_TRUE(display->waitForTitle(window, "LoginViewController", 30));
-    ASSERT_TRUE(display->click(window, kCompanyFieldX, kCompanyFieldY));
-    ASSERT_TRUE(display->type(window, kCompany));
-    ASSERT_TRUE(display->key(window, "Tab"));
-    ASSERT_TRUE(display->type(window, kUser));
-    ASSERT_TRUE(display->key(window, "Tab"));
-    ASSERT_TRUE(display->type(window, kPassword));
-    // A click on the background puts the keyboard away; then the button is there to click.
-    ASSERT_TRUE(display->click(window, kBackgroundX, kBackgroundY));
-    ASSERT_TRUE(display->click(window, kSignInX, kSignInY));
-    ASSERT_TRUE(display->waitForTitle(window, "Quorvane - Home", 60)) << whatIsShown(window);
+    ASSERT_TRUE(signInWithTheButton(*display, window));
+    ASSERT_TRUE(display->waitForTitle(window, kMainMenuTitle, 60)) << whatIsShown(window);
 
     const auto closedAt = fs::file_time_type::clock::now();
     display->close(window);

@@ -18,6 +18,14 @@ extern char** environ;
 
 namespace qvtest {
 
+namespace {
+
+// A window may go between listing it and asking for its title (SDL makes and drops one while
+// it starts): such an error is an answer of nothing, not a reason to end the process.
+int ignoreError(Display*, XErrorEvent*) { return 0; }
+
+}  // namespace
+
 std::optional<std::string> onPath(const std::string& program) {
     const char* path = std::getenv("PATH");
     std::string folders = path ? path : "/usr/bin:/bin";
@@ -81,6 +89,7 @@ XvfbDisplay::XvfbDisplay() {
     if (number.empty()) return;
     name_ = ":" + number;
     display_ = XOpenDisplay(name_.c_str());
+    XSetErrorHandler(ignoreError);
 }
 
 XvfbDisplay::~XvfbDisplay() {
@@ -176,7 +185,13 @@ void XvfbDisplay::close(XWindowId window) {
     XFlush(display_);
 }
 
-bool XvfbDisplay::focus(XWindowId window) { return xdotool({"windowfocus", "--sync", std::to_string(window)}); }
+// The keyboard's events go to the window from the next request on: the server has set the
+// focus once the round trip returns (there is no window manager to move it elsewhere).
+bool XvfbDisplay::focus(XWindowId window) {
+    XSetInputFocus(display_, window, RevertToParent, CurrentTime);
+    XSync(display_, False);
+    return true;
+}
 
 bool XvfbDisplay::xdotool(const std::vector<std::string>& words) {
     std::vector<std::string> command{"xdotool"};

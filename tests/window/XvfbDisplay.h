@@ -48,6 +48,7 @@ public:
 
     bool isOpen() const { return display_ != nullptr; }
     const std::string& name() const { return name_; }
+    pid_t pid() const { return pid_; }
 
     // The top-level window whose title starts with `prefix`, once it is shown.
     std::optional<XWindowId> waitForWindow(const std::string& prefix, double seconds);

@@ -1,0 +1,52 @@
+#pragma once
+// What the window tests and the window benchmark share: the emulator with its demo data in this
+// process, the demo account, where the login screen has its fields, and signing in there with
+// the mouse and keyboard as a person does.
+
+#include "XvfbDisplay.h"
+
+#include "server/DemoData.h"
+#include "server/Server.h"
+
+#include <string>
+
+namespace qvtest {
+
+// The demo data's account.
+inline constexpr const char* kDemoCompany = "demo";
+inline constexpr const char* kDemoUser = "alice";
+inline constexpr const char* kDemoPassword = "alice123";
+
+// Where the login screen has its fields and its button, in points (375 × 667).
+inline constexpr int kCompanyFieldX = 200, kCompanyFieldY = 466;
+inline constexpr int kSignInX = 187, kSignInY = 631;
+inline constexpr int kBackgroundX = 180, kBackgroundY = 100;
+// The main menu's title, as the window shows it.
+inline constexpr const char* kMainMenuTitle = "Quorvane - Home";
+
+// The emulator with its demo data, in this process (it logs nothing unless asked).
+class DemoServer {
+public:
+    DemoServer() : server_(qvserver::ServerConfig::demo(), qvserver::ServerOptions{}) {
+        qvserver::DemoData::populate(server_.store(), server_.config());
+        port_ = server_.start();
+    }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+    bool running() const { return port_ != 0; }
+
+private:
+    qvserver::Server server_;
+    int port_ = 0;
+};
+
+// The demo account typed into the login screen's fields (a click, then Tab from field to
+// field); a click on the background puts the keyboard away, then the sign-in button is
+// clicked. False when an input could not be sent.
+inline bool signInWithTheButton(XvfbDisplay& display, XWindowId window) {
+    return display.click(window, kCompanyFieldX, kCompanyFieldY) && display.type(window, kDemoCompany) &&
+           display.key(window, "Tab") && display.type(window, kDemoUser) && display.key(window, "Tab") &&
+           display.type(window, kDemoPassword) && display.click(window, kBackgroundX, kBackgroundY) &&
+           display.click(window, kSignInX, kSignInY);
+}
+
+}  // namespace qvtest
