@@ -1,6 +1,8 @@
 #include "app/CubeMenuViewController.h"
 
 #include "app/ButtonMenuItem.h"
+#include "app/CubeFaceTextures.h"
+#include "app/CubeGeometry.h"
 #include "app/CubeMenuOpenGLView.h"
 #include "app/ListMenuItem.h"
 #include "app/MainMenuFunctionTable.h"
@@ -80,11 +82,6 @@ constexpr int64_t kStyleCube = AppConfig::kMenuStyleCube;
 constexpr int64_t kStyleTile = AppConfig::kMenuStyleTile;
 constexpr int64_t kStyleList = AppConfig::kMenuStyleList;
 
-// Title pictures of the cube's faces, by face number.
-constexpr const char* kFaceTitleImages[] = {"tex_title_album.png",    "tex_title_memo.png",
-                                            "tex_title_recorder.png", "tex_title_share.png",
-                                            "tex_title_calendar.png", "tex_title_phonebook.png"};
-
 int64_t menuStyle() {
     const auto config = commonAppDelegate::config();
     return config ? config->mainMenuStyle.load() : kStyleCube;
@@ -97,8 +94,8 @@ double screenHeight() { return pf::Screen::main().bounds().height(); }
 pf::Image faceTitlePicture() {
     const auto record = commonAppDelegate::configDefine();
     const int64_t face = record ? record->firstFace.load() : 0;
-    const bool known = face >= 0 && face < static_cast<int64_t>(std::size(kFaceTitleImages));
-    return pf::Image::named(kFaceTitleImages[known ? face : 0]);
+    const bool known = face >= 0 && face < CubeGeometry::kFaceCount;
+    return pf::Image::named(CubeFaceTextures::images(known ? face : 0).title);
 }
 
 // Splits "used/quota" at its one slash.

@@ -72,10 +72,6 @@ add_library(qv_test_support INTERFACE)
 target_include_directories(qv_test_support INTERFACE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
 target_link_libraries(qv_test_support INTERFACE GTest::gtest GTest::gmock)
 
-# Mesa's software rasteriser in tests: no rasteriser threads (the same pixels every run, and
-# nothing for ThreadSanitizer to watch inside Mesa), and no shader cache in the home folder.
-set(QV_GL_TEST_ENVIRONMENT "LP_NUM_THREADS=0;MESA_SHADER_CACHE_DISABLE=true")
-
 # qv_test_program(<area> LIBS libs...)
 # One GoogleTest program of every .cpp in tests/<area>; each test is its own CTest entry,
 # named "<area>.Suite.Test" so that `ctest -R "^pf_ui[.]"` runs one area.
@@ -86,9 +82,10 @@ function(qv_test_program area)
     return()
   endif()
   set(target test_${area})
-  add_executable(${target} ${sources})
+  # Every test program runs Mesa as tests must (tests/support/MesaTestSettings.cpp).
+  add_executable(${target} ${sources} ${CMAKE_SOURCE_DIR}/tests/support/MesaTestSettings.cpp)
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} qv_test_support GTest::gtest_main)
   target_compile_options(${target} PRIVATE ${QV_WARNINGS})
   gtest_discover_tests(${target} TEST_PREFIX "${area}." DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QUORVANE_RESOURCES=${CMAKE_SOURCE_DIR}/resources;${QV_GL_TEST_ENVIRONMENT}")
+    PROPERTIES ENVIRONMENT "QUORVANE_RESOURCES=${CMAKE_SOURCE_DIR}/resources")
 endfunction()
