@@ -103,7 +103,10 @@ bool LoginViewController::oneFieldLayout() const {
     return config && config->loginViewUserAndCompInOneField;
 }
 
-std::string LoginViewController::backgroundImageName() {
+std::string LoginViewController::backgroundImageName() { return backgroundImage().first; }
+
+// Decoded once: the image a name was chosen by is the one shown.
+std::pair<std::string, pf::Image> LoginViewController::backgroundImage() {
     std::vector<std::string> names;
     if (QVCommon::isIphoneXOverScreenSize()) names = {"loginbk-812h@3x.png", "Default-812h@3x.png"};
     if (pf::Screen::main().bounds().size.height > kTallScreenHeight) {
@@ -112,7 +115,8 @@ std::string LoginViewController::backgroundImageName() {
         names.insert(names.end(), {"loginbk.png", "Default.png"});
     }
     for (const std::string& name : names) {
-        if (!pf::Image::named(name).isNull()) return name;
+        pf::Image image = pf::Image::named(name);
+        if (!image.isNull()) return {name, std::move(image)};
     }
     return {};
 }
@@ -123,9 +127,9 @@ void LoginViewController::loadView() {
     QVViewController::loadView();
     const pf::Rect bounds = pf::Screen::main().bounds();
     backgroundView_ = std::make_shared<pf::ImageView>(bounds);
-    const std::string imageName = backgroundImageName();
-    if (!imageName.empty()) {
-        backgroundView_->setImage(pf::Image::named(imageName));
+    pf::Image background = backgroundImage().second;
+    if (!background.isNull()) {
+        backgroundView_->setImage(std::move(background));
     } else {
         backgroundView_->setBackgroundColor(kBackgroundFallback);
     }

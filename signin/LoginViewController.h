@@ -14,11 +14,13 @@
 #include "screens/QVViewController.h"
 
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/graphics/Image.h"
 #include "platform/ui/TextFieldDelegate.h"
 
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace pf {
@@ -91,6 +93,8 @@ public:
     size_t limitOf(const pf::TextField& field) const;
     // The background image's name for a screen of this size; empty when none exists.
     static std::string backgroundImageName();
+    // That image with its name; nothing when none exists.
+    static std::pair<std::string, pf::Image> backgroundImage();
 
 private:
     LoginViewController() = default;
