@@ -22,6 +22,8 @@ struct BatchThread::State {
     std::mutex lock;
     std::condition_variable ended;
     int runs = 0;
+    // A worker thread is between its start and its last look at batchFlag (under `lock`).
+    bool working = false;
 
     State(BatchQueue& q, Service s) : queue(q), service(std::move(s)) {
         if (!service.wait) service.wait = [](double seconds, std::stop_token stop) { return pf::Clock::sleepFor(seconds, stop); };
@@ -77,15 +79,24 @@ void BatchThread::runBatch() {
             state_->batchFlag.store(false);
             return;
         }
+        state_->stopFlag.store(false);
+        // A stopped run that has not yet taken its last look at the flag goes on as this one.
+        if (state_->working) return;
+        state_->working = true;
         ++state_->runs;
     }
-    state_->stopFlag.store(false);
     std::thread([state = state_] {
         pf::Thread::nameCurrentThread(std::string(kThreadName));
-        batchThread(state);
-        std::lock_guard guard(state->lock);
-        --state->runs;
-        state->ended.notify_all();
+        for (;;) {
+            batchThread(state);
+            std::lock_guard guard(state->lock);
+            if (!state->batchFlag.load() || state->shutdown.stop_requested()) {
+                state->working = false;
+                --state->runs;
+                state->ended.notify_all();
+                return;
+            }
+        }
     }).detach();
 }
 
@@ -105,6 +116,7 @@ void BatchThread::batchThread(const std::shared_ptr<State>& state) {
     std::vector<std::string> completed;
     for (;;) {
         if (!service.wait(kStartWaitSeconds, stop)) break;
+        if (!state->batchFlag.load()) break;  // stopped while it waited: no command starts
         bool done = false;
         std::shared_ptr<CloudServiceCommand> command;
         while (!done) command = queue.popCommand(done);

@@ -13,9 +13,12 @@
 //   Every run that got past its first check posts "BatchCommandCompleted" when at least one
 //   command ended with 1 (userInfo {"remoteFileNames": [paths in order of completion]}).
 //
-// Guarantees: at most one run at a time (runBatch starts one only when batchFlag was false);
+// Guarantees: at most one run at a time (runBatch starts one only when batchFlag was false,
+// and a thread only when no worker thread is left: a run stopped just before is still on its
+// way out, and it goes on as the new run);
 // the worker holds the batch lock only inside the queue's operations, never while a command
-// runs or while it waits; a stop does not cut a wait short, the run notices it afterwards.
+// runs or while it waits; a stop does not cut a wait short, the run notices it afterwards and
+// starts no further command.
 // finish() (and the destructor) stops the run and waits for it, its waits cut short; no run
 // starts after it.
 

@@ -5,6 +5,7 @@
 #include "CloudServiceSDK/CloudService/CommandFactory.h"
 #include "CloudServiceSDK/CloudService/HistoryBuffer.h"
 #include "CloudServiceSDK/CloudService/Path.h"
+#include "CloudServiceSDK/CloudService/ResultCode.h"
 #include "CloudTestSupport.h"
 #include "RecordedBatchWorker.h"
 #include "platform/foundation/FileUtil.h"
@@ -16,6 +17,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <set>
 #include <map>
 #include <optional>
 #include <thread>
@@ -191,6 +195,90 @@ TEST_F(BatchWorkerTest, FinishingCutsTheWorkersWaitShortAndNoRunStartsAfterwards
     EXPECT_FALSE(worker.batchFlag());
     EXPECT_EQ(commandsRun, 0);
     EXPECT_EQ(names(queue.batchQueue()), (std::vector<std::string>{"A"}));
+}
+
+TEST_F(BatchWorkerTest, AStopDuringTheWaitBeforeACommandStartsNone) {
+    ASSERT_TRUE(queue.addCommand(*upload("A")));
+    std::atomic<int> commandsRun{0};
+    std::mutex lock;
+    std::condition_variable changed;
+    bool waiting = false;
+    bool stopped = false;
+    BatchThread::Service wiring;
+    wiring.doCommand = [&](const Command&) { ++commandsRun; };
+    wiring.wait = [&](double, std::stop_token) {  // holds until the person has stopped the uploads
+        std::unique_lock guard(lock);
+        waiting = true;
+        changed.notify_all();
+        changed.wait(guard, [&] { return stopped; });
+        return true;
+    };
+    BatchThread worker(queue, wiring);
+    worker.runBatch();
+    std::unique_lock guard(lock);
+    changed.wait(guard, [&] { return waiting; });
+    worker.stopBatch();
+    stopped = true;
+    changed.notify_all();
+    guard.unlock();
+    worker.finish();  // the run goes its way to the end, then this returns
+    EXPECT_EQ(commandsRun, 0);
+    EXPECT_EQ(names(queue.batchQueue()), (std::vector<std::string>{"A"}));
+}
+
+// The uploads stopped by an answer and started again at once, before the stopped run has
+// looked at its flag again (a person quick on the menu's command): the stopped run goes on as
+// the new one, and no second worker takes the same commands.
+TEST_F(BatchWorkerTest, ARestartJustAfterAStopKeepsOneWorker) {
+    ASSERT_TRUE(queue.addCommand(*upload("A")));
+    ASSERT_TRUE(queue.addCommand(*upload("B")));
+    std::mutex lock;
+    std::condition_variable changed;
+    bool stopped = false;
+    bool restarted = false;
+    bool finished = false;
+    std::vector<std::string> ran;
+    std::set<std::thread::id> waitersAfterRestart;
+    std::optional<BatchThread> worker;
+    BatchThread::Service wiring;
+    wiring.doCommand = [&](const Command& command) {
+        std::lock_guard guard(lock);
+        ran.push_back(command->inputParameter->remoteFileName);
+        command->commandRes = ran.size() == 1 ? ResultCode::kStorageFull : ResultCode::kSuccess;
+    };
+    wiring.stopBatch = [&] {  // the stopped run holds here until the restart has happened
+        worker->stopBatch();
+        std::unique_lock guard(lock);
+        stopped = true;
+        changed.notify_all();
+        changed.wait(guard, [&] { return restarted; });
+    };
+    wiring.wait = [&](double, std::stop_token) {
+        std::lock_guard guard(lock);
+        if (restarted) waitersAfterRestart.insert(std::this_thread::get_id());
+        return true;
+    };
+    wiring.batchFinished = [&] {
+        std::lock_guard guard(lock);
+        finished = true;
+        changed.notify_all();
+    };
+    worker.emplace(queue, wiring);
+    worker->runBatch();
+    std::unique_lock guard(lock);
+    changed.wait(guard, [&] { return stopped; });
+    guard.unlock();
+    worker->runBatch();
+    guard.lock();
+    restarted = true;
+    changed.notify_all();
+    changed.wait(guard, [&] { return finished; });
+    guard.unlock();
+    worker.reset();  // waits for every run's end
+
+    EXPECT_EQ(ran, (std::vector<std::string>{"/FILE/A", "/FILE/A", "/FILE/B"}));
+    EXPECT_EQ(waitersAfterRestart.size(), 1u) << "threads working the queue after the restart";
+    EXPECT_TRUE(queue.batchQueue().empty());
 }
 
 // BatchWorkerAnswersTest has the worker's rule for every result, from the server's answers.
