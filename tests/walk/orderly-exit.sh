@@ -14,12 +14,14 @@ printf 'wait 10 button_user_login\n' >"$work/login.script"
 # The first core this test may run on.
 core="$(taskset -cp $$ | sed 's/.*: //; s/[-,].*//')"
 
-# One launch, numbered $1: prints its status and the end of its output when it is not 0.
+# One launch, numbered $1: prints its status and the end of its output when it is not 0. A
+# launch that has not ended after 120 s hangs (a launch takes well under a second of CPU): it is
+# killed and counts as failed (status 124), so that a hang at exit is told from a slow machine.
 launch() {
   local home="$work/launch-$1" status=0
   mkdir "$home"
-  QUORVANE_HOME="$home/home" QUORVANE_RESOURCES="$source/resources" "$app" --server "$server_url" \
-    --script "$work/login.script" --output "$home/walk" >"$home/out" 2>&1 || status=$?
+  QUORVANE_HOME="$home/home" QUORVANE_RESOURCES="$source/resources" timeout --kill-after=5 120 "$app" \
+    --server "$server_url" --script "$work/login.script" --output "$home/walk" >"$home/out" 2>&1 || status=$?
   if [ "$status" != 0 ]; then
     echo "launch $1 ended with status $status:"
     tail -n 5 "$home/out"
