@@ -69,11 +69,14 @@ std::optional<CloudResponse> offlineThumbnail(const std::string& serverPath, int
     const auto content = CloudServiceCommand::read2CmdFromOffLineFile(serverPath, isBriefCaseFile);
     if (!content) return response;
     response.res = ResultCode::kSuccess;
-    const pf::Image image = pf::Image::decode(*content);
-    if (!image) return response;
-    const double width = image.pixelWidth();
-    const double height = image.pixelHeight();
     const double n = static_cast<double>(size);
+    // A JPEG much larger than the thumbnail is shrunk while decoding; the thumbnail keeps the
+    // proportions of the stored picture.
+    pf::Size stored;
+    const pf::Image image = pf::Image::decodeAtLeast(*content, n, stored);
+    if (!image) return response;
+    const double width = stored.width;
+    const double height = stored.height;
     const pf::Image scaled = width > height ? ThumbnailDownloads::scaleAndRotateImage(image, n, height * n / width)
                                             : ThumbnailDownloads::scaleAndRotateImage(image, width * n / height, n);
     if (!scaled) return response;

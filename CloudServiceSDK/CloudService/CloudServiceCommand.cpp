@@ -51,25 +51,29 @@ std::shared_ptr<CommandParameter> decodedParameter(const pf::Value::Dictionary& 
     return CommandParameter::initWithCoder(CloudArchive::value(fields, key));
 }
 
-// Reads the next piece of an offline copy's content; nothing on a read error.
-using PieceReader = std::function<std::optional<pf::Bytes>()>;
+// Reads the next piece of an offline copy's content into `piece` (reusing its storage; empty at
+// the end); false on a read error.
+using PieceReader = std::function<bool(pf::Bytes& piece)>;
 
-// Appends the pieces to the destination (the first one replaces it) until a piece is empty.
+// Writes the pieces to the destination (replacing it) until a piece is empty. The destination is
+// opened at the first piece and stays open to the end; it is closed on every way out.
 template <class Position>
 int64_t copyPieces(const PieceReader& readPiece, const std::string& destination, Position* position,
                    const std::atomic<bool>* stop) {
-    bool first = true;
+    std::ofstream out;
+    pf::Bytes piece;
     while (true) {
-        const auto piece = readPiece();
-        if (!piece) return 0;
-        if (piece->empty()) return 1;
-        if (position) *position += piece->size();
-        const bool written = first ? pf::FileUtil::writeAtomically(destination, *piece)
-                                   : pf::FileUtil::append(destination, *piece);
-        if (!written) return 0;
-        first = false;
+        if (!readPiece(piece)) return 0;
+        if (piece.empty()) break;
+        if (position) *position += piece.size();
+        if (!out.is_open()) out.open(destination, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(piece.data()), static_cast<std::streamsize>(piece.size()));
+        if (!out) return 0;
         if (stop && stop->load()) return 0;
     }
+    if (!out.is_open()) return 1;
+    out.close();
+    return out ? 1 : 0;
 }
 
 bool hasHead(const std::string& copyPath) {
@@ -184,12 +188,12 @@ int64_t CloudServiceCommand::read2CmdFromOffLineFile(const std::string& serverPa
     stream.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size()));
     if (stream.bad() || stream.gcount() == 0) return 0;
     if (readingIndex) *readingIndex = kOfflineHeadBytes;
-    const PieceReader readPiece = [&stream]() -> std::optional<pf::Bytes> {
-        pf::Bytes piece(kOfflineCopyPieceBytes);
+    const PieceReader readPiece = [&stream](pf::Bytes& piece) {
+        piece.resize(kOfflineCopyPieceBytes);
         stream.read(reinterpret_cast<char*>(piece.data()), static_cast<std::streamsize>(piece.size()));
-        if (stream.bad()) return std::nullopt;
+        if (stream.bad()) return false;
         piece.resize(static_cast<size_t>(stream.gcount()));
-        return piece;
+        return true;
     };
     return copyPieces(readPiece, localFilePath, readingIndex, isFinish);
 }
@@ -200,7 +204,9 @@ int64_t CloudServiceCommand::read2CmdFromOffLineFile2(const std::string& serverP
     if (!path || !Path::fileExistsAtPath(*path) || !hasHead(*path)) return 0;
     uint64_t offset = kOfflineHeadBytes;
     // Each piece opens the copy afresh: a copy that disappears meanwhile ends the copy with 0.
-    const PieceReader readPiece = [&]() { return pf::FileUtil::readRange(*path, offset, kOfflineCopyPieceBytes); };
+    const PieceReader readPiece = [&](pf::Bytes& piece) {
+        return pf::FileUtil::readRangeInto(*path, offset, kOfflineCopyPieceBytes, piece);
+    };
     return copyPieces(readPiece, localFilePath, &offset, nullptr);
 }
 

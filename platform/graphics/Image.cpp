@@ -167,6 +167,16 @@ Image Image::decode(const Bytes& data, double scale, Error* error, const ImageLi
     return {};
 }
 
+Image Image::decodeAtLeast(const Bytes& data, double minimumLongerSide, Size& fullPixels, Error* error,
+                           const ImageLimits& limits) {
+    if (data.size() <= limits.maxFileBytes && detectFormat(data) == ImageFormat::JPEG) {
+        return ImageCodec::decodeJpegAtLeast(data, minimumLongerSide, fullPixels, error, limits);
+    }
+    Image image = decode(data, 1, error, limits);
+    fullPixels = {static_cast<double>(image.pixelWidth()), static_cast<double>(image.pixelHeight())};
+    return image;
+}
+
 Image Image::fromFile(const std::string& path, Error* error, const ImageLimits& limits) {
     Bytes data;
     if (!readFile(path, limits.maxFileBytes, data, error)) return {};

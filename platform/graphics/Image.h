@@ -49,6 +49,12 @@ public:
     // Decodes JPEG (with its EXIF orientation), PNG, HEIC or HEIF. Null, with `error` set when
     // given, for unknown, corrupt or oversized input.
     static Image decode(const Bytes& data, double scale = 1, Error* error = nullptr, const ImageLimits& limits = {});
+    // The same for an image about to be drawn smaller: a JPEG may be shrunk while decoding to the
+    // smallest of its fast reductions whose longer side is still at least `minimumLongerSide`
+    // pixels (other formats decode at full size). `fullPixels` takes the stored size before any
+    // shrinking.
+    static Image decodeAtLeast(const Bytes& data, double minimumLongerSide, Size& fullPixels, Error* error = nullptr,
+                               const ImageLimits& limits = {});
     static Image fromFile(const std::string& path, Error* error = nullptr, const ImageLimits& limits = {});
     static ImageFormat detectFormat(const Bytes& data);
 

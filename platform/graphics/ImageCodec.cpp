@@ -56,6 +56,21 @@ void installJpegErrors(jpeg_error_mgr& err) {
 }
 
 // Print-ready JPEGs are CMYK, Adobe's with inverted values; shown as RGB the simple way.
+// The smallest of the decoder's fast reductions (1/8, 1/4, 1/2) whose exact longer side is still
+// at least `minimum` pixels, so each side stays at least that of the image scaled to it; full
+// size when none is.
+void shrinkToAtLeast(jpeg_decompress_struct& cinfo, double minimum) {
+    const double longer = std::max(cinfo.image_width, cinfo.image_height);
+    cinfo.scale_num = 1;
+    cinfo.scale_denom = 1;
+    for (const unsigned denominator : {8u, 4u, 2u}) {
+        if (longer / denominator >= minimum) {
+            cinfo.scale_denom = denominator;
+            return;
+        }
+    }
+}
+
 void readCmykRows(jpeg_decompress_struct& cinfo, Image::Bitmap& bitmap) {
     std::vector<uint8_t> row(static_cast<size_t>(cinfo.output_width) * 4);
     bool inverted = cinfo.saw_Adobe_marker;
@@ -167,6 +182,17 @@ ImageOrientation ImageCodec::jpegOrientation(const Bytes& data) {
 }
 
 Image ImageCodec::decodeJpeg(const Bytes& data, double scale, Error* error, const ImageLimits& limits) {
+    Size fullPixels;
+    return decodeJpegShrunk(data, scale, std::nullopt, fullPixels, error, limits);
+}
+
+Image ImageCodec::decodeJpegAtLeast(const Bytes& data, double minimumLongerSide, Size& fullPixels, Error* error,
+                                    const ImageLimits& limits) {
+    return decodeJpegShrunk(data, 1, minimumLongerSide, fullPixels, error, limits);
+}
+
+Image ImageCodec::decodeJpegShrunk(const Bytes& data, double scale, std::optional<double> minimumLongerSide, Size& fullPixels,
+                                   Error* error, const ImageLimits& limits) {
     jpeg_decompress_struct cinfo{};
     jpeg_error_mgr err{};
     installJpegErrors(err);
@@ -181,6 +207,8 @@ Image ImageCodec::decodeJpeg(const Bytes& data, double scale, Error* error, cons
             setError(error, Image::ErrorTooLarge, "JPEG dimensions exceed the limit");
             return {};
         }
+        fullPixels = {static_cast<double>(cinfo.image_width), static_cast<double>(cinfo.image_height)};
+        if (minimumLongerSide) shrinkToAtLeast(cinfo, *minimumLongerSide);
         bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
         cinfo.out_color_space = cmyk ? JCS_CMYK : kJpegArgbSpace;
         jpeg_start_decompress(&cinfo);

@@ -5,11 +5,17 @@
 
 #include "platform/graphics/Image.h"
 
+#include <optional>
+
 namespace pf {
 
 class ImageCodec {
 public:
     static Image decodeJpeg(const Bytes& data, double scale, Error* error, const ImageLimits& limits);
+    // The same, shrunk while decoding (by 1/2, 1/4 or 1/8) to the smallest size whose longer side
+    // is still at least `minimumLongerSide`; `fullPixels` takes the stored size before shrinking.
+    static Image decodeJpegAtLeast(const Bytes& data, double minimumLongerSide, Size& fullPixels, Error* error,
+                                   const ImageLimits& limits);
     static Image decodePng(const Bytes& data, double scale, Error* error, const ImageLimits& limits);
     static Image decodeHeif(const Bytes& data, double scale, Error* error, const ImageLimits& limits);
 
@@ -22,6 +28,10 @@ public:
 
     static void setError(Error* error, Image::ErrorCode code, const std::string& message);
     static bool withinLimits(uint64_t width, uint64_t height, const ImageLimits& limits);
+
+private:
+    static Image decodeJpegShrunk(const Bytes& data, double scale, std::optional<double> minimumLongerSide, Size& fullPixels,
+                                  Error* error, const ImageLimits& limits);
 };
 
 }  // namespace pf

@@ -243,6 +243,7 @@ TEST_F(CommandTest, OfflineCopiesAreCopiedToFilesInPieces) {
     const std::string copy = writeOfflineCopy("/FILE/big.pdf", content);
     const pf::Bytes stored = *pf::FileUtil::read(copy);
     const pf::Bytes expected(stored.begin() + 100, stored.end());
+    ASSERT_TRUE(pf::FileUtil::writeAtomically(destination, pf::Bytes(3 * content, 'x')));  // a longer file is replaced
     EXPECT_EQ(CloudServiceCommand::read2CmdFromOffLineFile("/FILE/big.pdf", destination, &position, nullptr, false), 1);
     EXPECT_EQ(position.load(), 262245u);
     EXPECT_EQ(pf::FileUtil::read(destination), expected);

@@ -76,6 +76,28 @@ TEST(Image, JpegRoundTripIsCloseAndQualityChangesSize) {
     EXPECT_TRUE(near(decoded.pixelAt(10, 10), 204, 51, 26));
 }
 
+TEST(Image, AJpegDrawnSmallerIsShrunkWhileDecodingButNeverBelowTheLongerSideAsked) {
+    const pf::Bytes jpeg = solidImage(800, 600, pf::Color(0.8, 0.2, 0.1)).jpegData(0.95);
+    const struct {
+        double minimumLongerSide;
+        int width, height;
+    } cases[] = {{50, 100, 75}, {100, 100, 75}, {101, 200, 150}, {400, 400, 300}, {401, 800, 600}, {2000, 800, 600}};
+    for (const auto& c : cases) {
+        pf::Size full;
+        const Image decoded = Image::decodeAtLeast(jpeg, c.minimumLongerSide, full);
+        ASSERT_FALSE(decoded.isNull()) << c.minimumLongerSide;
+        EXPECT_EQ(decoded.pixelWidth(), c.width) << c.minimumLongerSide;
+        EXPECT_EQ(decoded.pixelHeight(), c.height) << c.minimumLongerSide;
+        EXPECT_EQ(full, (pf::Size{800, 600})) << c.minimumLongerSide;
+        EXPECT_TRUE(near(decoded.pixelAt(c.width / 2, c.height / 2), 204, 51, 26)) << c.minimumLongerSide;
+    }
+    pf::Size full;
+    const Image png = Image::decodeAtLeast(solidImage(800, 600, pf::Color::white()).pngData(), 50, full);
+    EXPECT_EQ(png.pixelWidth(), 800);
+    EXPECT_EQ(full, (pf::Size{800, 600}));
+    EXPECT_TRUE(Image::decodeAtLeast(pf::Bytes{1, 2, 3}, 50, full).isNull());
+}
+
 TEST(Image, CmykJpegDecodesToRgb) {
     // A 4 × 4 CMYK JPEG of pure cyan with the Adobe marker, so values are stored inverted
     // (C = 255 → 0; M = Y = K = 0 → 255), as print software writes them.
