@@ -61,6 +61,7 @@ template <class Position>
 int64_t copyPieces(const PieceReader& readPiece, const std::string& destination, Position* position,
                    const std::atomic<bool>* stop) {
     std::ofstream out;
+    out.rdbuf()->pubsetbuf(nullptr, 0);  // each piece is written as it is
     pf::Bytes piece;
     while (true) {
         if (!readPiece(piece)) return 0;
@@ -183,7 +184,10 @@ int64_t CloudServiceCommand::read2CmdFromOffLineFile(const std::string& serverPa
                                                      bool isBriefCaseFile) {
     const auto path = offlineCopyPath(serverPath, isBriefCaseFile);
     if (!path || !Path::fileExistsAtPath(*path)) return 0;
-    std::ifstream stream(*path, std::ios::binary);
+    // Unbuffered: the pieces go straight from the file into the piece buffer.
+    std::ifstream stream;
+    stream.rdbuf()->pubsetbuf(nullptr, 0);
+    stream.open(*path, std::ios::binary);
     pf::Bytes head(kOfflineHeadBytes);
     stream.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size()));
     if (stream.bad() || stream.gcount() == 0) return 0;
