@@ -183,14 +183,16 @@ long curlToFile(const std::string& url, const std::vector<std::string>& headerLi
     return status;
 }
 
-// ---- libjpeg-turbo: decode, area-averaged scale, encode at quality 100
+// ---- libjpeg-turbo: decode shrunk by its DCT scaling, area-averaged scale, encode at quality 100
 
 struct RgbImage {
     int width = 0, height = 0;
     std::vector<uint8_t> pixels;  // RGB
 };
 
-RgbImage decodeJpeg(const pf::Bytes& data) {
+// Shrinks while decoding, as the client does: the smallest of 1/8, 1/4 and 1/2 whose longer
+// side still holds `longSide` pixels.
+RgbImage decodeJpeg(const pf::Bytes& data, unsigned longSide) {
     jpeg_decompress_struct cinfo{};
     jpeg_error_mgr error{};
     cinfo.err = jpeg_std_error(&error);
@@ -198,6 +200,14 @@ RgbImage decodeJpeg(const pf::Bytes& data) {
     jpeg_mem_src(&cinfo, data.data(), static_cast<unsigned long>(data.size()));
     jpeg_read_header(&cinfo, TRUE);
     cinfo.out_color_space = JCS_RGB;
+    const unsigned longer = std::max(cinfo.image_width, cinfo.image_height);
+    for (unsigned denominator : {8u, 4u, 2u}) {
+        if ((longer + denominator - 1) / denominator >= longSide) {
+            cinfo.scale_num = 1;
+            cinfo.scale_denom = denominator;
+            break;
+        }
+    }
     jpeg_start_decompress(&cinfo);
     RgbImage image{static_cast<int>(cinfo.output_width), static_cast<int>(cinfo.output_height), {}};
     image.pixels.resize(static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 3);
@@ -375,7 +385,7 @@ void BM_OfflineThumbnail4000x3000At512AgainstLibjpeg(benchmark::State& state) {
         pf::Bytes body = pf::FileUtil::read(copy).value_or(pf::Bytes());
         const size_t head = std::min(body.size(), qv::CloudServiceCommand::kOfflineHeadBytes);
         body.erase(body.begin(), body.begin() + static_cast<std::ptrdiff_t>(head));
-        const pf::Bytes encoded = encodeJpeg(areaScaled(decodeJpeg(body), 512, 384));
+        const pf::Bytes encoded = encodeJpeg(areaScaled(decodeJpeg(body, 512), 512, 384));
         done = done && pf::FileUtil::writeAtomically(anchorFile, encoded);
         anchorSeconds += secondsSince(anchorStart);
     }
