@@ -57,6 +57,9 @@ void ControlApi::handle(const HttpRequest& request, HttpResponse& response) {
         } else if (what == "requests" && request.method == "GET") {
             response.setBody(recorder_.maskedJson(), "application/json");
             return;
+        } else if (what == "offline-log" && request.method == "GET") {
+            response.setBody(offlineLog_.entriesJson(), "application/json");
+            return;
         } else if (what == "requests" && request.method == "DELETE") {
             recorder_.clear();
         } else {

@@ -6,11 +6,13 @@
 //   DELETE /__control/policy   back to the configured policy headers
 //   GET    /__control/requests the recorded requests as JSON (secret header values masked)
 //   DELETE /__control/requests forgets them
+//   GET    /__control/offline-log the offline read-log entries received, as JSON
 // Off unless the emulator is started with it.
 
 #include "server/FaultInjector.h"
 #include "server/HttpRequest.h"
 #include "server/HttpResponse.h"
+#include "server/OfflineLogIntake.h"
 #include "server/PolicyHeaders.h"
 #include "server/RequestRecorder.h"
 
@@ -18,8 +20,9 @@ namespace qvserver {
 
 class ControlApi {
 public:
-    ControlApi(FaultInjector& faults, PolicyHeaders& policy, RequestRecorder& recorder)
-        : faults_(faults), policy_(policy), recorder_(recorder) {}
+    ControlApi(FaultInjector& faults, PolicyHeaders& policy, RequestRecorder& recorder,
+               const OfflineLogIntake& offlineLog)
+        : faults_(faults), policy_(policy), recorder_(recorder), offlineLog_(offlineLog) {}
 
     void handle(const HttpRequest& request, HttpResponse& response);
 
@@ -27,6 +30,7 @@ private:
     FaultInjector& faults_;
     PolicyHeaders& policy_;
     RequestRecorder& recorder_;
+    const OfflineLogIntake& offlineLog_;
 };
 
 }  // namespace qvserver

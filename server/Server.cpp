@@ -88,7 +88,7 @@ struct Server::Impl {
           context{config, accounts, store, policy, activity},
           auth(context),
           storage(context),
-          control(faults, policy, recorder) {}
+          control(faults, policy, recorder, storage.records().offlineLog()) {}
 
     // Which server a listener stands for.
     enum class Role { both, storage, authentication };
@@ -282,6 +282,9 @@ AccountDirectory& Server::accounts() {
 }
 ActivityLog& Server::activityLog() {
     return impl_->activity;
+}
+RecordServices& Server::records() {
+    return impl_->storage.records();
 }
 RequestRecorder& Server::recorder() {
     return impl_->recorder;

@@ -16,6 +16,7 @@ class ActivityLog;
 class FaultInjector;
 class ObjectStore;
 class PolicyHeaders;
+class RecordServices;
 class RequestRecorder;
 
 struct ServerOptions {
@@ -59,6 +60,8 @@ public:
     [[nodiscard]] RequestRecorder& recorder();
     // The users' activity log ("/LOG/…"): its clock, and entries of families served elsewhere.
     [[nodiscard]] ActivityLog& activityLog();
+    // The record families (schedule, phone book, calls, offline read log).
+    [[nodiscard]] RecordServices& records();
     [[nodiscard]] const std::filesystem::path& dataDir() const;
     // The PEM certificate served over HTTPS; empty without TLS.
     [[nodiscard]] std::string certificatePem() const;

@@ -86,7 +86,7 @@ bool listableTexts(const HttpRequest& request) {
 }  // namespace
 
 StorageService::StorageService(ServiceContext& context)
-    : context_(context), uploads_(context), operations_(context, uploads_) {}
+    : context_(context), uploads_(context), operations_(context, uploads_), records_(context) {}
 
 void StorageService::handle(const HttpRequest& request, HttpResponse& response) {
     if (request.path == "/Version" && request.method == "GET") {
@@ -104,7 +104,9 @@ void StorageService::handle(const HttpRequest& request, HttpResponse& response) 
         return ErrorAnswers::badRequest(response, "A name or text is not UTF-8 or holds a control character");
     }
     const WirePaths paths(context_, caller);
-    if (request.method == "GET" && request.path != "/NETPRINT") {
+    if (records_.handle(request, paths, response)) {
+        // answered
+    } else if (request.method == "GET" && request.path != "/NETPRINT") {
         read(request, paths, response);
     } else {
         operations_.handle(request, paths, response);

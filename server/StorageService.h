@@ -1,11 +1,12 @@
 #pragma once
 // The storage server: authorizes every request by its "Authorization" and "X-Device-Id"
 // and answers the probe, listings, object lookups, access lists, searches and downloads;
-// writes go to FileOperations.
+// writes go to FileOperations, the record families to RecordServices.
 
 #include "server/FileOperations.h"
 #include "server/HttpRequest.h"
 #include "server/HttpResponse.h"
+#include "server/RecordServices.h"
 #include "server/ServiceContext.h"
 #include "server/UploadService.h"
 #include "server/WirePaths.h"
@@ -18,6 +19,7 @@ public:
 
     void handle(const HttpRequest& request, HttpResponse& response);
     // "X-Xqs-Storage" of a user: bytes used in My Folder, "/", quota.
+    [[nodiscard]] RecordServices& records() { return records_; }
     [[nodiscard]] static std::string storageText(ServiceContext& context, const AccountDirectory::Caller& caller);
 
 private:
@@ -35,6 +37,7 @@ private:
     ServiceContext& context_;
     UploadService uploads_;
     FileOperations operations_;
+    RecordServices records_;
 };
 
 }  // namespace qvserver

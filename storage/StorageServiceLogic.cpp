@@ -169,13 +169,6 @@ void StorageServiceLogic::clearOneUploadSet(const fileInformation& record) {
     pf::NotificationCenter::defaultCenter().post(std::string(kUploadSetClearBtnReset));
 }
 
-// The schedule operations read the marks from the server; until they do, nothing is read and
-// the arrays stay as they are.
-int64_t StorageServiceLogic::getEventSummary(const std::string& /*suffix*/, std::array<bool, 31>& /*morningEvent*/,
-                                             std::array<bool, 31>& /*afternoonEvent*/) {
-    return ResultCode::kFailed;
-}
-
 float StorageServiceLogic::getFreeDiskspace() {
     const auto space = documentsFileSystemSpace();
     if (!space || space->totalBytes <= 0) return -1.0F;

@@ -12,6 +12,7 @@
 // changes to the folder tree (FileOperations, CopyAndMove), the edit lock (FileLock), the
 // viewer openers (ViewerOpeners) and the open-file dispatcher (OpenFileDispatcher) are
 // offered here as the facade's own.
+// Also: the schedule (ScheduleOperations) and the phone book and calls (PhoneBookOperations).
 
 #include "storage/ActivityLogReader.h"
 #include "storage/CopyAndMove.h"
@@ -24,6 +25,8 @@
 #include "storage/FolderListing.h"
 #include "storage/ObjectLookup.h"
 #include "storage/OpenFileDispatcher.h"
+#include "storage/PhoneBookOperations.h"
+#include "storage/ScheduleOperations.h"
 #include "storage/TitlePath.h"
 #include "storage/StorageSearch.h"
 #include "storage/ThumbnailDownloads.h"
@@ -69,7 +72,9 @@ class StorageServiceLogic : public FileKindIcons,
                             public CopyAndMove,
                             public FileLock,
                             public ViewerOpeners,
-                            public OpenFileDispatcher {
+                            public OpenFileDispatcher,
+                            public ScheduleOperations,
+                            public PhoneBookOperations {
 public:
     StorageServiceLogic() = delete;
 
@@ -200,12 +205,6 @@ public:
     // Empties the offline engine's briefcase list (its entries' offline thumbnails go too)
     // and deletes the offline store's briefcase folder with the copies and the archive.
     static void deleteALLBriefCase();
-
-    // ---- schedule
-    // Reads the morning and afternoon marks of the month named by the suffix "/<year>/<MM>"
-    // into the two arrays (index = day − 1); answers a result code.
-    static int64_t getEventSummary(const std::string& suffix, std::array<bool, 31>& morningEvent,
-                                   std::array<bool, 31>& afternoonEvent);
 
     // ---- device
     // Free over total size of the file system holding Documents; -1 when unreadable.

@@ -51,7 +51,7 @@ TEST_F(EmulatorTest, TheActivityLogAnswersADayByFamilyAndKeepsTheLatest) {
         EXPECT_EQ(result->status, 200) << c.target;
         EXPECT_EQ(loggedNames(result->body), c.names) << c.target;
     }
-    for (const std::string target : {"/LOG/CALL", "/LOG/2026/13/01", "/LOG/2026/12"}) {
+    for (const std::string target : {"/LOG/2026/13/01", "/LOG/2026/12"}) {
         const auto result = client().Get(target, headers);
         ASSERT_TRUE(result);
         EXPECT_EQ(result->status, 404) << target;

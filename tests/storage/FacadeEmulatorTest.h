@@ -138,6 +138,19 @@ protected:
         return server->store().putFile(parentId.empty() ? myRoot().id : parentId, name, source, meta(owner));
     }
 
+    // The next `count` requests of the method to the path pattern are answered with the status
+    // and body instead.
+    void answerWith(const std::string& method, const std::string& pathPattern, int status, const std::string& body,
+                    int count) {
+        qvserver::FaultRule rule;
+        rule.method = method;
+        rule.pathPattern = pathPattern;
+        rule.status = status;
+        rule.body = body;
+        rule.remaining = count;
+        server->faults().add(rule);
+    }
+
     // The request lines the emulator received, and one header of the last request to a target.
     std::vector<std::string> targets() const {
         std::vector<std::string> lines;

@@ -1,0 +1,104 @@
+#include "server/ScheduleRecords.h"
+
+#include <cstdio>
+#include <map>
+
+#include "server/ErrorAnswers.h"
+#include "server/WireText.h"
+#include "server/XmlAnswers.h"
+
+namespace qvserver {
+
+namespace {
+
+constexpr std::string_view kEventRoot = "CalendarEventInfo";
+
+// "yyyy/MM[/dd]" from the path's parts, the numbers checked; empty when they are not a date.
+std::string datePlace(const std::vector<std::string>& parts, std::size_t count) {
+    if (parts.size() < count) return {};
+    const auto year = wire::parseInteger(parts[0]);
+    const auto month = wire::parseInteger(parts[1]);
+    if (!year || *year < 1 || *year > 9999 || !month || *month < 1 || *month > 12) return {};
+    char text[16];
+    if (count == 2) {
+        std::snprintf(text, sizeof text, "%04lld/%02lld", static_cast<long long>(*year), static_cast<long long>(*month));
+        return text;
+    }
+    const auto day = wire::parseInteger(parts[2]);
+    if (!day || *day < 1 || *day > 31) return {};
+    std::snprintf(text, sizeof text, "%04lld/%02lld/%02lld", static_cast<long long>(*year),
+                  static_cast<long long>(*month), static_cast<long long>(*day));
+    return text;
+}
+
+}  // namespace
+
+bool ScheduleRecords::handle(const HttpRequest& request, const std::string& path, const WirePaths& paths,
+                             HttpResponse& response) {
+    if (path != kRoot && !wire::startsWith(path, std::string(kRoot) + "/")) return false;
+    const std::vector<std::string> parts =
+        path.size() > kRoot.size() ? wire::split(path.substr(kRoot.size() + 1), '/') : std::vector<std::string>{};
+    if (request.method == "GET" && parts.size() == 2) {
+        month(datePlace(parts, 2), paths, response);
+    } else if (request.method == "GET" && parts.size() == 3) {
+        day(datePlace(parts, 3), paths, response);
+    } else if (request.method == "POST" || request.method == "PUT" || request.method == "DELETE") {
+        write(request, parts, paths, response);
+    } else {
+        ErrorAnswers::notFound(response);
+    }
+    return true;
+}
+
+void ScheduleRecords::write(const HttpRequest& request, const std::vector<std::string>& parts, const WirePaths& paths,
+                            HttpResponse& response) {
+    const bool isNew = request.method == "POST";
+    const std::string date = datePlace(parts, 3);
+    const bool halfDay = parts.size() >= 4 && (parts[3] == "AM" || parts[3] == "PM");
+    if (date.empty() || !halfDay || parts.size() != (isNew ? 4u : 5u)) return ErrorAnswers::notFound(response);
+    const std::string place = date + "/" + parts[3];
+    if (request.method == "DELETE") {
+        if (!shelf_.remove(paths, parts[4])) return ErrorAnswers::notFound(response);
+        RecordShelf::note(context_.activity, paths, "schedule", "del", {});
+        return;
+    }
+    auto children = RecordXml::fromRequest(request, kEventRoot, response);
+    if (!children) return;
+    if (isNew) {
+        if (!shelf_.addAnswering(paths, place, *children, context_.config.xmlNamespace, response)) return;
+    } else if (!shelf_.replace(paths, parts[4], place, *children)) {
+        return ErrorAnswers::notFound(response);
+    }
+    RecordShelf::note(context_.activity, paths, "schedule", isNew ? "add" : "mod", *children);
+}
+
+void ScheduleRecords::month(const std::string& monthPlace, const WirePaths& paths, HttpResponse& response) {
+    if (monthPlace.empty()) return ErrorAnswers::notFound(response);
+    // day → which half-days hold events
+    std::map<std::string, std::pair<bool, bool>> days;
+    for (const auto& event : shelf_.select(paths, [&](const auto& record) {
+             return wire::startsWith(record.place, monthPlace + "/");
+         })) {
+        const std::string day = event.place.substr(monthPlace.size() + 1, 2);
+        auto& halves = days[day];
+        (event.place.ends_with("AM") ? halves.first : halves.second) = true;
+    }
+    std::string body;
+    for (const auto& [day, halves] : days) {
+        body += "<Day>" + std::to_string(std::stoi(day)) + (halves.first ? "<AM/>" : "") + (halves.second ? "<PM/>" : "") +
+                "</Day>";
+    }
+    response.setBody(RecordXml::listing(context_.config.xmlNamespace, "SCHEDULE", body), XmlAnswers::kContentType);
+}
+
+void ScheduleRecords::day(const std::string& dayPlace, const WirePaths& paths, HttpResponse& response) {
+    if (dayPlace.empty()) return ErrorAnswers::notFound(response);
+    std::string body;
+    for (const auto& event :
+         shelf_.select(paths, [&](const auto& record) { return wire::startsWith(record.place, dayPlace + "/"); })) {
+        body += RecordXml::element("Event", event.children, event.key);
+    }
+    response.setBody(RecordXml::listing(context_.config.xmlNamespace, "SCHEDULE", body), XmlAnswers::kContentType);
+}
+
+}  // namespace qvserver

@@ -1,0 +1,41 @@
+#pragma once
+// The schedule family: events of the calendar, each under a day and half-day of the user's.
+//   POST   /SCHEDULE/yyyy/MM/dd/AM|PM          a new event (root "CalendarEventInfo") under a new key
+//   PUT    /SCHEDULE/yyyy/MM/dd/AM|PM/<key>    replaces it, also moving it there (404 unknown key)
+//   DELETE /SCHEDULE/yyyy/MM/dd/AM|PM/<key>    removes it (404 unknown key)
+//   GET    /SCHEDULE/yyyy/MM                   one "Day" per day holding events: the day's number,
+//                                              then "AM" and "PM" children for its half-days
+//   GET    /SCHEDULE/yyyy/MM/dd                one "Event" per event: the stored children, "keyid"
+// A body that is not XML or has another root is 400 InvalidArgument. Each write is noted in
+// the activity log with Type "schedule" and act "add", "mod" or "del". Thread-safe.
+
+#include <string>
+
+#include "server/HttpRequest.h"
+#include "server/HttpResponse.h"
+#include "server/RecordShelf.h"
+#include "server/ServiceContext.h"
+#include "server/WirePaths.h"
+
+namespace qvserver {
+
+class ScheduleRecords {
+public:
+    static constexpr std::string_view kRoot = "/SCHEDULE";
+
+    explicit ScheduleRecords(ServiceContext& context) : context_(context), shelf_("E") {}
+
+    // False when the path is not of this family.
+    bool handle(const HttpRequest& request, const std::string& path, const WirePaths& paths, HttpResponse& response);
+
+private:
+    void write(const HttpRequest& request, const std::vector<std::string>& parts, const WirePaths& paths,
+               HttpResponse& response);
+    void month(const std::string& monthPlace, const WirePaths& paths, HttpResponse& response);
+    void day(const std::string& dayPlace, const WirePaths& paths, HttpResponse& response);
+
+    ServiceContext& context_;
+    RecordShelf shelf_;
+};
+
+}  // namespace qvserver
