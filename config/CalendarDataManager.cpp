@@ -13,6 +13,8 @@
 #include "config/AppConfig.h"
 #include "config/ConfigInfo.h"
 #include "config/FolderThumbnailTarget.h"
+#include "config/HubListCachesSeam.h"
+#include "config/KanaIndex.h"
 #include "config/KeyChainSave.h"
 #include "config/OfflineEngineSeam.h"
 #include "config/OfflineReadLogSeam.h"
@@ -184,6 +186,7 @@ void CalendarDataManager::initCloudService() {
         offlineThread.set(OfflineEngineSeam::make());
     }
     offlineLog = OfflineReadLogSeam::make();
+    listCaches = HubListCachesSeam::make();
 }
 
 void CalendarDataManager::installSessionQueries() {
@@ -283,6 +286,10 @@ int64_t CalendarDataManager::refreshEventSummary() {
     if (!reader) return ResultCode::kFailed;
     return readEventSummary(reader);
 }
+
+int64_t CalendarDataManager::getKanaIndexFromString(std::string_view text) { return KanaIndex::ofKana(text); }
+
+int64_t CalendarDataManager::getKanaIndexFromStringForEnglish(std::string_view text) { return KanaIndex::ofLatin(text); }
 
 std::string CalendarDataManager::formatFileSize(int64_t bytes) {
     constexpr int64_t kKilo = 1024;

@@ -36,6 +36,7 @@ class CloudServiceCommand;
 class ConfigInfo;
 class NetPrintInfo;
 class FolderThumbnailTarget;
+class HubListCaches;
 class OffLineBatchThread;
 class OffLineLog;
 class QuorvaneCloudService;
@@ -81,6 +82,9 @@ public:
     std::shared_ptr<ConfigInfo> configDefine;
     AtomicField<std::shared_ptr<OffLineBatchThread>> offlineThread;
     std::shared_ptr<OffLineLog> offlineLog;
+    // The lists the calendar, phone-book and call screens share (HubListCaches, made through
+    // HubListCachesSeam); nothing while the storage room has not installed its maker.
+    std::shared_ptr<HubListCaches> listCaches;
 
     // ---- pending asynchronous commands (thumbnails)
     void addToDoCommand(std::shared_ptr<CloudServiceCommand> command);
@@ -128,6 +132,9 @@ public:
     static void installEventSummaryReader(EventSummaryReader reader);
 
     // ---- class operations
+    // The phone book's tab index of a reading (KanaIndex): the kana rows, or the Latin letters.
+    static int64_t getKanaIndexFromString(std::string_view text);
+    static int64_t getKanaIndexFromStringForEnglish(std::string_view text);
     // The size text of the file lists ("1023 B", "1.5 KB" … "TB"); the storage facade's too.
     static std::string formatFileSize(int64_t bytes);
     // An HTTP date ("GMT" in any case) as the local "timestamp_calendar_log" text of hour,

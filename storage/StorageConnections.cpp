@@ -1,8 +1,10 @@
 #include "storage/StorageConnections.h"
 
 #include "config/CalendarDataManager.h"
+#include "config/HubListCachesSeam.h"
 #include "config/OfflineEngineSeam.h"
 #include "config/Settings.h"
+#include "storage/HubListCaches.h"
 #include "storage/OffLineBatchThread.h"
 #include "storage/StorageServiceLogic.h"
 
@@ -15,6 +17,7 @@ void StorageConnections::install() {
                                [](OffLineBatchThread& engine) { engine.stopBatch(); });
     CalendarDataManager::installEventSummaryReader(&StorageServiceLogic::getEventSummary);
     Settings::installBriefCaseEraser(&StorageServiceLogic::deleteALLBriefCase);
+    HubListCachesSeam::install([] { return std::make_shared<HubListCaches>(); });
 }
 
 }  // namespace qv
