@@ -16,6 +16,7 @@
 #include "storage/FacadeAlerts.h"
 #include "storage/FileKindIcons.h"
 #include "storage/FolderListRules.h"
+#include "storage/OfflineFolderListing.h"
 #include "storage/StorageServiceLogic.h"
 
 #include <algorithm>
@@ -29,9 +30,6 @@ constexpr const char* kMemoCategoryApiVersion = "2.0";
 constexpr const char* kBinderApiVersion = "2.0";
 
 using CommandPtr = std::shared_ptr<CloudServiceCommand>;
-
-// Listed from the device until the offline listing exists: nothing listed.
-constexpr int64_t kNothingListedOffLine = 0;
 
 void setRequestOption(CloudServiceCommand& command, std::string_view key, const std::string& value) {
     auto& options = command.input().cmdOption;
@@ -127,7 +125,7 @@ int64_t FolderListing::getFolderInfo(const std::string& path, FileInfoList& file
                                      const pf::StringMap* option) {
     const auto config = commonAppDelegate::config();
     if (config && config->enableNewOfflineFunction && path.starts_with(kOffLineFolderPrefix)) {
-        return kNothingListedOffLine;
+        return OfflineFolderListing::listPath(path, fileInfo);
     }
     auto command = CommandFactory::makeLsCommand(path);
     if (path.starts_with(kMemoCategoryPrefix)) setRequestOption(*command, kApiVersionOption, kMemoCategoryApiVersion);
@@ -159,7 +157,7 @@ int64_t FolderListing::getFolderInfoOnLine(const std::string& path, FileInfoList
 
 int64_t FolderListing::getFolderInfo(const fileInformation* folder, FileInfoList& fileInfos) {
     if (folder == nullptr || !folder->isFolder()) return ResultCode::kFailed;
-    if (folder->isOffLineMode) return kNothingListedOffLine;
+    if (folder->isOffLineMode) return OfflineFolderListing::getFolderInfoWhenOffLine(folder, fileInfos);
     return getFolderInfoWhenOnLine(folder, fileInfos);
 }
 

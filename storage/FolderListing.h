@@ -9,7 +9,7 @@
 // turns the run loop meanwhile). The result list belongs to the caller: the listings append
 // to it and then sort the whole list; no other thread may touch it meanwhile.
 // Folders kept on the device ("/OFFLINEFOLDER" paths, records marked offline) are listed by
-// the offline listing; until the device has one, those branches list nothing and answer 0.
+// OfflineFolderListing, without a request.
 // The storage facade offers these operations as its own.
 
 #include "CloudServiceSDK/CloudService/CommandParameter.h"
@@ -52,7 +52,8 @@ public:
     // The path standardised, no options; alerts of its own (the sign-in alert while nobody
     // has signed in on this device).
     [[nodiscard]] static int64_t getFolderInfoOnLine(const std::string& path, FileInfoList& fileInfo);
-    // 2 for no record or a file record; an offline record is listed from the device.
+    // 2 for no record or a file record; an offline record is listed from the device
+    // (OfflineFolderListing::getFolderInfoWhenOffLine).
     [[nodiscard]] static int64_t getFolderInfo(const fileInformation* folder, FileInfoList& fileInfos);
     // 2 for no record, an offline record or a file record; else the listing of the record's
     // key, without alerts.

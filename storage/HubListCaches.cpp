@@ -12,6 +12,7 @@
 #include "platform/foundation/Localization.h"
 #include "platform/time/Clock.h"
 #include "platform/time/DispatchQueue.h"
+#include "platform/time/Thread.h"
 #include "storage/HubListOrder.h"
 #include "storage/StorageServiceLogic.h"
 
@@ -88,12 +89,16 @@ bool endsCallUpload(int64_t result) {
 }
 
 int64_t uploadCall(const std::shared_ptr<PhoneOutItem>& call) {
+    // Named while it runs, so that its pauses can be told from other sleepers.
+    const std::string poolName = pf::Thread::currentName();
+    pf::Thread::nameCurrentThread(std::string(HubListCaches::kCallUploadThreadName));
     int64_t result = ResultCode::kFailed;
     for (int attempt = 0; attempt < HubListCaches::kCallUploadTries; ++attempt) {
         if (attempt > 0) (void)pf::Clock::sleepFor(static_cast<double>(HubListCaches::kCallUploadPause.count()));
         result = StorageServiceLogic::uploadCallOut(*call, true);
         if (endsCallUpload(result)) break;
     }
+    pf::Thread::nameCurrentThread(poolName);
     return result;
 }
 

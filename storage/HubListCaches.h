@@ -45,6 +45,8 @@ public:
     static constexpr std::string_view kStandardGroupKey = "-1";
     static constexpr int kCallUploadTries = 3;
     static constexpr std::chrono::seconds kCallUploadPause{1};
+    // The name of the thread while it uploads a call.
+    static constexpr std::string_view kCallUploadThreadName = "call-upload";
 
     LockedList<std::shared_ptr<CalendarLogDirectoryInfo>> shareFolderArray;
     LockedList<std::shared_ptr<PhoneGroupItem>> groupInfoArray;

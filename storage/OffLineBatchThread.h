@@ -4,9 +4,16 @@
 // made. initThread() marks it started after a sign-in; stopBatch() clears the polling flag
 // (a polling thread ends after its current pass).
 //
-// Threads: the job list is guarded by jobLock, the briefcase list by briefCaseLock; each
-// lock is taken by whoever reads or changes its list from any thread.
+// The engine also holds what the offline listings show: the stored listing commands of the two
+// roots (cmdMyFolder, cmdShareFolder), the four rows of the offline root (made with the
+// engine, keys "UK_OFFLINE_…", marked offline) and the favourites kept on the device.
+//
+// Threads: the job list, the job's file maps, the two root commands and the favourites are
+// guarded by jobLock, the briefcase list by briefCaseLock; each lock is taken by whoever
+// reads or changes what it guards, from any thread.
 
+
+#include "platform/foundation/Value.h"
 
 #include <atomic>
 #include <memory>
@@ -17,6 +24,7 @@
 
 namespace qv {
 
+class CloudServiceCommand;
 class fileInformation;
 struct JobObject;
 
@@ -24,6 +32,12 @@ class OffLineBatchThread {
 public:
     static constexpr const char* kBriefCaseArchive = "/BRIEFCASE/BriefCase";
     static constexpr const char* kBriefCaseArchiveExtension = "cmd";
+    static constexpr const char* kBriefCaseFolderKey = "UK_OFFLINE_BRIEFCASEFOLDER";
+    static constexpr const char* kMyFolderKey = "UK_OFFLINE_MYFOLDER";
+    static constexpr const char* kShareFolderKey = "UK_OFFLINE_SHAREFOLDER";
+    static constexpr const char* kFvrtFolderKey = "UK_OFFLINE_FVRTFOLDER";
+    // The favourites' folder whose stored listing refreshFvrtFolderInfos reads.
+    static constexpr const char* kFvrtFolderPath = "/FOLDER/.Favorite.";
 
     OffLineBatchThread();
     ~OffLineBatchThread();
@@ -55,6 +69,9 @@ public:
 
     // The briefcase archive in the offline store; nothing when the store cannot hold it.
     static std::optional<std::string> briefCaseArchivePath();
+    // The records of an archive's "Data" value: an empty list for anything but a list of file
+    // records (a damaged or foreign archive); entries that are not file records are skipped.
+    static std::vector<std::shared_ptr<fileInformation>> briefCaseOf(const std::optional<pf::Value>& archived);
 
     std::recursive_mutex jobLock;
     std::vector<std::shared_ptr<JobObject>> targetList;
@@ -62,9 +79,22 @@ public:
     // engine's thread sees its jobs marked deleted and its list replaced).
     void dropAllJobs();
 
-    // Empties the command map and drops the folder commands and the favourites' records
-    // (the engine keeps none of them yet).
-    void clearALLData() {}
+    // The rows of the offline root, made with the engine; never replaced.
+    std::shared_ptr<fileInformation> infoBriefCaseFolder;
+    std::shared_ptr<fileInformation> infoMyFolder;
+    std::shared_ptr<fileInformation> infoShareFolder;
+    std::shared_ptr<fileInformation> infoFvrtFolder;
+    // Under jobLock: the stored listings of "/FOLDER" and "/SHAREFOLDER" and the favourites.
+    std::shared_ptr<CloudServiceCommand> cmdMyFolder;
+    std::shared_ptr<CloudServiceCommand> cmdShareFolder;
+    std::vector<std::shared_ptr<fileInformation>> fvrtFolderInfos;
+    // Rebuilds fvrtFolderInfos, under jobLock, from the stored listing of the favourites'
+    // folder: its shortcut records whose copies are on the device, marked offline.
+    void refreshFvrtFolderInfos();
+
+    // Empties every job's command map and drops the folder commands and the favourites'
+    // records, under jobLock.
+    void clearALLData();
 
     std::recursive_mutex briefCaseLock;
     std::vector<std::shared_ptr<fileInformation>> arrayBriefCase;

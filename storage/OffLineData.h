@@ -1,7 +1,10 @@
 #pragma once
-// The files of one offline job: what changed on the server since the copy was made, and
-// deleting a file's offline thumbnail. The engine's own thread changes the lists under the
-// engine's job lock.
+// The files of one offline job: the stored command of every path of the job's tree (the
+// listing command of each folder under its escaped path, an entry for each file copied to the
+// device), what changed on the server since the copy was made, and deleting a file's offline
+// thumbnail. Whoever reads or changes the map or the lists holds the engine's job lock.
+
+#include "storage/ObjectLookup.h"
 
 #include <cstdint>
 #include <memory>
@@ -14,6 +17,7 @@ class fileInformation;
 
 class OffLineData {
 public:
+    ObjectLookup::FileMap fileMapData;  // escaped server path → stored command
     std::vector<std::string> updateFiles;  // server paths changed on the server
     std::vector<std::string> deleteFiles;  // server paths deleted on the server
     std::vector<std::shared_ptr<fileInformation>> downloadNeedFile;  // records still to download

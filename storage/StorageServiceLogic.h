@@ -12,9 +12,12 @@
 // changes to the folder tree (FileOperations, CopyAndMove), the edit lock (FileLock), the
 // viewer openers (ViewerOpeners) and the open-file dispatcher (OpenFileDispatcher) are
 // offered here as the facade's own.
-// Also: the schedule (ScheduleOperations) and the phone book and calls (PhoneBookOperations).
+// Also: the offline listings (OfflineFolderListing), the offline copies (OfflineCopies), the
+// briefcase (BriefCaseStore), the schedule (ScheduleOperations) and the phone book and calls
+// (PhoneBookOperations).
 
 #include "storage/ActivityLogReader.h"
+#include "storage/BriefCaseStore.h"
 #include "storage/CopyAndMove.h"
 #include "storage/FileDownloads.h"
 #include "storage/FileHandOver.h"
@@ -25,6 +28,8 @@
 #include "storage/FolderListing.h"
 #include "storage/ObjectLookup.h"
 #include "storage/OpenFileDispatcher.h"
+#include "storage/OfflineCopies.h"
+#include "storage/OfflineFolderListing.h"
 #include "storage/PhoneBookOperations.h"
 #include "storage/ScheduleOperations.h"
 #include "storage/TitlePath.h"
@@ -73,6 +78,9 @@ class StorageServiceLogic : public FileKindIcons,
                             public FileLock,
                             public ViewerOpeners,
                             public OpenFileDispatcher,
+                            public OfflineFolderListing,
+                            public OfflineCopies,
+                            public BriefCaseStore {
                             public ScheduleOperations,
                             public PhoneBookOperations {
 public:

@@ -226,7 +226,7 @@ TEST_F(HubListCachesTest, ACallUploadIsTriedAgainOnTheVirtualClockAndStaysFirst)
     lists->savePhoneOutOnLine("5", "n", "UK_other", pf::Date(clock->now()));
     EXPECT_EQ(lists->phoneOutArray.copy()[0]->phoneNumber, "5");
     for (int pause = 0; pause < 2; ++pause) {
-        ASSERT_TRUE(clock->waitForSleepers(1, 10.0));
+        ASSERT_TRUE(clock->waitForSleeper(HubListCaches::kCallUploadThreadName));
         clock->advance(1.0);
     }
     EXPECT_EQ(lists->lastCallUpload().get(), 1);

@@ -1,0 +1,240 @@
+// The records and the offline store, each beside its anchor in the same run:
+//   - 5,000 contacts read into records with their kana index and sorted by reading, beside
+//     libxml2 parsing the same answer alone (goal <= 2);
+//   - one entry added to a briefcase of 2,000 (500 of them sharing a name): its unique name and
+//     the archive written, beside the keyed archiver writing the same list alone (goal <= 1.5);
+//   - an offline root of 10,000 stored files listed with the presence check of each copy,
+//     beside stat() of the same 10,000 copies (goal <= 2).
+#include "CloudServiceSDK/CloudService/CloudArchive.h"
+#include "CloudServiceSDK/CloudService/CloudServiceCommand.h"
+#include "CloudServiceSDK/CloudService/CommandFactory.h"
+#include "CloudServiceSDK/CloudService/Path.h"
+#include "CloudServiceSDK/CloudService/StorageServiceConfig.h"
+#include "CloudServiceSDK/CloudService/fileInformation.h"
+#include "app/RoomConnections.h"
+#include "bench/WorkSize.h"
+#include "common/commonAppDelegate.h"
+#include "config/AppConfig.h"
+#include "config/CalendarDataManager.h"
+#include "config/ConfigInfo.h"
+#include "platform/foundation/FileUtil.h"
+#include "platform/foundation/KeyedArchive.h"
+#include "platform/foundation/Sandbox.h"
+#include "storage/BriefCaseStore.h"
+#include "storage/HubListOrder.h"
+#include "storage/OffLineBatchThread.h"
+#include "storage/OfflineFolderListing.h"
+#include "storage/PhoneBookOperations.h"
+
+#include <benchmark/benchmark.h>
+#include <libxml/parser.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double secondsFrom(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+// A hub with its offline engine in a sandbox of its own, the briefcase switched on.
+struct RecordsDevice {
+    RecordsDevice() {
+        config = qv::AppConfig::create();
+        qv::commonAppDelegate::setConfig(config);
+        qv::RoomConnections::install();
+        hub = qv::CalendarDataManager::create();
+        qv::commonAppDelegate::setCalDataManger(hub);
+        qv::commonAppDelegate::setConfigDefine(hub->configDefine);
+        hub->configDefine->disableOfflineBriefCase = false;
+        hub->configDefine->enableOfflineBriefCase = true;
+        hub->storageConfig->disableOfflineMyFolder = 1;
+        engine = hub->offlineThread.get();
+    }
+    ~RecordsDevice() {
+        qv::commonAppDelegate::setCalDataManger(nullptr);
+        qv::commonAppDelegate::setConfigDefine(nullptr);
+        qv::commonAppDelegate::setConfig(nullptr);
+    }
+    pf::TemporarySandbox sandbox;
+    std::shared_ptr<qv::AppConfig> config;
+    std::shared_ptr<qv::CalendarDataManager> hub;
+    std::shared_ptr<qv::OffLineBatchThread> engine;
+};
+
+// Alternates the order of the two sides each round and sums their times.
+template <class Client, class Anchor>
+bool timeBoth(benchmark::State& state, Client client, Anchor anchor, double& clientSeconds, double& anchorSeconds) {
+    bool succeeded = client() && anchor();
+    int round = 0;
+    for (auto _ : state) {
+        const bool clientFirst = ++round % 2 == 0;
+        for (int side = 0; side < 2; ++side) {
+            const auto start = Clock::now();
+            if ((side == 0) == clientFirst) {
+                succeeded = client() && succeeded;
+                clientSeconds += secondsFrom(start);
+            } else {
+                succeeded = anchor() && succeeded;
+                anchorSeconds += secondsFrom(start);
+            }
+        }
+    }
+    return succeeded;
+}
+
+void report(benchmark::State& state, const char* what, const char* anchorName, double clientSeconds,
+            double anchorSeconds, double goal) {
+    const double rounds = static_cast<double>(state.iterations());
+    state.counters["client_ms"] = clientSeconds / rounds * 1e3;
+    state.counters["anchor_ms"] = anchorSeconds / rounds * 1e3;
+    state.counters["ratio"] = clientSeconds / anchorSeconds;
+    std::fprintf(stderr, "%s: client %.2f ms, %s %.2f ms, ratio %.2f (goal <= %.1f)\n", what,
+                 clientSeconds / rounds * 1e3, anchorName, anchorSeconds / rounds * 1e3, clientSeconds / anchorSeconds,
+                 goal);
+}
+
+const char* const kReadings[] = {"ボール", "さとう", "あべ", "たなか", "わだ", "Smith", "やまだ", "かとう"};
+
+std::string phoneBookAnswer(int64_t contacts) {
+    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ListBucketResult xmlns=\"" +
+                      std::string(qv::StorageServiceConfig::kDefaultServerNamespace) + "\"><Name>PHONEBOOK</Name>";
+    for (int64_t i = 0; i < contacts; ++i) {
+        const std::string n = std::to_string(i);
+        xml += "<PhoneBookItem><Name>c" + n + "</Name><shareRange>0</shareRange><keyid>P" + n +
+               "</keyid><name_sei>Family " + n + "</name_sei><name_mei>Given</name_mei><name_kana>" +
+               kReadings[i % 8] + n + "</name_kana><phonenumber1>03-" + n +
+               "</phonenumber1><phonenumber2/><phonenumber3/><mailaddres1>c" + n +
+               "@example.com</mailaddres1><company>Acme</company><organize>Sales</organize><title/><memo/>"
+               "<groupIndex>-1</groupIndex><image/></PhoneBookItem>";
+    }
+    return xml + "</ListBucketResult>";
+}
+
+void BM_PhoneBook5000AgainstLibxml2(benchmark::State& state) {
+    const int64_t contacts = qvbench::workSize(5000, 200);
+    const std::string answer = phoneBookAnswer(contacts);
+    const std::string ns(qv::StorageServiceConfig::kDefaultServerNamespace);
+    const auto client = [&] {
+        const auto document = qv::XmlDocument::parse(answer);
+        qv::PhoneBookOperations::PhoneBookList book;
+        if (!document || qv::PhoneBookOperations::readPhoneBook(*document, ns, true, book) != 1) return false;
+        std::stable_sort(book.begin(), book.end(),
+                         [](const auto& a, const auto& b) { return qv::HubListOrder::comparePhoneBookKana(*a, *b); });
+        return static_cast<int64_t>(book.size()) == contacts && book.front()->kanaIndex < 1100;
+    };
+    const auto anchor = [&] {
+        xmlDoc* document = xmlReadMemory(answer.data(), static_cast<int>(answer.size()), nullptr, nullptr, XML_PARSE_NONET);
+        const bool parsed = document != nullptr;
+        xmlFreeDoc(document);
+        return parsed;
+    };
+    double clientSeconds = 0;
+    double anchorSeconds = 0;
+    if (!timeBoth(state, client, anchor, clientSeconds, anchorSeconds)) {
+        state.SkipWithError("the phone book was not read");
+        return;
+    }
+    report(state, "5,000 contacts read with their kana index and sorted", "libxml2 parse alone", clientSeconds,
+           anchorSeconds, 2.0);
+}
+BENCHMARK(BM_PhoneBook5000AgainstLibxml2)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
+
+std::shared_ptr<qv::fileInformation> briefCaseEntry(int64_t serial, const std::string& name) {
+    auto entry = std::make_shared<qv::fileInformation>();
+    char id[24];
+    std::snprintf(id, sizeof id, "%017lldabcdef", static_cast<long long>(serial));
+    entry->uk = "/FILE/" + std::string(id) + "/" + name;
+    entry->displayName = name;
+    entry->fullPath = "/Docs/" + name;
+    entry->fileSize = 1024;
+    return entry;
+}
+
+void BM_BriefCaseAddTo2000AgainstKeyedArchiver(benchmark::State& state) {
+    RecordsDevice device;
+    const int64_t entries = qvbench::workSize(2000, 200);
+    const int64_t sharing = entries / 4;
+    auto& list = device.engine->arrayBriefCase;
+    for (int64_t i = 0; i < entries; ++i) {
+        qv::BriefCaseStore::saveToBriefCaseFileInfo(*briefCaseEntry(i, i < sharing ? "a.txt" : "f" + std::to_string(i) + ".txt"),
+                                                    list);
+    }
+    const auto archive = qv::OffLineBatchThread::briefCaseArchivePath();
+    const std::string anchorPath = archive.value_or("") + ".anchor";
+    int64_t serial = entries;
+    const auto client = [&] {
+        qv::BriefCaseStore::saveToBriefCaseFileInfo(*briefCaseEntry(++serial, "a.txt"), list);
+        const bool added = static_cast<int64_t>(list.size()) == entries + 1 &&
+                           qv::fileInformation::textOf(list.back()->displayName) == "a (" + std::to_string(sharing) + ").txt";
+        list.pop_back();
+        return added && archive && pf::FileUtil::exists(*archive);
+    };
+    const auto anchor = [&] {
+        pf::Value::Array records;
+        records.reserve(list.size() + 1);
+        for (const auto& entry : list) records.push_back(entry->archived());
+        records.push_back(briefCaseEntry(serial, "a.txt")->archived());
+        return qv::CloudArchive::writeFile(anchorPath, pf::Value(std::move(records)));
+    };
+    double clientSeconds = 0;
+    double anchorSeconds = 0;
+    if (!timeBoth(state, client, anchor, clientSeconds, anchorSeconds)) {
+        state.SkipWithError("the briefcase entry was not added and archived");
+        return;
+    }
+    report(state, "one entry added to a briefcase of 2,000 (500 sharing a name), archive written",
+           "keyed archiver writing the list alone", clientSeconds, anchorSeconds, 1.5);
+}
+BENCHMARK(BM_BriefCaseAddTo2000AgainstKeyedArchiver)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
+
+void BM_OfflineFolder10000AgainstStat(benchmark::State& state) {
+    RecordsDevice device;
+    const int64_t files = qvbench::workSize(10000, 200);
+    qv::FileInfoList rows;
+    std::vector<std::string> copies;
+    bool written = true;
+    for (int64_t i = 0; i < files; ++i) {
+        auto row = briefCaseEntry(i, "file-" + std::to_string(i) + ".txt");
+        const auto copy = qv::Path::getOffLineLocalPath(qv::fileInformation::textOf(row->uk));
+        written = written && copy && pf::FileUtil::createDirectories(pf::FileUtil::parentFolder(*copy)) &&
+                  pf::FileUtil::writeAtomically(*copy, pf::Bytes(100, 'h'), pf::FileUtil::FolderSync::byCaller);
+        copies.push_back(copy.value_or(""));
+        rows.push_back(row);
+    }
+    auto stored = qv::CommandFactory::makeLsCommand("/FOLDER");
+    stored->output().fileInfo = std::make_shared<qv::FileInfoList>(rows);
+    stored->commandRes = 1;
+    {
+        std::lock_guard lock(device.engine->jobLock);
+        device.engine->cmdMyFolder = stored;
+    }
+    const auto client = [&] {
+        qv::FileInfoList listed;
+        return qv::OfflineFolderListing::listPath("/OFFLINEFOLDER/FOLDER", listed) == 1 &&
+               static_cast<int64_t>(listed.size()) == files;
+    };
+    const auto anchor = [&] {
+        int64_t present = 0;
+        struct stat info {};
+        for (const auto& copy : copies) present += ::stat(copy.c_str(), &info) == 0 ? 1 : 0;
+        return present == files;
+    };
+    double clientSeconds = 0;
+    double anchorSeconds = 0;
+    if (!written || !timeBoth(state, client, anchor, clientSeconds, anchorSeconds)) {
+        state.SkipWithError("the offline folder was not listed whole");
+        return;
+    }
+    report(state, "offline folder of 10,000 stored files listed with presence checks", "stat of the 10,000 copies",
+           clientSeconds, anchorSeconds, 2.0);
+}
+BENCHMARK(BM_OfflineFolder10000AgainstStat)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+}  // namespace
