@@ -127,7 +127,8 @@ void BM_PhoneBook5000AgainstLibxml2(benchmark::State& state) {
         if (!document || qv::PhoneBookOperations::readPhoneBook(*document, ns, true, book) != 1) return false;
         std::stable_sort(book.begin(), book.end(),
                          [](const auto& a, const auto& b) { return qv::HubListOrder::comparePhoneBookKana(*a, *b); });
-        return static_cast<int64_t>(book.size()) == contacts && book.front()->kanaIndex < 1100;
+        return static_cast<int64_t>(book.size()) == contacts &&
+               std::all_of(book.begin(), book.end(), [](const auto& item) { return item->kanaIndex >= 100; });
     };
     const auto anchor = [&] {
         xmlDoc* document = xmlReadMemory(answer.data(), static_cast<int>(answer.size()), nullptr, nullptr, XML_PARSE_NONET);

@@ -71,8 +71,22 @@ void appendOffLineRows(const FileInfoList& records, FileInfoList& fileInfo) {
         record->isOffLineMode = true;
         fileInfo.push_back(record);
     }
-    std::stable_sort(fileInfo.begin(), fileInfo.end(),
-                     [](const auto& a, const auto& b) { return FolderListing::compareFolderEntries(*a, *b); });
+    // compareFolderEntries' order, with each row's shown name worked out once, not per comparison.
+    struct Keyed {
+        bool folder;
+        std::string name;
+        std::shared_ptr<fileInformation> row;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(fileInfo.size());
+    for (auto& row : fileInfo) {
+        keyed.push_back({row->isFolder(), FolderListing::convertJobFolderName(row.get()).value_or(std::string()), row});
+    }
+    std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+        if (a.folder != b.folder) return a.folder;
+        return pf::compareLocalizedCaseInsensitive(a.name, b.name) < 0;
+    });
+    for (size_t i = 0; i < keyed.size(); ++i) fileInfo[i] = std::move(keyed[i].row);
 }
 
 bool nobodySignedInHere() {

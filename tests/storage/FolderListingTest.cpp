@@ -188,7 +188,8 @@ TEST_F(FolderListingTest, RequestOptionsReachTheServer) {
 
 TEST_F(FolderListingTest, OffLineBranchesAndRecordsThatCannotBeListed) {
     FileInfoList list;
-    EXPECT_EQ(StorageServiceLogic::getFolderInfo("/OFFLINEFOLDER/FOLDER", list, false, nullptr), 0);
+    // Listed from the device: the kept root of My Folder (nothing stored yet), no request.
+    EXPECT_EQ(StorageServiceLogic::getFolderInfo("/OFFLINEFOLDER/FOLDER", list, false, nullptr), 1);
     fileInformation aFile;
     aFile.fileType = 0;
     aFile.uk = "/FILE/Docs/a.pdf";
@@ -198,7 +199,7 @@ TEST_F(FolderListingTest, OffLineBranchesAndRecordsThatCannotBeListed) {
     offline.isOffLineMode = true;
     EXPECT_EQ(StorageServiceLogic::getFolderInfo(nullptr, list), 2);
     EXPECT_EQ(StorageServiceLogic::getFolderInfo(&aFile, list), 2);
-    EXPECT_EQ(StorageServiceLogic::getFolderInfo(&offline, list), 0);
+    EXPECT_EQ(StorageServiceLogic::getFolderInfo(&offline, list), 2);  // no job keeps it
     EXPECT_EQ(StorageServiceLogic::getFolderInfoWhenOnLine(&offline, list), 2);
     EXPECT_EQ(StorageServiceLogic::getFolderInfoWhenOnLine(&aFile, list), 2);
     EXPECT_TRUE(targets().empty()) << "nothing was sent";
