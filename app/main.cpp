@@ -34,6 +34,8 @@ bool walkRoad(qv::road::Context& context) {
     if (reached) reached = qv::road::signInOnLoginScreen(context);
     if (reached) reached = qv::road::pickSlideList(context);
     if (reached) reached = qv::road::showSessionHub(context);
+    if (reached) reached = qv::road::showRecords(context);
+    if (reached) reached = qv::road::showOffline(context);
     qv::road::showDialogs(context);
     if (reached) reached = qv::road::launchOntoLoginScreen(context);
     if (reached) reached = qv::road::showSessionServices(context);

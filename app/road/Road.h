@@ -103,6 +103,12 @@ bool launchDemoDevice(const Context& context);
 // mail, hand-over), lines beginning "facade"; the questions and the mail composer drawn into
 // <output>/facade.
 bool showFacade(const Context& context);
+// Schedule events, the phone book and calls written and read back through the facade and the
+// hub's lists, lines beginning "records".
+bool showRecords(const Context& context);
+// The briefcase, its archive, an offline download and the offline listing with the network
+// down, lines beginning "offline".
+bool showOffline(const Context& context);
 // The application launched against the server and driven by a script file, line by line;
 // pictures go to the output folder itself. False at the first line that cannot be done.
 bool walkScript(const Context& context, const std::string& scriptFile);
