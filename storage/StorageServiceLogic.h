@@ -80,7 +80,7 @@ class StorageServiceLogic : public FileKindIcons,
                             public OpenFileDispatcher,
                             public OfflineFolderListing,
                             public OfflineCopies,
-                            public BriefCaseStore {
+                            public BriefCaseStore,
                             public ScheduleOperations,
                             public PhoneBookOperations {
 public:
