@@ -46,6 +46,7 @@ void OffLineBatchThread::dropAllJobs() {
 }
 
 void OffLineBatchThread::refreshFvrtFolderInfos() {
+    ++fvrtRefreshes_;
     std::vector<std::shared_ptr<fileInformation>> shortcuts;
     if (const auto stored = CloudServiceCommand::read2CmdFromOffLine(Path::urlPathFromPath(kFvrtFolderPath))) {
         const auto& records = stored->outputParameter ? stored->outputParameter->fileInfo : nullptr;

@@ -60,8 +60,6 @@ public:
     void isTurnOffFromTime() { ++turnOffChecks_; }
     // Checks every offline folder for changes; runs on a thread of its own.
     void updateALLData() { ++dataUpdates_; }
-    // Rebuilds the list of favourites kept on the device.
-    void refreshFvrtFolderInfos() { ++fvrtRefreshes_; }
     int jobSaves() const { return jobSaves_.load(); }
     int fvrtRefreshes() const { return fvrtRefreshes_.load(); }
     int turnOffChecks() const { return turnOffChecks_.load(); }
@@ -89,7 +87,7 @@ public:
     std::shared_ptr<CloudServiceCommand> cmdShareFolder;
     std::vector<std::shared_ptr<fileInformation>> fvrtFolderInfos;
     // Rebuilds fvrtFolderInfos, under jobLock, from the stored listing of the favourites'
-    // folder: its shortcut records whose copies are on the device, marked offline.
+    // folder: its shortcut records whose copies are on the device, marked offline. Counted.
     void refreshFvrtFolderInfos();
 
     // Empties every job's command map and drops the folder commands and the favourites'

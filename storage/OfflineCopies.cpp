@@ -9,7 +9,6 @@
 #include "common/commonAppDelegate.h"
 #include "config/CalendarDataManager.h"
 #include "config/ConfigInfo.h"
-#include "config/Settings.h"
 #include "platform/foundation/FileUtil.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Localization.h"
@@ -124,19 +123,6 @@ bool OfflineCopies::isHaveOfflineFile(const std::string& path, const ObjectLooku
         }
     }
     return false;
-}
-
-bool OfflineCopies::isFileReadOnly(const fileInformation* record) {
-    if (record == nullptr) return false;
-    if (record->isOffLineMode || Path::isBackupFolder(*record) || record->isReadOnly || record->accessType() == 3) {
-        return true;
-    }
-    const auto user = commonAppDelegate::configDefine();
-    const std::string lockHolder = fileInformation::textOf(record->lockUserId);
-    if (!lockHolder.empty() && (!user || lockHolder != user->userName.get())) return true;
-    const auto settings = commonAppDelegate::settings();
-    const auto readOnly = settings ? settings->readOnlyInfo.get() : nullptr;
-    return readOnly && readOnly->compareFileInformation(*record);
 }
 
 int64_t OfflineCopies::uploadOffLineLog(const std::optional<std::string>& text) {

@@ -1,8 +1,8 @@
 #pragma once
 // The offline copies the storage facade serves to the offline engine and the screens: how
 // long the offline data stays valid (a test and a text for the offline settings screen), the
-// download of one file into the offline store, whether a server path is kept offline, the
-// read-only test the viewers apply, and the upload of one entry of the offline read log.
+// download of one file into the offline store, whether a server path is kept offline, and the
+// upload of one entry of the offline read log (the viewers' read-only test is ViewerOpeners').
 //
 // Validity: the storage configuration's disableUsecacheExpire (H hours; 0: never expires)
 // and disapperTimeMyFolder (the moment it expires, moved forward by every success; none
@@ -43,9 +43,6 @@ public:
     // The path (as the map's keys: folders escaped) is in the map, and so is every folder on
     // its way, each listed in its parent's stored listing.
     static bool isHaveOfflineFile(const std::string& path, const ObjectLookup::FileMap& fileMapData);
-    // An offline copy, in the backup folder, read-only or of access type 3, locked by another
-    // user, or the record the run-time settings hold to be opened read-only.
-    static bool isFileReadOnly(const fileInformation* record);
     // POSTs the entry's UTF-8 text to "/OFFLINE_LOG"; 0 without a request for an empty text.
     [[nodiscard]] static int64_t uploadOffLineLog(const std::optional<std::string>& text);
 };

@@ -65,7 +65,7 @@ struct SignedInHub {
     bool signedIn = false;
 };
 
-long long number(int64_t value) { return static_cast<long long>(value); }
+long long asLong(int64_t value) { return static_cast<long long>(value); }
 
 bool eventStretch(const pf::DateComponents& today) {
     CalendarEventInfo event;
@@ -77,14 +77,14 @@ bool eventStretch(const pf::DateComponents& today) {
     event.eventDetail = "Review of the quarterly report";
     event.position = "Room 3";
     const int64_t posted = StorageServiceLogic::uploadCalendarEvent(event, today.year, today.month, today.day, false, true);
-    std::printf("records      PM event posted for %04lld-%02lld-%02lld: result %lld\n", number(today.year),
-                number(today.month), number(today.day), number(posted));
+    std::printf("records      PM event posted for %04lld-%02lld-%02lld: result %lld\n", asLong(today.year),
+                asLong(today.month), asLong(today.day), asLong(posted));
     ScheduleOperations::EventList day;
     const std::string dayText = pf::format("/%ld/%02ld/%02ld", today.year, today.month, today.day);
     const int64_t read = StorageServiceLogic::getEventInfo(dayText, day);
     for (const auto& item : day) {
-        std::printf("records        %02lld:%02lld-%02lld:%02lld \"%s\" at %s, key %s\n", number(item->beginHour),
-                    number(item->beginMin), number(item->endHour), number(item->endMin),
+        std::printf("records        %02lld:%02lld-%02lld:%02lld \"%s\" at %s, key %s\n", asLong(item->beginHour),
+                    asLong(item->beginMin), asLong(item->endHour), asLong(item->endMin),
                     item->eventDetail.value_or("").c_str(), item->position.value_or("").c_str(),
                     item->keyid.value_or("").c_str());
     }
@@ -95,8 +95,8 @@ bool eventStretch(const pf::DateComponents& today) {
     for (size_t i = 0; i < morning.size(); ++i) {
         if (morning[i] || afternoon[i]) marked += pf::format(" %ld%@%@", static_cast<int64_t>(i + 1), morning[i] ? "AM" : "", afternoon[i] ? "PM" : "");
     }
-    std::printf("records      day read back: result %lld, %zu event(s); month's marks: result %lld,%s\n", number(read),
-                day.size(), number(marks), marked.c_str());
+    std::printf("records      day read back: result %lld, %zu event(s); month's marks: result %lld,%s\n", asLong(read),
+                day.size(), asLong(marks), marked.c_str());
     return posted == 1 && read == 1 && !day.empty() && marks == 1 && afternoon[static_cast<size_t>(today.day - 1)];
 }
 
@@ -113,11 +113,11 @@ bool phoneBookStretch(HubListCaches& lists) {
     const int64_t book = lists.refreshPhoneBook();
     const int64_t groups = lists.refreshPhoneGroup();
     std::printf("records      contact and group written: results %lld and %lld; read back: %lld and %lld\n",
-                number(wroteContact), number(wroteGroup), number(book), number(groups));
+                asLong(wroteContact), asLong(wroteGroup), asLong(book), asLong(groups));
     int64_t ballIndex = 0;
     for (const auto& item : lists.phoneBookArray.copy()) {
         std::printf("records        contact %s %s, reading %s, kana index %lld, key %s\n", item->name_sei.value_or("").c_str(),
-                    item->name_mei.value_or("").c_str(), item->name_kana.value_or("").c_str(), number(item->kanaIndex),
+                    item->name_mei.value_or("").c_str(), item->name_kana.value_or("").c_str(), asLong(item->kanaIndex),
                     item->keyid.value_or("").c_str());
         if (item->name_kana == "ボール") ballIndex = item->kanaIndex;
     }
@@ -140,11 +140,11 @@ bool callStretch(HubListCaches& lists) {
     const int64_t later = lists.lastCallUpload().get();
     const int64_t history = lists.loadPhoneOutArrayOnLine();
     std::printf("records      outgoing calls recorded: results %lld and %lld; history read: result %lld, newest first:\n",
-                number(earlier), number(later), number(history));
+                asLong(earlier), asLong(later), asLong(history));
     const auto calls = lists.phoneOutArray.copy();
     for (const auto& call : calls) {
         std::printf("records        %s  %s  %s  method %lld\n", call->phoneTime.value_or("").c_str(),
-                    call->phoneNumber.value_or("").c_str(), call->phoneName.value_or("").c_str(), number(call->phoneType));
+                    call->phoneNumber.value_or("").c_str(), call->phoneName.value_or("").c_str(), asLong(call->phoneType));
     }
     return earlier == 1 && later == 1 && history == 1 && calls.size() >= 2 && calls[0]->phoneNumber == "03-5555-0101";
 }
@@ -208,7 +208,7 @@ bool offlineFolderStretch(CalendarDataManager& hub, OffLineBatchThread& engine) 
         engine.targetList.push_back(job);
     }
     std::printf("offline      Docs/Welcome.txt downloaded into the job's map: result %lld, %zu map entries\n",
-                number(downloaded), job->data->fileMapData.size());
+                asLong(downloaded), job->data->fileMapData.size());
     hub.storageConfig->disableOfflineMyFolder = 1;
     pf::Reachability::forceStatus(pf::Reachability::Status::notReachable);
     FileInfoList rows;
@@ -216,9 +216,9 @@ bool offlineFolderStretch(CalendarDataManager& hub, OffLineBatchThread& engine) 
     FileInfoList docsRows;
     const int64_t listedDocs = StorageServiceLogic::getFolderInfo("/OFFLINEFOLDER/FOLDER/Docs", docsRows, false, nullptr);
     pf::Reachability::clearForcedStatus();
-    std::printf("offline      /OFFLINEFOLDER/FOLDER with the network down: result %lld,", number(listed));
+    std::printf("offline      /OFFLINEFOLDER/FOLDER with the network down: result %lld,", asLong(listed));
     for (const auto& row : rows) std::printf(" %s%s", fileInformation::textOf(row->displayName).c_str(), row->isFolder() ? "/" : "");
-    std::printf("\noffline      /OFFLINEFOLDER/FOLDER/Docs: result %lld,", number(listedDocs));
+    std::printf("\noffline      /OFFLINEFOLDER/FOLDER/Docs: result %lld,", asLong(listedDocs));
     for (const auto& row : docsRows) std::printf(" %s%s", fileInformation::textOf(row->displayName).c_str(), row->isFolder() ? "/" : "");
     std::printf("\n");
     return downloaded == 1 && listed == 1 && listedDocs == 1 && !docsRows.empty();

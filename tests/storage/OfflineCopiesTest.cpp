@@ -1,5 +1,5 @@
 // The offline copies and the briefcase against quorvane-server in process: the validity texts,
-// a file downloaded into a job's map, the kept-offline and read-only tests, the briefcase's
+// a file downloaded into a job's map, the kept-offline test, the briefcase's
 // entries, names, copies and archive, and the read-log upload.
 #include "storage/BriefCaseCopies.h"
 #include "storage/BriefCaseStore.h"
@@ -127,33 +127,6 @@ TEST_F(OfflineCopiesTest, APathIsKeptOfflineWhenEveryFolderOnItsWayIsListedInIts
     EXPECT_FALSE(OfflineCopies::isHaveOfflineFile("/FOLDER/Docs/Ghost", map));
     map.erase("/FOLDER/Docs");
     EXPECT_FALSE(OfflineCopies::isHaveOfflineFile("/FOLDER/Docs/Deep", map));
-}
-
-TEST_F(OfflineCopiesTest, AFileIsReadOnlyForEachOfItsFiveReasons) {
-    const auto plain = [] {
-        auto made = std::make_shared<fileInformation>();
-        made->uk = "/FILE/Docs/a.txt";
-        made->fullPath = "/Docs/a.txt";
-        made->canEdit = 1;
-        return made;
-    };
-    EXPECT_FALSE(OfflineCopies::isFileReadOnly(plain().get()));
-    auto offline = plain();
-    offline->isOffLineMode = true;
-    auto flagged = plain();
-    flagged->isReadOnly = true;
-    auto lockedByOther = plain();
-    lockedByOther->lockUserId = "ben";
-    auto lockedByMe = plain();
-    lockedByMe->lockUserId = "ann";
-    auto named = plain();
-    settings->readOnlyInfo.set(named->copy());
-    for (const auto& readOnly : {offline, flagged, lockedByOther, named}) EXPECT_TRUE(OfflineCopies::isFileReadOnly(readOnly.get()));
-    EXPECT_FALSE(OfflineCopies::isFileReadOnly(lockedByMe.get()));
-    auto backup = plain();
-    backup->fullPath = "/.backup/a.txt";
-    backup->uk = "/FILE/.backup/a.txt";
-    EXPECT_EQ(OfflineCopies::isFileReadOnly(backup.get()), Path::isBackupFolder(*backup));
 }
 
 TEST_F(OfflineCopiesTest, TheSameFileTwiceKeepsOneEntryAndDeletesTheFirstCopy) {
