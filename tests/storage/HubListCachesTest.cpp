@@ -225,11 +225,12 @@ TEST_F(HubListCachesTest, ACallUploadIsTriedAgainOnTheVirtualClockAndStaysFirst)
     answerWith("POST", "/CALLOUT", 418, "", 2);  // a status the client does not map: 2, repeated
     lists->savePhoneOutOnLine("5", "n", "UK_other", pf::Date(clock->now()));
     EXPECT_EQ(lists->phoneOutArray.copy()[0]->phoneNumber, "5");
-    for (int pause = 0; pause < 2; ++pause) {
-        ASSERT_TRUE(clock->waitForSleeper(HubListCaches::kCallUploadThreadName));
-        clock->advance(1.0);
+    // Each pause passes once the upload sleeps in it (a stale sleeper only moves time on early).
+    const auto upload = lists->lastCallUpload();
+    while (upload.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+        if (clock->waitForSleeper(HubListCaches::kCallUploadThreadName, 0.05)) clock->advance(1.0);
     }
-    EXPECT_EQ(lists->lastCallUpload().get(), 1);
+    EXPECT_EQ(upload.get(), 1);
     EXPECT_EQ(targets(), (std::vector<std::string>{"POST /CALLOUT", "POST /CALLOUT", "POST /CALLOUT"}));
     EXPECT_EQ(lists->phoneOutArray.copy()[0]->phoneType, 0);
 }
