@@ -7,6 +7,7 @@
 //     the same clients opening a new connection for every request;
 //   - the process's peak memory during 64 concurrent 9 MiB uploads, above its idle figure,
 //     beside the data volume those uploads carry.
+#include "bench/Elapsed.h"
 #include "bench/WorkSize.h"
 #include "server/DemoData.h"
 #include "server/ObjectStore.h"
@@ -44,7 +45,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using qvbench::Clock;
+using qvbench::secondsSince;
 
 constexpr int64_t kMiB = 1024 * 1024;
 constexpr int kParallelDownloads = 10;
@@ -57,9 +59,6 @@ constexpr int kParallelUploads = 64;
 // The largest body the emulator takes: a piece of 8 MiB plus 1 MiB.
 int64_t uploadBytes() { return qvbench::workSize(9 * kMiB, kMiB); }
 
-double secondsSince(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
 
 // A file of `bytes` pseudo-random bytes.
 void writePatternFile(const fs::path& path, int64_t bytes) {

@@ -8,6 +8,7 @@
 //   - the offline thumbnail of a 4000 × 3000 JPEG at 512 (decode, scale, encode at quality 1.0,
 //     write), beside libjpeg-turbo doing the same with an area-averaging scale (goal: ≤ 1.5 ×
 //     its time).
+#include "bench/Elapsed.h"
 #include "bench/WorkSize.h"
 #include "CloudServiceSDK/CloudService/CloudServiceCommand.h"
 #include "CloudServiceSDK/CloudService/HistoryBuffer.h"
@@ -51,11 +52,11 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using qvbench::Clock;
+using qvbench::secondsSince;
 constexpr int64_t kMiB = 1024 * 1024;
 constexpr size_t kPieceBytes = 262144;
 
-double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 // A file of `size` bytes after a head of `head` bytes, in pieces of 1 MiB.
 bool writePattern(const std::string& path, int64_t size, size_t head) {

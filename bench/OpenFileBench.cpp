@@ -6,6 +6,7 @@
 //     pushed (the first page image fetched from the emulator each time, the download history
 //     emptied first), beside libcurl fetching the same page image with the same headers from
 //     the same emulator; goal: at most 2 times libcurl's time.
+#include "bench/Elapsed.h"
 #include "bench/WorkSize.h"
 #include "CloudServiceSDK/CloudService/CloudService.h"
 #include "CloudServiceSDK/CloudService/CommandFactory.h"
@@ -48,11 +49,11 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using qvbench::Clock;
+using qvbench::secondsSince;
 
 constexpr size_t kMemoUnits = 100'000;
 
-double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 int memoRounds() { return static_cast<int>(qvbench::workSize(50, 3)); }
 int openRounds() { return static_cast<int>(qvbench::workSize(100, 5)); }

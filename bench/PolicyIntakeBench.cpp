@@ -2,6 +2,7 @@
 // settings and the auto sign-out timer storing each value, record saves and keychain writes
 // included), beside that request's own time against the emulator, in the same run. Goal:
 // when no value changed, the intake takes at most a tenth of the request.
+#include "bench/Elapsed.h"
 #include "bench/WorkSize.h"
 #include "CloudServiceSDK/CloudService/CloudService.h"
 #include "CloudServiceSDK/CloudService/CommandFactory.h"
@@ -32,11 +33,11 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using qvbench::Clock;
+using qvbench::secondsSince;
 
 int rounds() { return static_cast<int>(qvbench::workSize(200, 10)); }
 
-double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 // A value each row of the policy table accepts.
 std::string policyValue(std::string_view header) {

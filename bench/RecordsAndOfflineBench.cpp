@@ -5,6 +5,7 @@
 //     the archive written, beside the keyed archiver writing the same list alone (goal <= 1.5);
 //   - an offline root of 10,000 stored files listed with the presence check of each copy,
 //     beside stat() of the same 10,000 copies (goal <= 2).
+#include "bench/Elapsed.h"
 #include "CloudServiceSDK/CloudService/CloudArchive.h"
 #include "CloudServiceSDK/CloudService/CloudServiceCommand.h"
 #include "CloudServiceSDK/CloudService/CommandFactory.h"
@@ -39,9 +40,9 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using qvbench::Clock;
+using qvbench::secondsSince;
 
-double secondsFrom(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 // A hub with its offline engine in a sandbox of its own, the briefcase switched on.
 struct RecordsDevice {
@@ -79,10 +80,10 @@ bool timeBoth(benchmark::State& state, Client client, Anchor anchor, double& cli
             const auto start = Clock::now();
             if ((side == 0) == clientFirst) {
                 succeeded = client() && succeeded;
-                clientSeconds += secondsFrom(start);
+                clientSeconds += secondsSince(start);
             } else {
                 succeeded = anchor() && succeeded;
-                anchorSeconds += secondsFrom(start);
+                anchorSeconds += secondsSince(start);
             }
         }
     }

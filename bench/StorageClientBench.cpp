@@ -5,6 +5,7 @@
 //   - 10,000 files of 4 KiB queued in the batch queue and replayed by the worker, beside a
 //     libcurl loop sending the same status query and upload for each file;
 //   - a listing answer of 10,000 entries turned into records, beside libxml2 parsing it alone.
+#include "bench/Elapsed.h"
 #include "bench/WorkSize.h"
 #include "CloudServiceSDK/CloudService/BatchQueue.h"
 #include "CloudServiceSDK/CloudService/BatchThread.h"
@@ -46,7 +47,8 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using qvbench::Clock;
+using qvbench::secondsSince;
 using qv::ResultCode;
 
 constexpr int64_t kMiB = 1024 * 1024;
@@ -56,7 +58,6 @@ constexpr int kListingEntries = 10000;
 int64_t largeBytes() { return qvbench::workSize(256 * kMiB, 8 * kMiB); }
 int smallFiles() { return static_cast<int>(qvbench::workSize(10000, 200)); }
 
-double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 bool sameContent(const std::string& one, const std::string& other) {
     std::ifstream first(one, std::ios::binary);

@@ -95,6 +95,17 @@ struct FacadeRun {
         return data;
     }
 
+    // A replacement of an existing server file with its present content.
+    UploadCommandBuilder::MemoryUpload replacementOf(const std::string& key, int64_t uploadType) {
+        UploadCommandBuilder::MemoryUpload upload;
+        upload.data = contentOf(key);
+        upload.datePath = upload.urlPath = key;
+        upload.uploadType = uploadType;
+        upload.displayName = key.substr(key.find_last_of('/') + 1);
+        upload.newFlag = false;
+        return upload;
+    }
+
     bool launchAndSignIn(const Context& context);
     void openFirstPage();
     void showThumbnails();
@@ -148,12 +159,7 @@ void FacadeRun::showThumbnails() {
 }
 
 bool FacadeRun::writeBack() {
-    UploadCommandBuilder::MemoryUpload memo;
-    memo.data = contentOf("/FILE/Memo/Shopping.txt");
-    memo.datePath = memo.urlPath = "/FILE/Memo/Shopping.txt";
-    memo.uploadType = 2;
-    memo.displayName = "Shopping.txt";
-    memo.newFlag = false;
+    const UploadCommandBuilder::MemoryUpload memo = replacementOf("/FILE/Memo/Shopping.txt", 2);
     const int64_t queued = StorageServiceLogic::uploadFileNewMemoApi(memo);
     const auto service = hub()->cloudSrv;
     const bool sent = pf::RunLoop::main()->runUntil([&service] { return service->getBatchCount() == 0; }, kQueueWaitSeconds);
@@ -161,12 +167,7 @@ bool FacadeRun::writeBack() {
                pf::format("result %ld, %@ bytes, %@", queued, number(static_cast<int64_t>(memo.data.size())),
                           sent ? std::string("sent by the upload queue") : std::string("STILL QUEUED")));
 
-    UploadCommandBuilder::MemoryUpload slides;
-    slides.data = contentOf("/FILE/.MySlide./onboarding.slist");
-    slides.datePath = slides.urlPath = "/FILE/.MySlide./onboarding.slist";
-    slides.uploadType = 12;
-    slides.displayName = "onboarding.slist";
-    slides.newFlag = false;
+    const UploadCommandBuilder::MemoryUpload slides = replacementOf("/FILE/.MySlide./onboarding.slist", 12);
     const int64_t put = slides.data.empty() ? 0 : StorageServiceLogic::uploadFile(slides);
     const bool same = contentOf(slides.datePath) == slides.data;
     facadeStep("onboarding.slist written back (PUT, uptype 0)",

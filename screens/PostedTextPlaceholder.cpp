@@ -1,9 +1,9 @@
-#include "memo/MemoCreateViewController.h"
+#include "screens/PostedTextPlaceholder.h"
 
 namespace qv {
 
-void MemoCreateViewController::initViewData(std::optional<std::string> uk, std::string displayName,
-                        std::optional<std::string> timestamp) {
+void PostedTextPlaceholder::initViewData(std::optional<std::string> uk, std::string displayName,
+                                         std::optional<std::string> timestamp) {
     uk_ = std::move(uk);
     displayName_ = std::move(displayName);
     timestamp_ = std::move(timestamp);
