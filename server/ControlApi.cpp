@@ -1,5 +1,7 @@
 #include "server/ControlApi.h"
 
+#include "server/PageDocuments.h"
+
 #include <nlohmann/json.hpp>
 
 #include <stdexcept>
@@ -34,6 +36,18 @@ static FaultRule ruleFrom(const json& object) {
     return rule;
 }
 
+static PageDocumentSpec pagesFrom(const json& object) {
+    PageDocumentSpec spec;
+    spec.user = object.value("user", "");
+    spec.path = object.at("path").get<std::string>();
+    spec.count = object.value("count", 1);
+    spec.width = object.value("width", spec.width);
+    spec.height = object.value("height", spec.height);
+    spec.format = object.value("format", spec.format);
+    if (object.contains("missing")) spec.missing = object.at("missing").get<std::vector<int>>();
+    return spec;
+}
+
 void ControlApi::handle(const HttpRequest& request, HttpResponse& response) {
     const std::string what = request.path.substr(std::string_view("/__control/").size());
     // Rules and policies are small; a body of any size a test sends is read whole.
@@ -54,6 +68,11 @@ void ControlApi::handle(const HttpRequest& request, HttpResponse& response) {
             }
         } else if (what == "policy" && request.method == "DELETE") {
             policy_.reset();
+        } else if (what == "pages" && request.method == "PUT") {
+            const StoredObject made = PageDocuments::make(store_, config_, pagesFrom(json::parse(body)));
+            response.setBody(json{{"id", made.id}, {"timestamp", std::to_string(made.modifiedMs)}}.dump(),
+                             "application/json");
+            return;
         } else if (what == "requests" && request.method == "GET") {
             response.setBody(recorder_.maskedJson(), "application/json");
             return;

@@ -7,22 +7,26 @@
 //   GET    /__control/requests the recorded requests as JSON (secret header values masked)
 //   DELETE /__control/requests forgets them
 //   GET    /__control/offline-log the offline read-log entries received, as JSON
+//   PUT    /__control/pages    {"path","count","width","height","format","missing":[n…],"user"}
+//                              a document of generated pages (PageDocuments)
 // Off unless the emulator is started with it.
 
 #include "server/FaultInjector.h"
 #include "server/HttpRequest.h"
 #include "server/HttpResponse.h"
+#include "server/ObjectStore.h"
 #include "server/OfflineLogIntake.h"
 #include "server/PolicyHeaders.h"
 #include "server/RequestRecorder.h"
+#include "server/ServerConfig.h"
 
 namespace qvserver {
 
 class ControlApi {
 public:
     ControlApi(FaultInjector& faults, PolicyHeaders& policy, RequestRecorder& recorder,
-               const OfflineLogIntake& offlineLog)
-        : faults_(faults), policy_(policy), recorder_(recorder), offlineLog_(offlineLog) {}
+               const OfflineLogIntake& offlineLog, ObjectStore& store, const ServerConfig& config)
+        : faults_(faults), policy_(policy), recorder_(recorder), offlineLog_(offlineLog), store_(store), config_(config) {}
 
     void handle(const HttpRequest& request, HttpResponse& response);
 
@@ -31,6 +35,8 @@ private:
     PolicyHeaders& policy_;
     RequestRecorder& recorder_;
     const OfflineLogIntake& offlineLog_;
+    ObjectStore& store_;
+    const ServerConfig& config_;
 };
 
 }  // namespace qvserver

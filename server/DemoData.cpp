@@ -4,6 +4,8 @@
 #include <array>
 #include <fstream>
 
+#include "server/PageDocuments.h"
+#include "server/PictureEncoder.h"
 #include "server/WirePaths.h"
 #include "server/WireText.h"
 
@@ -12,55 +14,6 @@ namespace qvserver {
 namespace fs = std::filesystem;
 
 namespace {
-
-uint32_t crc32Of(std::string_view data) {
-    static const auto table = [] {
-        std::array<uint32_t, 256> t{};
-        for (uint32_t n = 0; n < 256; ++n) {
-            uint32_t c = n;
-            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320U ^ (c >> 1) : c >> 1;
-            t[n] = c;
-        }
-        return t;
-    }();
-    uint32_t crc = 0xFFFFFFFFU;
-    for (const char byte : data) crc = table[(crc ^ static_cast<unsigned char>(byte)) & 0xFF] ^ (crc >> 8);
-    return crc ^ 0xFFFFFFFFU;
-}
-
-void appendBigEndian(std::string& out, uint32_t value) {
-    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<char>((value >> shift) & 0xFF));
-}
-
-void appendChunk(std::string& png, const char* type, const std::string& data) {
-    appendBigEndian(png, static_cast<uint32_t>(data.size()));
-    const std::string typed = std::string(type) + data;
-    png += typed;
-    appendBigEndian(png, crc32Of(typed));
-}
-
-// A zlib stream of stored (uncompressed) deflate blocks.
-std::string storedZlib(const std::string& raw) {
-    std::string out = "\x78\x01";
-    uint32_t a = 1, b = 0;
-    for (const char byte : raw) {
-        a = (a + static_cast<unsigned char>(byte)) % 65521;
-        b = (b + a) % 65521;
-    }
-    for (std::size_t offset = 0; offset < raw.size() || offset == 0; offset += 65535) {
-        const std::size_t length = std::min<std::size_t>(65535, raw.size() - offset);
-        const bool last = offset + length >= raw.size();
-        out.push_back(last ? 1 : 0);
-        out.push_back(static_cast<char>(length & 0xFF));
-        out.push_back(static_cast<char>(length >> 8));
-        out.push_back(static_cast<char>(~length & 0xFF));
-        out.push_back(static_cast<char>((~length >> 8) & 0xFF));
-        out.append(raw, offset, length);
-        if (last) break;
-    }
-    appendBigEndian(out, (b << 16) | a);
-    return out;
-}
 
 void writeFile(const fs::path& path, const std::string& data) {
     fs::create_directories(path.parent_path());
@@ -104,27 +57,19 @@ StoredObject metaFor(const UserAccount& user) {
 }  // namespace
 
 std::string DemoData::pagePicture(int width, int height, unsigned colour) {
-    std::string raw;
+    std::string rgb;
+    rgb.reserve(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3);
     for (int y = 0; y < height; ++y) {
-        raw.push_back('\0');  // no filter
         const bool band = y > height / 10 && y < height / 5;
         for (int x = 0; x < width; ++x) {
             const bool line = !band && y > height / 4 && (y / 12) % 2 == 0 && x > width / 10 && x < width * 9 / 10;
             const unsigned pixel = band ? colour : (line ? 0xC8C8C8U : 0xFCFCFCU);
-            raw.push_back(static_cast<char>((pixel >> 16) & 0xFF));
-            raw.push_back(static_cast<char>((pixel >> 8) & 0xFF));
-            raw.push_back(static_cast<char>(pixel & 0xFF));
+            rgb.push_back(static_cast<char>((pixel >> 16) & 0xFF));
+            rgb.push_back(static_cast<char>((pixel >> 8) & 0xFF));
+            rgb.push_back(static_cast<char>(pixel & 0xFF));
         }
     }
-    std::string header;
-    appendBigEndian(header, static_cast<uint32_t>(width));
-    appendBigEndian(header, static_cast<uint32_t>(height));
-    header += std::string("\x08\x02\x00\x00\x00", 5);  // 8-bit RGB
-    std::string png = "\x89PNG\r\n\x1a\n";
-    appendChunk(png, "IHDR", header);
-    appendChunk(png, "IDAT", storedZlib(raw));
-    appendChunk(png, "IEND", "");
-    return png;
+    return PictureEncoder::png(width, height, rgb);
 }
 
 namespace {
@@ -163,6 +108,7 @@ void DemoData::populate(ObjectStore& store, const ServerConfig& config) {
         const std::string greeting = "Hello " + user.name + ",\r\nthis is your My Folder on the demo server.\r\n";
         addFile(store, root, {"Docs", "Welcome.txt", greeting, 0}, meta);
         addFile(store, root, {"Docs", "Quarterly report.pdf", "%PDF-1.4\n% demo document\n%%EOF\n", 3}, meta);
+        PageDocuments::make(store, config, {user.id, "Docs/Product guide.pdf", 12, 1240, 1754, "jpeg", {}});
         addFile(store, root, {"Docs/Archive", "Minutes 2026-11.docx", std::string(2048, 'm'), 1}, meta);
         addFile(store, root, {"Photos", "Harbour.png", pagePicture(320, 240, 0x3070B0U), 0}, meta);
         addFile(store, root, {"Memo", "Shopping.txt", "Milk\r\nBread\r\nCoffee\r\n", 0}, meta);

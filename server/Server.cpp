@@ -88,7 +88,7 @@ struct Server::Impl {
           context{config, accounts, store, policy, activity},
           auth(context),
           storage(context),
-          control(faults, policy, recorder, storage.records().offlineLog()) {}
+          control(faults, policy, recorder, storage.records().offlineLog(), store, config) {}
 
     // Which server a listener stands for.
     enum class Role { both, storage, authentication };

@@ -39,6 +39,15 @@ std::optional<FileHandle> openStored(const fs::path& path, HttpResponse& respons
     return file;
 }
 
+// A numeric "x-xqs-timestamp" names the version the client expects; another version is
+// answered 409 with a code the client has no special meaning for (the document changed).
+bool staleVersion(const HttpRequest& request, const StoredObject& object, HttpResponse& response) {
+    const auto expected = wire::parseInteger(request.header("x-xqs-timestamp"));
+    if (!expected || *expected == object.modifiedMs) return false;
+    ErrorAnswers::conflict(response, "VersionMismatch", "The object changed since the version named");
+    return true;
+}
+
 // 304 when the object has not changed since the client's copy.
 bool notModified(const HttpRequest& request, const StoredObject& object, HttpResponse& response) {
     const auto since = wire::parseHttpDate(request.header("If-Modified-Since"));
@@ -242,6 +251,7 @@ void StorageService::download(const HttpRequest& request, const std::string& pat
     const StoredObject& object = *target.object;
     if (object.folder) return listing(path, paths, response);   // "/FILE/Docs" lists like "/FOLDER/Docs"
     if (request.hasQueryValue("thumbnail")) return thumbnail(object, response);
+    if (staleVersion(request, object, response)) return;
     response.setHeader("Last-Modified", wire::rfc1123(object.modifiedMs));
     response.setHeader("x-xqs-timestamp", std::to_string(object.modifiedMs));
     if (notModified(request, object, response)) return;
@@ -274,9 +284,13 @@ void StorageService::pageImage(const HttpRequest& request, const std::string& pa
     const StoredObject& object = *target.object;
     const auto page = wire::parseInteger(request.queryValue("pageno"));
     if (object.folder || !page || *page < 1 || *page > object.pageCount) return ErrorAnswers::notFound(response);
+    if (staleVersion(request, object, response)) return;
+    const fs::path picture = context_.store.pagePath(object.id, static_cast<int>(*page));
+    std::error_code error;
+    if (!fs::exists(fs::symlink_status(picture, error))) return ErrorAnswers::notFound(response);
     response.setHeader("x-xqs-pdf-page-count", std::to_string(object.pageCount));
     if (notModified(request, object, response)) return;
-    serveFile(request, context_.store.pagePath(object.id, static_cast<int>(*page)), response);
+    serveFile(request, picture, response);
 }
 
 }  // namespace qvserver

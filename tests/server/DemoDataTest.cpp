@@ -51,6 +51,10 @@ TEST(DemoData, DemoUserSignsInAndSeesDocumentsWithPagesAndThumbnails) {
     EXPECT_EQ(first->get_header_value("x-xqs-pdf-page-count"), "3");
     EXPECT_EQ(first->body.substr(0, 4), "\x89PNG");
     EXPECT_EQ(client.Get(pages + "?pageno=4", headers)->status, 404);
+    const auto guide = client.Get("/PDF/FILE/Docs/Product%20guide.pdf?pageno=12", headers);
+    ASSERT_EQ(guide->status, 200);
+    EXPECT_EQ(guide->get_header_value("x-xqs-pdf-page-count"), "12");
+    EXPECT_EQ(guide->body.substr(0, 3), "\xFF\xD8\xFF");
 
     const auto thumbnail = client.Get(std::regex_replace(report, std::regex(" "), "%20") + "?thumbnail=50x50", headers);
     ASSERT_EQ(thumbnail->status, 200);
