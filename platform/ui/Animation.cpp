@@ -16,6 +16,7 @@ struct State {
     std::vector<AnimationRecord> records;
     std::vector<Pending> open;  // begin/commit pairs may nest
     bool enabled = true;
+    bool timed = false;
 };
 
 State& state() {
@@ -35,7 +36,7 @@ void Animation::animateWithDuration(double duration, double delay, unsigned opti
                                     const std::function<void()>& animations, Completion completion) {
     if (animations) animations();
     record({{}, duration, delay, curveOf(options), options});
-    completeOnNextTurn(std::move(completion));
+    completeOnNextTurn(std::move(completion), delay + duration);
 }
 
 void Animation::transitionFromView(const std::shared_ptr<View>& from, const std::shared_ptr<View>& to, double duration,
@@ -47,7 +48,7 @@ void Animation::transitionFromView(const std::shared_ptr<View>& from, const std:
         }
     }
     record({{}, duration, 0, curveOf(options), options});
-    completeOnNextTurn(std::move(completion));
+    completeOnNextTurn(std::move(completion), duration);
 }
 
 void Animation::transitionWithView(const std::shared_ptr<View>&, double duration, unsigned options,
@@ -84,7 +85,8 @@ void Animation::commitAnimations() {
     state().open.pop_back();
     record(pending.record);
     if (pending.didStop) {
-        completeOnNextTurn([didStop = std::move(pending.didStop)](bool) { didStop(); });
+        completeOnNextTurn([didStop = std::move(pending.didStop)](bool) { didStop(); },
+                           pending.record.delay + pending.record.duration);
     }
 }
 
@@ -110,14 +112,23 @@ void Animation::clearRecords() {
     state().records.clear();
     state().open.clear();
     state().enabled = true;
+    state().timed = false;
 }
 
 void Animation::record(AnimationRecord record) {
     if (state().enabled) state().records.push_back(std::move(record));
 }
 
-void Animation::completeOnNextTurn(Completion completion) {
+bool Animation::completionsTimed() { return state().timed; }
+
+void Animation::setCompletionsTimed(bool timed) { state().timed = timed; }
+
+void Animation::completeOnNextTurn(Completion completion, double seconds) {
     if (!completion) return;
+    if (state().timed && seconds > 0) {
+        RunLoop::main()->postAfter(seconds, [completion = std::move(completion)] { completion(true); });
+        return;
+    }
     RunLoop::main()->post([completion = std::move(completion)] { completion(true); });
 }
 

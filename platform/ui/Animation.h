@@ -1,7 +1,9 @@
 #pragma once
 // View animations without motion: the end state is applied at once, each animation is recorded
 // (name, duration, delay, curve, options) for tests to read, and completions run on the next
-// turn of the main run loop.
+// turn of the main run loop, or, with completions timed (setCompletionsTimed), once the
+// animation's delay and duration have passed on pf::Clock: a screen then stays "animating"
+// for as long as a person would see it move.
 
 #include <functional>
 #include <memory>
@@ -71,13 +73,18 @@ public:
     static void setAnimationsEnabled(bool enabled);
     static void performWithoutAnimation(const std::function<void()>& changes);
 
+    // Whether completions wait for the animation's delay and duration (off unless asked; reset
+    // by clearRecords).
+    static bool completionsTimed();
+    static void setCompletionsTimed(bool timed);
+
     static const std::vector<AnimationRecord>& records();
     static std::optional<AnimationRecord> lastRecord();
     static void clearRecords();
 
 private:
     static void record(AnimationRecord record);
-    static void completeOnNextTurn(Completion completion);
+    static void completeOnNextTurn(Completion completion, double seconds);
 };
 
 }  // namespace pf

@@ -163,16 +163,35 @@ bool Driver::tapAt(Point windowPoint) {
     return true;
 }
 
-bool Driver::doubleTap(const std::shared_ptr<View>& view) {
-    Point point;
-    if (!touchPoint(view, point)) return false;
+bool Driver::doubleTapAt(Point windowPoint) {
     auto w = window();
-    w->sendTouchesBegan({point}, 1);
+    if (!w) return fail("no window");
+    w->sendTouchesBegan({windowPoint}, 1);
     w->sendTouchesEnded();
-    w->sendTouchesBegan({point}, 2);
+    w->sendTouchesBegan({windowPoint}, 2);
     w->sendTouchesEnded();
     settle();
     return true;
+}
+
+bool Driver::multiFingerTap(const std::vector<Point>& windowPoints, bool liftInTurn) {
+    auto w = window();
+    if (!w) return fail("no window");
+    if (windowPoints.size() < 2) return fail("a multi-finger tap needs two fingers at least");
+    w->sendTouchesBegan({windowPoints[0], windowPoints[1]});
+    for (size_t i = 2; i < windowPoints.size(); ++i) w->sendTouchAdded(windowPoints[i]);
+    if (liftInTurn) {
+        while (w->touches().size() > 1) w->sendTouchEnded(0);
+    }
+    w->sendTouchesEnded();
+    settle();
+    return true;
+}
+
+bool Driver::doubleTap(const std::shared_ptr<View>& view) {
+    Point point;
+    if (!touchPoint(view, point)) return false;
+    return doubleTapAt(point);
 }
 
 bool Driver::longPress(const std::shared_ptr<View>& view, double seconds) {

@@ -60,6 +60,12 @@ public:
     [[nodiscard]] bool tap(const std::shared_ptr<View>& view);
     [[nodiscard]] bool tapAt(Point windowPoint);
     [[nodiscard]] bool doubleTap(const std::shared_ptr<View>& view);
+    // Two taps at a window point, the second with tap count 2.
+    [[nodiscard]] bool doubleTapAt(Point windowPoint);
+    // Fingers tapping together at window points: the first two go down together, any further
+    // finger joins while they are down; all lift together, or one after the other in order
+    // (`liftInTurn`).
+    [[nodiscard]] bool multiFingerTap(const std::vector<Point>& windowPoints, bool liftInTurn = false);
     [[nodiscard]] bool longPress(const std::shared_ptr<View>& view, double seconds = 1.0);
     [[nodiscard]] bool swipe(const std::shared_ptr<View>& view, SwipeDirection direction);
     // Drags one finger from the view's centre by `translation`, in `steps` moves.

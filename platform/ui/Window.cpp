@@ -131,10 +131,24 @@ void Window::sendTouchEnded(size_t finger) {
     const Touches lifted{touches_[finger]};
     lifted.front()->phase = TouchPhase::Ended;
     lifted.front()->timestamp = Clock::currentTime();
-    touches_.erase(touches_.begin() + static_cast<std::ptrdiff_t>(finger));
     for (const auto& recognizer : std::vector(recognizers_)) recognizer->handleTouchesEnded(lifted);
     settleRecognizers();
+    // The view still counts the lifted finger among the event's touches while it hears of it.
     if (touchView_ && !viewTouchesCancelled_) touchView_->touchesEnded(lifted);
+    std::erase(touches_, lifted.front());
+}
+
+void Window::sendTouchAdded(Point point) {
+    if (touches_.empty()) return sendTouchesBegan({point});
+    auto touch = std::make_shared<Touch>();
+    touch->windowLocation = touch->previousWindowLocation = point;
+    touch->timestamp = Clock::currentTime();
+    touch->view = touchView_;
+    touches_.push_back(touch);
+    const Touches added{touch};
+    for (const auto& recognizer : std::vector(recognizers_)) recognizer->handleTouchesBegan(added);
+    settleRecognizers();
+    if (touchView_ && !viewTouchesCancelled_) touchView_->touchesBegan(added);
 }
 
 void Window::sendTouchesCancelled() {

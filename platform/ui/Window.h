@@ -42,6 +42,11 @@ public:
     void sendTouchesEnded();
     // Lifts one finger (its index among the current touches); the others stay down.
     void sendTouchEnded(size_t finger);
+    // Puts one more finger down while others are down: it joins the same sequence and view.
+    void sendTouchAdded(Point point);
+    // The touches of the sequence under way, those ending in the current delivery included
+    // (the event's touches for the view).
+    const Touches& touches() const { return touches_; }
     void sendTouchesCancelled();
     bool isTouching() const { return !touches_.empty(); }
 

@@ -1,5 +1,6 @@
 #include "support/UiTest.h"
 
+#include "platform/time/VirtualClock.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/View.h"
@@ -58,6 +59,30 @@ TEST_F(AnimationTest, AnimatedPushIsRecorded) {
     nav->popViewControllerAnimated(true);
     ASSERT_EQ(Animation::records().size(), 1u);
     EXPECT_EQ(Animation::records()[0].duration, 0.35);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AnimationTest, TimedCompletionsWaitForTheDelayAndDurationOnTheClock) {
+    auto clock = std::make_shared<pf::VirtualClock>();
+    pf::ScopedClockOverride useClock(clock);
+    Animation::setCompletionsTimed(true);
+    auto view = std::make_shared<pf::View>(pf::Rect(0, 0, 10, 10));
+    std::vector<double> ended;
+    Animation::animateWithDuration(0.5, 0.1, 0, [&] { view->setAlpha(0); }, [&](bool) { ended.push_back(clock->now()); });
+    Animation::beginAnimations("IMAGE HIDE");
+    Animation::setAnimationDuration(1.0);
+    Animation::setAnimationDidStop([&] { ended.push_back(clock->now()); });
+    Animation::commitAnimations();
+    EXPECT_EQ(view->alpha(), 0);  // the end state at once
+    pf::RunLoop::main()->runPending();
+    EXPECT_TRUE(ended.empty());
+    ASSERT_TRUE(pf::RunLoop::main()->runUntil([&] { return ended.size() == 2; }, 5));
+    EXPECT_EQ(ended, (std::vector<double>{clock->kDefaultStart + 0.6, clock->kDefaultStart + 1.0}));
+    Animation::clearRecords();
+    EXPECT_FALSE(Animation::completionsTimed());
 }
 
 }  // namespace

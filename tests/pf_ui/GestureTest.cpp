@@ -141,6 +141,30 @@ TEST_F(GestureTest, DragsPinchesAndOneLiftedFingerReachTheViewWithTimes) {
     EXPECT_EQ(log->times[1] - log->times[0], 0.25);
 }
 
+TEST_F(GestureTest, MultiFingerTapsAddAThirdFingerAndLiftInTurnCountingTheEventsTouches) {
+    std::vector<size_t> downWhileEnding;
+    struct Counter : TouchLog {
+        using TouchLog::TouchLog;
+        std::vector<size_t>* seen = nullptr;
+        void touchesEnded(const pf::Touches& touches) override {
+            seen->push_back(window()->touches().size());
+            TouchLog::touchesEnded(touches);
+        }
+    };
+    auto counter = std::make_shared<Counter>(pf::Rect(0, 0, 375, 667));
+    counter->seen = &downWhileEnding;
+    root->view()->addSubview(counter);
+    ASSERT_TRUE(driver.multiFingerTap({{100, 100}, {200, 100}, {300, 100}}, true));
+    EXPECT_EQ(counter->entries, (std::vector<std::string>{"began 2 100,100", "began 1 300,100", "ended 1 100,100",
+                                                          "ended 1 200,100", "ended 1 300,100"}));
+    EXPECT_EQ(downWhileEnding, (std::vector<size_t>{3, 2, 1}));
+    counter->entries.clear();
+    ASSERT_TRUE(driver.multiFingerTap({{100, 100}, {200, 100}}));
+    EXPECT_EQ(counter->entries, (std::vector<std::string>{"began 2 100,100", "ended 2 100,100"}));
+    ASSERT_TRUE(driver.doubleTapAt({50, 60}));
+    EXPECT_FALSE(driver.multiFingerTap({{1, 1}}));
+}
+
 TEST_F(GestureTest, ButtonsWinOverTapsOfTheViewsAround) {
     std::vector<std::string> log;
     add<pf::TapGestureRecognizer>(log, "tap");
