@@ -23,11 +23,14 @@
 #include "storage/FvrtFileInfo.h"
 #include "storage/JobObject.h"
 #include "storage/ObjectLookup.h"
+#include "storage/OfflineCopies.h"
 #include "storage/OffLineBatchThread.h"
 #include "storage/OpenFileDispatcher.h"
 #include "storage/OpenFileOption.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <mutex>
 #include <system_error>
 #include <vector>
 
@@ -73,8 +76,33 @@ std::optional<pf::Bytes> shortcutContent(const fileInformation& shortcutFile) {
     return data;
 }
 
-// Step 3: an offline target lies in a job folder the offline engine keeps.
-bool isInKeptJobFolder(const FvrtFileInfo& shortcut) {
+// The first job of the folder type that is not switched off and keeps the named top folder.
+std::shared_ptr<JobObject> keepingJob(const std::vector<std::shared_ptr<JobObject>>& jobs, int64_t folderType,
+                                      const std::string& folderName) {
+    for (const auto& job : jobs) {
+        if (job && job->folderType == folderType && !job->isDel && job->folderName == folderName) return job;
+    }
+    return nullptr;
+}
+
+// An offline file target: its key in the map, and its folder's stored listing holding a file of
+// the same object key, the folder itself kept.
+bool isFileKeptIn(const FvrtFileInfo& shortcut, const std::string& folderPath, const ObjectLookup::FileMap& fileMap) {
+    if (!ObjectLookup::getObjectForKeyOffline(fileMap, shortcut.uk)) return false;
+    const auto stored = fileMap.find(folderPath);
+    if (stored == fileMap.end()) return false;
+    FileInfoList rows;
+    (void)FolderListing::getFolderInfoFromCmd(stored->second.get(), rows);
+    const std::string objectKey = ObjectLookup::offlineGetObject(shortcut.uk);
+    const bool listed = std::any_of(rows.begin(), rows.end(), [&objectKey](const auto& row) {
+        return row && !row->isFolder() && ObjectLookup::offlineGetObject(fileInformation::textOf(row->uk)) == objectKey;
+    });
+    return listed && OfflineCopies::isHaveOfflineFile(folderPath, fileMap);
+}
+
+// Step 3: an offline target lies in a top folder that a job of the offline engine keeps, and
+// that job's map holds it.
+bool isKeptOffline(const FvrtFileInfo& shortcut) {
     std::vector<std::string> parts = pf::split(shortcut.linkFullPath, "/");
     if (!parts.empty() && parts.front().empty()) parts.erase(parts.begin());
     if (parts.size() < 2) return false;
@@ -90,10 +118,13 @@ bool isInKeptJobFolder(const FvrtFileInfo& shortcut) {
         std::lock_guard lock(engine->jobLock);
         jobs = engine->targetList;
     }
-    for (const auto& job : jobs) {
-        if (job && job->folderType == folderType && !job->isDel && job->folderName == parts[1]) return true;
-    }
-    return false;
+    const auto job = keepingJob(jobs, folderType, parts[1]);
+    if (!job || !job->data) return false;
+    const std::string escapedPath = Path::urlPathFromPath(shortcut.linkFullPath);
+    std::lock_guard lock(engine->jobLock);
+    const ObjectLookup::FileMap& fileMap = job->data->fileMapData;
+    if (shortcut.linkType == kOfflineFolder) return OfflineCopies::isHaveOfflineFile(escapedPath, fileMap);
+    return isFileKeptIn(shortcut, escapedPath, fileMap);
 }
 
 void refuseOfflineTarget(const fileInformation& shortcutFile, const FvrtFileInfo& shortcut) {
@@ -218,7 +249,7 @@ void ShortcutOpening::open(const std::shared_ptr<fileInformation>& shortcutFile,
         return;
     }
     const bool offlineTarget = shortcut->linkType == kOfflineFolder || shortcut->linkType == kOfflineFile;
-    if (offlineTarget && !isInKeptJobFolder(*shortcut)) {
+    if (offlineTarget && !isKeptOffline(*shortcut)) {
         refuseOfflineTarget(*shortcutFile, *shortcut);
         return;
     }

@@ -6,8 +6,10 @@
 //            │  store's favourites folder (head dropped); unreadable ─▶ end
 //            └─ else the memory download under the overlay; not 1 ─▶ end
 //   no path and no key ─▶ "title_error" / "message_unknown_shortcut"
-//   offline target (2, 3) outside a kept job folder ─▶ alert; an offline shortcut file is
-//            deleted and the lists refreshed ("FOLDER_NEED_REFRESH")
+//   offline target (2, 3) not kept: no job of its top folder switched on, or the job's file
+//            map without it (a folder: kept with every folder on its way; a file: its key in
+//            the map and its folder's stored listing holding it) ─▶ alert; an offline shortcut
+//            file is deleted and the lists refreshed ("FOLDER_NEED_REFRESH")
 //   another user's My Folder ─▶ "message_can_not_enter_for_other_user_myfoler"
 //   folder (0, 2) ─▶ the delegate's fvrtFileOpen:; other link types ─▶ end
 //   file (1, 3): "willOpenFvrtFile"; the real file (server lookup or the offline listing);
@@ -16,8 +18,7 @@
 //            another application; else the dispatcher opens the target (read-only unless
 //            editable)
 //
-// The kept-offline test of a found job takes the job as keeping the target: the job's own
-// map of kept files is not held on the device yet. Main thread only.
+// Main thread only; the job's file map is read under the engine's job lock.
 
 #include <memory>
 #include <optional>

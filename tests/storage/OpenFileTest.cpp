@@ -1,6 +1,8 @@
 #include "FacadeEmulatorTest.h"
 
 #include "CloudServiceSDK/CloudService/CloudServiceCommand.h"
+#include "CloudServiceSDK/CloudService/CommandFactory.h"
+#include "CloudServiceSDK/CloudService/ResultCode.h"
 #include "CloudServiceSDK/CloudService/Path.h"
 #include "offline/OffLineLog.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -395,6 +397,67 @@ TEST_F(ShortcutOpenTest, OfflineTargetsOutsideAKeptJobDeleteAnOfflineShortcut) {
     EXPECT_EQ(open(outside, withFolderScreen()), "nothing");
     EXPECT_TRUE(pf::FileUtil::exists(fileInformation::textOf(outside->fullPath)));
     pf::NotificationCenter::defaultCenter().removeObserver(token);
+}
+
+// The offline engine keeps "Docs" with its listing, the listing of "Docs/Deep" (not of
+// "Docs/Loose", which "Docs" does not list) and the copy of "x.txt" in "Docs"; "y.txt" is listed
+// in "Docs" without a copy.
+TEST_F(ShortcutOpenTest, OfflineTargetsOpenOnlyWhenTheirJobsMapKeepsThem) {
+    const std::string x = "/FILE/00000000000000001abcdef/x.txt";
+    const std::string y = "/FILE/00000000000000002abcdef/y.txt";
+    auto listing = [](const std::string& path, FileInfoList rows) {
+        auto command = CommandFactory::makeLsCommand(path);
+        command->output().fileInfo = std::make_shared<FileInfoList>(std::move(rows));
+        command->commandRes = ResultCode::kSuccess;
+        return command;
+    };
+    auto kept = offlineFile(x, 5, "kept");
+    kept->fileType = 0;
+    auto listedOnly = recordOf(y, "y.txt", 5);
+    auto deep = recordOf("/FOLDER/Docs/Deep", "Deep", 15);
+    deep->fileType = 1;
+    auto docs = std::make_shared<JobObject>();
+    docs->folderName = "Docs";
+    docs->folderType = 0;
+    docs->data->fileMapData = {{"/FOLDER/Docs", listing("/FOLDER/Docs", {kept, listedOnly, deep})},
+                               {"/FOLDER/Docs/Deep", listing("/FOLDER/Docs/Deep", {})},
+                               {"/FOLDER/Docs/Loose", listing("/FOLDER/Docs/Loose", {})},
+                               {x, listing(x, {})}};
+    auto engine = hub->offlineThread.get();
+    ASSERT_TRUE(engine);
+    engine->targetList = {docs};
+
+    const std::string folderGone = "alert message_folder_all_deleted / ";
+    const std::string fileGone = "alert message_file_deleted_please_check / ";
+    const std::string keptOpened = "QVMemoEditViewController | x.txt | " + x + " |  | kept";
+    const struct {
+        const char* what;
+        int64_t type;
+        std::string path;
+        std::string key;
+        std::string expected;
+        std::vector<std::string> openedFolders;
+    } cases[] = {
+        {"the job's folder", 2, "/FOLDER/Docs", "/FOLDER/Docs", "nothing", {"/FOLDER/Docs"}},
+        {"a folder listed on its way", 2, "/FOLDER/Docs/Deep", "/FOLDER/Docs/Deep", "nothing", {"/FOLDER/Docs/Deep"}},
+        {"a folder its parent does not list", 2, "/FOLDER/Docs/Loose", "/FOLDER/Docs/Loose", folderGone, {}},
+        {"a folder of no job", 2, "/FOLDER/Other", "/FOLDER/Other", folderGone, {}},
+        {"a Share Folder of that name", 2, "/SHAREFOLDER/Docs", "/SHAREFOLDER/Docs", folderGone, {}},
+        {"a kept file, read from its copy", 3, "/FOLDER/Docs", x, keptOpened, {}},
+        {"a kept file by a longer key", 3, "/FOLDER/Docs", x + "-renamed", keptOpened, {}},
+        {"a file listed without its copy", 3, "/FOLDER/Docs", y, fileGone, {}},
+        {"a kept file in a folder not holding it", 3, "/FOLDER/Docs/Deep", x, fileGone, {}},
+        {"a kept file in a folder not kept", 3, "/FOLDER/Docs/Gone", x, fileGone, {}},
+    };
+    int made = 0;
+    for (const auto& c : cases) {
+        folderScreen->opened.clear();
+        const auto shortcut = serverFile("s" + std::to_string(++made) + ".fvrt", 21, shortcutXml(c.type, c.path, c.key, "ann"));
+        EXPECT_EQ(open(shortcut, withFolderScreen()), c.expected) << c.what;
+        EXPECT_EQ(folderScreen->opened, c.openedFolders) << c.what;
+    }
+    docs->isDel = true;
+    EXPECT_EQ(open(serverFile("off.fvrt", 21, shortcutXml(2, "/FOLDER/Docs", "/FOLDER/Docs"))), folderGone) << "switched off";
 }
 
 // ---- the openers by themselves
