@@ -1,5 +1,6 @@
 #include "storage/BriefCaseStore.h"
 
+#include "CloudServiceSDK/CloudService/BriefCaseCopies.h"
 #include "CloudServiceSDK/CloudService/CloudArchive.h"
 #include "CloudServiceSDK/CloudService/CommandFactory.h"
 #include "CloudServiceSDK/CloudService/CurrentNetworkStatus.h"
@@ -13,7 +14,6 @@
 #include "platform/foundation/FileUtil.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Localization.h"
-#include "storage/BriefCaseCopies.h"
 #include "storage/DownloadAlerts.h"
 #include "storage/ObjectLookup.h"
 #include "storage/OffLineBatchThread.h"

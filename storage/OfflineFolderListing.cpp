@@ -1,5 +1,6 @@
 #include "storage/OfflineFolderListing.h"
 
+#include "CloudServiceSDK/CloudService/BriefCaseCopies.h"
 #include "CloudServiceSDK/CloudService/CloudServiceCommand.h"
 #include "CloudServiceSDK/CloudService/Path.h"
 #include "CloudServiceSDK/CloudService/ResultCode.h"
@@ -10,7 +11,6 @@
 #include "config/CalendarDataManager.h"
 #include "config/ConfigInfo.h"
 #include "platform/foundation/FileUtil.h"
-#include "storage/BriefCaseCopies.h"
 #include "storage/FolderListing.h"
 #include "storage/JobObject.h"
 #include "storage/ObjectLookup.h"

@@ -1,5 +1,6 @@
 #include "CloudServiceSDK/CloudService/CloudServiceCommand.h"
 
+#include "CloudServiceSDK/CloudService/BriefCaseCopies.h"
 #include "CloudServiceSDK/CloudService/CloudArchive.h"
 #include "CloudServiceSDK/CloudService/Path.h"
 #include "CloudServiceSDK/CloudService/fileInformation.h"
@@ -157,15 +158,7 @@ void CloudServiceCommand::deleteFileForOffLine(const std::string& serverPath) {
 }
 
 std::optional<std::string> CloudServiceCommand::offlineCopyPath(const std::string& serverPath, bool isBriefCaseFile) {
-    if (isBriefCaseFile) {
-        for (const std::string_view root : {"/FILE/", "/SHAREFILE/"}) {
-            if (serverPath.starts_with(root)) {
-                return Path::getOffLineLocalPath("/BRIEFCASE/" + serverPath.substr(root.size()));
-            }
-        }
-        return Path::getOffLineLocalPath("/BRIEFCASE/" + pf::FileUtil::lastComponent(serverPath));
-    }
-    return Path::getOffLineLocalPath(serverPath);
+    return isBriefCaseFile ? BriefCaseCopies::readPath(serverPath) : Path::getOffLineLocalPath(serverPath);
 }
 
 std::optional<pf::Bytes> CloudServiceCommand::read2CmdFromOffLineFile(const std::string& serverPath,

@@ -94,8 +94,7 @@ public:
                                            std::atomic<uint64_t>* readingIndex, const std::atomic<bool>* isFinish,
                                            bool isBriefCaseFile);
     static int64_t read2CmdFromOffLineFile2(const std::string& serverPath, const std::string& localFilePath);
-    // The offline location of a server path. A briefcase file lives under "/BRIEFCASE/": its key
-    // without "/FILE/" or "/SHAREFILE/", else its last component.
+    // The offline location of a server path; a briefcase file's where BriefCaseCopies finds it.
     static std::optional<std::string> offlineCopyPath(const std::string& serverPath, bool isBriefCaseFile);
 
     // A new command (isCanUseCache true) with the archived fields; parameter sets, error and

@@ -229,6 +229,12 @@ TEST_F(CommandTest, OfflineCopiesAreReadWithoutTheirHead) {
     writeOfflineCopy("/BRIEFCASE/x/y.pdf", 2);
     EXPECT_EQ(CloudServiceCommand::read2CmdFromOffLineFile("/SHAREFILE/x/y.pdf", true), (pf::Bytes{0, 1}));
     EXPECT_EQ(CloudServiceCommand::offlineCopyPath("/FOLDER/y.pdf", true), documents() + "/OffLineData/BRIEFCASE/y.pdf");
+    // A copy of a key of one more component is read at the key's last component too; the copy
+    // under the whole key goes first.
+    EXPECT_EQ(CloudServiceCommand::read2CmdFromOffLineFile("/FILE/other/y.pdf", true), std::nullopt);
+    writeOfflineCopy("/BRIEFCASE/y.pdf", 1);
+    EXPECT_EQ(CloudServiceCommand::read2CmdFromOffLineFile("/FILE/other/y.pdf", true), (pf::Bytes{0}));
+    EXPECT_EQ(CloudServiceCommand::read2CmdFromOffLineFile("/SHAREFILE/x/y.pdf", true), (pf::Bytes{0, 1}));
 }
 
 TEST_F(CommandTest, OfflineCopiesAreCopiedToFilesInPieces) {

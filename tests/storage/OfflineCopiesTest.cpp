@@ -1,7 +1,6 @@
 // The offline copies and the briefcase against quorvane-server in process: the validity texts,
 // a file downloaded into a job's map, the kept-offline test, the briefcase's
 // entries, names, copies and archive, and the read-log upload.
-#include "storage/BriefCaseCopies.h"
 #include "storage/BriefCaseStore.h"
 #include "storage/JobObject.h"
 #include "storage/OffLineBatchThread.h"
@@ -9,6 +8,7 @@
 #include "storage/OfflineCopies.h"
 #include "FacadeEmulatorTest.h"
 
+#include "CloudServiceSDK/CloudService/BriefCaseCopies.h"
 #include "CloudServiceSDK/CloudService/CloudServiceCommand.h"
 #include "CloudServiceSDK/CloudService/CommandFactory.h"
 #include "CloudServiceSDK/CloudService/Path.h"

@@ -1,12 +1,12 @@
 // The folders kept on the device listed without a request: one table over the offline
 // switches and the addresses (paths and record keys) of the offline root, the two roots, deep
 // folders, favourites and the briefcase, on the offline engine's stored data.
-#include "storage/BriefCaseCopies.h"
 #include "storage/JobObject.h"
 #include "storage/OffLineBatchThread.h"
 #include "storage/OfflineFolderListing.h"
 #include "FacadeEmulatorTest.h"
 
+#include "CloudServiceSDK/CloudService/BriefCaseCopies.h"
 #include "CloudServiceSDK/CloudService/CloudServiceCommand.h"
 #include "CloudServiceSDK/CloudService/CommandFactory.h"
 #include "CloudServiceSDK/CloudService/Path.h"
