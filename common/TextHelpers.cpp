@@ -116,11 +116,9 @@ bool isIPv4AddressText(std::string_view text) {
 }
 
 std::optional<std::string> decodeTextFileData(const pf::Bytes& data) {
-    std::optional<std::string> text = pf::decodeUtf8OrShiftJis(data);
-    if (!text) {
-        return std::nullopt;
-    }
-    return pf::replaceAll(*text, "\r\n", "\n");
+    auto lines = pf::decodeTextFileLines(data);
+    if (!lines) return std::nullopt;
+    return std::move(lines->text);
 }
 
 pf::Bytes encodeTextFileData(std::string_view text) {

@@ -1,7 +1,6 @@
 #include "storage/MemoOpeningText.h"
 
 #include "common/AlertView.h"
-#include "common/TextHelpers.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/TextUtil.h"
 
@@ -9,8 +8,9 @@ namespace qv {
 
 MemoOpeningText::Reading MemoOpeningText::measure(const pf::Bytes& data) {
     Reading reading;
-    reading.text = decodeTextFileData(data);
-    reading.accepted = !reading.text || pf::utf16Length(*reading.text) <= kMaximumUnits;
+    auto lines = pf::decodeTextFileLines(data);
+    reading.accepted = !lines || lines->utf16Units <= kMaximumUnits;
+    if (lines) reading.text = std::move(lines->text);
     return reading;
 }
 

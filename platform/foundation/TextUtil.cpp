@@ -10,7 +10,9 @@
 #include <unicode/uchar.h>
 #include <unicode/ucnv.h>
 #include <unicode/unistr.h>
+#include <unicode/utf16.h>
 
+#include <array>
 #include <map>
 #include <memory>
 
@@ -78,6 +80,71 @@ ConverterPtr strictConverter(const std::string& charset) {
     ucnv_setFromUCallBack(converter.get(), UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
     if (U_FAILURE(status)) return nullptr;
     return converter;
+}
+
+// Valid UTF-8 with CR LF read as LF, measured in UTF-16 units: the runs between dropped CRs
+// are copied whole.
+TextFileText utf8Lines(std::string_view text) {
+    TextFileText lines;
+    lines.text.reserve(text.size());
+    size_t run = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+            lines.text.append(text.substr(run, i - run));
+            run = i + 1;
+            continue;
+        }
+        // Each lead byte starts one unit, a four-byte sequence a second one.
+        lines.utf16Units += ((byte & 0xC0) != 0x80 ? 1 : 0) + (byte >= 0xF0 ? 1 : 0);
+    }
+    lines.text.append(text.substr(run));
+    return lines;
+}
+
+constexpr size_t kDecodeChunkUnits = 8192;
+
+// One chunk of UTF-16 appended as UTF-8 with CR LF read as LF; an unpaired surrogate becomes
+// U+FFFD (one unit, as the surrogate was). The caller holds back a chunk's last CR or lead
+// surrogate when more follows.
+void appendUtf16Lines(const UChar* units, size_t length, TextFileText& lines) {
+    std::array<char, kDecodeChunkUnits * 3> bytes;
+    char* out = bytes.data();
+    size_t dropped = 0;
+    for (size_t i = 0; i < length; ++i) {
+        char32_t c = units[i];
+        if (c < 0x80) {
+            if (c == u'\r' && i + 1 < length && units[i + 1] == u'\n') {
+                ++dropped;
+                continue;
+            }
+            *out++ = static_cast<char>(c);
+            continue;
+        }
+        if (c < 0x800) {
+            *out++ = static_cast<char>(0xC0 | (c >> 6));
+            *out++ = static_cast<char>(0x80 | (c & 0x3F));
+            continue;
+        }
+        if (U16_IS_SURROGATE(c)) {
+            if (!U16_IS_SURROGATE_LEAD(c) || i + 1 >= length || !U16_IS_TRAIL(units[i + 1])) {
+                c = 0xFFFD;
+            } else {
+                c = U16_GET_SUPPLEMENTARY(c, units[i + 1]);
+                ++i;
+                *out++ = static_cast<char>(0xF0 | (c >> 18));
+                *out++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+                *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+                *out++ = static_cast<char>(0x80 | (c & 0x3F));
+                continue;
+            }
+        }
+        *out++ = static_cast<char>(0xE0 | (c >> 12));
+        *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (c & 0x3F));
+    }
+    lines.utf16Units += length - dropped;
+    lines.text.append(bytes.data(), static_cast<size_t>(out - bytes.data()));
 }
 
 }  // namespace
@@ -207,6 +274,36 @@ std::optional<std::string> decodeUtf8OrShiftJis(const Bytes& data) {
     std::string_view text(reinterpret_cast<const char*>(data.data()), data.size());
     if (isValidUtf8(text)) return std::string(text);
     return decodeText(data, "Shift_JIS");
+}
+
+std::optional<TextFileText> decodeTextFileLines(const Bytes& data) {
+    std::string_view text(reinterpret_cast<const char*>(data.data()), data.size());
+    if (isValidUtf8(text)) return utf8Lines(text);
+    ConverterPtr converter = strictConverter("Shift_JIS");
+    if (!converter) return std::nullopt;
+    TextFileText lines;
+    // Mostly two-byte characters of three UTF-8 bytes each; the text grows when it needs more.
+    lines.text.reserve(text.size() / 2 * 3 + 16);
+    // Decoded a chunk at a time: no buffer of the whole text in UTF-16.
+    std::array<UChar, kDecodeChunkUnits> chunk;
+    const char* source = text.data();
+    const char* const sourceEnd = source + text.size();
+    size_t heldBack = 0;
+    for (;;) {
+        UChar* target = chunk.data() + heldBack;
+        UErrorCode status = U_ZERO_ERROR;
+        ucnv_toUnicode(converter.get(), &target, chunk.data() + chunk.size(), &source, sourceEnd, nullptr, true, &status);
+        const bool more = status == U_BUFFER_OVERFLOW_ERROR;
+        if (U_FAILURE(status) && !more) return std::nullopt;
+        size_t length = static_cast<size_t>(target - chunk.data());
+        // A CR or lead surrogate at the chunk's end waits for what follows it.
+        const bool holdLast = more && length > 0 && (chunk[length - 1] == u'\r' || U16_IS_LEAD(chunk[length - 1]));
+        if (holdLast) --length;
+        appendUtf16Lines(chunk.data(), length, lines);
+        heldBack = holdLast ? 1 : 0;
+        if (holdLast) chunk[0] = chunk[length];
+        if (!more) return lines;
+    }
 }
 
 std::optional<std::string> decodeText(const Bytes& data, const std::string& charset) {

@@ -51,6 +51,13 @@ std::string replaceAll(std::string_view text, std::string_view from, std::string
 
 // Bytes as text: UTF-8 when they are valid UTF-8, else Shift_JIS; nullopt when neither fits.
 std::optional<std::string> decodeUtf8OrShiftJis(const Bytes& data);
+// A text file's bytes as text: UTF-8 when they are valid UTF-8, else Shift_JIS, with every
+// CR LF read as LF, and the text's length in UTF-16 units; nullopt when neither decoding fits.
+struct TextFileText {
+    std::string text;
+    size_t utf16Units = 0;
+};
+std::optional<TextFileText> decodeTextFileLines(const Bytes& data);
 // Bytes in the named charset ("UTF-8", "Shift_JIS", "ISO-8859-1", ...) as UTF-8; nullopt when
 // the charset is unknown or the bytes are invalid in it.
 std::optional<std::string> decodeText(const Bytes& data, const std::string& charset);

@@ -75,6 +75,60 @@ TEST(Text, DecodesUtf8ElseShiftJis) {
     EXPECT_FALSE(encodeText("😀", "Shift_JIS"));
 }
 
+TEST(Text, TextFilesReadCrLfAsLfAndCountUtf16Units) {
+    const struct {
+        const char* what;
+        Bytes bytes;
+        std::optional<std::string> text;
+    } cases[] = {
+        {"UTF-8 with CR LF, a lone CR and a pair of units", bytesOf({'a', '\r', '\n', 'b', '\r', 0xF0, 0x9F, 0x98, 0x80, 0xC3, 0xA9}),
+         "a\nb\r😀é"},
+        {"Shift_JIS with CR LF at the end", bytesOf({0x93, 0xFA, 0x96, 0x7B, '\r', '\n', 0x8C, 0xEA, '\r', '\n'}), "日本\n語\n"},
+        {"Shift_JIS with a lone CR and half-width kana", bytesOf({0xB1, '\r', 0x87, 0x40, '\r'}), "ｱ\r①\r"},
+        {"empty", Bytes{}, ""},
+        {"neither", bytesOf({0x81}), std::nullopt},
+    };
+    // Long texts are decoded a piece at a time: CR LF pairs and characters fall on every
+    // boundary of one of them, and the text equals the whole text decoded at once.
+    Bytes longText;
+    for (int i = 0; i < 20'000; ++i) {
+        const int pick = i % 7;
+        if (pick == 3) {
+            longText.insert(longText.end(), {'\r', '\n'});
+        } else if (pick == 5) {
+            longText.push_back('\r');
+        } else {
+            longText.insert(longText.end(), {0x82, static_cast<uint8_t>(0xA0 + i % 80)});
+        }
+    }
+    // The first piece ends on the CR of a CR LF pair.
+    Bytes straddling;
+    for (int i = 0; i < 8191; ++i) straddling.insert(straddling.end(), {0x82, 0xA0});
+    straddling.insert(straddling.end(), {'\r', '\n', 'z'});
+    const auto straddled = decodeTextFileLines(straddling);
+    ASSERT_TRUE(straddled);
+    EXPECT_TRUE(straddled->text.ends_with("あ\nz"));
+    EXPECT_EQ(straddled->utf16Units, 8193U);
+    const auto whole = decodeText(longText, "Shift_JIS");
+    ASSERT_TRUE(whole);
+    for (const size_t cut : {longText.size(), size_t{8191 * 2 + 1}, size_t{16'383}, size_t{16'384}}) {
+        const Bytes part(longText.begin(), longText.begin() + static_cast<std::ptrdiff_t>(cut));
+        const auto lines = decodeTextFileLines(part);
+        const auto expected = decodeText(part, "Shift_JIS");
+        ASSERT_EQ(lines.has_value(), expected.has_value()) << cut;
+        if (!lines) continue;
+        EXPECT_EQ(lines->text, replaceAll(*expected, "\r\n", "\n")) << cut;
+        EXPECT_EQ(lines->utf16Units, utf16Length(lines->text)) << cut;
+    }
+    for (const auto& c : cases) {
+        const auto lines = decodeTextFileLines(c.bytes);
+        ASSERT_EQ(lines.has_value(), c.text.has_value()) << c.what;
+        if (!lines) continue;
+        EXPECT_EQ(lines->text, *c.text) << c.what;
+        EXPECT_EQ(lines->utf16Units, utf16Length(*c.text)) << c.what;
+    }
+}
+
 TEST(Text, CaseComparisonsAndCollation) {
     EXPECT_EQ(compareCaseInsensitive("Report.PDF", "report.pdf"), 0);
     EXPECT_LT(compareCaseInsensitive("apple", "Banana"), 0);
