@@ -1,0 +1,36 @@
+#pragma once
+// The length rule of the names typed into a folder screen's fields (new folder, search and
+// the other fields but the rename field): counted in UTF-16 units on the name as it will be
+// sent, i.e. completed with the extension of the row the screen has selected (not for a
+// shortcut row, nor without a row). Deleting always goes through; an insertion that makes
+// the name too long is refused, and the field takes instead the longest start of the
+// inserted text that fits, if any. No state; main thread.
+
+#include "platform/ui/TextInputTraits.h"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace qv {
+
+class fileInformation;
+
+class NameFieldLengthRule {
+public:
+    NameFieldLengthRule() = delete;
+
+    static constexpr size_t kFieldLimit = 256;
+
+    struct Outcome {
+        bool acceptEdit = true;
+        // When the edit is refused: the text the field takes instead, if any.
+        std::optional<std::string> replacementText;
+    };
+
+    static Outcome apply(std::string_view current, pf::TextRange range, std::string_view replacement, size_t limit,
+                         const fileInformation* selectedRow);
+};
+
+}  // namespace qv
