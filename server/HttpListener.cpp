@@ -401,6 +401,9 @@ HttpListener::Impl::After HttpListener::Impl::serveOne(Connection& connection, c
     } else {
         answerOutcome(outcome, response);
     }
+    // The body's spool file and memory go before the answer: a peer that has its answer finds
+    // nothing of its request left behind.
+    request.body = RequestBody();
     const After after = respond(connection.fd, channel, request, response, outcome == RequestReader::Outcome::ok);
     leave(connection);
     return after;
