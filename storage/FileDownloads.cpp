@@ -76,8 +76,9 @@ CloudResponse FileDownloads::downloadFile(pf::Bytes* data, const Download& downl
     if (download.offlineFile) return offlineRead(data, download);
 
     auto bytes = std::make_shared<pf::Bytes>();
-    CommandPtr get = CommandFactory::makeGetCommand(localFile.value_or(std::string()),
-                                                    Path::urlPathFromPath(download.serverPath), bytes);
+    const std::string urlPath =
+        download.serverPathEscaped ? download.serverPath : Path::urlPathFromPath(download.serverPath);
+    CommandPtr get = CommandFactory::makeGetCommand(localFile.value_or(std::string()), urlPath, bytes);
     get->applicationType = "file";
     for (const auto& [key, value] : download.option) get->setInputOptionValue(value, key);
     get->setInputOptionValue(pf::format("%ld", download.targetFileSize), "totalSize");

@@ -11,8 +11,9 @@
 //   file copy ─────┬─ server: the file download into the local file
 //                  └─ offline: OfflineCopyTransfer (pieces off the caller's thread, cancel)
 //
-// Server paths are given unescaped; the downloads escape them. Main thread: the
-// synchronous requests turn the run loop while they wait.
+// Server paths are given unescaped; the downloads escape them (unless the caller did, to add a
+// query of its own). Main thread, or a page viewer's download thread with isPDFView: the
+// synchronous requests turn the run loop while they wait on the main thread.
 
 #include "CloudServiceSDK/CloudService/CloudResponse.h"
 #include "platform/foundation/Types.h"
@@ -37,7 +38,8 @@ public:
     static constexpr std::string_view kIsOpenSlideFirstPage = "isOpenSlideFirstPage";
 
     struct Download {
-        std::string serverPath;  // unescaped
+        std::string serverPath;          // unescaped, unless serverPathEscaped
+        bool serverPathEscaped = false;  // the caller escaped it (a query of its own follows)
         int64_t targetFileSize = 0;
         std::optional<std::string> timestamp;
         bool offlineFile = false;      // read the offline store's copy

@@ -109,15 +109,18 @@ void openPageImages(const Record& record, const Option& option, const Navigation
     const auto settings = commonAppDelegate::settings();
     if (settings) settings->isNotUseCacheForPDFFirst = false;
     const pf::StringMap firstPage{{std::string(TemporaryFileDownload::kIndexPdfOption), "0"}};
-    downloadThen(record, firstPage, [record, option, navigation, settings](bool isUseCache) {
-        if (!settings || settings->pdfImageViewerPageCount.load() != -1) {
-            ViewerOpeners::openPdfImageViewer(record, isUseCache, navigation, *option);
+    // Without a page count of at least 1 there is no document to show: the list stays.
+    const auto openWithPages = [record, option, navigation, settings](bool useCache) {
+        if (settings && settings->pdfImageViewerPageCount.load() < 1) {
+            AlertView::alertWithTitle(pf::localized("message_please_try_to_get_page_again"));
             return;
         }
+        ViewerOpeners::openPdfImageViewer(record, useCache, navigation, *option);
+    };
+    downloadThen(record, firstPage, [record, settings, openWithPages](bool isUseCache) {
+        if (!settings || settings->pdfImageViewerPageCount.load() != -1) return openWithPages(isUseCache);
         settings->isNotUseCacheForPDFFirst = true;
-        downloadThen(record, {}, [record, option, navigation](bool useCache) {
-            ViewerOpeners::openPdfImageViewer(record, useCache, navigation, *option);
-        });
+        downloadThen(record, {}, openWithPages);
     });
 }
 

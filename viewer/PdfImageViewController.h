@@ -1,36 +1,53 @@
 #pragma once
-// The page viewer: a document shown as page images, from the first page image the opener
-// downloaded (the run-time setting localPathOfCurrentFile); in the slide modes it also picks
-// pages for a slide list.
-// Not built yet: a placeholder screen titled with its name that shows the first page image
-// and what it was given. Main thread only.
+// The page viewer: a document shown as page images the server renders, fetched one by one
+// around the page on screen (PdfPageSource) into the viewer frame (ImageViewController). The
+// opener has fetched the first page (the run-time setting localPathOfCurrentFile) and set the
+// page count (pdfImageViewerPageCount) before the viewer is made; in the slide modes it also
+// picks pages for a slide list (those commands come later: their items stay empty hooks).
+//
+// Closing (Back, or the alert after a save): downloads cancelled, the screen popped, the
+// "pdf_image" folder deleted; with the download cache only the "_low" and "_thumb" files of
+// page 0's cache folder go, the page files stay. A viewer made with no page count shows the
+// retry alert, sends nothing and closes.
+// Main thread only; the page work runs in PdfPageSource.
 
-#include "screens/PlaceholderScreen.h"
+#include "viewer/ImageViewController.h"
+#include "viewer/PdfPageSource.h"
+
+#include "platform/foundation/Types.h"
 
 #include <memory>
 #include <optional>
 #include <string>
 
 namespace pf {
-class ImageView;
+class View;
 }
 
 namespace qv {
 
 class fileInformation;
 
-class PdfImageViewController : public PlaceholderScreen {
+class PdfImageViewController : public ImageViewController, public ImageViewControllerDelegate {
 public:
+    // Dialog tags of the viewer's confirmations.
+    static constexpr int64_t kSavedAlertTag = 9892;
+
     // initWithIsUseCache:
     explicit PdfImageViewController(bool isUseCache);
+    ~PdfImageViewController() override;
 
     void loadView() override;
+    void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
 
-    void setIsSlideMode1(bool on);
-    void setIsSlideMode2(bool on);
-    void setIsSlideMode3(bool on);
-    void setSlideFileName(std::string name);
-    void setSlideFileInfoForSave(std::shared_ptr<fileInformation> record);
+    void setIsSlideMode1(bool on) { slideMode1_ = on; }
+    void setIsSlideMode2(bool on) { slideMode2_ = on; }
+    void setIsSlideMode3(bool on) { slideMode3_ = on; }
+    void setSlideFileName(std::string name) { slideFileName_ = std::move(name); }
+    void setSlideFileInfoForSave(std::shared_ptr<fileInformation> record) { slideFileInfoForSave_ = std::move(record); }
+    // Set before the view loads; else the run-time settings' currentFileInfo is taken.
+    void setFileInfo(std::shared_ptr<fileInformation> record) { fileInfo_ = std::move(record); }
 
     bool isUseCache() const { return isUseCache_; }
     bool isSlideMode1() const { return slideMode1_; }
@@ -38,11 +55,27 @@ public:
     bool isSlideMode3() const { return slideMode3_; }
     const std::optional<std::string>& slideFileName() const { return slideFileName_; }
     const std::shared_ptr<fileInformation>& slideFileInfoForSave() const { return slideFileInfoForSave_; }
-    // The page image shown: the local file it was read from.
-    const std::string& pageImagePath() const { return pageImagePath_; }
+    const std::shared_ptr<fileInformation>& fileInfo() const { return fileInfo_; }
+    int64_t pageCount() const { return pageCount_; }
+    const std::shared_ptr<PdfPageSource>& pageSource() const { return pageSource_; }
+
+    // ---- the frame's hooks
+    int slideMode() const override { return slideMode1_ ? 1 : slideMode2_ ? 2 : slideMode3_ ? 3 : 0; }
+    void startDownloadFromPage(int64_t index) override;
+    void resetCurrentPageDialogCount() override;
+    void imageViewControllerGoBack(ImageViewController& viewer) override;
+
+    // ---- exit
+    void forceGoBack();
+    bool isReadOnlyFile() const;
+    // alertViewTag:didDismissWithButtonIndex:option:
+    void alertViewTag(int64_t tag, int64_t buttonIndex, const pf::StringMap& option);
+    // The overlay over `view` while an upload runs; hideActivitorInSubView: removes it.
+    static std::shared_ptr<pf::View> showActivitorInSubView(const std::shared_ptr<pf::View>& view);
+    static void hideActivitorInSubView(const std::shared_ptr<pf::View>& overlay);
 
 private:
-    void showState();
+    void deletePageFiles();
 
     bool isUseCache_;
     bool slideMode1_ = false;
@@ -50,8 +83,10 @@ private:
     bool slideMode3_ = false;
     std::optional<std::string> slideFileName_;
     std::shared_ptr<fileInformation> slideFileInfoForSave_;
-    std::string pageImagePath_;
-    std::shared_ptr<pf::ImageView> pageView_;
+    std::shared_ptr<fileInformation> fileInfo_;
+    int64_t pageCount_ = 0;
+    bool closed_ = false;
+    std::shared_ptr<PdfPageSource> pageSource_;
 };
 
 }  // namespace qv

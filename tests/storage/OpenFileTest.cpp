@@ -9,6 +9,8 @@
 #include "platform/ui/MoviePlayer.h"
 #include "platform/ui/NavigationController.h"
 #include "screens/PlaceholderScreen.h"
+#include "viewer/PdfImageViewController.h"
+#include "platform/foundation/Format.h"
 #include "server/DemoData.h"
 #include "server/FaultInjector.h"
 #include "storage/DownloadAlerts.h"
@@ -109,6 +111,12 @@ protected:
         std::string text = screen->title();
         if (const auto placeholder = std::dynamic_pointer_cast<PlaceholderScreen>(screen)) {
             for (const auto& line : placeholder->detailLines()) text += " | " + line;
+        }
+        if (const auto viewer = std::dynamic_pointer_cast<PdfImageViewController>(screen)) {
+            std::string modes;
+            for (const bool mode : {viewer->isSlideMode1(), viewer->isSlideMode2(), viewer->isSlideMode3()}) modes += mode ? "1" : "0";
+            text = pf::format("PdfImageViewController | %ld pages | cache %@ | slide modes %@ | %@", viewer->pageCount(),
+                              viewer->isUseCache() ? "on" : "off", modes, viewer->slideFileName().value_or(""));
         }
         return text;
     }
@@ -244,7 +252,7 @@ TEST_F(OpenFileTest, PdfsOpenInThePageViewerWhenItIsOnAndFetchTheFileWhenNoPageC
     stored.pageCount = 2;
     server->store().update(stored);
     const auto pdf = recordOf("/FILE/" + stored.id + "/r.pdf", "r.pdf", 8);
-    EXPECT_EQ(open(pdf), "PdfImageViewController | first page image | cache on | slide modes 000 | ");
+    EXPECT_EQ(open(pdf), "PdfImageViewController | 2 pages | cache on | slide modes 000 | ");
     EXPECT_EQ(settings->currentFileInfo.get(), pdf);
     EXPECT_EQ(targets().size(), 1u) << "the first page image only";
 
@@ -256,7 +264,7 @@ TEST_F(OpenFileTest, PdfsOpenInThePageViewerWhenItIsOnAndFetchTheFileWhenNoPageC
     noCount.remaining = 1;
     server->faults().add(noCount);
     EXPECT_EQ(open(pdf, option({{"isSlideMode1", "1"}, {"isSlideMode2", "yes"}, {"slideFileName", "/FILE/n.slist"}})),
-              "PdfImageViewController | first page image | cache off | slide modes 100 | /FILE/n.slist");
+              "PdfImageViewController | 2 pages | cache off | slide modes 100 | /FILE/n.slist");
     ASSERT_EQ(targets().size(), 2u) << ::testing::PrintToString(targets());
     EXPECT_EQ(targets()[1], targets()[0]) << "the second download asks again, past the cache";
 

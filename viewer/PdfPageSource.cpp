@@ -1,0 +1,257 @@
+#include "viewer/PdfPageSource.h"
+
+#include "viewer/ImageThumbView.h"
+#include "viewer/PageNotices.h"
+
+#include "CloudServiceSDK/CloudService/QuorvaneCloudService.h"
+#include "CloudServiceSDK/CloudService/CurrentNetworkStatus.h"
+#include "CloudServiceSDK/CloudService/Path.h"
+#include "CloudServiceSDK/CloudService/ResultCode.h"
+#include "common/AlertView.h"
+#include "common/commonAppDelegate.h"
+#include "platform/foundation/FileUtil.h"
+#include "platform/foundation/Format.h"
+#include "platform/foundation/Localization.h"
+#include "platform/time/Clock.h"
+#include "platform/time/DispatchQueue.h"
+#include "storage/FileDownloads.h"
+#include "storage/TemporaryFileDownload.h"
+
+#include <algorithm>
+
+namespace qv {
+
+namespace {
+
+constexpr double kPageQuality = 1.0;
+constexpr const char* kNetworkTitle = "Network Error";
+constexpr const char* kNetworkMessage = "Can't connect to network.";
+
+void replaceAll(std::string& text, std::string_view from, std::string_view to) {
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+        text.replace(at, from.size(), to);
+    }
+}
+
+}  // namespace
+
+PdfPageSource::PdfPageSource(Document document, int64_t pageCount, bool isUseCache, std::shared_ptr<PageViewerState> state,
+                             bool makeThumbs, double screenWidth)
+    : document_(std::move(document)),
+      pageCount_(pageCount),
+      state_(std::move(state)),
+      files_(std::make_shared<PdfPageFiles>(document_.key, document_.displayName, isUseCache)),
+      derived_(std::make_shared<DerivedPageImages>(files_, state_, makeThumbs, screenWidth)) {}
+
+// ---- the page table
+
+std::optional<std::string> PdfPageSource::pageState(int64_t page) const {
+    std::lock_guard lock(pageInfoMutex_);
+    const auto found = pageInfoDict_.find(page);
+    if (found == pageInfoDict_.end()) return std::nullopt;
+    return found->second;
+}
+
+void PdfPageSource::setState(int64_t page, std::optional<std::string> state) {
+    std::lock_guard lock(pageInfoMutex_);
+    if (state) {
+        pageInfoDict_[page] = std::move(*state);
+    } else {
+        pageInfoDict_.erase(page);
+    }
+}
+
+void PdfPageSource::markFirstPagePresent(const std::string& file) {
+    files_->recordPageFile(0, file);
+    setState(0, files_->imageFileForPage(0));
+    derived_->generateAll(pf::Image::fromFile(files_->imageFileForPage(0)), 0);
+}
+
+bool PdfPageSource::isDownloadCompleted() const {
+    if (pageCount_ < 1) return true;
+    for (int64_t page = 0; page < pageCount_; ++page) {
+        const auto state = pageState(page);
+        if (!state || state->empty()) return false;
+    }
+    return true;
+}
+
+void PdfPageSource::resetCurrentPageDialogCount() {
+    state_->currentPageDialogCount = 0;
+    isShowNetworkErrorDialog_ = false;
+}
+
+std::string PdfPageSource::requestPathForPage(int64_t page) const {
+    std::string path = Path::urlPathFromPath(Path::pdfPathFromFilePath(document_.key));
+    replaceAll(path, "?", "%3F");
+    return pf::format("%@?pageno=%ld", path, page + 1);
+}
+
+// ---- downloads
+
+void PdfPageSource::startDownloadFromPage(int64_t page) {
+    if (downloadCompleted_.load()) return;
+    auto global = pf::DispatchQueue::global();
+    auto self = shared_from_this();
+    global->async([self] { self->downloadCompleted_ = self->isDownloadCompleted(); });
+    global->async([self, page] { (void)self->downloadPage(page, kAutoRetryCount); });
+    global->async([self, page] { self->downloadTaskFromStartPage(page, self->pageCount_, false); });
+    global->async([self, page] { self->downloadTaskFromStartPage(page, self->pageCount_, true); });
+}
+
+void PdfPageSource::downloadTaskFromStartPage(int64_t start, int64_t count, bool forward) {
+    if (!pf::Clock::sleepFor(kSweepDelay, stop_.get_token())) return;
+    if (count <= 0) return;
+    const int64_t direction = forward ? 1 : -1;
+    for (int64_t k = 0; std::llabs(k) < count; k += direction) {
+        if (downloadCancelled_.load() || state_->currentPageIndex.load() != start || downloadCompleted_.load()) return;
+        if (k == 0) continue;
+        const int64_t page = ((count + start + k) % count + count) % count;
+        if (downloadPage(page, kAutoRetryCount)) return;
+    }
+}
+
+bool PdfPageSource::downloadPage(int64_t page, int /*autoRetryCount*/) {
+    if (page < 0 || page >= pageCount_ || downloadCancelled_.load()) return true;
+    bool claimed = false;
+    {
+        std::lock_guard lock(pageInfoMutex_);
+        if (pageInfoDict_.contains(page)) return false;  // under way, present or failed for good
+        if (CurrentNetworkStatus::reachable()) {
+            pageInfoDict_[page] = "";
+            claimed = true;
+        }
+    }
+    if (!claimed) return failed(page, Failure::network);  // the alert waits outside the lock
+
+    const std::string fresh = files_->freshDownloadFile(page);
+    const std::string request = requestPathForPage(page);
+    if (fresh.empty()) {
+        setState(page, std::nullopt);
+        return true;
+    }
+    if (const auto service = commonAppDelegate::cloudSrv()) {
+        service->setDicLocalFileUK1Value(fresh, files_->imageFileForPage(page));
+        service->setDicLocalFileUK2Value(fresh, request);
+    }
+    FileDownloads::Download download;
+    download.serverPath = request;
+    download.serverPathEscaped = true;
+    download.targetFileSize = document_.fileSize;
+    download.timestamp = document_.timestamp;
+    download.offlineFile = document_.isOffLineMode;
+    download.isPDFView = true;
+    download.isBriefCaseFile = document_.isBriefCaseFile;
+    download.option = {{std::string(TemporaryFileDownload::kIndexPdfOption), std::to_string(page)}};
+    const CloudResponse response = FileDownloads::downloadFileToFile(fresh, download);
+    const std::string file = response.localFileMoved.empty() ? fresh : response.localFileMoved;
+
+    if (response.res != ResultCode::kSuccess) {
+        Path::deleteFile(fresh);
+        setState(page, std::nullopt);
+        if (!CurrentNetworkStatus::reachable()) return failed(page, Failure::network);
+        if (response.res == ResultCode::kNotFound) return failed(page, Failure::notFound);
+        if (response.res == ResultCode::kRefused) return failed(page, Failure::changed);
+        return failed(page, Failure::other);
+    }
+    if (downloadCancelled_.load()) {
+        Path::deleteFile(file);
+        setState(page, std::nullopt);
+        return true;
+    }
+    files_->recordPageFile(page, file);
+    const pf::Image image = readPageHalvingIfLarge(file);
+    derived_->generateAllInBackground(image, page);
+    if (downloadCancelled_.load()) {
+        // Closing deleted (or is deleting) the folder: leave nothing of this page behind.
+        for (const std::string& left : {file, files_->thumbFilePathAtIndex(page), files_->lowQualityFilePathAtIndex(page)}) {
+            if (!files_->isUseCache() || left != file) Path::deleteFile(left);
+        }
+        setState(page, std::nullopt);
+        return true;
+    }
+    setState(page, file);
+    PageNotices::post(ImageThumbView::kImageDidDownloadNotification, static_cast<uint64_t>(page));
+    return false;
+}
+
+pf::Image PdfPageSource::readPageHalvingIfLarge(const std::string& file) {
+    const auto bytes = pf::FileUtil::read(file);
+    if (!bytes) return {};
+    pf::Size pixels;
+    // A shrunk decode tells the page's size cheaply.
+    if (!pf::Image::decodeAtLeast(*bytes, 1, pixels)) return {};
+    if (pixels.width * pixels.height <= kLargestPagePixels) return pf::Image::decode(*bytes);
+    bool idle = false;
+    while (!isImageChanging_.compare_exchange_strong(idle, true)) {
+        idle = false;
+        pf::Clock::sleepFor(kPollSeconds);
+    }
+    const pf::Image half = pf::Image::decodeAtLeast(*bytes, std::max(pixels.width, pixels.height) / 2, pixels);
+    if (half) (void)pf::FileUtil::writeAtomically(file, half.jpegData(kPageQuality));
+    isImageChanging_ = false;
+    return half;
+}
+
+bool PdfPageSource::failed(int64_t page, Failure failure) {
+    alertIfDue(page, failure);
+    return failure != Failure::other;
+}
+
+void PdfPageSource::waitWhileMoving() const {
+    while (state_->isMoving.load() && !downloadCancelled_.load()) pf::Clock::sleepFor(kPollSeconds, stop_.get_token());
+}
+
+void PdfPageSource::alertIfDue(int64_t page, Failure failure) {
+    waitWhileMoving();
+    if (downloadCancelled_.load() || state_->currentPageIndex.load() != page) return;
+    if (failure == Failure::other) {
+        if (isShowNetworkErrorDialog_.exchange(true)) return;
+        AlertView::alertWithTitle(pf::localized("message_please_try_to_get_page_again"));
+        return;
+    }
+    if (state_->currentPageDialogCount.load() > 0 || isShowNetworkErrorDialog_.exchange(true)) return;
+    ++state_->currentPageDialogCount;
+    switch (failure) {
+        case Failure::network:
+            AlertView::alertWithTitle(pf::localized(kNetworkTitle), pf::localized(kNetworkMessage), std::weak_ptr<void>());
+            break;
+        case Failure::notFound: AlertView::alertWithTitle(pf::localized("message_file_have_be_deleted_can_not_get_page")); break;
+        case Failure::changed: AlertView::alertWithTitle(pf::localized("message_can_not_get_file_for_updated")); break;
+        case Failure::other: break;
+    }
+}
+
+// ---- answers
+
+PageImage PdfPageSource::answerFor(uint64_t index, const std::string& file) const {
+    if (static_cast<int64_t>(index) >= pageCount_) return {};
+    const auto state = pageState(static_cast<int64_t>(index));
+    if (!state) return {};
+    if (*state == PageImage::kErrorAccessFailed) return PageImage::failed();
+    if (file.empty() || !pf::FileUtil::exists(file)) return {};
+    return PageImage::of(pf::Image::fromFile(file));
+}
+
+uint64_t PdfPageSource::imageCountForImageViewController() { return static_cast<uint64_t>(std::max<int64_t>(0, pageCount_)); }
+
+PageImage PdfPageSource::imageAtIndex(uint64_t index) {
+    return answerFor(index, files_->lowQualityFilePathAtIndex(static_cast<int64_t>(index)));
+}
+
+std::optional<std::string> PdfPageSource::titleForImageAtIndex(uint64_t) {
+    if (!document_.titled) return std::nullopt;
+    return document_.displayName;
+}
+
+PageImage PdfPageSource::fullIamgeAtIndex(ImageScrollView&, uint64_t index) {
+    return answerFor(index, files_->imageFileForPage(static_cast<int64_t>(index)));
+}
+
+uint64_t PdfPageSource::thumbCountForImageThumbView(ImageThumbView&) { return imageCountForImageViewController(); }
+
+PageImage PdfPageSource::thumbAtIndex(uint64_t index, ImageThumbView&) {
+    return answerFor(index, files_->thumbFilePathAtIndex(static_cast<int64_t>(index)));
+}
+
+}  // namespace qv
