@@ -23,7 +23,8 @@ const std::map<std::string, Keyword, std::less<>>& keywords() {
         {"drag", {Kind::Drag, true}},       {"pinch", {Kind::Pinch, true}},
         {"return", {Kind::Return, false}},  {"alert", {Kind::Alert, true}},  {"back", {Kind::Back, false}},
         {"wait", {Kind::Wait, true}},       {"png", {Kind::Picture, true}},  {"app", {Kind::LifeCycle, true}},
-        {"do", {Kind::HostStep, true}},
+        {"do", {Kind::HostStep, true}},     {"double-tap", {Kind::DoubleTapAt, true}},
+        {"two-finger-tap", {Kind::TwoFingerTap, true}}, {"swipe-page", {Kind::SwipePage, true}},
     };
     return table;
 }
@@ -95,8 +96,14 @@ public:
             case Kind::Tap:
             case Kind::Type:
             case Kind::Alert: return readText(argument_);
-            case Kind::TapAt: return readPoint();
-            case Kind::Drag: return readDrag();
+            case Kind::TapAt: return readPoint("tap-at");
+            case Kind::DoubleTapAt: return readPoint("double-tap");
+            case Kind::Drag: return readDrag("drag");
+            case Kind::TwoFingerTap: return readDrag("two-finger-tap");
+            case Kind::SwipePage:
+                if (argument_ != "left" && argument_ != "right") return "swipe-page needs left or right";
+                step_.text = std::string(argument_);
+                return {};
             case Kind::Pinch: return readPinch();
             case Kind::Wait: return readWait();
             case Kind::Picture: return readPicture();
@@ -118,16 +125,16 @@ private:
         return {};
     }
 
-    std::string readPoint() {
+    std::string readPoint(const std::string& command) {
         std::vector<double> xy;
-        if (!readCoordinates(2, xy)) return "tap-at needs two numbers from 0 to 100000";
+        if (!readCoordinates(2, xy)) return command + " needs two numbers from 0 to 100000";
         step_.point = Point{xy[0], xy[1]};
         return {};
     }
 
-    std::string readDrag() {
+    std::string readDrag(const std::string& command) {
         std::vector<double> xy;
-        if (!readCoordinates(4, xy)) return "drag needs four numbers from 0 to 100000: x1 y1 x2 y2";
+        if (!readCoordinates(4, xy)) return command + " needs four numbers from 0 to 100000: x1 y1 x2 y2";
         step_.point = Point{xy[0], xy[1]};
         step_.endPoint = Point{xy[2], xy[3]};
         return {};

@@ -7,6 +7,10 @@
 //   drag 100 300 180 300     one finger from a window point to another, in steps
 //   pinch 3                  two fingers 100 points apart at the window's centre end 3 times as
 //                            far apart (below 1: closer)
+//   double-tap 187.5 300     two taps at a window point, the second a double tap
+//   two-finger-tap 150 300 225 300   two fingers tapping together at two window points
+//   swipe-page left          one finger across the middle of the window, to the left (the next
+//                            page of a paging view) or to the right (the page before)
 //   type ${user}             types into the focused field; ${name} takes a value the runner knows
 //   return                   presses the keyboard's return key
 //   alert OK                 taps an alert's button
@@ -33,14 +37,18 @@
 namespace pf {
 
 struct DriverScriptStep {
-    enum class Kind { Tap, TapAt, Drag, Pinch, Type, Return, Alert, Back, Wait, Picture, LifeCycle, HostStep };
+    enum class Kind {
+        Tap, TapAt, Drag, Pinch, Type, Return, Alert, Back, Wait, Picture, LifeCycle, HostStep,
+        DoubleTapAt, TwoFingerTap, SwipePage
+    };
     Kind kind = Kind::Tap;
     int line = 0;         // counted from 1
     std::string source;   // the line as written, trimmed
-    std::string text;     // label or text, typed text, alert button, awaited text, picture, event or step name
+    std::string text;     // label or text, typed text, alert button, awaited text, picture, event, step name
+                          // or swipe direction
     std::string argument; // a host step's argument
-    Point point;          // tap-at; where a drag starts
-    Point endPoint;       // where a drag ends
+    Point point;          // tap-at, double-tap; where a drag starts; a two-finger tap's first finger
+    Point endPoint;       // where a drag ends; a two-finger tap's second finger
     double scale = 0;     // pinch
     double seconds = 0;   // wait
 };

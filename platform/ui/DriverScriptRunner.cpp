@@ -45,6 +45,15 @@ bool DriverScriptRunner::runStep(const DriverScriptStep& step, std::string& deta
     switch (step.kind) {
         case Kind::Tap: done = driver_.tap(text); break;
         case Kind::TapAt: done = driver_.tapAt(step.point); break;
+        case Kind::DoubleTapAt: done = driver_.doubleTapAt(step.point); break;
+        case Kind::TwoFingerTap: done = driver_.multiFingerTap({step.point, step.endPoint}); break;
+        case Kind::SwipePage: {
+            const auto window = driver_.window();
+            const Rect b = window ? window->bounds() : Rect{};
+            const Point right{b.width() * 0.8, b.midY()}, left{b.width() * 0.2, b.midY()};
+            done = step.text == "left" ? driver_.drag(right, left) : driver_.drag(left, right);
+            break;
+        }
         case Kind::Drag: done = driver_.drag(step.point, step.endPoint); break;
         case Kind::Pinch: {
             const auto window = driver_.window();

@@ -78,6 +78,9 @@ TEST(DriverScriptParse, TheFirstBadLineFailsWithItsNumber) {
         {"tap-at 10 -1", 1, "two numbers"},
         {"tap-at 1e9 2", 1, "two numbers"},
         {"tap-at 10 nan", 1, "two numbers"},
+        {"double-tap 10", 1, "double-tap needs two numbers"},
+        {"two-finger-tap 1 2 3", 1, "two-finger-tap needs four numbers"},
+        {"swipe-page up", 1, "left or right"},
         {"wait Main", 1, "wait needs seconds and a text"},
         {"wait soon Main", 1, "seconds"},
         {"wait 4000 Main", 1, "seconds"},
@@ -99,6 +102,17 @@ TEST(DriverScriptParse, TheFirstBadLineFailsWithItsNumber) {
         EXPECT_EQ(error.code, c.line) << c.text;
         EXPECT_NE(error.message.find(c.says), std::string::npos) << c.text << " → " << error.message;
     }
+}
+
+TEST(DriverScriptParse, PageGesturesKeepTheirPointsAndDirection) {
+    const auto script = pf::DriverScript::parse("double-tap 10 20\ntwo-finger-tap 1 2 3 4\nswipe-page left\n");
+    ASSERT_TRUE(script);
+    ASSERT_EQ(script->steps().size(), 3u);
+    EXPECT_EQ(script->steps()[0].kind, pf::DriverScriptStep::Kind::DoubleTapAt);
+    EXPECT_EQ(script->steps()[0].point, (pf::Point{10, 20}));
+    EXPECT_EQ(script->steps()[1].kind, pf::DriverScriptStep::Kind::TwoFingerTap);
+    EXPECT_EQ(script->steps()[1].endPoint, (pf::Point{3, 4}));
+    EXPECT_EQ(script->steps()[2].text, "left");
 }
 
 TEST(DriverScriptParse, ExpandsKnownNamesOnly) {

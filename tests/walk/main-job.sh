@@ -26,6 +26,13 @@ for expected in 'drag 187 150 187 213 .*face in front tex_title_share.png' 'pinc
 done
 for picture in 01-login settings password-dialog password-mismatch 05-menu-list account 07-menu-tiles \
     07a-cube-menu 07b-cube-turned 07c-cube-file-areas 07e-cube-near 07g-cube-calendar 09-picker-chosen \
-    11-menu-after-import signed-out open-memo open-pdf; do
+    11-menu-after-import signed-out open-memo viewer-page-1 viewer-bars-hidden viewer-double-tap viewer-picker \
+    viewer-page-7 viewer-thumbnail-3 viewer-bars-pinned; do
   [ -s "$work/walk/$picture.png" ] || { echo "no picture $picture.png" >&2; exit 1; }
 done
+# The page viewer fetched the guide's twelve pages from the server, the first by the opener.
+pages="$(grep -c 'GET /PDF/FILE/.*/Product%20guide.pdf 200 ' "$work/server.log" || true)"
+if [ "$pages" -lt 12 ]; then
+  echo "the server log shows $pages page requests of the product guide, not 12" >&2
+  exit 1
+fi

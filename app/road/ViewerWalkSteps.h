@@ -1,0 +1,21 @@
+#pragma once
+// The steps the demo walk offers for the page viewer (`do NAME ARGUMENT` lines):
+//   pause SECONDS            lets the application run that long on the clock (the bars hide)
+//   viewer-full-page SECONDS waits until the page viewer's current page shows its full image
+// Main thread only.
+
+#include "platform/ui/DriverScriptRunner.h"
+
+namespace pf {
+class Driver;
+}
+
+namespace qv {
+
+class ViewerWalkSteps {
+public:
+    ViewerWalkSteps() = delete;
+    static void add(pf::DriverScriptRunner::Options& options, pf::Driver& driver);
+};
+
+}  // namespace qv
