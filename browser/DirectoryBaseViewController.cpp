@@ -1,21 +1,676 @@
 #include "browser/DirectoryBaseViewController.h"
 
+#include "browser/FolderSortPicker.h"
+#include "browser/FolderSpecialRows.h"
+#include "browser/SortMenuItems.h"
+#include "CloudServiceSDK/CloudService/BatchThread.h"
+#include "CloudServiceSDK/CloudService/CloudService.h"
+#include "CloudServiceSDK/CloudService/CurrentNetworkStatus.h"
+#include "CloudServiceSDK/CloudService/Path.h"
+#include "CloudServiceSDK/CloudService/ResultCode.h"
 #include "CloudServiceSDK/CloudService/fileInformation.h"
+#include "common/AlertView.h"
+#include "common/ApplicationShell.h"
+#include "common/ImageLabel.h"
+#include "common/PageSelectScrollView.h"
 #include "common/QVCommon.h"
+#include "common/QVTableView.h"
+#include "common/commonAppDelegate.h"
+#include "config/AppConfig.h"
 #include "config/CalendarDataManager.h"
+#include "config/ConfigInfo.h"
+#include "config/Settings.h"
+#include "platform/foundation/Format.h"
+#include "platform/foundation/Localization.h"
 #include "platform/graphics/Image.h"
 #include "platform/time/DispatchQueue.h"
+#include "platform/time/RunLoop.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/LongPressGestureRecognizer.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
+#include "storage/DownloadAlerts.h"
+#include "storage/FileListSort.h"
+#include "storage/OffLineBatchThread.h"
+#include "storage/OpenFileOption.h"
+#include "storage/StorageServiceLogic.h"
+
+#include <algorithm>
 
 namespace qv {
 
 namespace {
 
-constexpr int64_t kPictureFileExt = 2;
+// Notifications the paste bar and the shell post; their owners live above this room.
+constexpr std::string_view kUpdatePasteButton = "UPDATE_PASTE_BUTTON";
+constexpr std::string_view kWillBeForcedLogout = "NotificationWillBeForcedLogout";
+constexpr std::string_view kConfidentialFolderSuffix = "_confidential_distribution";
+constexpr std::string_view kConfidentialMark = "isALCSubFolder1";
+constexpr std::string_view kConfidentialChildMark = "isALCSubFolder2";
+constexpr double kLongPressSeconds = 0.8;
+
+std::shared_ptr<fileInformation> emptyRecord() { return std::make_shared<fileInformation>(); }
+
+bool hasKey(const fileInformation* record, std::string_view key) { return record && record->uk == key; }
+
+int64_t pageCount(size_t rows) {
+    return static_cast<int64_t>((rows + DirectoryBaseViewController::kRowsPerPage - 1) /
+                                DirectoryBaseViewController::kRowsPerPage);
+}
+
+std::shared_ptr<ApplicationShell> shell() { return commonAppDelegate::object(); }
+
+std::string previousScreenTitle() {
+    const auto application = shell();
+    return application ? application->prevViewIDBeforeGotoFileList().value_or("") : std::string();
+}
 
 }  // namespace
 
-// The folder screens draw their rows; the base has none to redraw.
-void DirectoryBaseViewController::refreshLayoutAndData(const pf::Value& /*data*/) {}
+DirectoryBaseViewController::DirectoryBaseViewController() : currentDirInfo(emptyRecord()) {
+    initialize();
+    dataArray = defaultDataArray();
+}
+
+DirectoryBaseViewController::~DirectoryBaseViewController() = default;
+
+void DirectoryBaseViewController::initialize() {
+    if (initialized) return;
+    initialized = true;
+    observe(BatchThread::kBatchCommandCompleted, &DirectoryBaseViewController::batchCommandCompleted);
+    observe(kWillBeForcedLogout, &DirectoryBaseViewController::hidePasteView);
+}
+
+void DirectoryBaseViewController::observe(std::string_view name, void (DirectoryBaseViewController::*handler)()) {
+    auto& center = pf::NotificationCenter::defaultCenter();
+    auto token = center.addObserver(std::string(name), [this, handler](const pf::Notification&) {
+        if (pf::RunLoop::isMainThread()) {
+            (this->*handler)();
+            return;
+        }
+        auto weak = std::weak_ptr(std::static_pointer_cast<DirectoryBaseViewController>(weak_from_this().lock()));
+        pf::DispatchQueue::main()->async([weak, handler] {
+            if (auto screen = weak.lock()) ((*screen).*handler)();
+        });
+    });
+    observers_.emplace_back(center, token);
+}
+
+void DirectoryBaseViewController::setRequestFolderPath(const std::string& path) {
+    if (path == requestFolderPath_) return;
+    requestFolderPath_ = path;
+    updateSearchButtonStatus();
+    updatePasteBtn();
+    updatePathViewContent();
+    if (viewingSearchResult) setTitle(pf::localized("title_search_result"));
+    if (rightButton_) rightButton_->setEnabled(enableMenuButton());
+}
+
+// ---- set-up and layout
+
+void DirectoryBaseViewController::loadView() {
+    QVViewController::loadView();
+    const double width = QVCommon::getMainScreenBounds().size.width;
+    const auto self = std::static_pointer_cast<DirectoryBaseViewController>(shared_from_this());
+
+    leftButton_ = std::make_shared<pf::Button>(pf::ButtonType::System);
+    setLeftButtonTitle(jumpPath.empty() ? previousScreenTitle() : pf::localized("button_back"));
+    leftButton_->addTarget(pf::ControlEventTouchUpInside, [weak = std::weak_ptr(self)](pf::Control&) {
+        if (auto screen = weak.lock()) screen->goBack();
+    });
+    navigationItem().setLeftBarButtonItem(std::make_shared<pf::BarButtonItem>(leftButton_));
+    rightButton_ = std::make_shared<pf::Button>(pf::ButtonType::System, pf::Rect{0, 0, kBarButtonSide, kBarButtonSide});
+    rightButton_->setImage(pf::Image::named("ic_menu_group"));
+    rightButton_->setAccessibilityLabel("ic_menu_group");
+    rightButton_->addTarget(pf::ControlEventTouchUpInside, [weak = std::weak_ptr(self)](pf::Control&) {
+        if (auto screen = weak.lock()) screen->openMenu();
+    });
+    navigationItem().setRightBarButtonItem(std::make_shared<pf::BarButtonItem>(rightButton_));
+
+    toolbarBack_ = std::make_shared<pf::View>(pf::Rect{0, 0, width, kToolbarHeight});
+    toolbarBack_->setBackgroundColor(QVCommon::getToolBarColor());
+    toolbarBack_->setUserInteractionEnabled(true);
+    view()->addSubview(toolbarBack_);
+    pathLabel_ = std::make_shared<ImageLabel>(pf::Rect{0, 0, 0, kToolbarHeight});
+    pathLabel_->setImage(pf::Image::named("icon_folder_log"));
+    pathLabel_->setFont(pf::Font::systemFont(14));
+    toolbarBack_->addSubview(pathLabel_);
+
+    tableView_ = QVTableView::createNewQVTableViewDefault();
+    tableView_->setDelegate(self);
+    tableView_->setDataSource(self);
+    view()->addSubview(tableView_);
+    auto longPress = std::make_shared<pf::LongPressGestureRecognizer>([weak = std::weak_ptr(self)](pf::GestureRecognizer& recognizer) {
+        if (recognizer.state() != pf::GestureRecognizerState::Began) return;
+        if (auto screen = weak.lock()) screen->handleLongPress();
+    });
+    longPress->setMinimumPressDuration(kLongPressSeconds);
+    tableView_->addGestureRecognizer(longPress);
+
+    pageBar_ = std::make_shared<PageSelectScrollView>(pf::Rect{0, 0, width, 0});
+    pageBar_->setDelegatePageSelectScrollView(self);
+    pageBar_->setHidden(true);
+    view()->addSubview(pageBar_);
+
+    observe(kUpdatePasteButton, &DirectoryBaseViewController::updatePasteBtn);
+    observe(CloudService::kBatchStarted, &DirectoryBaseViewController::onStartUpload);
+    observe(CloudService::kBatchStopped, &DirectoryBaseViewController::onEndUpload);
+    observe(DownloadAlerts::kFolderNeedRefresh, &DirectoryBaseViewController::refreshCurrentDir);
+    observe(Settings::kNotificationDisableShareChanged, &DirectoryBaseViewController::doDisableShare);
+}
+
+void DirectoryBaseViewController::viewWillAppear(bool animated) {
+    QVViewController::viewWillAppear(animated);
+    if (const auto navigation = navigationController()) navigation->setNavigationBarHidden(false, false);
+    if (const auto hub = commonAppDelegate::calDataManger()) {
+        hub->albumView.set(std::static_pointer_cast<DirectoryBaseViewController>(shared_from_this()));
+    }
+    refreshLayoutAndData();
+}
+
+void DirectoryBaseViewController::refreshLayoutAndData(const pf::Value& data) {
+    if (!isViewLoaded()) return;
+    updatePageTabBar();
+    updatePathViewContent();
+    updatePathViewSize();
+    updatePasteBtn();
+    updateSearchButtonStatus();
+    layoutTableAndPageBar();
+    const pf::Value& thumbnailRow = data.isNull() ? data : data.get(std::string(kIndexThumbnailKey));
+    if (thumbnailRow.isNull()) {
+        tableView_->reloadData();
+    } else {
+        const int64_t index = thumbnailRow.toInteger();
+        if (index / kRowsPerPage == currPage) {
+            tableView_->reloadRowsAtIndexPaths({pf::IndexPath::forRow(index - currPage * kRowsPerPage, 0)},
+                                               pf::TableViewRowAnimation::None);
+        }
+    }
+    if (setsLeftButtonTitle()) updateLeftButtonTitle();
+    rightButton_->setEnabled(enableMenuButton());
+}
+
+void DirectoryBaseViewController::layoutTableAndPageBar() {
+    const pf::Size screen = pf::Screen::main().bounds().size;
+    const double shorter = std::min(screen.width, screen.height);
+    const double longer = std::max(screen.width, screen.height);
+    const double extra = QVCommon::isIphoneXOverScreenSize() ? kTallScreenExtra : 0;
+    double tableHeight = longer - kNavigationAreaHeight - kToolbarHeight - extra;
+    if (!pageBar_->isHidden()) tableHeight -= kPageBarHeight;
+    tableView_->setFrame({0, kToolbarHeight, shorter, tableHeight});
+    pageBar_->setFrame({0, longer - kNavigationAreaHeight - kPageBarHeight - extra, shorter, kPageBarHeight});
+}
+
+void DirectoryBaseViewController::updateLeftButtonTitle() {
+    setLeftButtonTitle(isAtRootList() ? previousScreenTitle() : pf::localized("button_top"));
+}
+
+void DirectoryBaseViewController::setLeftButtonTitle(const std::string& title) {
+    if (!leftButton_) return;
+    leftButton_->setTitle(title);
+    leftButton_->sizeToFit();
+    pf::Rect frame = leftButton_->frame();
+    frame.size.height = kBarButtonSide;
+    leftButton_->setFrame(frame);
+}
+
+void DirectoryBaseViewController::updatePageTabBar() {
+    if (!isViewLoaded()) return;
+    const bool paged = dataArray.size() > static_cast<size_t>(kRowsPerPage) && !isShowingUploadQueue();
+    if (!paged) {
+        pageBar_->setSelectedTabIndex(0);
+        pageBar_->setHidden(true);
+        return;
+    }
+    pageBar_->setHidden(false);
+    const int64_t pages = pageCount(dataArray.size());
+    std::vector<std::string> titles;
+    for (int64_t page = 1; page <= pages; ++page) {
+        titles.push_back(pf::format(pf::localized("custom_page_number"), page));
+    }
+    if (currPage >= pages) currPage = pages - 1;
+    pageBar_->setTabItems(std::move(titles));
+    pageBar_->setSelectedTabIndex(currPage);
+    pageBar_->refreshView();
+}
+
+void DirectoryBaseViewController::updatePathViewContent() {
+    if (!pathLabel_) return;
+    const std::string icon = StorageServiceLogic::getFolderImageByFileInfoIphoneInfoPath(*currentDirInfo);
+    pathLabel_->setImage(icon.empty() ? pf::Image() : pf::Image::named(icon));
+    const pf::StringMap folder = {{std::string(TitlePath::kUkKey), fileInformation::textOf(currentDirInfo->uk)},
+                                  {std::string(TitlePath::kIsOffLineModeKey), currentDirInfo->isOffLineMode ? "1" : "0"}};
+    const auto config = commonAppDelegate::config();
+    const auto names = config ? config->dictionaryForCurrentPathShowToChange() : std::nullopt;
+    pathLabel_->setText(StorageServiceLogic::titlePathFromFileInfo(folder, tabID, names ? &*names : nullptr).value_or(""));
+}
+
+void DirectoryBaseViewController::updatePathViewSize() {
+    if (!pathLabel_) return;
+    pf::Rect frame = pathLabel_->frame();
+    frame.size.width = leftSpaceWidth() - 5;
+    pathLabel_->setFrame(frame);
+}
+
+double DirectoryBaseViewController::rightButtonsAreaLeft() const {
+    return toolbarBack_ ? toolbarBack_->frame().size.width - 2 : 0;
+}
+
+// ---- the table
+
+std::shared_ptr<fileInformation> DirectoryBaseViewController::selectedFileInfo(pf::IndexPath indexPath) const {
+    const int64_t index = indexPath.row + currPage * kRowsPerPage;
+    if (index < 0 || index >= static_cast<int64_t>(dataArray.size())) return nullptr;
+    return dataArray[static_cast<size_t>(index)];
+}
+
+int64_t DirectoryBaseViewController::numberOfRowsInSection(pf::TableView& /*table*/, int64_t /*section*/) {
+    const auto count = static_cast<int64_t>(dataArray.size());
+    if (isShowingUploadQueue()) return count;
+    return std::clamp<int64_t>(count - currPage * kRowsPerPage, 0, kRowsPerPage);
+}
+
+std::shared_ptr<pf::TableViewCell> DirectoryBaseViewController::cellForRowAtIndexPath(pf::TableView& table,
+                                                                                    pf::IndexPath indexPath) {
+    const auto row = isShowingUploadQueue() && indexPath.row < static_cast<int64_t>(dataArray.size())
+                         ? dataArray[static_cast<size_t>(indexPath.row)]
+                         : selectedFileInfo(indexPath);
+    if (!row) return std::make_shared<pf::TableViewCell>();
+    return QVFolderListCell::folderListCellFromTableView(table, *row, currentDirInfo.get());
+}
+
+double DirectoryBaseViewController::heightForRowAtIndexPath(pf::TableView& /*table*/, pf::IndexPath indexPath) {
+    const auto row = selectedFileInfo(indexPath);
+    return row ? QVFolderListCell::folderListCellHeight(*row) : kEmptyRowHeight;
+}
+
+bool DirectoryBaseViewController::canEditRowAtIndexPath(pf::TableView& /*table*/, pf::IndexPath indexPath) {
+    const auto row = selectedFileInfo(indexPath);
+    return row && canShowDeleteMenu(*row);
+}
+
+bool DirectoryBaseViewController::canShowDeleteMenu(const fileInformation& row) const {
+    return row.fileExt == StorageServiceLogic::kKindUploadEntry;
+}
+
+void DirectoryBaseViewController::commitEditingStyle(pf::TableView& /*table*/, pf::TableViewCellEditingStyle style,
+                                                     pf::IndexPath indexPath) {
+    if (style != pf::TableViewCellEditingStyle::Delete) return;
+    const auto row = selectedFileInfo(indexPath);
+    if (!row) return;
+    currentSelectedFileInfo = row;
+    if (row->fileExt == StorageServiceLogic::kKindUploadEntry) {
+        cancelUploadRow(row);
+    } else {
+        deleteFileRow(row);
+    }
+}
+
+void DirectoryBaseViewController::didSelectRowAtIndexPath(pf::TableView& /*table*/, pf::IndexPath indexPath) {
+    if (const auto hub = commonAppDelegate::calDataManger()) {
+        if (const auto engine = hub->offlineThread.get()) engine->isTurnOffFromTime();
+    }
+    const auto row = selectedFileInfo(indexPath);
+    if (!row) return;
+    if (row->isFolder() && Path::isTrashFolder(*row) && !row->isTrashFolder()) return;
+    if (row->isFolder()) {
+        accessFolderList(row);
+        return;
+    }
+    refreshPicArray();
+    documentEdit(row, nullptr);
+}
+
+void DirectoryBaseViewController::pageSelectScrollViewClicked() {
+    currPage = pageBar_->selectedTabIndex();
+    refreshLayoutAndData();
+    reorderThumbnailQueue();
+}
+
+void DirectoryBaseViewController::refreshPicArray() {
+    const auto hub = commonAppDelegate::calDataManger();
+    if (!hub) return;
+    hub->picArray.clear();
+    for (const auto& row : dataArray) {
+        if (row->fileExt == StorageServiceLogic::kKindPicture) hub->picArray.push_back(row);
+    }
+}
+
+void DirectoryBaseViewController::documentEdit(const std::shared_ptr<fileInformation>& row,
+                                               std::shared_ptr<OpenFileOption> option) {
+    if (Path::isTrashFile(*row)) return;
+    if (!option) option = std::make_shared<OpenFileOption>();
+    option->fvrtdelegate = std::static_pointer_cast<DirectoryBaseViewController>(shared_from_this());
+    StorageServiceLogic::openFile(row, option, !editableFvrt(*row), navigationController());
+}
+
+// ---- the folder-open road
+
+bool DirectoryBaseViewController::isShowingUploadQueue() const {
+    return hasKey(currentDirInfo.get(), FolderSpecialRows::kUploadFolder);
+}
+
+bool DirectoryBaseViewController::isAtRootList() const { return !currentDirInfo || currentDirInfo->isNullFileInfo(); }
+
+DirectoryBaseViewController::Rows DirectoryBaseViewController::defaultDataArray() {
+    Rows rows;
+    const auto today = FolderSpecialRows::ukTodayOfViewController(todoType);
+    if (today) rows.push_back(FolderSpecialRows::folderRow(*today, "folder_name_current_upload"));
+    const auto home = FolderSpecialRows::ukHomeOfViewController(todoType);
+    if (home) {
+        rows.push_back(FolderSpecialRows::folderRow(*home, *FolderSpecialRows::defaultFolderNameOfViewController(todoType)));
+    }
+    rows.push_back(FolderSpecialRows::folderRow(FolderSpecialRows::kUploadFolder, "folder_name_uploading2"));
+    return rows;
+}
+
+DirectoryBaseViewController::Rows DirectoryBaseViewController::uploadQueueRows() {
+    return {FolderSpecialRows::parentRow(!jumpPath.empty())};
+}
+
+void DirectoryBaseViewController::showRows(Rows rows) {
+    currPage = 0;
+    dataArray = std::move(rows);
+    refreshLayoutAndData();
+}
+
+void DirectoryBaseViewController::showRootList(const std::shared_ptr<fileInformation>& root) {
+    currentDirInfo = root;
+    accessDirInfoArray.clear();
+    showRows(defaultDataArray());
+}
+
+void DirectoryBaseViewController::showUploadQueue(const std::shared_ptr<fileInformation>& target) {
+    startOrStopRefreshTimer();
+    Rows rows = uploadQueueRows();
+    sortRows(rows);
+    accessDirInfoArray.push_back(currentDirInfo);
+    currentDirInfo = target;
+    showRows(std::move(rows));
+}
+
+void DirectoryBaseViewController::accessFolderList(const std::shared_ptr<fileInformation>& target) {
+    removeALLThumbnailManagerArray();
+    if (!target) return;
+    if (hasKey(target.get(), FolderSpecialRows::kUploadFolder)) {
+        showUploadQueue(target);
+        return;
+    }
+    stopRefreshTimer();
+    if (target->isNullFileInfo()) {
+        showRootList(target);
+        return;
+    }
+    listingRoad(target);
+}
+
+// The steps of a listing: which folder, whether the network allows it, the request, the rows.
+bool DirectoryBaseViewController::listingRoad(const std::shared_ptr<fileInformation>& target) {
+    const bool back = FolderSpecialRows::isParentRow(*target);
+    std::shared_ptr<fileInformation> folder = target;
+    if (back) {
+        folder = accessDirInfoArray.empty() ? nullptr : accessDirInfoArray.back();
+        if (folder && isSearchResultCurrentInfo()) {
+            showRootList(folder);
+            return true;
+        }
+        if (folder && folder->isNullFileInfo()) {
+            showRootList(folder);
+            return true;
+        }
+    }
+    if (!(folder && folder->isOffLineMode) && !CurrentNetworkStatus::reachable()) {
+        AlertView::alertWithTitle(pf::localized("Network Error"), pf::localized("Can't connect to network."));
+        return false;
+    }
+    Rows listed;
+    commonAppDelegate::showActivitorWithCancelButton();
+    const int64_t result = StorageServiceLogic::getFolderInfo(folder.get(), listed);
+    commonAppDelegate::hideActivitor();
+    if (result == ResultCode::kGone) AlertView::alertWithTitle(pf::localized("message_sharefolder_gone"));
+    if (result == ResultCode::kUnauthorized) AlertView::alertWithTitle("", pf::localized("message_device_failed"));
+    if (result != ResultCode::kSuccess && result != ResultCode::kNotFound) return false;
+    showListing(target, folder, !back, std::move(listed));
+    return true;
+}
+
+void DirectoryBaseViewController::showListing(const std::shared_ptr<fileInformation>& target,
+                                              const std::shared_ptr<fileInformation>& folder, bool forward,
+                                              Rows listed) {
+    Rows rows = {listedParentRow()};
+    addFolderAndFiles(listed, rows);
+    markConfidentialRows(*target, rows);
+    if (folder->uk == FolderSpecialRows::kShareFolder) {
+        if (const auto settings = commonAppDelegate::settings()) settings->removeOldReadOnlyOfFileInfo(listed);
+    }
+    sortRows(rows);
+    if (isJumpToUploadSetFolder(*folder)) {
+        const auto browser = makeUploadSetFolderScreen(folder, std::move(rows));
+        if (const auto navigation = navigationController()) navigation->pushViewController(browser, true);
+        browser->setLeftButtonTitle(pf::localized("button_top"));
+        browser->startDownloadThumbnail();
+        return;
+    }
+    if (forward) {
+        accessDirInfoArray.push_back(currentDirInfo);
+        currentDirInfo = folder;
+    } else {
+        currentDirInfo = accessDirInfoArray.back();
+        accessDirInfoArray.pop_back();
+    }
+    showRows(std::move(rows));
+    startDownloadThumbnail();
+}
+
+std::shared_ptr<DirectoryBaseViewController> DirectoryBaseViewController::makeUploadSetFolderScreen(
+    const std::shared_ptr<fileInformation>& folder, Rows rows) {
+    auto browser = std::make_shared<DirectoryBaseViewController>();
+    browser->tabID = tabID;
+    browser->currentDirInfo = folder;
+    browser->dataArray = std::move(rows);
+    browser->loadViewIfNeeded();
+    return browser;
+}
+
+std::shared_ptr<fileInformation> DirectoryBaseViewController::listedParentRow() const {
+    return FolderSpecialRows::parentRow(!jumpPath.empty());
+}
+
+// Folder rows opened from a confidential-distribution folder, or from a row inside one, carry
+// the marks the permission rules read.
+void DirectoryBaseViewController::markConfidentialRows(const fileInformation& opened, Rows& rows) const {
+    const bool confidential = fileInformation::textOf(opened.folderid).ends_with(kConfidentialFolderSuffix);
+    const bool inside = opened.optionText(std::string(kConfidentialMark)) == "1" ||
+                        opened.optionText(std::string(kConfidentialChildMark)) == "1";
+    for (const auto& row : rows) {
+        if (!row->isFolder()) continue;
+        if (confidential) row->addOptionValue("1", std::string(kConfidentialMark));
+        if (inside) row->addOptionValue("1", std::string(kConfidentialChildMark));
+    }
+}
+
+void DirectoryBaseViewController::addFolderAndFiles(const Rows& entries, Rows& rows) const {
+    const auto record = commonAppDelegate::configDefine();
+    const std::string userName = record ? record->userName.get() : std::string();
+    const auto settings = commonAppDelegate::settings();
+    for (const auto& entry : entries) {
+        const std::string& key = fileInformation::textOf(entry->uk);
+        if (entry->isFolder() && (key == "/FOLDER/.MEMO." || key.find("/.CHAT.") != std::string::npos)) continue;
+        entry->canEdit = entry->owner == userName ? 1 : 0;
+        if (settings) settings->processReadOnlyOfFileInfo(*entry, true);
+        rows.push_back(entry);
+    }
+}
+
+void DirectoryBaseViewController::sortRows(Rows& rows) const {
+    const auto record = commonAppDelegate::configDefine();
+    const int64_t code = record ? record->sortType.load() : FileListSort::kSortByName;
+    FileListSort::sortRows(rows, code);
+}
+
+void DirectoryBaseViewController::refreshCurrentDir() {
+    if (isShowingUploadQueue()) {
+        startOrStopRefreshTimer();
+        showRows(uploadQueueRows());
+        return;
+    }
+    stopRefreshTimer();
+    auto weak = std::weak_ptr(std::static_pointer_cast<DirectoryBaseViewController>(shared_from_this()));
+    pf::DispatchQueue::main()->async([weak] {
+        if (auto screen = weak.lock()) screen->refreshCurrentDirInMainThread();
+    });
+}
+
+void DirectoryBaseViewController::refreshCurrentDirInMainThread() {
+    Rows listed;
+    commonAppDelegate::showActivitorWithCancelButton();
+    const int64_t result = StorageServiceLogic::getFolderInfo(currentDirInfo.get(), listed);
+    commonAppDelegate::hideActivitor();
+    if (result != ResultCode::kSuccess && result != ResultCode::kNotFound) return;
+    Rows rows = {listedParentRow()};
+    removeALLThumbnailManagerArray();
+    addFolderAndFiles(listed, rows);
+    sortRows(rows);
+    showRows(std::move(rows));
+    startDownloadThumbnail();
+}
+
+void DirectoryBaseViewController::goBack() {
+    stopRefreshTimer();
+    if (isPasteViewShown()) {
+        hidePasteView();
+        return;
+    }
+    const auto navigation = navigationController();
+    if (leftButton_ && leftButton_->currentTitle() == previousScreenTitle()) {
+        if (navigation) navigation->popViewControllerAnimated(true);
+        return;
+    }
+    if (!viewingSearchResult) {
+        accessFolderList(emptyRecord());
+        return;
+    }
+    if (navigation) navigation->popViewControllerAnimated(true);
+}
+
+void DirectoryBaseViewController::doDisableShare() {
+    const auto record = commonAppDelegate::configDefine();
+    if (!record || !record->disableShare.load()) return;
+    stopRefreshTimer();
+    if (const auto navigation = navigationController()) navigation->popViewControllerAnimated(true);
+}
+
+std::string DirectoryBaseViewController::getFolderPathWith2Layer(const std::string& path) {
+    if (path.empty()) return path;
+    std::string cut = "/";
+    int components = 0;
+    size_t start = 0;
+    while (components < 2 && start < path.size()) {
+        const size_t slash = path.find('/', start);
+        const size_t end = slash == std::string::npos ? path.size() : slash;
+        if (end > start) {
+            cut += path.substr(start, end - start) + "/";
+            ++components;
+        }
+        start = end + 1;
+    }
+    return cut;
+}
+
+// ---- ordering
+
+void DirectoryBaseViewController::sortSelect() {
+    if (isPasteViewShown()) {
+        hidePasteView();
+        return;
+    }
+    SortMenuItems::Offer offer;
+    offer.hasFiles = std::any_of(dataArray.begin(), dataArray.end(),
+                                 [](const auto& row) { return row->fileExt != StorageServiceLogic::kKindFolder; });
+    offer.inTrash = currentDirInfo && currentDirInfo->isTrashFolder();
+    offer.ownerItems = canAddSortByOwnerMenu();
+    auto items = SortMenuItems::items(offer);
+    const auto record = commonAppDelegate::configDefine();
+    const int64_t stored = record ? record->sortType.load() : FileListSort::kSortByName;
+    const int64_t checked = SortMenuItems::checkedCode(stored, items);
+    const auto self = std::static_pointer_cast<DirectoryBaseViewController>(shared_from_this());
+    FolderSortPicker::present(std::move(items), checked, self, self);
+}
+
+void DirectoryBaseViewController::selectSort(const std::string& title) {
+    const auto record = commonAppDelegate::configDefine();
+    if (record) {
+        if (const auto code = SortMenuItems::codeOfTitle(title)) record->sortType = *code;
+        (void)record->save();
+    }
+    if (!dataArray.empty()) {
+        Rows rows = dataArray;
+        sortRows(rows);
+        dataArray = std::move(rows);
+        if (tableView_) tableView_->reloadData();
+    }
+    cancelSort();
+}
+
+void DirectoryBaseViewController::cancelSort() { FolderSortPicker::dismiss(); }
+
+bool DirectoryBaseViewController::canAddSortByOwnerMenu() const {
+    if (!isShareViewController() || !currentDirInfo) return false;
+    const auto record = commonAppDelegate::configDefine();
+    const std::string& key = fileInformation::textOf(currentDirInfo->uk);
+    if (record) {
+        const std::pair<const char*, const AtomicField<std::string>*> chosen[] = {
+            {"UK_TODAYALBUM", &record->uploadFolderOfAlbum},
+            {"UK_TODAYMEMO", &record->uploadFolderOfMemo},
+            {"UK_TODAYRECORDER", &record->uploadFolderOfRecorder},
+            {"UK_FVRTFOLDER", &record->uploadFolderOfFvrt},
+        };
+        for (const auto& [uk, folder] : chosen) {
+            if (key == uk) return folder->get().starts_with("/SHAREFOLDER/");
+        }
+    }
+    return key.starts_with("/SHAREFOLDER/");
+}
+
+bool DirectoryBaseViewController::sortBtnEnable() const {
+    return currentDirInfo && !currentDirInfo->isNullFileInfo() &&
+           currentDirInfo->uk != FolderSpecialRows::kOfflineFolder;
+}
+
+// ---- server switches
+
+bool DirectoryBaseViewController::isDisabledConfig() const {
+    const auto record = commonAppDelegate::configDefine();
+    if (!record) return false;
+    switch (todoType) {
+        case FolderSpecialRows::kAlbumScreen: return record->disableAlbum.load() != 0;
+        case FolderSpecialRows::kMemoScreen: return record->disableMemo.load() != 0;
+        case FolderSpecialRows::kRecorderScreen: return record->disableRecorder.load() != 0;
+        default: return false;
+    }
+}
+
+bool DirectoryBaseViewController::checkDisabled() const {
+    if (!isDisabledConfig()) return false;
+    const auto config = commonAppDelegate::config();
+    if (config && config->showAlertIfFunctionDisabled) {
+        AlertView::alertWithMessage(pf::localized("message_capability_not_provided"));
+    }
+    return true;
+}
+
+bool DirectoryBaseViewController::isDisabled() const {
+    const auto base = getCurrentBaseUrl();
+    const auto record = commonAppDelegate::configDefine();
+    if (!base || !record) return false;
+    if (*base == "Album") return record->disableAlbum.load() != 0;
+    if (*base == "Memo") return record->disableMemo.load() != 0;
+    if (*base == "Recorder") return record->disableRecorder.load() != 0;
+    return false;
+}
+
+// ---- thumbnails and shortcuts
 
 // The row's key is part of the command's path.
 bool DirectoryBaseViewController::takeThumbnail(const std::string& remoteName, const pf::Image& picture) {
@@ -23,7 +678,7 @@ bool DirectoryBaseViewController::takeThumbnail(const std::string& remoteName, c
     const pf::Image thumbnail = QVCommon::rescaleImage(picture, CalendarDataManager::kThumbnailRowSide);
     for (size_t index = 0; index < dataArray.size(); ++index) {
         const auto& row = dataArray[index];
-        if (!row || row->fileExt != kPictureFileExt || !row->uk) continue;
+        if (!row || row->fileExt != StorageServiceLogic::kKindPicture || !row->uk) continue;
         if (remoteName.find(*row->uk) == std::string::npos) continue;
         row->imgThumnails()[std::string(CalendarDataManager::kThumbnailSizeKey)] = std::make_shared<pf::Image>(thumbnail);
         const auto weakScreen = std::weak_ptr(std::static_pointer_cast<DirectoryBaseViewController>(shared_from_this()));

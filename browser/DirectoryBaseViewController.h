@@ -1,55 +1,267 @@
 #pragma once
-// The base of every folder screen: the rows it shows and the redraw of one row when its
-// thumbnail arrives. Folder screens register themselves as the data hub's albumView to
-// receive finished thumbnails (FolderThumbnailTarget); the application delegate tells that screen to refresh its
-// paste and search buttons when the application becomes active. The open-file dispatcher
-// hands it favourite shortcuts to open (FvrtFileDelegate). Main thread only.
+// The base of every folder screen: one list of file records shown 24 rows a page in a table,
+// the folder shown (an empty record stands for the screen's root list), the history of the
+// folders that led to it, the path bar above the table and the page tabs below it.
+//
+// The road of a tap: a file goes to the facade's open dispatcher; a folder or a special row is
+// listed through the facade inside the activity overlay, a parent row first, sorted by the
+// user's sort code, pushed on the history (or popped from it for a parent row) and shown from
+// page 0. A listing that fails leaves list, history and page as they were.
+//
+// Folder screens register as the data hub's albumView when they appear, to receive finished
+// thumbnails (FolderThumbnailTarget); the application delegate tells that screen to refresh
+// its paste and search buttons when the application becomes active. The open-file dispatcher
+// hands it favourite shortcuts to open (FvrtFileDelegate).
+//
+// What the folder menu, the search, the thumbnail downloads, the upload-queue view and the
+// paste bar add is reached through the virtual hooks below; the base's bodies are what a
+// screen without them does. Main thread only; notifications posted on other threads are
+// handled on the next turn of the main queue.
 
+#include "browser/QVFolderListCell.h"
+#include "browser/SortSelectViewDelegate.h"
+#include "browser/SortSelectViewDelegate2.h"
+#include "common/PageSelectScrollViewDelegate.h"
 #include "config/FolderThumbnailTarget.h"
+#include "screens/QVViewController.h"
 #include "storage/FvrtFileDelegate.h"
 #include "storage/FvrtFileInfo.h"
 
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Value.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/TableViewDataSource.h"
+#include "platform/ui/TableViewDelegate.h"
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+namespace pf {
+class Button;
+class View;
+}  // namespace pf
+
 namespace qv {
 
+class ImageLabel;
+class PageSelectScrollView;
+class QVTableView;
+struct OpenFileOption;
 class fileInformation;
 
-class DirectoryBaseViewController : public pf::ViewController,
-                                    public FolderThumbnailTarget,
-                                    public FvrtFileDelegate {
+class DirectoryBaseViewController : public QVViewController,
+                                   public pf::TableViewDataSource,
+                                   public pf::TableViewDelegate,
+                                   public PageSelectScrollViewDelegate,
+                                   public SortSelectViewDelegate,
+                                   public SortSelectViewDelegate2,
+                                   public FolderThumbnailTarget,
+                                   public FvrtFileDelegate {
 public:
+    using Rows = std::vector<std::shared_ptr<fileInformation>>;
+
+    static constexpr int64_t kRowsPerPage = 24;
+    static constexpr double kToolbarHeight = 42;
+    static constexpr double kPageBarHeight = 40;
+    static constexpr double kNavigationAreaHeight = 64;
+    static constexpr double kTallScreenExtra = 64;  // on a screen 812 points high or wide
+    static constexpr double kEmptyRowHeight = 60;
+    static constexpr double kBarButtonSide = 44;
     // Key of refreshLayoutAndData's dictionary: the index of the row whose thumbnail arrived.
     static constexpr std::string_view kIndexThumbnailKey = "indexthumnnail";
+    static constexpr std::string_view kTabFolder = "TABID_FOLDER";
 
-    std::vector<std::shared_ptr<fileInformation>> dataArray;
+    // Starts at the root list: rows = defaultDataArray(), no history.
+    DirectoryBaseViewController();
+    ~DirectoryBaseViewController() override;
 
-    // {"indexthumnnail": row index}: redraws that row with its thumbnail.
-    virtual void refreshLayoutAndData(const pf::Value& data);
+    // ---- set-up values of the subclasses; the base's own behaviour does not depend on them
+    bool initialized = false;
+    std::string homeDirName, homeDirPath, todayDirName;
+    int64_t todoType = 0;  // 1 album, 2 memo, 3 recorder, 6 file areas, 11 pickers
+    std::string tabID;
+    std::string jumpPath;  // a date sub-path the screen was opened at: the parent row is then a "top" row
 
-    bool takeThumbnail(const std::string& remoteName, const pf::Image& picture) override;
+    // ---- state
+    int64_t currPage = 0;
+    Rows dataArray;                                // the rows, in display order
+    Rows accessDirInfoArray;                       // the history, oldest first
+    std::shared_ptr<fileInformation> currentDirInfo;  // the folder shown; empty record: the root list
+    std::shared_ptr<fileInformation> currentSelectedFileInfo;
+    bool viewingSearchResult = false;
 
-    // Drops the thumbnail downloads not yet started (none are queued yet).
-    virtual void removeALLThumbnailManagerArray() {}
+    const std::string& requestFolderPath() const { return requestFolderPath_; }
+    void setRequestFolderPath(const std::string& path);
+    std::string originalRequestFolderPath;
 
-    // Re-lays out the path bar and the paste button (the folder screens draw them); counted.
-    virtual void updatePasteBtn() { ++pasteButtonUpdates; }
-    int pasteButtonUpdates = 0;
-    // Enables the search button as the folder allows (the folder screens draw it); counted.
+    // ---- views (built by loadView)
+    const std::shared_ptr<QVTableView>& tableView() const { return tableView_; }
+    const std::shared_ptr<pf::View>& toolbarBack() const { return toolbarBack_; }
+    const std::shared_ptr<ImageLabel>& pathLabel() const { return pathLabel_; }
+    const std::shared_ptr<PageSelectScrollView>& pageBar() const { return pageBar_; }
+    const std::shared_ptr<pf::Button>& leftButton() const { return leftButton_; }
+    const std::shared_ptr<pf::Button>& rightButton() const { return rightButton_; }
+
+    // ---- the road
+    // Opens a folder or special row (a new empty record: the root list).
+    void accessFolderList(const std::shared_ptr<fileInformation>& target);
+    // Lists the shown folder again on the next turn of the main queue (at once in the upload-queue view).
+    void refreshCurrentDir();
+    void refreshCurrentDirInMainThread();
+    // The row at (row + currPage × 24), or nullptr past the end.
+    std::shared_ptr<fileInformation> selectedFileInfo(pf::IndexPath indexPath) const;
+    // Appends the listed entries to the rows, skipping memo and chat folders and marking each
+    // entry editable when the signed-in user owns it.
+    void addFolderAndFiles(const Rows& entries, Rows& rows) const;
+    // Sorts the rows by the user's sort code (stable).
+    void sortRows(Rows& rows) const;
+    // The root "/" and the first two components of a path, with a trailing "/"; "" stays "".
+    static std::string getFolderPathWith2Layer(const std::string& path);
+    bool isShowingUploadQueue() const;
+    bool isAtRootList() const;
+
+    // ---- server switches of the album, memo and recorder screens
+    bool isDisabledConfig() const;
+    bool checkDisabled() const;
+    bool isDisabled() const;
+
+    // ---- hooks of the subclasses
+    // The rows of the root list: today row, home row, upload-queue row.
+    virtual Rows defaultDataArray();
+    // YES opens the listing of this folder on a new upload-folder browser.
+    virtual bool isJumpToUploadSetFolder(const fileInformation& /*folder*/) const { return false; }
+    // The screen pushed for such a folder, showing `rows`.
+    virtual std::shared_ptr<DirectoryBaseViewController> makeUploadSetFolderScreen(
+        const std::shared_ptr<fileInformation>& folder, Rows rows);
+    // YES makes the parent row return to the root list directly.
+    virtual bool isSearchResultCurrentInfo() const { return false; }
+    virtual double rightButtonsAreaLeft() const;
+    virtual double leftSpaceWidth() const { return rightButtonsAreaLeft(); }
+    virtual void updatePageTabBar();
+    virtual void documentEdit(const std::shared_ptr<fileInformation>& row, std::shared_ptr<OpenFileOption> option);
+    // The left navigation button.
+    virtual void goBack();
+    // nothing or {"indexthumnnail": row index}: re-lays out and reloads the table (only that row).
+    virtual void refreshLayoutAndData(const pf::Value& data = pf::Value());
+    // "Album", "Memo" or "Recorder" for the screens whose server switch isDisabled tests.
+    virtual std::optional<std::string> getCurrentBaseUrl() const { return std::nullopt; }
+    // Whether the left button's title is set by the list (not on the pickers and result screens).
+    virtual bool setsLeftButtonTitle() const { return true; }
+
+    // ---- ordering: the sort picker the folder menu opens
+    // Opens the picker (closes the paste bar instead while it is shown).
+    void sortSelect();
+    // Stores and saves the code of the chosen item, re-sorts the list in place and closes the picker.
+    void selectSort(const std::string& title) override;
+    void cancelSort() override;
+    void cancelSort2() override { cancelSort(); }
+    void clickBackSortSelectView() { cancelSort(); }
+    // The owner items: file-area screens showing a share-area folder (or a chosen upload folder there).
+    bool canAddSortByOwnerMenu() const;
+    // Sorting has a meaning here: a folder is shown that is not the root list or the offline root.
+    bool sortBtnEnable() const;
+    // The file-area screens and those built on them answer true.
+    virtual bool isShareViewController() const { return false; }
+
+    // ---- hooks of the folder menu and the search
+    // The right navigation button: the folder menu.
+    virtual void openMenu() {}
+    virtual bool enableMenuButton() { return true; }
+    // Builds the search bar (the file-area screens call it from loadView).
+    virtual void addSearch() {}
+    // Enables the search button as the folder allows; counted.
     virtual void updateSearchButtonStatus() { ++searchButtonUpdates; }
     int searchButtonUpdates = 0;
 
+    // ---- hooks of the thumbnail downloads
+    // Queues the picture rows of the list for thumbnails and starts the worker.
+    virtual void startDownloadThumbnail() {}
+    // Moves the rows of the page now shown to the head of the pending queue.
+    virtual void reorderThumbnailQueue() {}
+    // Drops the thumbnail downloads not yet started.
+    virtual void removeALLThumbnailManagerArray() {}
+    bool takeThumbnail(const std::string& remoteName, const pf::Image& picture) override;
+
+    // ---- hooks of the upload-queue view
+    // The rows of the view: a parent row, then one row per queued upload.
+    virtual Rows uploadQueueRows();
+    // Starts the view's refresh timer, or stops it when the user stopped the uploads.
+    virtual void startOrStopRefreshTimer() {}
+    virtual void stopRefreshTimer() {}
+    virtual void onStartUpload() {}
+    virtual void onEndUpload() {}
+    // A swiped upload-queue row.
+    virtual void cancelUploadRow(const std::shared_ptr<fileInformation>& /*row*/) {}
+
+    // ---- hooks of the paste bar and the file menu
+    virtual bool isPasteViewShown() const { return false; }
+    virtual void hidePasteView() {}
+    // Re-lays out the path bar and the paste button; counted.
+    virtual void updatePasteBtn() { ++pasteButtonUpdates; }
+    int pasteButtonUpdates = 0;
+    virtual void batchCommandCompleted() {}
+    // Whether a swipe may delete the row: upload-queue rows only, until the file menu comes.
+    virtual bool canShowDeleteMenu(const fileInformation& row) const;
+    // A row committed for deletion that is not an upload-queue row.
+    virtual void deleteFileRow(const std::shared_ptr<fileInformation>& /*row*/) {}
+    virtual void handleLongPress() {}
+
+    // ---- FvrtFileDelegate
     // The folder screens open the shortcut's folder; recorded.
     void fvrtFileOpen(const FvrtFileInfo& shortcut) override { openedShortcuts.push_back(shortcut); }
     std::vector<FvrtFileInfo> openedShortcuts;
-    // The folder screens judge by the folder shown; until then the target's own edit mark.
     bool editableFvrt(const fileInformation& target) override;
+
+    // ---- view controller
+    void loadView() override;
+    void viewWillAppear(bool animated) override;
+
+    // ---- table
+    int64_t numberOfRowsInSection(pf::TableView& table, int64_t section) override;
+    std::shared_ptr<pf::TableViewCell> cellForRowAtIndexPath(pf::TableView& table, pf::IndexPath indexPath) override;
+    bool canEditRowAtIndexPath(pf::TableView& table, pf::IndexPath indexPath) override;
+    void commitEditingStyle(pf::TableView& table, pf::TableViewCellEditingStyle style, pf::IndexPath indexPath) override;
+    double heightForRowAtIndexPath(pf::TableView& table, pf::IndexPath indexPath) override;
+    void didSelectRowAtIndexPath(pf::TableView& table, pf::IndexPath indexPath) override;
+
+    // ---- page tabs
+    void pageSelectScrollViewClicked() override;
+
+protected:
+    // The one-time set-up: observers of the paste bar's notifications.
+    virtual void initialize();
+    void updatePathViewContent();
+    void updatePathViewSize();
+    // Runs the handler for the named notification on the main thread.
+    void observe(std::string_view name, void (DirectoryBaseViewController::*handler)());
+
+private:
+    struct Listing;
+    void layoutTableAndPageBar();
+    void updateLeftButtonTitle();
+    void setLeftButtonTitle(const std::string& title);
+    void refreshPicArray();
+    void showRows(Rows rows);
+    void showRootList(const std::shared_ptr<fileInformation>& root);
+    void showUploadQueue(const std::shared_ptr<fileInformation>& target);
+    bool listingRoad(const std::shared_ptr<fileInformation>& target);
+    void showListing(const std::shared_ptr<fileInformation>& target, const std::shared_ptr<fileInformation>& folder,
+                     bool forward, Rows listed);
+    void doDisableShare();
+    void markConfidentialRows(const fileInformation& opened, Rows& rows) const;
+    std::shared_ptr<fileInformation> listedParentRow() const;
+
+    std::string requestFolderPath_;
+    std::shared_ptr<QVTableView> tableView_;
+    std::shared_ptr<pf::View> toolbarBack_;
+    std::shared_ptr<ImageLabel> pathLabel_;
+    std::shared_ptr<PageSelectScrollView> pageBar_;
+    std::shared_ptr<pf::Button> leftButton_;
+    std::shared_ptr<pf::Button> rightButton_;
+    std::vector<pf::ScopedObserver> observers_;
 };
 
 }  // namespace qv

@@ -1,14 +1,20 @@
 #pragma once
-// The file area: the root list of My Folder, Share Folder and the other file areas.
-// Not built yet: a placeholder screen titled with its name. Main thread only.
+// The file areas: a folder screen whose root list holds My Folder, Share Folder and, as the
+// edition and the server allow, favourites, My Slides and the offline folder. Everything below
+// the root is the folder screen's. The root rows are built afresh whenever the root is listed,
+// so a change of the server's offline switch or version shows the next time. Main thread only.
 
-#include "screens/PlaceholderScreen.h"
+#include "browser/DirectoryBaseViewController.h"
 
 namespace qv {
 
-class ShareViewController : public PlaceholderScreen {
+class ShareViewController : public DirectoryBaseViewController {
 public:
     ShareViewController();
+
+    Rows defaultDataArray() override;
+    void loadView() override;
+    bool isShareViewController() const override { return true; }
 };
 
 }  // namespace qv

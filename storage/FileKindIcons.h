@@ -32,6 +32,7 @@ public:
     static constexpr int64_t kKindXdw = 13;
     static constexpr int64_t kKindPresentation = 14;
     static constexpr int64_t kKindFolder = 15;
+    static constexpr int64_t kKindUploadEntry = 16;  // a row of the upload-queue view
     static constexpr int64_t kKindShortCut = 21;
     static constexpr int64_t kKindWebPage = 22;
     static constexpr int64_t kKindEHtml = 23;

@@ -190,6 +190,11 @@ fileInformation::Thumbnails& fileInformation::imgThumnails() {
     return *imgThumnails_;
 }
 
+const fileInformation::Thumbnails& fileInformation::imgThumnails() const {
+    if (!imgThumnails_) imgThumnails_ = std::make_shared<Thumbnails>();
+    return *imgThumnails_;
+}
+
 int64_t fileInformation::accessType() const {
     if (isReadOnly || isOffLineMode) return 3;
     if (canEdit == 1) return 1;

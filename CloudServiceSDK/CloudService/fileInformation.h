@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <variant>
 
 namespace pf {
 class Image;
@@ -20,7 +21,9 @@ namespace qv {
 class fileInformation : public pf::Archivable {
 public:
     using Text = std::optional<std::string>;  // nil and "" differ in comparisons
-    using Thumbnails = std::map<std::string, std::shared_ptr<pf::Image>>;
+    // A thumbnail by its size key ("50"): the picture itself, or the path of a picture file.
+    using Thumbnail = std::variant<std::shared_ptr<pf::Image>, std::string>;
+    using Thumbnails = std::map<std::string, Thumbnail>;
     using RowOptions = std::map<std::string, std::any>;
 
     static constexpr int64_t kFileExtShortCut = 21;
@@ -100,6 +103,7 @@ public:
     std::string optionText(const std::string& key) const;
 
     Thumbnails& imgThumnails();
+    const Thumbnails& imgThumnails() const;
 
     bool isFile() const { return fileType == 0; }
     bool isFolder() const { return fileType == 1; }

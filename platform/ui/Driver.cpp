@@ -365,9 +365,12 @@ bool Driver::goBack() {
     auto top = topViewController();
     auto nav = top ? top->navigationController() : nullptr;
     if (!nav) return fail("the screen is not in a navigation controller");
-    auto back = nav->navigationBar().backButton();
-    if (!back || nav->isNavigationBarHidden()) return fail("there is no back button");
-    return tap(back);
+    if (nav->isNavigationBarHidden()) return fail("there is no back button");
+    if (auto back = nav->navigationBar().backButton()) return tap(back);
+    // A screen that replaces the back button with a button of its own at the same place.
+    const auto left = top->navigationItem().leftBarButtonItem();
+    if (left && left->customView()) return tap(left->customView());
+    return fail("there is no back button");
 }
 
 // ---- time

@@ -93,6 +93,7 @@ public:
     // ---- bars and alerts
     [[nodiscard]] bool tapAlertAction(const std::string& title);
     [[nodiscard]] bool tapBarButton(const std::string& titleOrLabel);
+    // The navigation bar's back button, or the custom left button a screen put in its place.
     [[nodiscard]] bool goBack();
 
     // ---- time

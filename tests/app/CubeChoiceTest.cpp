@@ -58,7 +58,7 @@ TEST_P(CubeFaceTest, OpensItsScreen) {
 
 INSTANTIATE_TEST_SUITE_P(Faces, CubeFaceTest,
                          ::testing::Values(FaceCase{0, "AlbumViewController"}, FaceCase{1, "MemoViewController"},
-                                           FaceCase{2, "RecorderViewController"}, FaceCase{3, "ShareViewController"},
+                                           FaceCase{2, "RecorderViewController"}, FaceCase{3, "word_share_folder_list"},
                                            FaceCase{4, "CalendarViewController"},
                                            FaceCase{5, "PhoneBookTabBarController"}),
                          [](const ::testing::TestParamInfo<FaceCase>& p) { return std::string(p.param.screen); });
@@ -114,7 +114,7 @@ TEST_F(CubeChoiceTest, SignedOutAChoiceProbesAndSignsInUnderTheOverlayThenOpens)
     EXPECT_EQ(QuorvaneAppDelegate::shared().overlay().shownTitles(), std::vector<std::string>{"word_loading"});
     EXPECT_EQ(QuorvaneAppDelegate::shared().overlay().activityCount(), 0);
     EXPECT_EQ(hub->loginStatus(), 1);
-    EXPECT_EQ(topTitle(), "ShareViewController");
+    EXPECT_EQ(topTitle(), "word_share_folder_list");
     EXPECT_EQ(cube()->selFace(), -1);
 }
 

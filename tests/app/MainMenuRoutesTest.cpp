@@ -44,15 +44,15 @@ TEST_P(MainMenuRowTest, OpensItsScreenWithHomeAsBackText) {
     tapFunction(GetParam().row);
     EXPECT_EQ(topTitle(), GetParam().screen);
     EXPECT_EQ(QuorvaneAppDelegate::shared().prevViewIDBeforeGotoFileList(), "button_home");
-    ASSERT_TRUE(navigation->navigationBar().backButton());
-    EXPECT_TRUE(navigation->navigationBar().backButton()->currentTitle().ends_with("button_home"))
-        << navigation->navigationBar().backButton()->currentTitle();
+    // The file areas' folder screen has a left button of its own, titled as the back button would be.
+    const auto back = navigation->navigationBar().backButton();
+    EXPECT_TRUE(back ? back->currentTitle().ends_with("button_home") : driver.isShowing("button_home"));
     ASSERT_TRUE(driver.goBack()) << driver.lastError();
     EXPECT_EQ(navigation->topViewController(), menu);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, MainMenuRowTest,
-                         ::testing::Values(RouteCase{"word_share", "ShareViewController"},
+                         ::testing::Values(RouteCase{"word_share", "word_share_folder_list"},
                                            RouteCase{"word_chat", "ChatRoomViewController"},
                                            RouteCase{"button_album", "AlbumViewController"},
                                            RouteCase{"word_binder", "BinderViewController"},

@@ -182,8 +182,8 @@ TEST_F(SessionHub, ThumbnailGoesScaledToTheFirstMatchingPictureRow) {
     EXPECT_EQ(screen->redrawn, (std::vector<int64_t>{1}));
     const auto& thumbnails = screen->dataArray[1]->imgThumnails();
     ASSERT_TRUE(thumbnails.contains("50"));
-    EXPECT_EQ(thumbnails.at("50")->size().width, 50);
-    EXPECT_EQ(thumbnails.at("50")->size().height, 25);
+    EXPECT_EQ(std::get<std::shared_ptr<pf::Image>>(thumbnails.at("50"))->size().width, 50);
+    EXPECT_EQ(std::get<std::shared_ptr<pf::Image>>(thumbnails.at("50"))->size().height, 25);
     EXPECT_TRUE(screen->dataArray[0]->imgThumnails().empty());
     EXPECT_TRUE(screen->dataArray[2]->imgThumnails().empty());
 }
@@ -321,8 +321,8 @@ TEST_F(HubOnEmulator, AQueuedThumbnailLandsScaledInItsRowOnTheMainThread) {
     EXPECT_EQ(hub->toDoCount(), 0U);
     const auto& thumbnails = screen->dataArray[0]->imgThumnails();
     ASSERT_TRUE(thumbnails.contains("50"));
-    EXPECT_EQ(thumbnails.at("50")->size().width, 50);
-    EXPECT_EQ(thumbnails.at("50")->size().height, 25);
+    EXPECT_EQ(std::get<std::shared_ptr<pf::Image>>(thumbnails.at("50"))->size().width, 50);
+    EXPECT_EQ(std::get<std::shared_ptr<pf::Image>>(thumbnails.at("50"))->size().height, 25);
     EXPECT_TRUE(screen->dataArray[1]->imgThumnails().empty());
 }
 
