@@ -197,7 +197,10 @@ void QVFolderListCell::buildSubviews() {
         view->setFrame(frame->at(width));
         content->addSubview(view);
     };
-    if (layout.icon) place(iconImageView_ = std::make_shared<pf::ImageView>(), layout.icon);
+    if (layout.icon) {
+        place(iconImageView_ = std::make_shared<pf::ImageView>(), layout.icon);
+        iconImageView_->setContentMode(pf::ContentMode::ScaleAspectFit);  // a named icon keeps its shape in its frame
+    }
     if (layout.name) place(labName_ = makeLabel(nameFont, pf::LineBreakMode::TruncateMiddle), layout.name);
     if (layout.timeSize) place(labTimeSize_ = makeLabel(textFont, pf::LineBreakMode::TruncateTail), layout.timeSize);
     if (layout.author) place(labAuthor_ = makeLabel(textFont, pf::LineBreakMode::TruncateMiddle), layout.author);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <fstream>
 
 #include "server/PageDocuments.h"
@@ -52,6 +53,24 @@ StoredObject metaFor(const UserAccount& user) {
     meta.createdMs = meta.modifiedMs = wire::nowMillis();
     meta.deviceid = "demo";
     return meta;
+}
+
+// "Pictures": 30 small pictures whose sizes and dates each differ and follow neither their
+// names nor each other, so that every sort order shows a different list over two pages.
+void addPictures(ObjectStore& store, const StoredObject& root, StoredObject meta) {
+    constexpr int kPictures = 30;
+    constexpr int64_t kHourMs = 3'600'000;
+    const int64_t now = meta.modifiedMs;
+    const StoredObject folder = store.makeFolder(root.id, "Pictures", meta);
+    for (int index = 0; index < kPictures; ++index) {
+        const int sizeStep = (index * 11) % kPictures;
+        const int ageStep = (index * 7) % kPictures;
+        meta.createdMs = meta.modifiedMs = now - (ageStep + 1) * 26 * kHourMs;
+        const unsigned colour = 0x204080U + static_cast<unsigned>(index) * 0x060A03U;
+        char name[32];
+        std::snprintf(name, sizeof name, "Picture %02d.png", index + 1);
+        addFile(store, folder, {"", name, DemoData::pagePicture(40 + sizeStep * 2, 30 + sizeStep, colour), 0}, meta);
+    }
 }
 
 }  // namespace
@@ -111,6 +130,7 @@ void DemoData::populate(ObjectStore& store, const ServerConfig& config) {
         PageDocuments::make(store, config, {user.id, "Docs/Product guide.pdf", 12, 1240, 1754, "jpeg", {}});
         addFile(store, root, {"Docs/Archive", "Minutes 2026-11.docx", std::string(2048, 'm'), 1}, meta);
         addFile(store, root, {"Photos", "Harbour.png", pagePicture(320, 240, 0x3070B0U), 0}, meta);
+        addPictures(store, root, meta);
         addFile(store, root, {"Memo", "Shopping.txt", "Milk\r\nBread\r\nCoffee\r\n", 0}, meta);
         addFile(store, root, {".MySlide.", "Sales kickoff.slist", "/FILE/Docs/Quarterly report.pdf\n", 0}, meta);
         addFile(store, root, {".MySlide.", "onboarding.slist", "/FILE/Photos/Harbour.png\n", 0}, meta);

@@ -128,6 +128,7 @@ void Server::Impl::dispatch(const HttpRequest& request, HttpResponse& response, 
 }
 
 void Server::Impl::serve(const HttpRequest& request, HttpResponse& response, Role role) {
+    const auto arrived = std::chrono::steady_clock::now();
     try {
         answer(request, response, role, faults.take(request));
     } catch (const std::exception& e) {
@@ -136,7 +137,7 @@ void Server::Impl::serve(const HttpRequest& request, HttpResponse& response, Rol
         response.closeConnection = true;
         response.logNote = std::string("exception: ") + e.what();
     }
-    recorder.record(request, response.dropWithoutAnswer ? 0 : response.status);
+    recorder.record(request, response.dropWithoutAnswer ? 0 : response.status, arrived);
 }
 
 void Server::Impl::answer(const HttpRequest& request, HttpResponse& response, Role role,

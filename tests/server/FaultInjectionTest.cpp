@@ -58,6 +58,33 @@ TEST_F(EmulatorTest, StoppingEndsAnInjectedDelayAtOnce) {
     EXPECT_FALSE(answered.get_future().get());
 }
 
+TEST_F(EmulatorTest, TheRecorderKnowsWhenEachRequestWasInTheServer) {
+    FaultRule slow;
+    slow.pathPattern = "/Version";
+    slow.delay = std::chrono::milliseconds(50);
+    slow.remaining = 1;
+    server->faults().add(slow);
+    client().Get("/Version");
+    const auto recorded = server->recorder().requests();
+    ASSERT_EQ(recorded.size(), 1u);
+    EXPECT_GE(recorded[0].answered - recorded[0].arrived, slow.delay) << "the delay lies between";
+
+    // Overlaps counted from the times: two thumbnails at once, then a third after both.
+    RequestRecorder times;
+    HttpRequest thumbnail;
+    thumbnail.target = "/FILE/a.png?thumbnail=50x50";
+    const auto now = std::chrono::steady_clock::now();
+    times.record(thumbnail, 200, now - std::chrono::seconds(3));
+    times.record(thumbnail, 200, now - std::chrono::seconds(2));
+    times.record(thumbnail, 200, std::chrono::steady_clock::now());
+    HttpRequest listing;
+    listing.target = "/FOLDER";
+    times.record(listing, 200, now - std::chrono::seconds(1));
+    EXPECT_EQ(times.mostInFlight("thumbnail="), 2u);
+    EXPECT_EQ(times.mostInFlight("/FOLDER"), 1u);
+    EXPECT_EQ(times.mostInFlight("/nothing"), 0u);
+}
+
 TEST_F(EmulatorTest, RequestsAreRecordedForTestsWithSecretsMaskedOverHttp) {
     const auto headers = signIn();
     client().Get("/FOLDER/Nowhere", with(headers, {{"x-xqs-app-type", "folder"}}));

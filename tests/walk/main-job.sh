@@ -27,7 +27,8 @@ done
 for picture in 01-login settings password-dialog password-mismatch 05-menu-list account 07-menu-tiles \
     07a-cube-menu 07b-cube-turned 07c-cube-file-areas 07e-cube-near 07g-cube-calendar 09-picker-chosen \
     11-menu-after-import signed-out open-memo viewer-page-1 viewer-bars-hidden viewer-double-tap viewer-picker \
-    viewer-page-7 viewer-thumbnail-3 viewer-bars-pinned; do
+    viewer-page-7 viewer-thumbnail-3 viewer-bars-pinned 12-file-areas 13-my-folder \
+    14-pictures-page-1 15-pictures-page-2; do
   [ -s "$work/walk/$picture.png" ] || { echo "no picture $picture.png" >&2; exit 1; }
 done
 # The page viewer fetched the guide's twelve pages from the server, the first by the opener.
