@@ -207,6 +207,8 @@ struct PdfSession {
         stored.pageCount = 3;
         server->store().update(stored);
         pdfKey = "/FILE/" + stored.id + "/Quarterly report.pdf";
+        // The version the listing names: the emulator refuses reads of another one.
+        pdfTimestamp = std::to_string(stored.modifiedMs);
         pageTarget = "/PDF/FILE/" + stored.id + "/Quarterly%20report.pdf?pageno=1";
     }
 
@@ -218,7 +220,7 @@ struct PdfSession {
         pdf->fileExt = 8;
         pdf->canEdit = 1;
         pdf->owner = "ann";
-        pdf->timestamp = "1";
+        pdf->timestamp = pdfTimestamp;
         return pdf;
     }
 
@@ -235,6 +237,7 @@ struct PdfSession {
     std::unique_ptr<qvserver::Server> server;
     std::string url;
     std::string pdfKey;
+    std::string pdfTimestamp;
     std::string pageTarget;
     std::shared_ptr<qv::AppConfig> config;
     std::shared_ptr<qv::Settings> settings;

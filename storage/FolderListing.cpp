@@ -71,20 +71,22 @@ void appendOffLineRows(const FileInfoList& records, FileInfoList& fileInfo) {
         record->isOffLineMode = true;
         fileInfo.push_back(record);
     }
-    // compareFolderEntries' order, with each row's shown name worked out once, not per comparison.
+    // compareFolderEntries' order, with each row's shown name and its collation key worked out
+    // once, not per comparison.
     struct Keyed {
         bool folder;
-        std::string name;
+        std::string nameKey;
         std::shared_ptr<fileInformation> row;
     };
     std::vector<Keyed> keyed;
     keyed.reserve(fileInfo.size());
     for (auto& row : fileInfo) {
-        keyed.push_back({row->isFolder(), FolderListing::convertJobFolderName(row.get()).value_or(std::string()), row});
+        const std::string name = FolderListing::convertJobFolderName(row.get()).value_or(std::string());
+        keyed.push_back({row->isFolder(), pf::localizedCaseInsensitiveSortKey(name), row});
     }
     std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
         if (a.folder != b.folder) return a.folder;
-        return pf::compareLocalizedCaseInsensitive(a.name, b.name) < 0;
+        return a.nameKey < b.nameKey;
     });
     for (size_t i = 0; i < keyed.size(); ++i) fileInfo[i] = std::move(keyed[i].row);
 }

@@ -78,7 +78,12 @@ std::string localFileFor(const std::string& target, const pf::StringMap& option)
 }
 
 void halveLargePageImage(const std::string& file) {
-    const pf::Image image = pf::Image::fromFile(file);
+    const auto stored = pf::FileUtil::read(file);
+    if (!stored) return;
+    // The header tells whether the page is small enough to keep as it came, without decoding.
+    const auto pixels = pf::Image::pixelSizeOf(*stored);
+    if (pixels && pixels->width * pixels->height <= TemporaryFileDownload::kLargestPageImagePoints) return;
+    const pf::Image image = pf::Image::decode(*stored);
     if (!image) return;
     const pf::Size size = image.size();
     if (size.width * size.height <= TemporaryFileDownload::kLargestPageImagePoints) return;

@@ -191,6 +191,26 @@ int compareLocalized(std::string_view a, std::string_view b) { return collate(a,
 
 int compareLocalizedCaseInsensitive(std::string_view a, std::string_view b) { return collate(a, b, true); }
 
+std::string localizedCaseInsensitiveSortKey(std::string_view text) {
+    icu::Collator* collator = collatorFor(Locale::currentIdentifier(), true);
+    // Without a collator the comparison falls back to case folding; so does the key.
+    if (!collator) return caseFold(text);
+    const icu::UnicodeString unicode = toUnicode(text);
+    std::string key(static_cast<size_t>(unicode.length()) * 4 + 16, '\0');
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        // The length counts the key's closing zero byte, which the comparison needs not.
+        const int32_t length = collator->getSortKey(unicode, reinterpret_cast<uint8_t*>(key.data()),
+                                                    static_cast<int32_t>(key.size()));
+        if (length <= 0) return caseFold(text);
+        if (static_cast<size_t>(length) <= key.size()) {
+            key.resize(static_cast<size_t>(length) - 1);
+            return key;
+        }
+        key.resize(static_cast<size_t>(length));
+    }
+    return caseFold(text);
+}
+
 bool equalsCaseInsensitive(std::string_view a, std::string_view b) { return compareCaseInsensitive(a, b) == 0; }
 
 std::string caseFold(std::string_view text) { return toUtf8(toUnicode(text).foldCase(U_FOLD_CASE_DEFAULT)); }

@@ -28,6 +28,9 @@ int compareCaseInsensitive(std::string_view a, std::string_view b);
 // Collation of the current locale (Locale::currentIdentifier()).
 int compareLocalized(std::string_view a, std::string_view b);
 int compareLocalizedCaseInsensitive(std::string_view a, std::string_view b);
+// A key whose byte order (std::string's comparison) is compareLocalizedCaseInsensitive's order
+// of the texts, equal for texts it finds equal: sorting many texts makes each key once.
+std::string localizedCaseInsensitiveSortKey(std::string_view text);
 bool equalsCaseInsensitive(std::string_view a, std::string_view b);
 std::string caseFold(std::string_view text);
 

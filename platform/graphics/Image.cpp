@@ -177,6 +177,8 @@ Image Image::decodeAtLeast(const Bytes& data, double minimumLongerSide, Size& fu
     return image;
 }
 
+std::optional<Size> Image::pixelSizeOf(const Bytes& data) { return ImageCodec::headerPixelSize(data); }
+
 Image Image::fromFile(const std::string& path, Error* error, const ImageLimits& limits) {
     Bytes data;
     if (!readFile(path, limits.maxFileBytes, data, error)) return {};

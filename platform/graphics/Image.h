@@ -57,6 +57,9 @@ public:
                                const ImageLimits& limits = {});
     static Image fromFile(const std::string& path, Error* error = nullptr, const ImageLimits& limits = {});
     static ImageFormat detectFormat(const Bytes& data);
+    // The stored size in pixels of PNG or JPEG data, read from its header without decoding;
+    // nothing for other formats or a damaged header.
+    static std::optional<Size> pixelSizeOf(const Bytes& data);
 
     // An image from resources/images by name: "name.png" (or .jpg), else "name@2x"/"name@3x" at
     // that scale; a name that states its scale ("name@3x.png") takes it. A "name_dark" file

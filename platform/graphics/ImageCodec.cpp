@@ -228,6 +228,34 @@ Image ImageCodec::decodeJpegShrunk(const Bytes& data, double scale, std::optiona
     return Image::fromBitmap(std::move(bitmap), scale, jpegOrientation(data));
 }
 
+std::optional<Size> ImageCodec::headerPixelSize(const Bytes& data) {
+    switch (Image::detectFormat(data)) {
+    case ImageFormat::PNG:
+        if (data.size() < 24 || std::memcmp(data.data() + 12, "IHDR", 4) != 0) return std::nullopt;
+        return Size{static_cast<double>(readBigEndian32(data.data() + 16)), static_cast<double>(readBigEndian32(data.data() + 20))};
+    case ImageFormat::JPEG: {
+        jpeg_decompress_struct cinfo{};
+        jpeg_error_mgr err{};
+        installJpegErrors(err);
+        cinfo.err = &err;
+        std::optional<Size> size;
+        try {
+            jpeg_create_decompress(&cinfo);
+            jpeg_mem_src(&cinfo, data.data(), static_cast<unsigned long>(data.size()));
+            jpeg_read_header(&cinfo, TRUE);
+            size = Size{static_cast<double>(cinfo.image_width), static_cast<double>(cinfo.image_height)};
+        } catch (const JpegFailure&) {
+            size.reset();
+        }
+        jpeg_destroy_decompress(&cinfo);
+        return size;
+    }
+    case ImageFormat::HEIF:
+    case ImageFormat::Unknown: break;
+    }
+    return std::nullopt;
+}
+
 Image ImageCodec::decodePng(const Bytes& data, double scale, Error* error, const ImageLimits& limits) {
     // Signature (8), chunk length (4), "IHDR" (4), width (4), height (4).
     if (data.size() < 24 || std::memcmp(data.data() + 12, "IHDR", 4) != 0) {

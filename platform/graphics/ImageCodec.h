@@ -23,6 +23,9 @@ public:
     static Bytes encodeJpeg(const Image::Bitmap& bitmap, double quality);
     static Bytes encodePng(const Image::Bitmap& bitmap);
 
+    // The stored size read from the header alone (PNG, JPEG); nothing for other or damaged data.
+    static std::optional<Size> headerPixelSize(const Bytes& data);
+
     // The EXIF orientation of JPEG data, Up when there is none or it cannot be read.
     static ImageOrientation jpegOrientation(const Bytes& data);
 

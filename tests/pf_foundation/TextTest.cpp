@@ -129,6 +129,17 @@ TEST(Text, TextFilesReadCrLfAsLfAndCountUtf16Units) {
     }
 }
 
+TEST(Text, SortKeysOrderAsTheCaseInsensitiveCollation) {
+    const std::vector<std::string> texts = {"", "a", "A", "apple", "Banana", "b", "é", "E", "e", "Ä", "file10", "file9",
+                                            "あ", "ア", "か", "漢字", "Zebra", "zebra", "😀", "a b", "ab"};
+    for (const auto& a : texts) {
+        for (const auto& b : texts) {
+            const int keyOrder = localizedCaseInsensitiveSortKey(a).compare(localizedCaseInsensitiveSortKey(b));
+            EXPECT_EQ((keyOrder > 0) - (keyOrder < 0), compareLocalizedCaseInsensitive(a, b)) << a << " / " << b;
+        }
+    }
+}
+
 TEST(Text, CaseComparisonsAndCollation) {
     EXPECT_EQ(compareCaseInsensitive("Report.PDF", "report.pdf"), 0);
     EXPECT_LT(compareCaseInsensitive("apple", "Banana"), 0);

@@ -223,6 +223,30 @@ TEST(Image, BadInputGivesAnErrorNotACrash) {
     EXPECT_EQ(error.code, Image::ErrorTooLarge);
 }
 
+TEST(Image, TheStoredSizeIsReadFromTheHeaderAlone) {
+    const pf::Bytes png = solidImage(30, 20, pf::Color::white()).pngData();
+    const pf::Bytes jpeg = solidImage(40, 10, pf::Color::white()).jpegData(0.8);
+    const struct {
+        const char* name;
+        pf::Bytes data;
+        std::optional<pf::Size> size;
+    } cases[] = {
+        {"png", png, pf::Size{30, 20}},
+        {"png header alone", pf::Bytes(png.begin(), png.begin() + 24), pf::Size{30, 20}},
+        {"png signature only", pf::Bytes(png.begin(), png.begin() + 8), std::nullopt},
+        {"jpeg", jpeg, pf::Size{40, 10}},
+        {"jpeg marker only", {0xFF, 0xD8, 0xFF}, std::nullopt},
+        {"garbage", {'h', 'e', 'l', 'l', 'o'}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const auto size = Image::pixelSizeOf(c.data);
+        ASSERT_EQ(size.has_value(), c.size.has_value()) << c.name;
+        if (size) {
+            EXPECT_EQ(std::make_pair(size->width, size->height), std::make_pair(c.size->width, c.size->height)) << c.name;
+        }
+    }
+}
+
 TEST(Image, EachOrientationTurnsTheStoredPixelsUpright) {
     struct Case {
         ImageOrientation orientation;
