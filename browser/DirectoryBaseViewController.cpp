@@ -1,8 +1,16 @@
 #include "browser/DirectoryBaseViewController.h"
 
+#include "browser/FolderMenuRules.h"
+#include "browser/FolderScreenMenu.h"
+#include "browser/FolderScreenSearch.h"
 #include "browser/FolderSortPicker.h"
 #include "browser/FolderSpecialRows.h"
+#include "browser/NewFolderDialog.h"
+#include "browser/SearchViewController.h"
 #include "browser/SortMenuItems.h"
+#include "browser/ThumbnailDownloadQueue.h"
+#include "browser/UploadQueueRows.h"
+#include "browser/UploadQueueTimer.h"
 #include "CloudServiceSDK/CloudService/BatchThread.h"
 #include "CloudServiceSDK/CloudService/CloudService.h"
 #include "CloudServiceSDK/CloudService/CurrentNetworkStatus.h"
@@ -68,12 +76,18 @@ std::string previousScreenTitle() {
 
 }  // namespace
 
-DirectoryBaseViewController::DirectoryBaseViewController() : currentDirInfo(emptyRecord()) {
+DirectoryBaseViewController::DirectoryBaseViewController()
+    : currentDirInfo(emptyRecord()),
+      thumbnails_(ThumbnailDownloadQueue::create()),
+      refreshTimer_(std::make_unique<UploadQueueTimer>([this] { refreshCurrentDir(); })),
+      search_(std::make_shared<FolderScreenSearch>(*this)),
+      menu_(std::make_unique<FolderScreenMenu>(*this)) {
     initialize();
     dataArray = defaultDataArray();
 }
 
-DirectoryBaseViewController::~DirectoryBaseViewController() = default;
+// The thumbnail worker holds its queue, not the screen: it is stopped here.
+DirectoryBaseViewController::~DirectoryBaseViewController() { thumbnails_->shutdown(); }
 
 void DirectoryBaseViewController::initialize() {
     if (initialized) return;
@@ -366,7 +380,10 @@ DirectoryBaseViewController::Rows DirectoryBaseViewController::defaultDataArray(
 }
 
 DirectoryBaseViewController::Rows DirectoryBaseViewController::uploadQueueRows() {
-    return {FolderSpecialRows::parentRow(!jumpPath.empty())};
+    Rows rows = {FolderSpecialRows::parentRow(!jumpPath.empty())};
+    const Rows queued = UploadQueueRows::queueRows();
+    rows.insert(rows.end(), queued.begin(), queued.end());
+    return rows;
 }
 
 void DirectoryBaseViewController::showRows(Rows rows) {
@@ -694,5 +711,123 @@ bool DirectoryBaseViewController::takeThumbnail(const std::string& remoteName, c
 }
 
 bool DirectoryBaseViewController::editableFvrt(const fileInformation& target) { return target.canEdit != 0; }
+
+// ---- the folder menu and the search
+
+void DirectoryBaseViewController::openMenu() { menu_->openMenu(); }
+
+bool DirectoryBaseViewController::enableMenuButton() { return menu_->enableMenuButton(); }
+
+void DirectoryBaseViewController::addSearch() { search_->addSearch(); }
+
+void DirectoryBaseViewController::updateSearchButtonStatus() {
+    ++searchButtonUpdates;
+    search_->updateSearchButtonStatus();
+}
+
+bool DirectoryBaseViewController::searchEnabled() const { return search_->searchEnabled; }
+
+void DirectoryBaseViewController::search() { search_->search(); }
+
+void DirectoryBaseViewController::searchCancel() { search_->closeSearchBar(); }
+
+void DirectoryBaseViewController::closeSearchBar() { search_->closeSearchBar(); }
+
+void DirectoryBaseViewController::doSearch(const std::string& keyword, bool byFileName) {
+    search_->doSearch(keyword, byFileName);
+}
+
+void DirectoryBaseViewController::showSearchHits(Rows hits, const std::string& keyword, bool byFileName) {
+    auto result = std::make_shared<SearchViewController>(currentDirInfo);
+    result->takeHits(std::move(hits), keyword, byFileName);
+    if (const auto navigation = navigationController()) navigation->pushViewController(result, true);
+    result->startDownloadThumbnail();
+    closeSearchBar();
+}
+
+void DirectoryBaseViewController::actionSheetTag(int64_t tag, int64_t buttonIndex, const pf::StringMap* /*option*/) {
+    if (tag == FolderScreenSearch::kKindSheetTag) {
+        search_->chooseKind(buttonIndex);
+        return;
+    }
+    if (tag != FolderScreenMenu::kFolderMenuTag) return;
+    switch (static_cast<uint64_t>(buttonIndex)) {
+    case static_cast<uint64_t>(FolderMenuRules::Action::sort): sortSelect(); break;
+    case static_cast<uint64_t>(FolderMenuRules::Action::search): search(); break;
+    case static_cast<uint64_t>(FolderMenuRules::Action::createFolder): openDialogInputFolderName(); break;
+    default: break;
+    }
+}
+
+// A search without hits leaves the bar open with its field emptied.
+void DirectoryBaseViewController::alertViewTag(int64_t /*tag*/, int64_t /*buttonIndex*/, const pf::StringMap* /*option*/) {}
+
+void DirectoryBaseViewController::openDialogInputFolderName() {
+    auto weak = std::weak_ptr(std::static_pointer_cast<DirectoryBaseViewController>(shared_from_this()));
+    (void)NewFolderDialog::open(search_, [weak](const std::string& name) {
+        if (const auto screen = weak.lock()) screen->createNewFolder(name);
+    });
+}
+
+void DirectoryBaseViewController::createNewFolder(const std::string& name) {
+    if (!currentDirInfo) return;
+    if (NewFolderDialog::createNewFolder(name, *currentDirInfo, dataArray)) refreshCurrentDir();
+}
+
+bool DirectoryBaseViewController::fileAlreadyExistWithName(const std::string& name) const {
+    return NewFolderDialog::fileAlreadyExistWithName(dataArray, name);
+}
+
+bool DirectoryBaseViewController::canMakeDir(const fileInformation* folder) const {
+    return FolderMenuRules::canMakeDir(folder, showsSearchHits(), false);
+}
+
+bool DirectoryBaseViewController::canDeleteDir(const fileInformation* folder) const {
+    return FolderMenuRules::canDeleteDir(folder, dataArray);
+}
+
+void DirectoryBaseViewController::toDeleteDir() { menu_->toDeleteDir(); }
+
+void DirectoryBaseViewController::toDeleteDirReal() { menu_->toDeleteDirReal(); }
+
+// ---- the thumbnail downloads
+
+void DirectoryBaseViewController::startDownloadThumbnail() {
+    auto weak = std::weak_ptr(std::static_pointer_cast<DirectoryBaseViewController>(shared_from_this()));
+    thumbnails_->startDownloadThumbnail(dataArray, [weak](int64_t index) {
+        const auto screen = weak.lock();
+        if (!screen || !screen->tableView() || index / kRowsPerPage != screen->currPage) return;
+        screen->tableView()->reloadData();
+    });
+}
+
+void DirectoryBaseViewController::reorderThumbnailQueue() { thumbnails_->reorderForPage(currPage); }
+
+void DirectoryBaseViewController::removeALLThumbnailManagerArray() { thumbnails_->removeALLThumbnailManagerArray(); }
+
+bool DirectoryBaseViewController::thumbnailManagerRunning() const { return thumbnails_->thumbnailManagerRunning(); }
+
+// ---- the upload-queue view
+
+void DirectoryBaseViewController::startOrStopRefreshTimer() { refreshTimer_->followForceStop(); }
+
+void DirectoryBaseViewController::stopRefreshTimer() { refreshTimer_->stopTimer(); }
+
+bool DirectoryBaseViewController::refreshTimerRunning() const { return refreshTimer_->isRunning(); }
+
+void DirectoryBaseViewController::onStartUpload() {
+    if (isShowingUploadQueue()) refreshTimer_->startTimer();
+}
+
+void DirectoryBaseViewController::onEndUpload() { refreshTimer_->stopTimer(); }
+
+void DirectoryBaseViewController::cancelUploadRow(const std::shared_ptr<fileInformation>& row) {
+    if (!row || !UploadQueueRows::cancelUpload(*row)) return;
+    const auto found = std::find(dataArray.begin(), dataArray.end(), row);
+    if (found == dataArray.end()) return;
+    const auto index = static_cast<int64_t>(found - dataArray.begin());
+    dataArray.erase(found);
+    if (tableView_) tableView_->deleteRowsAtIndexPaths({pf::IndexPath::forRow(index, 0)}, pf::TableViewRowAnimation::Automatic);
+}
 
 }  // namespace qv

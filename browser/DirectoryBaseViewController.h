@@ -28,6 +28,7 @@
 #include "storage/FvrtFileInfo.h"
 
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Types.h"
 #include "platform/foundation/Value.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
@@ -46,8 +47,12 @@ class View;
 
 namespace qv {
 
+class FolderScreenMenu;
+class FolderScreenSearch;
 class ImageLabel;
 class PageSelectScrollView;
+class ThumbnailDownloadQueue;
+class UploadQueueTimer;
 class QVTableView;
 struct OpenFileOption;
 class fileInformation;
@@ -166,35 +171,65 @@ public:
     // The file-area screens and those built on them answer true.
     virtual bool isShareViewController() const { return false; }
 
-    // ---- hooks of the folder menu and the search
+    // ---- the folder menu and the search (FolderScreenMenu, FolderScreenSearch)
     // The right navigation button: the folder menu.
-    virtual void openMenu() {}
-    virtual bool enableMenuButton() { return true; }
+    virtual void openMenu();
+    virtual bool enableMenuButton();
     // Builds the search bar (the file-area screens call it from loadView).
-    virtual void addSearch() {}
-    // Enables the search button as the folder allows; counted.
-    virtual void updateSearchButtonStatus() { ++searchButtonUpdates; }
+    virtual void addSearch();
+    // Whether search and a new folder are possible in the folder shown; counted.
+    virtual void updateSearchButtonStatus();
     int searchButtonUpdates = 0;
+    bool isCanCreateFolder = false;
+    [[nodiscard]] bool searchEnabled() const;
+    [[nodiscard]] FolderScreenSearch& folderSearch() { return *search_; }
+    // The folder menu's "word_search" and the search field's return key.
+    void search();
+    // The search bar's cancel button: closes the bar.
+    void searchCancel();
+    void closeSearchBar();
+    void doSearch(const std::string& keyword, bool byFileName);
+    // The hits of a search run here: pushed on a search-result screen.
+    virtual void showSearchHits(Rows hits, const std::string& keyword, bool byFileName);
+    // A search-result screen showing its hits themselves.
+    virtual bool showsSearchHits() const { return false; }
+    // The dispatchers every sheet and confirmation of the screen ends in: sheets 1901 (folder
+    // menu: 0 sort, 1 search, 3 new folder) and 1900 (search kind), alert 2000 (no hits);
+    // other tags and indexes do nothing. Subclasses and the file menu add their own tags.
+    virtual void actionSheetTag(int64_t tag, int64_t buttonIndex, const pf::StringMap* option);
+    virtual void alertViewTag(int64_t tag, int64_t buttonIndex, const pf::StringMap* option);
+    // The new-folder dialog, the creation in the folder shown and its duplicate test.
+    void openDialogInputFolderName();
+    void createNewFolder(const std::string& name);
+    [[nodiscard]] bool fileAlreadyExistWithName(const std::string& name) const;
+    [[nodiscard]] bool canMakeDir(const fileInformation* folder) const;
+    [[nodiscard]] bool canDeleteDir(const fileInformation* folder) const;
+    void toDeleteDir();
+    void toDeleteDirReal();
 
-    // ---- hooks of the thumbnail downloads
+    // ---- the thumbnail downloads (ThumbnailDownloadQueue)
     // Queues the picture rows of the list for thumbnails and starts the worker.
-    virtual void startDownloadThumbnail() {}
+    virtual void startDownloadThumbnail();
     // Moves the rows of the page now shown to the head of the pending queue.
-    virtual void reorderThumbnailQueue() {}
+    virtual void reorderThumbnailQueue();
     // Drops the thumbnail downloads not yet started.
-    virtual void removeALLThumbnailManagerArray() {}
+    virtual void removeALLThumbnailManagerArray();
+    [[nodiscard]] bool thumbnailManagerRunning() const;
+    [[nodiscard]] ThumbnailDownloadQueue& thumbnailQueue() const { return *thumbnails_; }
     bool takeThumbnail(const std::string& remoteName, const pf::Image& picture) override;
 
     // ---- hooks of the upload-queue view
     // The rows of the view: a parent row, then one row per queued upload.
     virtual Rows uploadQueueRows();
     // Starts the view's refresh timer, or stops it when the user stopped the uploads.
-    virtual void startOrStopRefreshTimer() {}
-    virtual void stopRefreshTimer() {}
-    virtual void onStartUpload() {}
-    virtual void onEndUpload() {}
-    // A swiped upload-queue row.
-    virtual void cancelUploadRow(const std::shared_ptr<fileInformation>& /*row*/) {}
+    virtual void startOrStopRefreshTimer();
+    virtual void stopRefreshTimer();
+    [[nodiscard]] bool refreshTimerRunning() const;
+    // "BATCH_STARTED": the timer starts while the view is shown; "BATCH_STOPED": it stops.
+    virtual void onStartUpload();
+    virtual void onEndUpload();
+    // A swiped upload-queue row: its upload is cancelled and the row goes.
+    virtual void cancelUploadRow(const std::shared_ptr<fileInformation>& row);
 
     // ---- hooks of the paste bar and the file menu
     virtual bool isPasteViewShown() const { return false; }
@@ -262,6 +297,10 @@ private:
     std::shared_ptr<pf::Button> leftButton_;
     std::shared_ptr<pf::Button> rightButton_;
     std::vector<pf::ScopedObserver> observers_;
+    std::shared_ptr<ThumbnailDownloadQueue> thumbnails_;
+    std::unique_ptr<UploadQueueTimer> refreshTimer_;
+    std::shared_ptr<FolderScreenSearch> search_;
+    std::unique_ptr<FolderScreenMenu> menu_;
 };
 
 }  // namespace qv

@@ -27,7 +27,7 @@ FileInfoList UploadQueueRows::queueRows() {
 
 std::shared_ptr<fileInformation> UploadQueueRows::queueRow(const std::shared_ptr<TaskInfo>& entry) {
     auto row = std::make_shared<fileInformation>();
-    row->fileExt = kUploadRowKind;
+    row->fileExt = StorageServiceLogic::kKindUploadEntry;
     row->displayName = entry->displayName;
     row->accessiBility = pf::format("%@  %.2f％", StorageServiceLogic::formatFileSize(static_cast<int64_t>(entry->filesize)),
                                     static_cast<double>(entry->progress()) * kPercent);

@@ -19,8 +19,6 @@ class UploadQueueRows {
 public:
     UploadQueueRows() = delete;
 
-    // The file type code of a queue row: not a server entry.
-    static constexpr int64_t kUploadRowKind = 16;
     static constexpr std::string_view kTaskInfoKey = "TaskInfo";
     static constexpr std::string_view kIsUploadFileKey = "isUploadFile";
 

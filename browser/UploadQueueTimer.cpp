@@ -1,6 +1,5 @@
 #include "browser/UploadQueueTimer.h"
 
-#include "platform/time/DispatchQueue.h"
 #include "platform/time/RunLoop.h"
 #include "platform/time/Timer.h"
 #include "storage/StorageServiceLogic.h"
@@ -31,16 +30,6 @@ void UploadQueueTimer::followForceStop() {
     } else {
         startTimer();
     }
-}
-
-void UploadQueueTimer::onStartUpload(const std::function<bool()>& uploadViewShown) {
-    pf::DispatchQueue::main()->sync([this, &uploadViewShown] {
-        if (uploadViewShown && uploadViewShown()) startTimer();
-    });
-}
-
-void UploadQueueTimer::onEndUpload() {
-    pf::DispatchQueue::main()->sync([this] { stopTimer(); });
 }
 
 }  // namespace qv

@@ -5,8 +5,7 @@
 //   none ──start (view opened, "BATCH_STARTED" while shown, a tick without the user's stop)──▶ running
 //   running ──stop ("BATCH_STOPED", a tick or an opening with the user's stop, leaving)──▶ none
 //
-// Threads: start, stop and followForceStop on the main thread. The batch notifications may
-// come from any thread; their handlers hand the change to the main thread and wait for it.
+// Main thread (the screen hands the batch notifications, posted on any thread, to it).
 
 #include <functional>
 #include <memory>
@@ -32,11 +31,6 @@ public:
     [[nodiscard]] bool isRunning() const;
     // Started, or stopped while the user has stopped the uploads.
     void followForceStop();
-
-    // "BATCH_STARTED": started when the upload-queue view is shown (asked on the main thread).
-    void onStartUpload(const std::function<bool()>& uploadViewShown);
-    // "BATCH_STOPED": stopped whatever is shown.
-    void onEndUpload();
 
 private:
     std::function<void()> tick_;

@@ -1,6 +1,6 @@
 #pragma once
-// The folder screens' collaborators against quorvane-server in process: the storage facade's
-// fixture (sandbox, virtual clock, key window and driver, hub, command service signed in as
+// The folder screens' collaborators against quorvane-server in process, and helpers the
+// folder-screen tests share: the storage facade's fixture (sandbox, virtual clock, key window and driver, hub, command service signed in as
 // "ann"), with the hub as the command service's delegate so that finished thumbnails leave
 // its pending list, and a folder of pictures.
 
@@ -11,10 +11,31 @@
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/graphics/Image.h"
 #include "platform/time/Thread.h"
+#include "storage/UploadCommandBuilder.h"
 
 #include <cstdio>
 
 namespace qv::test {
+
+// A plain JPEG picture of the size, as the emulator's store keeps it.
+inline std::string jpegText(double width, double height) {
+    pf::BitmapContext context({width, height}, 1, true);
+    context.setFillColor(pf::Color(0.3, 0.5, 0.8));
+    context.fillRect({0, 0, width, height});
+    const pf::Bytes bytes = context.image().jpegData(0.8);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// Queues the upload of a small file to My Folder's "Photos".
+inline void queueSmallUpload(const std::string& name) {
+    UploadCommandBuilder::FileUpload upload;
+    upload.localPath = Path::fullPathOfTempFile("up-" + name);
+    ASSERT_TRUE(pf::FileUtil::writeAtomically(upload.localPath, "picture " + name));
+    upload.datePath = "/FILE/Photos/" + name;
+    upload.uploadType = 5;
+    upload.displayName = name;
+    EXPECT_EQ(StorageServiceLogic::uploadFileByFile(upload), 1);
+}
 
 class BrowserEmulatorTest : public FacadeEmulatorTest {
 protected:
@@ -26,14 +47,6 @@ protected:
         // Commands still in flight hand their ends to the main thread: let them.
         if (service) pf::RunLoop::main()->runWhile([this] { service->finishQueuedCommands(); });
         FacadeEmulatorTest::TearDown();
-    }
-
-    static std::string jpegText(double width, double height) {
-        pf::BitmapContext context({width, height}, 1, true);
-        context.setFillColor(pf::Color(0.3, 0.5, 0.8));
-        context.fillRect({0, 0, width, height});
-        const pf::Bytes bytes = context.image().jpegData(0.8);
-        return std::string(bytes.begin(), bytes.end());
     }
 
     // "Pictures" in My Folder with `count` small pictures "p00.jpg"…, listed as the client

@@ -2,24 +2,12 @@
 
 #include "CloudServiceSDK/CloudService/TaskInfo.h"
 #include "browser/UploadQueueRows.h"
-#include "storage/UploadCommandBuilder.h"
 
 namespace qv::test {
 namespace {
 
 class UploadQueueRowsTest : public BrowserEmulatorTest {
 protected:
-    // Queues the upload of a small file to My Folder's "Photos".
-    void queueUpload(const std::string& name) {
-        UploadCommandBuilder::FileUpload upload;
-        upload.localPath = Path::fullPathOfTempFile("up-" + name);
-        ASSERT_TRUE(pf::FileUtil::writeAtomically(upload.localPath, std::string("picture ") + name));
-        upload.datePath = "/FILE/Photos/" + name;
-        upload.uploadType = 5;
-        upload.displayName = name;
-        EXPECT_EQ(StorageServiceLogic::uploadFileByFile(upload), 1);
-    }
-
     std::vector<std::string> uploadsReceived() const {
         std::vector<std::string> received;
         for (const auto& request : server->recorder().requests()) {
@@ -43,7 +31,7 @@ TEST_F(UploadQueueRowsTest, ARowShowsItsEntrysNameSizeAndProgress) {
     entry->filesize = 1536;
     entry->setProgress(0.5f / TaskInfo::kProgressScale);
     const auto row = UploadQueueRows::queueRow(entry);
-    EXPECT_EQ(row->fileExt, UploadQueueRows::kUploadRowKind);
+    EXPECT_EQ(row->fileExt, StorageServiceLogic::kKindUploadEntry);
     EXPECT_EQ(fileInformation::textOf(row->accessiBility), "1.5 KB  50.00％");
     EXPECT_EQ(row->fileSize, 1536u);
     EXPECT_EQ(row->canEdit, 1);
@@ -53,9 +41,9 @@ TEST_F(UploadQueueRowsTest, ARowShowsItsEntrysNameSizeAndProgress) {
 }
 
 TEST_F(UploadQueueRowsTest, CancellingOneRowTakesOnlyItsUploadAndTheOthersArrive) {
-    queueUpload("a.jpg");
-    queueUpload("b.jpg");
-    queueUpload("c.jpg");
+    queueSmallUpload("a.jpg");
+    queueSmallUpload("b.jpg");
+    queueSmallUpload("c.jpg");
     const FileInfoList rows = UploadQueueRows::queueRows();
     ASSERT_EQ(names(rows), (std::vector<std::string>{"a.jpg", "b.jpg", "c.jpg"}));
 
@@ -67,8 +55,8 @@ TEST_F(UploadQueueRowsTest, CancellingOneRowTakesOnlyItsUploadAndTheOthersArrive
 
 TEST_F(UploadQueueRowsTest, CancellingWhileTheUserStoppedTheUploadsKeepsTheirStop) {
     (void)StorageServiceLogic::forceStopBatch();
-    queueUpload("a.jpg");
-    queueUpload("b.jpg");
+    queueSmallUpload("a.jpg");
+    queueSmallUpload("b.jpg");
     ASSERT_TRUE(UploadQueueRows::cancelUpload(*UploadQueueRows::queueRows().front()));
     EXPECT_TRUE(StorageServiceLogic::isForceStop());
     EXPECT_EQ(names(UploadQueueRows::queueRows()), (std::vector<std::string>{"b.jpg"}));
