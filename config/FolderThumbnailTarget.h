@@ -17,9 +17,9 @@ class FolderThumbnailTarget {
 public:
     virtual ~FolderThumbnailTarget() = default;
 
-    // Puts the picture, scaled to the row side, on the first picture row whose key is part
-    // of the command's remote name, and queues that row's redraw on the main queue. False
-    // when no row took it.
+    // Puts the picture, scaled to the row side, on the first picture row whose escaped key the
+    // command asked for (the remote name is that key and the thumbnail query), and queues that
+    // row's redraw on the main queue. False when no row took it.
     virtual bool takeThumbnail(const std::string& remoteName, const pf::Image& picture) = 0;
 };
 

@@ -16,6 +16,7 @@
 #include "app/CubeFaceTextures.h"
 #include "app/CubeMenuOpenGLView.h"
 #include "app/QuorvaneAppDelegate.h"
+#include "browser/DirectoryBaseViewController.h"
 #include "config/AppConfig.h"
 #include "config/CalendarDataManager.h"
 #include "config/ConfigInfo.h"
@@ -154,6 +155,26 @@ bool waitForUploads(pf::Driver& driver, const std::string& argument, std::string
     return !detail.empty();
 }
 
+// Waits (at most the given seconds) until the folder screen on top has every thumbnail it
+// asked for: its worker has ended and no thumbnail is in flight.
+bool waitForThumbnails(pf::Driver& driver, const std::string& argument, std::string& detail) {
+    const double seconds = std::atof(argument.c_str());
+    const auto hub = commonAppDelegate::calDataManger();
+    if (!hub || seconds <= 0) {
+        detail = hub ? "thumbnails-done takes a number of seconds" : "no session hub";
+        return false;
+    }
+    const auto settled = [&hub] {
+        const auto screen = std::dynamic_pointer_cast<DirectoryBaseViewController>(hub->albumView.get().lock());
+        return screen && !screen->thumbnailManagerRunning() && hub->toDoCount() == 0;
+    };
+    if (!driver.runUntil(settled, seconds)) {
+        detail = "thumbnails still coming after " + argument + " s";
+        return false;
+    }
+    return true;
+}
+
 // After a touch on the cube: the next frame drawn, then the title of the face in front and
 // how near the cube is.
 std::string cubeState(pf::Driver& driver) {
@@ -246,6 +267,9 @@ bool walkScript(const Context& context, const std::string& scriptFile) {
     options.hostSteps["menu-style"] = setMenuStyle;
     options.hostSteps["uploads-done"] = [&driver](const std::string& argument, std::string& detail) {
         return waitForUploads(driver, argument, detail);
+    };
+    options.hostSteps["thumbnails-done"] = [&driver](const std::string& argument, std::string& detail) {
+        return waitForThumbnails(driver, argument, detail);
     };
     options.hostSteps["policy"] = [&context](const std::string& argument, std::string& detail) {
         return setServerPolicy(context, argument, detail);

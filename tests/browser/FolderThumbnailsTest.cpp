@@ -21,7 +21,8 @@ protected:
         const std::string jpeg = jpegText(12, 9);
         const auto pictures = folder("", "Pictures");
         for (int i = 0; i < 30; ++i) {
-            file(pictures.id, "p" + std::to_string(10 + i) + ".jpg", jpeg);
+            // Names that are escaped in a request: a blank, and characters outside ASCII.
+            file(pictures.id, "写真 " + std::to_string(10 + i) + ".jpg", jpeg);
         }
         screen = push();
         tapRow("folder_name_myfolder2");

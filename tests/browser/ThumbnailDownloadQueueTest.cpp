@@ -51,18 +51,15 @@ TEST_F(ThumbnailQueueTest, ThirtyPicturesAreAllAskedOnceWithNeverMoreThanTwoInFl
 
     queue->startDownloadThumbnail(rows, {});
     EXPECT_TRUE(queue->thumbnailManagerRunning());
-    size_t mostInFlight = 0;
     for (int turn = 0; turn < 2000 && thumbnailTargets().size() < 30; ++turn) {
-        mostInFlight = std::max(mostInFlight, hub->toDoCount());
         (void)pf::RunLoop::main()->runSlice(0.01);
         if (clock_->waitForSleeper(ThumbnailDownloadQueue::kWorkerName, 0.01)) {
-            mostInFlight = std::max(mostInFlight, hub->toDoCount());
             clock_->advance(ThumbnailDownloadQueue::kBusyWaitSeconds);
         }
     }
     queue->waitForWorkerEnd();
     EXPECT_FALSE(queue->thumbnailManagerRunning());
-    EXPECT_LE(mostInFlight, 2u);
+    EXPECT_EQ(server->recorder().mostInFlight("?thumbnail="), 2u) << "held by the delay, two at a time";
 
     const auto asked = thumbnailTargets();
     EXPECT_EQ(asked.size(), 30u);
