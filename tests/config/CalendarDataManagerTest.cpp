@@ -167,9 +167,10 @@ std::shared_ptr<qv::CloudServiceCommand> finishedCommand(int64_t kind, int64_t r
     return command;
 }
 
-TEST_F(SessionHub, ThumbnailGoesScaledToTheFirstMatchingPictureRow) {
+TEST_F(SessionHub, ThumbnailGoesScaledToThePictureRowItsCommandAskedFor) {
     const auto hub = makeHub();
     auto screen = std::make_shared<RecordingFolderScreen>();
+    // A non-picture row of the same key, and a picture whose key is the start of the one asked.
     screen->dataArray = {row("/FILE/a/b.jpg", 0), row("/FILE/a/b", 2), row("/FILE/a/b.jpg", 2)};
     hub->albumView.set(screen);
     const auto command = finishedCommand(4, 1, "/FILE/a/b.jpg?thumbnail=50x50", pf::Image::blank(200, 100).pngData());
@@ -179,13 +180,13 @@ TEST_F(SessionHub, ThumbnailGoesScaledToTheFirstMatchingPictureRow) {
     EXPECT_EQ(hub->toDoCount(), 0U);
     EXPECT_TRUE(screen->redrawn.empty());  // the redraw is queued to the main queue
     ASSERT_TRUE(runUntil([&] { return !screen->redrawn.empty(); }));
-    EXPECT_EQ(screen->redrawn, (std::vector<int64_t>{1}));
-    const auto& thumbnails = screen->dataArray[1]->imgThumnails();
+    EXPECT_EQ(screen->redrawn, (std::vector<int64_t>{2}));
+    const auto& thumbnails = screen->dataArray[2]->imgThumnails();
     ASSERT_TRUE(thumbnails.contains("50"));
     EXPECT_EQ(std::get<std::shared_ptr<pf::Image>>(thumbnails.at("50"))->size().width, 50);
     EXPECT_EQ(std::get<std::shared_ptr<pf::Image>>(thumbnails.at("50"))->size().height, 25);
     EXPECT_TRUE(screen->dataArray[0]->imgThumnails().empty());
-    EXPECT_TRUE(screen->dataArray[2]->imgThumnails().empty());
+    EXPECT_TRUE(screen->dataArray[1]->imgThumnails().empty());
 }
 
 TEST_F(SessionHub, PendingCommandsLeaveByKindAndResult) {
