@@ -6,6 +6,7 @@
 #include "common/commonAppDelegate.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/TableView.h"
 #include "platform/ui/Window.h"
 
 namespace qv {

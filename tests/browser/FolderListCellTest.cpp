@@ -148,9 +148,9 @@ TEST_F(FolderListCell, OwnerAndLocationLines) {
         {"SHAREFOLDER/Team/plan.txt", "Share Folder/Team/plan.txt"},
         {"Elsewhere/plan.txt", "Elsewhere/plan.txt"},
     };
-    for (const auto& [fullPath, shown] : places) {
-        const auto briefcase = cellFor(pdfRow([&](auto& r) { r.isBriefCaseFile = true, r.fullPath = fullPath; }));
-        EXPECT_EQ(briefcase->labAuthor()->text(), shown);
+    for (const auto& place : places) {
+        const auto briefcase = cellFor(pdfRow([&](auto& r) { r.isBriefCaseFile = true, r.fullPath = place.first; }));
+        EXPECT_EQ(briefcase->labAuthor()->text(), place.second);
     }
 }
 
