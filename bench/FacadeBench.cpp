@@ -7,7 +7,13 @@
 //     same URL (goal: ≥ 0.9 × curl's MB/s);
 //   - the offline thumbnail of a 4000 × 3000 JPEG at 512 (decode, scale, encode at quality 1.0,
 //     write), beside libjpeg-turbo doing the same with an area-averaging scale (goal: ≤ 1.5 ×
-//     its time).
+//     its time);
+//   - the page viewer's pages of a 12-page document of 1240 × 1754 JPEGs, fetched around the
+//     first page with the sweeps (their 2 s wait skipped on a virtual clock), each with its
+//     thumbnail and low-quality copy, beside curl fetching the same page URLs and pf::Image
+//     decoding, resizing and encoding the same two copies (goal: ≤ 1.5 × its time per page);
+//   - the page viewer halving a 4000 × 3000 page in its file, beside libjpeg-turbo decoding
+//     at half size and encoding at quality 100 (goal: ≤ 1.3 × its time).
 #include "bench/Elapsed.h"
 #include "bench/WorkSize.h"
 #include "CloudServiceSDK/CloudService/CloudServiceCommand.h"
@@ -32,10 +38,15 @@
 #include "platform/time/RunLoop.h"
 #include "platform/time/Timer.h"
 #include "server/ObjectStore.h"
+#include "server/PageDocuments.h"
 #include "server/Server.h"
 #include "server/ServerConfig.h"
 #include "server/WirePaths.h"
 #include "storage/StorageServiceLogic.h"
+#include "viewer/DerivedPageImages.h"
+#include "viewer/PdfPageSource.h"
+#include "platform/time/VirtualClock.h"
+#include "common/GeometryHelpers.h"
 
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
@@ -120,6 +131,13 @@ public:
         qv::commonAppDelegate::setCloudSrv(nullptr);
         hub->cloudSrv.reset();
         service.reset();
+    }
+
+    // A document of generated JPEG pages in alice's My Folder; its key.
+    std::string putPages(const std::string& path, int count, int width, int height) {
+        const auto made = qvserver::PageDocuments::make(server_.store(), server_.config(),
+                                                        {"alice", path, count, width, height, "jpeg", {}});
+        return "/FILE/" + made.id + "/" + pf::FileUtil::lastComponent(path);
     }
 
     // Puts a file of `size` bytes into alice's My Folder.
@@ -403,5 +421,137 @@ void BM_OfflineThumbnail4000x3000At512AgainstLibjpeg(benchmark::State& state) {
                  clientSeconds / rounds * 1e3, anchorSeconds / rounds * 1e3, clientSeconds / anchorSeconds);
 }
 BENCHMARK(BM_OfflineThumbnail4000x3000At512AgainstLibjpeg)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+// ---- the page viewer
+
+std::size_t toMemory(char* data, std::size_t size, std::size_t count, void* bytes) {
+    auto* out = static_cast<pf::Bytes*>(bytes);
+    out->insert(out->end(), data, data + size * count);
+    return size * count;
+}
+
+long curlToMemory(const std::string& url, const std::vector<std::string>& headerLines, pf::Bytes& body) {
+    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> handle(curl_easy_init(), curl_easy_cleanup);
+    curl_slist* headers = nullptr;
+    for (const auto& line : headerLines) headers = curl_slist_append(headers, line.c_str());
+    curl_easy_setopt(handle.get(), CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(handle.get(), CURLOPT_URL, url.c_str());
+    curl_easy_setopt(handle.get(), CURLOPT_HTTPHEADER, headers);
+    curl_easy_setopt(handle.get(), CURLOPT_WRITEFUNCTION, toMemory);
+    curl_easy_setopt(handle.get(), CURLOPT_WRITEDATA, &body);
+    long status = 0;
+    if (curl_easy_perform(handle.get()) == CURLE_OK) curl_easy_getinfo(handle.get(), CURLINFO_RESPONSE_CODE, &status);
+    curl_slist_free_all(headers);
+    return status;
+}
+
+// The viewer's pages of one opening: page 1 first, then the sweeps, until every page is in
+// with its thumbnail and low-quality copy; the sweeps' 2 s wait is skipped on the clock.
+bool viewerFetchesEveryPage(const std::string& key, int pages, const std::shared_ptr<pf::VirtualClock>& clock) {
+    qv::PdfPageSource::Document document;
+    document.key = key;
+    document.displayName = pf::FileUtil::lastComponent(key);
+    auto state = std::make_shared<qv::PageViewerState>();
+    auto source = std::make_shared<qv::PdfPageSource>(document, pages, false, state, true, 375);
+    if (source->downloadPage(0, qv::PdfPageSource::kAutoRetryCount)) return false;
+    source->startDownloadFromPage(0);
+    if (!clock->waitForSleepers(2, 30)) return false;
+    clock->advance(qv::PdfPageSource::kSweepDelay);
+    const bool done = pf::RunLoop::main()->runUntil(
+        [&] {
+            if (!source->isDownloadCompleted()) return false;
+            for (int page = 0; page < pages; ++page) {
+                if (!pf::FileUtil::exists(source->files()->lowQualityFilePathAtIndex(page))) return false;
+            }
+            return true;
+        },
+        60, pf::RunLoop::VirtualTime::hold);
+    source->cancel();
+    std::error_code error;
+    std::filesystem::remove_all(qv::PdfPageFiles::pdfImageFolder(), error);
+    return done;
+}
+
+void BM_ViewerPagesOfA12PageDocumentAgainstCurlAndImage(benchmark::State& state) {
+    FacadeSession& facade = session();
+    const int pages = static_cast<int>(qvbench::workSize(12, 4));
+    const std::string key = facade.signedIn ? facade.putPages("Docs/Bench guide.pdf", pages, 1240, 1754) : "";
+    auto clock = std::make_shared<pf::VirtualClock>();
+    double clientSeconds = 0, anchorSeconds = 0;
+    bool done = !key.empty();
+    for (auto _ : state) {
+        facade.service->historyBuffer().clearAllBuffer();
+        {
+            pf::ScopedClockOverride useClock(clock);
+            const auto start = Clock::now();
+            done = done && viewerFetchesEveryPage(key, pages, clock);
+            clientSeconds += secondsSince(start);
+        }
+        const std::string base = facade.hub->storageConfig->connectUrl.get() +
+                                 qv::Path::urlPathFromPath(qv::Path::pdfPathFromFilePath(key)) + "?pageno=";
+        const auto anchorStart = Clock::now();
+        for (int page = 1; page <= pages && done; ++page) {
+            pf::Bytes body;
+            done = curlToMemory(base + std::to_string(page), facade.headers(), body) == 200;
+            const pf::Image image = pf::Image::decode(body);
+            const pf::Size size = image.size();
+            const pf::Bytes thumb = qv::resizeImage(image, {80 * size.width / size.height, 80}).pngData();
+            const pf::Bytes low = qv::resizeImage(image, qv::aspectFitRectInRect(size, {0, 0, 375, 375}).size).jpegData(0.5);
+            done = done && !thumb.empty() && !low.empty();
+        }
+        anchorSeconds += secondsSince(anchorStart);
+    }
+    if (!done) {
+        state.SkipWithError("a page was not fetched or not made");
+        return;
+    }
+    const double perPage = static_cast<double>(state.iterations()) * pages;
+    state.counters["viewer_ms_per_page"] = clientSeconds / perPage * 1e3;
+    state.counters["anchor_ms_per_page"] = anchorSeconds / perPage * 1e3;
+    state.counters["ratio"] = clientSeconds / anchorSeconds;
+    std::fprintf(stderr, "viewer pages: viewer %.1f ms a page, curl + pf::Image %.1f ms a page, ratio %.2f (goal <= 1.5)\n",
+                 clientSeconds / perPage * 1e3, anchorSeconds / perPage * 1e3, clientSeconds / anchorSeconds);
+}
+BENCHMARK(BM_ViewerPagesOfA12PageDocumentAgainstCurlAndImage)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+void BM_ViewerHalvesA4000x3000PageAgainstLibjpeg(benchmark::State& state) {
+    (void)session();
+    const double width = 4000;  // above the 8.7 million pixels that are halved, also in the smoke run
+    const double height = width * 3 / 4;
+    pf::BitmapContext context({width, height}, 1, true);
+    context.drawLinearGradient({pf::Color(0.9, 0.3, 0.1), pf::Color(0.1, 0.4, 0.9)}, {0, 1}, {0, 0}, {width, height});
+    const pf::Bytes jpeg = context.image().jpegData(0.9);
+    const std::string page = qv::Path::fullPathOfTempFile("halved_p0.jpg", "pdf_image");
+    const std::string anchorFile = qv::Path::fullPathOfTempFile("anchor-halved.jpg", "image");
+    qv::PdfPageSource::Document document;
+    document.key = "/FILE/bench/halved.pdf";
+    qv::PdfPageSource source(document, 1, false, std::make_shared<qv::PageViewerState>(), true, 375);
+    double clientSeconds = 0, anchorSeconds = 0;
+    bool done = true;
+    for (auto _ : state) {
+        done = done && pf::FileUtil::writeAtomically(page, jpeg);
+        const auto start = Clock::now();
+        const pf::Image half = source.readPageHalvingIfLarge(page);
+        clientSeconds += secondsSince(start);
+        done = done && half.size() == pf::Size{width / 2, height / 2};
+        const auto anchorStart = Clock::now();
+        const pf::Bytes body = pf::FileUtil::read(page).value_or(pf::Bytes());
+        done = done && pf::FileUtil::writeAtomically(anchorFile, encodeJpeg(decodeJpeg(body, static_cast<unsigned>(width / 2))));
+        anchorSeconds += secondsSince(anchorStart);
+    }
+    (void)pf::FileUtil::remove(page);
+    (void)pf::FileUtil::remove(anchorFile);
+    if (!done) {
+        state.SkipWithError("the page was not halved");
+        return;
+    }
+    const double rounds = static_cast<double>(state.iterations());
+    state.counters["viewer_ms"] = clientSeconds / rounds * 1e3;
+    state.counters["libjpeg_ms"] = anchorSeconds / rounds * 1e3;
+    state.counters["ratio"] = clientSeconds / anchorSeconds;
+    std::fprintf(stderr, "halving a page: viewer %.1f ms, libjpeg-turbo %.1f ms, ratio %.2f (goal <= 1.3)\n",
+                 clientSeconds / rounds * 1e3, anchorSeconds / rounds * 1e3, clientSeconds / anchorSeconds);
+}
+BENCHMARK(BM_ViewerHalvesA4000x3000PageAgainstLibjpeg)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 }  // namespace
