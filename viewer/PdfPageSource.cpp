@@ -18,6 +18,7 @@
 #include "storage/TemporaryFileDownload.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace qv {
 
@@ -41,7 +42,8 @@ PdfPageSource::PdfPageSource(Document document, int64_t pageCount, bool isUseCac
       pageCount_(pageCount),
       state_(std::move(state)),
       files_(std::make_shared<PdfPageFiles>(document_.key, document_.displayName, isUseCache)),
-      derived_(std::make_shared<DerivedPageImages>(files_, state_, makeThumbs, screenWidth)) {}
+      derived_(std::make_shared<DerivedPageImages>(files_, state_, makeThumbs, screenWidth)),
+      derivedLongerSide_(screenWidth) {}
 
 // ---- the page table
 
@@ -160,7 +162,7 @@ bool PdfPageSource::downloadPage(int64_t page, int /*autoRetryCount*/) {
         return true;
     }
     files_->recordPageFile(page, file);
-    const pf::Image image = readPageHalvingIfLarge(file);
+    const pf::Image image = readPageHalvingIfLarge(file, derivedLongerSide_);
     derived_->generateAllInBackground(image, page);
     if (downloadCancelled_.load()) {
         // Closing deleted (or is deleting) the folder: leave nothing of this page behind.
@@ -175,19 +177,31 @@ bool PdfPageSource::downloadPage(int64_t page, int /*autoRetryCount*/) {
     return false;
 }
 
-pf::Image PdfPageSource::readPageHalvingIfLarge(const std::string& file) {
+pf::Image PdfPageSource::readPageHalvingIfLarge(const std::string& file, double longerSide) {
     const auto bytes = pf::FileUtil::read(file);
     if (!bytes) return {};
     pf::Size pixels;
-    // A shrunk decode tells the page's size cheaply.
-    if (!pf::Image::decodeAtLeast(*bytes, 1, pixels)) return {};
-    if (pixels.width * pixels.height <= kLargestPagePixels) return pf::Image::decode(*bytes);
+    pf::Image whole;
+    if (const auto header = pf::Image::pixelSizeOf(*bytes)) {
+        pixels = *header;  // the size from the header: nothing decoded twice
+    } else {
+        whole = pf::Image::decode(*bytes);
+        if (!whole) return {};
+        pixels = {static_cast<double>(whole.pixelWidth()), static_cast<double>(whole.pixelHeight())};
+    }
+    if (pixels.width * pixels.height <= kLargestPagePixels) {
+        if (whole) return whole;
+        return longerSide > 0 ? pf::Image::decodeAtLeast(*bytes, longerSide, pixels) : pf::Image::decode(*bytes);
+    }
     bool idle = false;
     while (!isImageChanging_.compare_exchange_strong(idle, true)) {
         idle = false;
         pf::Clock::sleepFor(kPollSeconds);
     }
-    const pf::Image half = pf::Image::decodeAtLeast(*bytes, std::max(pixels.width, pixels.height) / 2, pixels);
+    const pf::Size halfSize{std::floor(pixels.width / 2), std::floor(pixels.height / 2)};
+    pf::Image half = whole ? whole.resized(halfSize)
+                           : pf::Image::decodeAtLeast(*bytes, std::max(halfSize.width, halfSize.height), pixels);
+    if (half && half.size() != halfSize) half = half.resized(halfSize);
     if (half) (void)pf::FileUtil::writeAtomically(file, half.jpegData(kPageQuality));
     isImageChanging_ = false;
     return half;

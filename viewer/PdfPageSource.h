@@ -99,8 +99,9 @@ public:
     PageImage thumbAtIndex(uint64_t index, ImageThumbView& strip) override;
 
     // Halves a page above the pixel limit in its file (written to a temporary name, renamed
-    // over it); answers the page image to use from here on (null: the file is no image).
-    pf::Image readPageHalvingIfLarge(const std::string& file);
+    // over it); answers the page image to use from here on (null: the file is no image), read
+    // shrunk while decoding when only `longerSide` pixels are needed (0: at its stored size).
+    pf::Image readPageHalvingIfLarge(const std::string& file, double longerSide = 0);
 
 private:
     enum class Failure { network, notFound, changed, other };
@@ -116,6 +117,7 @@ private:
     std::shared_ptr<PageViewerState> state_;
     std::shared_ptr<PdfPageFiles> files_;
     std::shared_ptr<DerivedPageImages> derived_;
+    double derivedLongerSide_;  // what the derived images need of a page: the screen's width
     mutable std::mutex pageInfoMutex_;
     std::map<int64_t, std::string> pageInfoDict_;
     std::atomic<bool> downloadCompleted_{false};
