@@ -279,6 +279,26 @@ TEST_F(PageViewerTest, ReadOnlyRule) {
     }
 }
 
+TEST_F(PageViewerTest, TheOverlayCoversTheViewAndTheSavedAlertCloses) {
+    auto host = std::make_shared<pf::View>(pf::Rect(0, 0, 375, 667));
+    window->addSubview(host);
+    const auto overlay = PdfImageViewController::showActivitorInSubView(host);
+    EXPECT_EQ(overlay->frame(), host->bounds());
+    EXPECT_TRUE(overlay->isUserInteractionEnabled()) << "it takes the touches";
+    EXPECT_TRUE(driver.findByText("word_loading2"));
+    EXPECT_EQ(driver.findByText("word_loading2")->frame(), (pf::Rect{87.5, 383.5, 200, 50}));
+    PdfImageViewController::hideActivitorInSubView(overlay);
+    EXPECT_FALSE(overlay->superview());
+
+    open(2);
+    ASSERT_TRUE(viewer);
+    viewer->alertViewTag(9000, 0, {});
+    EXPECT_EQ(navigation->topViewController(), viewer) << "other tags do nothing";
+    viewer->alertViewTag(PdfImageViewController::kSavedAlertTag, 0, {});
+    driver.settle();
+    EXPECT_NE(navigation->topViewController(), viewer);
+}
+
 TEST_F(PageViewerTest, LargePagesAreHalvedInTheirFile) {
     auto state = std::make_shared<PageViewerState>();
     PdfPageSource::Document plain;
