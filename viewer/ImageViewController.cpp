@@ -15,6 +15,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
@@ -36,6 +37,7 @@ constexpr double kBarTop = 20;
 constexpr double kLandscapeWidth = 832;
 constexpr double kLandscapeShift = 54;
 const pf::Color kItemTint = pf::Color::fromRgb255(0, 140, 252);
+constexpr double kBarAlpha = 0.75;
 
 bool showsThumbs() {
     const auto config = commonAppDelegate::config();
@@ -129,7 +131,11 @@ void ImageViewController::createRightItems() {
 }
 
 void ImageViewController::refreshNavigationBar() {
-    if (navigationBar_ && navigationItem_) navigationBar_->showItem(*navigationItem_, "", {});
+    if (!navigationBar_ || !navigationItem_) return;
+    navigationBar_->showItem(*navigationItem_, "", {});
+    // The black translucent bar: the stand-in's bar draws its own background, so it is set here.
+    navigationBar_->setBackgroundColor(pf::Color(0, 0, 0, kBarAlpha));
+    if (auto title = navigationBar_->titleLabel()) title->setTextColor(pf::Color::white());
 }
 
 void ImageViewController::buildPagingScrollView() {

@@ -77,7 +77,16 @@ void PdfImageViewController::loadView() {
 
 void PdfImageViewController::viewWillAppear(bool animated) {
     ImageViewController::viewWillAppear(animated);
-    if (auto navigation = navigationController()) navigation->setNavigationBarHidden(true);
+    // The viewer draws its own bar; the screens below get theirs back when it goes.
+    if (auto navigation = navigationController()) {
+        navigationBarWasHidden_ = navigation->isNavigationBarHidden();
+        navigation->setNavigationBarHidden(true);
+    }
+}
+
+void PdfImageViewController::viewWillDisappear(bool animated) {
+    ImageViewController::viewWillDisappear(animated);
+    if (auto navigation = navigationController()) navigation->setNavigationBarHidden(navigationBarWasHidden_);
 }
 
 void PdfImageViewController::viewDidAppear(bool animated) {
@@ -106,7 +115,10 @@ void PdfImageViewController::forceGoBack() {
     if (pageSource_) pageSource_->cancel();
     if (const auto hub = commonAppDelegate::calDataManger()) hub->noNeedRefresh = true;
     auto keep = selfPointer();  // popping must not end this call
-    if (auto navigation = navigationController()) (void)navigation->popViewControllerAnimated(true);
+    if (auto navigation = navigationController()) {
+        navigation->setNavigationBarHidden(navigationBarWasHidden_);
+        (void)navigation->popViewControllerAnimated(true);
+    }
     deletePageFiles();
 }
 

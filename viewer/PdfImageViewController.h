@@ -40,6 +40,7 @@ public:
     void loadView() override;
     void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
 
     void setIsSlideMode1(bool on) { slideMode1_ = on; }
     void setIsSlideMode2(bool on) { slideMode2_ = on; }
@@ -86,6 +87,7 @@ private:
     std::shared_ptr<fileInformation> fileInfo_;
     int64_t pageCount_ = 0;
     bool closed_ = false;
+    bool navigationBarWasHidden_ = false;  // the navigation bar as the screen below left it
     std::shared_ptr<PdfPageSource> pageSource_;
 };
 

@@ -225,9 +225,11 @@ TEST_F(PageViewerTest, BackDeletesThePageFilesAndWithTheCacheOnlyTheDerivedOnes)
         const auto files = viewer->pageSource()->files();
         const std::string page = files->imageFileForPage(0);
         ASSERT_TRUE(fs::exists(files->lowQualityFilePathAtIndex(0))) << cache;
+        EXPECT_TRUE(navigation->isNavigationBarHidden()) << "the viewer draws its own bar";
         ASSERT_TRUE(driver.tap(ImageViewController::kBackLabel));
         driver.settle();
         EXPECT_NE(navigation->topViewController(), viewer);
+        EXPECT_FALSE(navigation->isNavigationBarHidden()) << "the screen below has its bar again";
         EXPECT_FALSE(fs::exists(PdfPageFiles::pdfImageFolder())) << cache;
         EXPECT_EQ(fs::exists(page), cache) << "page files stay in the cache";
         EXPECT_FALSE(fs::exists(files->lowQualityFilePathAtIndex(0)));
