@@ -15,7 +15,7 @@
 #include <string_view>
 
 namespace pf {
-class Color;
+struct Color;
 class ImageView;
 class Label;
 class TableView;

@@ -41,8 +41,10 @@ std::shared_ptr<QVButton> QVButton::createNewQVButtonRed() {
 
 std::shared_ptr<QVButton> QVButton::createNewQVButtonPageSelect() {
     auto button = std::make_shared<QVButton>(pf::ButtonType::Custom);
-    const pf::Image selected = QVCommon::createDarkModeImage("PageNumberSelected");
-    button->setBackgroundImage(selected.resizableWithCapInsets(pf::EdgeInsets{0, 19, 0, 19}), pf::ControlStateDisabled);
+    // Decoded once: a long list has a tab for each of its pages.
+    static const pf::Image selected =
+        QVCommon::createDarkModeImage("PageNumberSelected").resizableWithCapInsets(pf::EdgeInsets{0, 19, 0, 19});
+    button->setBackgroundImage(selected, pf::ControlStateDisabled);
     button->titleLabel().setFont(pf::Font::boldSystemFont(13));
     button->setTitleColor(pf::Color::fromRgb255(87, 107, 149), pf::ControlStateNormal);
     button->setTitleShadowColor(pf::Color(1, 1, 1, 0.9), pf::ControlStateNormal);

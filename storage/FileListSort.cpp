@@ -63,6 +63,7 @@ struct SortFacts {
     bool trash = false;       // a trash folder (record kind 1)
     bool share = false;
     std::string name;         // the shown name, lower-cased
+    std::string nameKey;      // its collation key, where the name ascending may be asked
     std::optional<pf::Date> date;
     bool uploadRow = false;
     std::string uploadName;
@@ -76,13 +77,15 @@ struct SortFacts {
         const auto* names = config && config->displaynameShowDic ? &*config->displaynameShowDic : nullptr;
         // Lower-casing cannot change how a name compares with an empty one, so every name is.
         if (folderCode || usesName(code) || usesOwner(code)) name = pf::toLower(row.displayNameShow(names));
+        if (folderCode || code == FileListSort::kSortByName || usesOwner(code)) nameKey = pf::collationKey(name);
         uploadRow = row.optionText("isUploadFile") == "1";
         if (usesDate(code) && uploadRow) uploadName = row.displayNameShow();
         if (usesDate(code) && !uploadRow) date = pf::DateFormatter::parseHttpDate(fileInformation::textOf(row.lastModifiedTime));
     }
 };
 
-int byNameUp(const SortFacts& a, const SortFacts& b) { return sign(pf::compareLocalized(a.name, b.name), 0); }
+// The collation keys order as the locale-aware comparison of the names.
+int byNameUp(const SortFacts& a, const SortFacts& b) { return sign(a.nameKey.compare(b.nameKey), 0); }
 int byNameDown(const SortFacts& a, const SortFacts& b) { return -sign(a.name.compare(b.name), 0); }
 
 // An unparseable date (nothing) is the earliest.

@@ -189,6 +189,23 @@ int compareCaseInsensitive(std::string_view a, std::string_view b) {
 
 int compareLocalized(std::string_view a, std::string_view b) { return collate(a, b, false); }
 
+std::string collationKey(std::string_view text) {
+    icu::Collator* collator = collatorFor(Locale::currentIdentifier(), false);
+    if (!collator) return std::string(text);
+    const icu::UnicodeString unicode = toUnicode(text);
+    std::string key(static_cast<size_t>(unicode.length()) * 4 + 16, '\0');
+    for (;;) {
+        const int32_t needed = collator->getSortKey(unicode, reinterpret_cast<uint8_t*>(key.data()),
+                                                    static_cast<int32_t>(key.size()));
+        if (needed <= 0) return std::string(text);
+        if (static_cast<size_t>(needed) <= key.size()) {
+            key.resize(static_cast<size_t>(needed));
+            return key;
+        }
+        key.resize(static_cast<size_t>(needed));
+    }
+}
+
 int compareLocalizedCaseInsensitive(std::string_view a, std::string_view b) { return collate(a, b, true); }
 
 std::string localizedCaseInsensitiveSortKey(std::string_view text) {

@@ -27,6 +27,9 @@ bool isValidUtf8(std::string_view text);
 int compareCaseInsensitive(std::string_view a, std::string_view b);
 // Collation of the current locale (Locale::currentIdentifier()).
 int compareLocalized(std::string_view a, std::string_view b);
+// Bytes whose plain comparison orders texts as compareLocalized does (the collation's sort key),
+// for sorting many texts with each one's key worked out once.
+std::string collationKey(std::string_view text);
 int compareLocalizedCaseInsensitive(std::string_view a, std::string_view b);
 // A key whose byte order (std::string's comparison) is compareLocalizedCaseInsensitive's order
 // of the texts, equal for texts it finds equal: sorting many texts makes each key once.
