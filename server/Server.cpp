@@ -7,6 +7,7 @@
 #include "server/ActivityLog.h"
 #include "server/AuthService.h"
 #include "server/ControlApi.h"
+#include "server/ShareFolderFlags.h"
 #include "server/ErrorAnswers.h"
 #include "server/FaultInjector.h"
 #include "server/HttpListener.h"
@@ -68,6 +69,7 @@ struct Server::Impl {
     FaultInjector faults;
     RequestRecorder recorder;
     ActivityLog activity;
+    ShareFolderFlags shareFlags;
     ServiceContext context;
     AuthService auth;
     StorageService storage;
@@ -85,10 +87,10 @@ struct Server::Impl {
           accounts(config),
           store(options.dataDir),
           policy(config.policyHeaders),
-          context{config, accounts, store, policy, activity},
+          context{config, accounts, store, policy, activity, shareFlags},
           auth(context),
           storage(context),
-          control(faults, policy, recorder, storage.records().offlineLog(), store, config) {}
+          control(faults, policy, recorder, storage.records().offlineLog(), store, config, shareFlags) {}
 
     // Which server a listener stands for.
     enum class Role { both, storage, authentication };
@@ -280,6 +282,9 @@ ObjectStore& Server::store() {
 }
 AccountDirectory& Server::accounts() {
     return impl_->accounts;
+}
+ShareFolderFlags& Server::shareFlags() {
+    return impl_->shareFlags;
 }
 ActivityLog& Server::activityLog() {
     return impl_->activity;
