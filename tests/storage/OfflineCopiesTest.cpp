@@ -22,7 +22,7 @@
 namespace qv {
 namespace {
 
-constexpr double kNow = 1'797'240'000.0;
+constexpr double kOfflineTestNow = 1'797'240'000.0;
 
 std::string keyOf(const qvserver::StoredObject& object) { return "/FILE/" + object.id + "/" + object.name; }
 
@@ -57,7 +57,7 @@ TEST_F(OfflineCopiesTest, TheValidityTestsAndTimeLeftTexts) {
                                 {"custom_enabled_time_hour_minute", "%ldh%ldm"},
                                 {"custom_enabled_time_minute_second", "%ldm%lds"},
                                 {"custom_enabled_time_second", "%lds"}});
-    pf::ScopedClockOverride virtualTime(std::make_shared<pf::VirtualClock>(kNow));
+    pf::ScopedClockOverride virtualTime(std::make_shared<pf::VirtualClock>(kOfflineTestNow));
     struct Case {
         int64_t hoursH;
         std::optional<int64_t> hoursArgument;
@@ -78,7 +78,7 @@ TEST_F(OfflineCopiesTest, TheValidityTestsAndTimeLeftTexts) {
     };
     for (const Case& c : cases) {
         hub->storageConfig->disableUsecacheExpire = c.hoursH;
-        hub->storageConfig->disapperTimeMyFolder.set(pf::Date(c.secondsLeft ? kNow + *c.secondsLeft : 0));
+        hub->storageConfig->disapperTimeMyFolder.set(pf::Date(c.secondsLeft ? kOfflineTestNow + *c.secondsLeft : 0));
         const std::string text = c.hoursArgument ? OfflineCopies::TimeOfOffLineDisapper(*c.hoursArgument)
                                                  : OfflineCopies::TimeOfOffLineDisapper();
         const bool expired = c.hoursArgument ? OfflineCopies::isTurnOffLineData(*c.hoursArgument)
