@@ -7,7 +7,6 @@
 #include "server/ActivityLog.h"
 #include "server/AuthService.h"
 #include "server/ControlApi.h"
-#include "server/ShareFolderFlags.h"
 #include "server/ErrorAnswers.h"
 #include "server/FaultInjector.h"
 #include "server/HttpListener.h"
@@ -69,7 +68,6 @@ struct Server::Impl {
     FaultInjector faults;
     RequestRecorder recorder;
     ActivityLog activity;
-    ShareFolderFlags shareFlags;
     ServiceContext context;
     AuthService auth;
     StorageService storage;
@@ -87,10 +85,10 @@ struct Server::Impl {
           accounts(config),
           store(options.dataDir),
           policy(config.policyHeaders),
-          context{config, accounts, store, policy, activity, shareFlags},
+          context{config, accounts, store, policy, activity},
           auth(context),
           storage(context),
-          control(faults, policy, recorder, storage.records().offlineLog(), store, config, shareFlags) {}
+          control(faults, policy, recorder, storage.records().offlineLog(), store, config) {}
 
     // Which server a listener stands for.
     enum class Role { both, storage, authentication };
@@ -282,9 +280,6 @@ ObjectStore& Server::store() {
 }
 AccountDirectory& Server::accounts() {
     return impl_->accounts;
-}
-ShareFolderFlags& Server::shareFlags() {
-    return impl_->shareFlags;
 }
 ActivityLog& Server::activityLog() {
     return impl_->activity;

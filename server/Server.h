@@ -11,8 +11,6 @@
 
 namespace qvserver {
 
-class ShareFolderFlags;
-
 class AccountDirectory;
 class ActivityLog;
 class FaultInjector;
@@ -58,8 +56,6 @@ public:
     [[nodiscard]] PolicyHeaders& policy();
     [[nodiscard]] ObjectStore& store();
     [[nodiscard]] AccountDirectory& accounts();
-    // The Share Folder offline flags changed while running (also PUT /__control/share-folders/<name>).
-    [[nodiscard]] ShareFolderFlags& shareFlags();
     // What clients sent, for tests (the last RequestRecorder::kMaxRequests requests).
     [[nodiscard]] RequestRecorder& recorder();
     // The users' activity log ("/LOG/…"): its clock, and entries of families served elsewhere.

@@ -6,7 +6,6 @@
 #include "server/ObjectStore.h"
 #include "server/PolicyHeaders.h"
 #include "server/ServerConfig.h"
-#include "server/ShareFolderFlags.h"
 
 namespace qvserver {
 
@@ -16,7 +15,6 @@ struct ServiceContext {
     ObjectStore& store;
     PolicyHeaders& policy;
     ActivityLog& activity;
-    ShareFolderFlags& shareFlags;
 };
 
 }  // namespace qvserver
