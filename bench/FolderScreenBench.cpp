@@ -12,7 +12,7 @@
 #include "CloudServiceSDK/CloudService/StorageServiceConfig.h"
 #include "CloudServiceSDK/CloudService/fileInformation.h"
 #include "app/RoomConnections.h"
-#include "browser/FolderSpecialRows.h"
+#include "browser/ReservedFolderRows.h"
 #include "browser/ShareViewController.h"
 #include "common/QVTableView.h"
 #include "common/commonAppDelegate.h"
@@ -100,7 +100,7 @@ public:
     // Lists the big folder onto the screen from its root list; the rows shown after it.
     size_t listOntoTheScreen(int64_t sortCode) {
         hub->configDefine->sortType = sortCode;
-        auto folder = qv::FolderSpecialRows::folderRow(std::string("/FOLDER/") + kFolderName, "");
+        auto folder = qv::ReservedFolderRows::folderRow(std::string("/FOLDER/") + kFolderName, "");
         folder->displayName = kFolderName;
         screen->accessFolderList(folder);
         screen->tableView()->layoutIfNeeded();

@@ -4,7 +4,7 @@
 #include "browser/FolderScreenMenu.h"
 #include "browser/FolderScreenSearch.h"
 #include "browser/FolderSortPicker.h"
-#include "browser/FolderSpecialRows.h"
+#include "browser/ReservedFolderRows.h"
 #include "browser/NewFolderDialog.h"
 #include "browser/SearchViewController.h"
 #include "browser/SortMenuItems.h"
@@ -362,25 +362,25 @@ void DirectoryBaseViewController::documentEdit(const std::shared_ptr<fileInforma
 // ---- the folder-open road
 
 bool DirectoryBaseViewController::isShowingUploadQueue() const {
-    return hasKey(currentDirInfo.get(), FolderSpecialRows::kUploadFolder);
+    return hasKey(currentDirInfo.get(), ReservedFolderRows::kUploadFolder);
 }
 
 bool DirectoryBaseViewController::isAtRootList() const { return !currentDirInfo || currentDirInfo->isNullFileInfo(); }
 
 DirectoryBaseViewController::Rows DirectoryBaseViewController::defaultDataArray() {
     Rows rows;
-    const auto today = FolderSpecialRows::ukTodayOfViewController(todoType);
-    if (today) rows.push_back(FolderSpecialRows::folderRow(*today, "folder_name_current_upload"));
-    const auto home = FolderSpecialRows::ukHomeOfViewController(todoType);
+    const auto today = ReservedFolderRows::ukTodayOfViewController(todoType);
+    if (today) rows.push_back(ReservedFolderRows::folderRow(*today, "folder_name_current_upload"));
+    const auto home = ReservedFolderRows::ukHomeOfViewController(todoType);
     if (home) {
-        rows.push_back(FolderSpecialRows::folderRow(*home, *FolderSpecialRows::defaultFolderNameOfViewController(todoType)));
+        rows.push_back(ReservedFolderRows::folderRow(*home, *ReservedFolderRows::defaultFolderNameOfViewController(todoType)));
     }
-    rows.push_back(FolderSpecialRows::folderRow(FolderSpecialRows::kUploadFolder, "folder_name_uploading2"));
+    rows.push_back(ReservedFolderRows::folderRow(ReservedFolderRows::kUploadFolder, "folder_name_uploading2"));
     return rows;
 }
 
 DirectoryBaseViewController::Rows DirectoryBaseViewController::uploadQueueRows() {
-    Rows rows = {FolderSpecialRows::parentRow(!jumpPath.empty())};
+    Rows rows = {ReservedFolderRows::parentRow(!jumpPath.empty())};
     const Rows queued = UploadQueueRows::queueRows();
     rows.insert(rows.end(), queued.begin(), queued.end());
     return rows;
@@ -410,7 +410,7 @@ void DirectoryBaseViewController::showUploadQueue(const std::shared_ptr<fileInfo
 void DirectoryBaseViewController::accessFolderList(const std::shared_ptr<fileInformation>& target) {
     removeALLThumbnailManagerArray();
     if (!target) return;
-    if (hasKey(target.get(), FolderSpecialRows::kUploadFolder)) {
+    if (hasKey(target.get(), ReservedFolderRows::kUploadFolder)) {
         showUploadQueue(target);
         return;
     }
@@ -424,7 +424,7 @@ void DirectoryBaseViewController::accessFolderList(const std::shared_ptr<fileInf
 
 // The steps of a listing: which folder, whether the network allows it, the request, the rows.
 bool DirectoryBaseViewController::listingRoad(const std::shared_ptr<fileInformation>& target) {
-    const bool back = FolderSpecialRows::isParentRow(*target);
+    const bool back = ReservedFolderRows::isParentRow(*target);
     std::shared_ptr<fileInformation> folder = target;
     if (back) {
         folder = accessDirInfoArray.empty() ? nullptr : accessDirInfoArray.back();
@@ -458,7 +458,7 @@ void DirectoryBaseViewController::showListing(const std::shared_ptr<fileInformat
     Rows rows = {listedParentRow()};
     addFolderAndFiles(listed, rows);
     markConfidentialRows(*target, rows);
-    if (folder->uk == FolderSpecialRows::kShareFolder) {
+    if (folder->uk == ReservedFolderRows::kShareFolder) {
         if (const auto settings = commonAppDelegate::settings()) settings->removeOldReadOnlyOfFileInfo(listed);
     }
     sortRows(rows);
@@ -491,7 +491,7 @@ std::shared_ptr<DirectoryBaseViewController> DirectoryBaseViewController::makeUp
 }
 
 std::shared_ptr<fileInformation> DirectoryBaseViewController::listedParentRow() const {
-    return FolderSpecialRows::parentRow(!jumpPath.empty());
+    return ReservedFolderRows::parentRow(!jumpPath.empty());
 }
 
 // Folder rows opened from a confidential-distribution folder, or from a row inside one, carry
@@ -652,7 +652,7 @@ bool DirectoryBaseViewController::canAddSortByOwnerMenu() const {
 
 bool DirectoryBaseViewController::sortBtnEnable() const {
     return currentDirInfo && !currentDirInfo->isNullFileInfo() &&
-           currentDirInfo->uk != FolderSpecialRows::kOfflineFolder;
+           currentDirInfo->uk != ReservedFolderRows::kOfflineFolder;
 }
 
 // ---- server switches
@@ -661,9 +661,9 @@ bool DirectoryBaseViewController::isDisabledConfig() const {
     const auto record = commonAppDelegate::configDefine();
     if (!record) return false;
     switch (todoType) {
-        case FolderSpecialRows::kAlbumScreen: return record->disableAlbum.load() != 0;
-        case FolderSpecialRows::kMemoScreen: return record->disableMemo.load() != 0;
-        case FolderSpecialRows::kRecorderScreen: return record->disableRecorder.load() != 0;
+        case ReservedFolderRows::kAlbumScreen: return record->disableAlbum.load() != 0;
+        case ReservedFolderRows::kMemoScreen: return record->disableMemo.load() != 0;
+        case ReservedFolderRows::kRecorderScreen: return record->disableRecorder.load() != 0;
         default: return false;
     }
 }

@@ -1,5 +1,7 @@
 #include "browser/FolderMenuRules.h"
 
+#include "browser/ReservedFolderRows.h"
+
 #include "CloudServiceSDK/CloudService/CurrentNetworkStatus.h"
 #include "CloudServiceSDK/CloudService/Path.h"
 #include "CloudServiceSDK/CloudService/fileInformation.h"
@@ -16,9 +18,6 @@ namespace qv {
 namespace {
 
 constexpr std::string_view kConfidential = "_confidential_distribution";
-constexpr std::string_view kShareFolderKey = "UK_SHAREFOLDER";
-constexpr std::string_view kUploadFolderKey = "UK_UPLOADFOLDER";
-constexpr std::string_view kParentRowKey = "UK_FRONTFOLDER";
 constexpr std::string_view kBackupFolder = "/FOLDER/BackupFolder";
 
 constexpr std::array<std::string_view, 12> kSpecialKeys{
@@ -59,7 +58,7 @@ bool folderIsReadOnly(const std::string& path) {
 
 bool isEmptyFolderList(const FileInfoList& rows) {
     if (rows.size() > 1) return false;
-    return rows.empty() || (rows.front() && fileInformation::textOf(rows.front()->uk) == kParentRowKey);
+    return rows.empty() || (rows.front() && fileInformation::textOf(rows.front()->uk) == ReservedFolderRows::kFrontFolder);
 }
 
 bool carriesAccessMarks(const fileInformation& folder) {
@@ -87,7 +86,7 @@ bool FolderMenuRules::enableMenuButton(const ScreenState& state) {
 bool FolderMenuRules::canMakeDir(const fileInformation* folder, bool searchResultAtHits, bool filePicker) {
     if (!CurrentNetworkStatus::reachable() || !folder || folder->isOffLineMode) return false;
     const std::string& key = fileInformation::textOf(folder->uk);
-    if (key == kShareFolderKey || key == kUploadFolderKey) return false;
+    if (key == ReservedFolderRows::kShareFolder || key == ReservedFolderRows::kUploadFolder) return false;
     if (isBackupFolderPath(Path::pathFromUk(key)) || folder->isReadOnly) return false;
     const bool listed = !fileInformation::textOf(folder->folderid).empty() || pf::hasPrefix(key, "UK_") ||
                         folder->optionText("isFvrtFolderOpen") == "1" ||

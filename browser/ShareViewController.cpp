@@ -1,6 +1,6 @@
 #include "browser/ShareViewController.h"
 
-#include "browser/FolderSpecialRows.h"
+#include "browser/ReservedFolderRows.h"
 #include "CloudServiceSDK/CloudService/StorageServiceConfig.h"
 #include "CloudServiceSDK/CloudService/fileInformation.h"
 #include "common/commonAppDelegate.h"
@@ -22,23 +22,23 @@ bool offlineFolderOffered(const AppConfig* config) {
 
 ShareViewController::ShareViewController() {
     homeDirName = pf::localized("folder_name_sharefolder2");
-    todoType = FolderSpecialRows::kFileAreaScreen;
+    todoType = ReservedFolderRows::kFileAreaScreen;
     tabID = std::string(kTabFolder);
     dataArray = defaultDataArray();
 }
 
 DirectoryBaseViewController::Rows ShareViewController::defaultDataArray() {
     const auto config = commonAppDelegate::config();
-    Rows rows = {FolderSpecialRows::folderRow(FolderSpecialRows::kMyFolder, "folder_name_myfolder2"),
-                 FolderSpecialRows::folderRow(FolderSpecialRows::kShareFolder, "folder_name_sharefolder2")};
+    Rows rows = {ReservedFolderRows::folderRow(ReservedFolderRows::kMyFolder, "folder_name_myfolder2"),
+                 ReservedFolderRows::folderRow(ReservedFolderRows::kShareFolder, "folder_name_sharefolder2")};
     if (!config || config->hasShortCut) {
-        rows.push_back(FolderSpecialRows::folderRow(FolderSpecialRows::kFvrtFolder, "folder_name_favoritefolder2"));
+        rows.push_back(ReservedFolderRows::folderRow(ReservedFolderRows::kFvrtFolder, "folder_name_favoritefolder2"));
     }
     if (config && config->isSupportServer2_7()) {
-        rows.push_back(FolderSpecialRows::folderRow(FolderSpecialRows::kSlideFolder, "pdfpicker_root_myslide"));
+        rows.push_back(ReservedFolderRows::folderRow(ReservedFolderRows::kSlideFolder, "pdfpicker_root_myslide"));
     }
     if (offlineFolderOffered(config.get())) {
-        auto offline = FolderSpecialRows::folderRow(FolderSpecialRows::kOfflineFolder, "folder_name_offlinefolder2");
+        auto offline = ReservedFolderRows::folderRow(ReservedFolderRows::kOfflineFolder, "folder_name_offlinefolder2");
         offline->isOffLineMode = true;
         rows.push_back(offline);
     }

@@ -36,16 +36,16 @@ static FaultRule ruleFrom(const json& object) {
     return rule;
 }
 
-static PageDocumentSpec pagesFrom(const json& object) {
-    PageDocumentSpec spec;
-    spec.user = object.value("user", "");
-    spec.path = object.at("path").get<std::string>();
-    spec.count = object.value("count", 1);
-    spec.width = object.value("width", spec.width);
-    spec.height = object.value("height", spec.height);
-    spec.format = object.value("format", spec.format);
-    if (object.contains("missing")) spec.missing = object.at("missing").get<std::vector<int>>();
-    return spec;
+static PageDocumentPlan pagesFrom(const json& object) {
+    PageDocumentPlan plan;
+    plan.user = object.value("user", "");
+    plan.path = object.at("path").get<std::string>();
+    plan.count = object.value("count", 1);
+    plan.width = object.value("width", plan.width);
+    plan.height = object.value("height", plan.height);
+    plan.format = object.value("format", plan.format);
+    if (object.contains("missing")) plan.missing = object.at("missing").get<std::vector<int>>();
+    return plan;
 }
 
 void ControlApi::handle(const HttpRequest& request, HttpResponse& response) {

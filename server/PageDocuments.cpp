@@ -72,13 +72,13 @@ void writeFile(const fs::path& path, const std::string& data) {
     std::ofstream(path, std::ios::binary).write(data.data(), static_cast<std::streamsize>(data.size()));
 }
 
-void check(const PageDocumentSpec& spec) {
-    if (spec.count < 1 || spec.count > PageDocuments::kMaxPages) throw std::invalid_argument("count out of range");
-    if (spec.width < 1 || spec.height < 1 || spec.width > PageDocuments::kMaxSide ||
-        spec.height > PageDocuments::kMaxSide) {
+void check(const PageDocumentPlan& plan) {
+    if (plan.count < 1 || plan.count > PageDocuments::kMaxPages) throw std::invalid_argument("count out of range");
+    if (plan.width < 1 || plan.height < 1 || plan.width > PageDocuments::kMaxSide ||
+        plan.height > PageDocuments::kMaxSide) {
         throw std::invalid_argument("page size out of range");
     }
-    if (spec.format != "jpeg" && spec.format != "png") throw std::invalid_argument("format is jpeg or png");
+    if (plan.format != "jpeg" && plan.format != "png") throw std::invalid_argument("format is jpeg or png");
 }
 
 }  // namespace
@@ -105,13 +105,13 @@ std::string PageDocuments::pagePicture(int width, int height, int page, const st
                            : PictureEncoder::jpeg(width, height, raster.rgb);
 }
 
-StoredObject PageDocuments::make(ObjectStore& store, const ServerConfig& config, const PageDocumentSpec& spec) {
-    check(spec);
+StoredObject PageDocuments::make(ObjectStore& store, const ServerConfig& config, const PageDocumentPlan& plan) {
+    check(plan);
     const Company* company = nullptr;
-    const UserAccount* user = ownerOf(config, spec.user, company);
+    const UserAccount* user = ownerOf(config, plan.user, company);
     if (!user) throw std::invalid_argument("no such user");
     std::vector<std::string> names;
-    for (auto& name : wire::split(spec.path, '/')) {
+    for (auto& name : wire::split(plan.path, '/')) {
         if (name.empty()) continue;
         if (name == "." || name == "..") throw std::invalid_argument("path leaves the folder");
         names.push_back(name);
@@ -129,12 +129,12 @@ StoredObject PageDocuments::make(ObjectStore& store, const ServerConfig& config,
     StoredObject stored = store.putFile(parent.id, names.back(), source, meta);
     std::error_code error;
     fs::remove_all(store.pagePath(stored.id, 1).parent_path(), error);
-    for (int page = 1; page <= spec.count; ++page) {
-        if (std::find(spec.missing.begin(), spec.missing.end(), page) != spec.missing.end()) continue;
-        writeFile(store.pagePath(stored.id, page), pagePicture(spec.width, spec.height, page, spec.format));
+    for (int page = 1; page <= plan.count; ++page) {
+        if (std::find(plan.missing.begin(), plan.missing.end(), page) != plan.missing.end()) continue;
+        writeFile(store.pagePath(stored.id, page), pagePicture(plan.width, plan.height, page, plan.format));
     }
     writeFile(store.thumbnailPath(stored.id), pagePicture(50, 70, 1, "png"));
-    stored.pageCount = spec.count;
+    stored.pageCount = plan.count;
     store.update(stored);
     return stored;
 }

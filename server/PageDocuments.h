@@ -13,7 +13,7 @@
 
 namespace qvserver {
 
-struct PageDocumentSpec {
+struct PageDocumentPlan {
     std::string user;   // the owner of the My Folder; empty: the first user of the first company
     std::string path;   // below the user's My Folder root, "Docs/Ten pages.pdf"
     int count = 1;
@@ -31,8 +31,8 @@ public:
     static constexpr int kMaxPages = 1000;
     static constexpr int kMaxSide = 8000;
 
-    // Makes (or replaces) the document; throws std::invalid_argument for a spec it cannot make.
-    static StoredObject make(ObjectStore& store, const ServerConfig& config, const PageDocumentSpec& spec);
+    // Makes (or replaces) the document; throws std::invalid_argument for a plan it cannot make.
+    static StoredObject make(ObjectStore& store, const ServerConfig& config, const PageDocumentPlan& plan);
     // The picture of one page, encoded as the format says.
     static std::string pagePicture(int width, int height, int page, const std::string& format);
 };

@@ -3,7 +3,7 @@
 // past the end of the list.
 #include "FolderScreenTestSupport.h"
 
-#include "browser/FolderSpecialRows.h"
+#include "browser/ReservedFolderRows.h"
 #include "platform/ui/TableViewCell.h"
 
 namespace qv::test {
@@ -77,7 +77,7 @@ TEST_F(FolderPaging, TheSecondTabShowsTheNextRowsAndAShrunkListMovesThePageBack)
 
 TEST_F(FolderPaging, TheUploadQueueViewNeverPages) {
     const auto screen = push();
-    screen->currentDirInfo = FolderSpecialRows::folderRow(FolderSpecialRows::kUploadFolder, "folder_name_uploading2");
+    screen->currentDirInfo = ReservedFolderRows::folderRow(ReservedFolderRows::kUploadFolder, "folder_name_uploading2");
     show(*screen, 30);
     EXPECT_TRUE(screen->pageBar()->isHidden());
     EXPECT_EQ(rowsShown(*screen), 30);

@@ -14,9 +14,9 @@ namespace qv {
 
 class fileInformation;
 
-class FolderSpecialRows {
+class ReservedFolderRows {
 public:
-    FolderSpecialRows() = delete;
+    ReservedFolderRows() = delete;
 
     static constexpr std::string_view kFrontFolder = "UK_FRONTFOLDER";
     static constexpr std::string_view kTopFolder = "UK_TOPFOLDER";

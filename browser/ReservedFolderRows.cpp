@@ -1,4 +1,4 @@
-#include "browser/FolderSpecialRows.h"
+#include "browser/ReservedFolderRows.h"
 
 #include "CloudServiceSDK/CloudService/fileInformation.h"
 #include "platform/foundation/Localization.h"
@@ -16,10 +16,10 @@ struct ScreenKeys {
 };
 
 constexpr ScreenKeys kScreens[] = {
-    {FolderSpecialRows::kAlbumScreen, "UK_MYALBUM", "folder_name_myalbum2", "UK_TODAYALBUM"},
-    {FolderSpecialRows::kMemoScreen, "UK_MYMEMO", "folder_name_mymemo2", "UK_TODAYMEMO"},
-    {FolderSpecialRows::kRecorderScreen, "UK_MYRECORDER", "folder_name_myrecorder3", "UK_TODAYRECORDER"},
-    {FolderSpecialRows::kFileAreaScreen, "UK_SHAREFOLDER", "folder_name_sharefolder2", nullptr},
+    {ReservedFolderRows::kAlbumScreen, "UK_MYALBUM", "folder_name_myalbum2", "UK_TODAYALBUM"},
+    {ReservedFolderRows::kMemoScreen, "UK_MYMEMO", "folder_name_mymemo2", "UK_TODAYMEMO"},
+    {ReservedFolderRows::kRecorderScreen, "UK_MYRECORDER", "folder_name_myrecorder3", "UK_TODAYRECORDER"},
+    {ReservedFolderRows::kFileAreaScreen, "UK_SHAREFOLDER", "folder_name_sharefolder2", nullptr},
 };
 
 const ScreenKeys* keysOf(int64_t todoType) {
@@ -35,7 +35,7 @@ std::optional<std::string> textOrNothing(const char* text) {
 
 }  // namespace
 
-std::shared_ptr<fileInformation> FolderSpecialRows::folderRow(std::string_view uk, const std::string& nameKey) {
+std::shared_ptr<fileInformation> ReservedFolderRows::folderRow(std::string_view uk, const std::string& nameKey) {
     auto row = std::make_shared<fileInformation>();
     row->fileType = 1;
     row->fileExt = FileKindIcons::kKindFolder;
@@ -44,26 +44,26 @@ std::shared_ptr<fileInformation> FolderSpecialRows::folderRow(std::string_view u
     return row;
 }
 
-std::shared_ptr<fileInformation> FolderSpecialRows::parentRow(bool openedAtDate) {
+std::shared_ptr<fileInformation> ReservedFolderRows::parentRow(bool openedAtDate) {
     return openedAtDate ? folderRow(kTopFolder, "folder_name_topfolder")
                         : folderRow(kFrontFolder, "folder_name_frontfolder");
 }
 
-bool FolderSpecialRows::isParentRow(const fileInformation& row) {
+bool ReservedFolderRows::isParentRow(const fileInformation& row) {
     return row.uk == kFrontFolder || row.uk == kTopFolder;
 }
 
-std::optional<std::string> FolderSpecialRows::ukHomeOfViewController(int64_t todoType) {
+std::optional<std::string> ReservedFolderRows::ukHomeOfViewController(int64_t todoType) {
     const auto* keys = keysOf(todoType);
     return keys ? textOrNothing(keys->home) : std::nullopt;
 }
 
-std::optional<std::string> FolderSpecialRows::defaultFolderNameOfViewController(int64_t todoType) {
+std::optional<std::string> ReservedFolderRows::defaultFolderNameOfViewController(int64_t todoType) {
     const auto* keys = keysOf(todoType);
     return keys ? textOrNothing(keys->homeName) : std::nullopt;
 }
 
-std::optional<std::string> FolderSpecialRows::ukTodayOfViewController(int64_t todoType) {
+std::optional<std::string> ReservedFolderRows::ukTodayOfViewController(int64_t todoType) {
     const auto* keys = keysOf(todoType);
     return keys ? textOrNothing(keys->today) : std::nullopt;
 }
