@@ -4,7 +4,7 @@
 // "ann"), with the hub as the command service's delegate so that finished thumbnails leave
 // its pending list, and a folder of pictures.
 
-#include "storage/FacadeEmulatorTest.h"
+#include "support/FacadeEmulatorTest.h"
 
 #include "CloudServiceSDK/CloudService/CommandFactory.h"
 #include "CloudServiceSDK/CloudService/Path.h"

@@ -9,7 +9,7 @@
 #include "common/PageSelectScrollView.h"
 #include "common/QVTableView.h"
 #include "screens/QVNavigationController.h"
-#include "storage/FacadeEmulatorTest.h"
+#include "support/FacadeEmulatorTest.h"
 
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"

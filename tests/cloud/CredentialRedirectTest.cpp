@@ -1,6 +1,6 @@
 #include "CloudServiceSDK/CloudService/ResultCode.h"
 #include "ClientEmulatorTest.h"
-#include "pf_net/LoopbackServer.h"
+#include "support/LoopbackServer.h"
 #include "platform/net/HttpRequest.h"
 
 #include <gtest/gtest.h>

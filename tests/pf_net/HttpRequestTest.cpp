@@ -4,7 +4,7 @@
 #include "platform/time/OperationQueue.h"
 #include "platform/time/RunLoop.h"
 #include "platform/time/VirtualClock.h"
-#include "pf_net/LoopbackServer.h"
+#include "support/LoopbackServer.h"
 #include "pf_net/RawCaptureServer.h"
 #include "pf_net/SelfSignedCertificate.h"
 #include "support/TempFolder.h"

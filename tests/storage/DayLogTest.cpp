@@ -2,7 +2,7 @@
 // made through the emulator come back as records of their kind with their action texts.
 #include "storage/CalendarLogInfo.h"
 #include "storage/StorageServiceLogic.h"
-#include "FacadeEmulatorTest.h"
+#include "support/FacadeEmulatorTest.h"
 
 #include "CloudServiceSDK/CloudService/CommandFactory.h"
 #include "CloudServiceSDK/CloudService/RestStorageServiceAdaptor.h"

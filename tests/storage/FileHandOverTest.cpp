@@ -1,4 +1,4 @@
-#include "FacadeEmulatorTest.h"
+#include "support/FacadeEmulatorTest.h"
 
 #include "offline/OffLineLog.h"
 #include "platform/ui/MailComposeViewController.h"

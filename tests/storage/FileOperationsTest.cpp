@@ -1,4 +1,4 @@
-#include "FacadeEmulatorTest.h"
+#include "support/FacadeEmulatorTest.h"
 
 #include "platform/foundation/NotificationCenter.h"
 #include "storage/FileLockError.h"

@@ -1,6 +1,6 @@
 // Folder listings of the storage facade against quorvane-server: order, filter and kinds,
 // the alert rules, the request options, rows from stored data, and the small helpers.
-#include "FacadeEmulatorTest.h"
+#include "support/FacadeEmulatorTest.h"
 
 #include "CloudServiceSDK/CloudService/CloudServiceCommand.h"
 #include "CloudServiceSDK/CloudService/fileInformation.h"

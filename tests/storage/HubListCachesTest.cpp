@@ -3,7 +3,7 @@
 // calls, the group lookups, and the call history with its upload.
 #include "storage/HubListCaches.h"
 #include "storage/HubListOrder.h"
-#include "FacadeEmulatorTest.h"
+#include "support/FacadeEmulatorTest.h"
 
 #include "CloudServiceSDK/CloudService/ResultCode.h"
 #include "platform/time/VirtualClock.h"

@@ -1,6 +1,6 @@
 // Object lookups against quorvane-server, the keys of offline copies, and the small name
 // operations of the storage facade.
-#include "FacadeEmulatorTest.h"
+#include "support/FacadeEmulatorTest.h"
 
 #include "AccountSandboxTest.h"
 #include "CloudServiceSDK/CloudService/CloudServiceCommand.h"

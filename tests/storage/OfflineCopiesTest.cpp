@@ -6,7 +6,7 @@
 #include "storage/OffLineBatchThread.h"
 #include "storage/OffLineData.h"
 #include "storage/OfflineCopies.h"
-#include "FacadeEmulatorTest.h"
+#include "support/FacadeEmulatorTest.h"
 
 #include "CloudServiceSDK/CloudService/BriefCaseCopies.h"
 #include "CloudServiceSDK/CloudService/CloudServiceCommand.h"

@@ -4,7 +4,7 @@
 #include "storage/JobObject.h"
 #include "storage/OffLineBatchThread.h"
 #include "storage/OfflineFolderListing.h"
-#include "FacadeEmulatorTest.h"
+#include "support/FacadeEmulatorTest.h"
 
 #include "CloudServiceSDK/CloudService/BriefCaseCopies.h"
 #include "CloudServiceSDK/CloudService/CloudServiceCommand.h"

@@ -3,7 +3,7 @@
 // directions, and the number look-up with its search types, its bound and its query value.
 #include "storage/PhoneBookOperations.h"
 #include "storage/StorageServiceLogic.h"
-#include "FacadeEmulatorTest.h"
+#include "support/FacadeEmulatorTest.h"
 
 #include "CloudServiceSDK/CloudService/ResultCode.h"
 #include "platform/time/VirtualClock.h"

@@ -4,7 +4,7 @@
 #include "storage/RecordTransfer.h"
 #include "storage/ScheduleOperations.h"
 #include "storage/StorageServiceLogic.h"
-#include "FacadeEmulatorTest.h"
+#include "support/FacadeEmulatorTest.h"
 
 #include "CloudServiceSDK/CloudService/ResultCode.h"
 #include "server/FaultInjector.h"

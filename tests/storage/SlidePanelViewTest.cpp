@@ -2,7 +2,7 @@
 // person would; the panel is drawn into the build tree's test-output folder.
 #include "storage/SlidePanelView.h"
 
-#include "FacadeEmulatorTest.h"
+#include "support/FacadeEmulatorTest.h"
 
 #include "platform/foundation/TimeZone.h"
 #include "platform/ui/Button.h"

@@ -2,7 +2,7 @@
 // queries they send, the hits they keep and in which order, the chat hits as memo records,
 // and what a failure leaves in the caller's list. The memo and chat searches have no server
 // family yet: fault rules answer them with CSV the way the server answers a folder search.
-#include "FacadeEmulatorTest.h"
+#include "support/FacadeEmulatorTest.h"
 
 #include "storage/CalendarLogMemoInfo.h"
 #include "storage/StorageServiceLogic.h"

@@ -1,4 +1,4 @@
-#include "FacadeEmulatorTest.h"
+#include "support/FacadeEmulatorTest.h"
 
 #include "CloudServiceSDK/CloudService/Path.h"
 #include "CloudServiceSDK/CloudService/TaskInfo.h"

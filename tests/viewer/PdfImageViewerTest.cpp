@@ -1,4 +1,4 @@
-#include "storage/FacadeEmulatorTest.h"
+#include "support/FacadeEmulatorTest.h"
 
 #include "viewer/DerivedPageImages.h"
 #include "viewer/ImageScrollView.h"
