@@ -117,8 +117,17 @@ void DirectoryBaseViewController::setRequestFolderPath(const std::string& path) 
     updateSearchButtonStatus();
     updatePasteBtn();
     updatePathViewContent();
-    if (viewingSearchResult) setTitle(pf::localized("title_search_result"));
+    if (viewingSearchResult) setTitle(searchResultTitle());
     if (rightButton_) rightButton_->setEnabled(enableMenuButton());
+}
+
+// Back in the folder that was searched, the title also counts the rows the search left shown.
+std::string DirectoryBaseViewController::searchResultTitle() const {
+    std::string title = pf::localized("title_search_result");
+    if (requestFolderPath_ == originalRequestFolderPath) {
+        title += pf::format(pf::localized("custom_how_much"), static_cast<int64_t>(search_->searchResult.size()));
+    }
+    return title;
 }
 
 // ---- set-up and layout

@@ -278,6 +278,7 @@ private:
     void layoutTableAndPageBar();
     void updateLeftButtonTitle();
     void setLeftButtonTitle(const std::string& title);
+    [[nodiscard]] std::string searchResultTitle() const;
     void refreshPicArray();
     void showRows(Rows rows);
     void showRootList(const std::shared_ptr<fileInformation>& root);

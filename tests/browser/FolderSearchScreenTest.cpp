@@ -5,6 +5,7 @@
 
 #include "browser/FolderScreenSearch.h"
 #include "browser/FolderSearchBar.h"
+#include "browser/QVFolderListCell.h"
 #include "browser/SearchViewController.h"
 #include "platform/ui/TextField.h"
 
@@ -15,7 +16,7 @@ class FolderSearchScreen : public FolderScreenTest {
 protected:
     void SetUp() override {
         FolderScreenTest::SetUp();
-        pf::Localization::setTable({{"custom_search_result", "%d hits"}});
+        pf::Localization::setTable({{"custom_search_result", "%d hits"}, {"custom_how_much", " (%d)"}});
         const auto docs = folder("", "Docs");
         const auto plans = folder(docs.id, "plans");
         file(plans.id, "plan-a.txt");
@@ -84,6 +85,34 @@ TEST_F(FolderSearchScreen, HitsArePushedOnceAndASecondSearchReplacesThemInPlace)
     EXPECT_EQ(names(*screen).front(), "folder_name_frontfolder") << "the searched list stays";
     tapLeftButton(*screen);
     EXPECT_EQ(navigation->topViewController(), home) << "after a search the left button pops";
+}
+
+TEST_F(FolderSearchScreen, EachHitNamesItsFolderRelativeToTheFolderSearched) {
+    chooseFromMenu("word_search");
+    searchFor("plan");
+    const auto result = std::dynamic_pointer_cast<SearchViewController>(navigation->topViewController());
+    ASSERT_TRUE(result);
+    std::vector<std::string> places;
+    for (size_t row = 0; row < result->dataArray.size(); ++row) {
+        const auto cell = result->cellForRowAtIndexPath(*result->tableView(), pf::IndexPath::forRow(static_cast<int64_t>(row), 0));
+        const auto* hit = dynamic_cast<QVFolderListCell*>(cell.get());
+        ASSERT_TRUE(hit && hit->searchPathLabel()) << row;
+        places.push_back(hit->labName()->text() + " in " + hit->searchPathLabel()->text());
+    }
+    EXPECT_EQ(places, (std::vector<std::string>{"plans in ./", "plan-a.txt in plans/", "plan-b.txt in ./"}));
+}
+
+TEST_F(FolderSearchScreen, BackAtTheFolderPathSearchedTheTitleCountsTheRowsLeftShown) {
+    chooseFromMenu("word_search");
+    searchFor("plan");
+    ASSERT_NE(navigation->topViewController(), screen);
+    const std::string searchedPath = screen->originalRequestFolderPath;
+    const size_t shownWhenSearched = screen->dataArray.size();
+
+    screen->setRequestFolderPath("/FOLDER/Memo/2026/12/15");
+    EXPECT_EQ(screen->title(), "title_search_result");
+    screen->setRequestFolderPath(searchedPath);
+    EXPECT_EQ(screen->title(), "title_search_result (" + std::to_string(shownWhenSearched) + ")");
 }
 
 TEST_F(FolderSearchScreen, AnEmptyFieldClosesTheBarAndNoHitsKeepItOpen) {
