@@ -21,7 +21,7 @@
 #include "storage/OpenFileOption.h"
 #include "storage/OpenReadOnlyQuestion.h"
 #include "storage/ShortcutOpening.h"
-#include "storage/SlideListReader.h"
+#include "storage/SlideListFile.h"
 #include "storage/TemporaryFileDownload.h"
 #include "storage/ViewerOpeners.h"
 
@@ -129,7 +129,7 @@ void openSlideList(const Record& record, const Option& option, const Navigation&
         const auto settings = commonAppDelegate::settings();
         const auto text = MemoOpeningText::measure(data).text;
         if (settings) settings->initialContentOfCurrentFile.set(text);
-        const auto firstPage = SlideListReader::firstPageOf(text.value_or(""));
+        const auto firstPage = SlideListFile::firstPageOf(text.value_or(""));
         const pf::StringMap slideOption{
             {"x-xqs-by-key", "0"},
             {std::string(FileDownloads::kIsOpenSlideFirstPage), "1"},

@@ -1,19 +1,27 @@
 #pragma once
-// One page of a slide list: the document or picture it comes from and where it sits. The
-// slide screens fill it from the slide list's XML; the downloads read it to fetch a slide's
-// first page image. A plain value; any thread, one at a time.
+// One slide of a slide list: a page of a PDF document or a whole picture, where it comes from
+// and where it sits in the list. The slide-list file (SlideListFile) reads and writes it; the
+// downloads read it to fetch a slide's page image. A plain value, copied whole for a deep
+// copy; any thread, one at a time.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace qv {
 
 class PdfInfoModel {
 public:
-    std::string fullPathPDF;  // server path of the page's PDF or picture
-    int64_t indexPageNo = 0;  // 0-based page of that document
-    bool isImagePIC = false;  // the page is a picture, fetched as it is
-    int64_t slideNum = 0;     // 0-based place in the slide list
+    bool isImagePIC = false;    // the slide is a picture, fetched as it is
+    std::string fullPathPDF;    // server path of the slide's PDF or picture
+    int64_t slideNum = 0;       // 0-based place in the slide list
+    int64_t indexPageNo = 0;    // 0-based page of that document; no meaning for pictures
+    std::string registerUser;   // user ID of whoever added the slide
+    bool isSelected = false;    // the slide belongs to the list (false: removed, not yet saved)
+    int64_t imagePathSlide = 0; // place in its list when a working copy was made
+    std::string imagePageInfo;  // the page image: local path, "" pending, "error_access_failed"
+    // Display name of the source file's owner; absent when the list gave none.
+    std::optional<std::string> OwnerName;
 
     // fullPathPDF on the page-image road: "/FILE/…" below "/PDF", "/SHAREFILE/…" below
     // "/SHAREPDF"; other paths unchanged.

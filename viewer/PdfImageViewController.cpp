@@ -154,6 +154,10 @@ void PdfImageViewController::alertViewTag(int64_t tag, int64_t /*buttonIndex*/, 
     if (tag == kSavedAlertTag) forceGoBack();
 }
 
+std::vector<SlideListFile::Group> PdfImageViewController::fullPathArrayForXml(const SlideListFile::Slides& slides) {
+    return SlideListFile::grouped(slides);
+}
+
 std::shared_ptr<pf::View> PdfImageViewController::showActivitorInSubView(const std::shared_ptr<pf::View>& view) {
     const double w = view->bounds().width(), h = view->bounds().height();
     auto overlay = std::make_shared<pf::ImageView>(pf::Rect(0, 0, w, h));

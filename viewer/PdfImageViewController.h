@@ -11,6 +11,7 @@
 // retry alert, sends nothing and closes.
 // Main thread only; the page work runs in PdfPageSource.
 
+#include "storage/SlideListFile.h"
 #include "viewer/ImageViewController.h"
 #include "viewer/PdfPageSource.h"
 
@@ -19,6 +20,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace pf {
 class View;
@@ -72,6 +74,8 @@ public:
     // alertViewTag:didDismissWithButtonIndex:option:
     void alertViewTag(int64_t tag, int64_t buttonIndex, const pf::StringMap& option);
     // The overlay over `view` while an upload runs; hideActivitorInSubView: removes it.
+    // The selected slides grouped by source path and renumbered from 0 in slide order.
+    static std::vector<SlideListFile::Group> fullPathArrayForXml(const SlideListFile::Slides& slides);
     static std::shared_ptr<pf::View> showActivitorInSubView(const std::shared_ptr<pf::View>& view);
     static void hideActivitorInSubView(const std::shared_ptr<pf::View>& overlay);
 

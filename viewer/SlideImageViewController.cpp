@@ -2,7 +2,7 @@
 
 #include "common/commonAppDelegate.h"
 #include "config/Settings.h"
-#include "storage/SlideListReader.h"
+#include "storage/SlideListFile.h"
 
 namespace qv {
 
@@ -18,8 +18,10 @@ SlideImageViewController::SlideImageViewController(bool isUseCache)
     showState();
 }
 
+SlideListFile::Slides SlideImageViewController::getSlideDataFromXML() { return SlideListFile::pagesOf(heldSlideList()); }
+
 std::shared_ptr<PdfInfoModel> SlideImageViewController::getFirstPageSlideDataFromXML() {
-    return SlideListReader::firstPageOf(heldSlideList());
+    return SlideListFile::firstPageOf(heldSlideList());
 }
 
 void SlideImageViewController::setLocalPathOfCacheFile(std::string stem) {
@@ -28,7 +30,7 @@ void SlideImageViewController::setLocalPathOfCacheFile(std::string stem) {
 }
 
 void SlideImageViewController::initSlideData() {
-    slideCount_ = SlideListReader::pagesOf(heldSlideList()).size();
+    slideCount_ = SlideListFile::pagesOf(heldSlideList()).size();
     showState();
 }
 

@@ -5,6 +5,7 @@
 // how many pages the list holds. Main thread only.
 
 #include "screens/PlaceholderScreen.h"
+#include "storage/SlideListFile.h"
 
 #include <cstddef>
 #include <memory>
@@ -13,13 +14,13 @@
 
 namespace qv {
 
-class PdfInfoModel;
-
 class SlideImageViewController : public PlaceholderScreen {
 public:
     // initWithIsUseCache:
     explicit SlideImageViewController(bool isUseCache);
 
+    // The slides of the slide list the run-time settings hold, sorted by slide number.
+    static SlideListFile::Slides getSlideDataFromXML();
     // The first page of the slide list the run-time settings hold; nothing without pages.
     static std::shared_ptr<PdfInfoModel> getFirstPageSlideDataFromXML();
 

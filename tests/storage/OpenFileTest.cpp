@@ -19,7 +19,7 @@
 #include "storage/JobObject.h"
 #include "storage/OffLineBatchThread.h"
 #include "storage/OpenFileOption.h"
-#include "storage/SlideListReader.h"
+#include "storage/SlideListFile.h"
 #include "media/QVAVPlayerViewController.h"
 
 namespace qv::test {
@@ -507,20 +507,20 @@ TEST_F(OpenFileTest, AMemoFileOpenedByItselfAsksAboutALockAndKeepsItsText) {
     EXPECT_EQ(outcome(), "alert alert / message_max_text_count");
 }
 
-TEST(SlideListReaderTest, PagesSortBySlideNumberAndBadTextHasNone) {
+TEST(SlideListFileTest, PagesSortBySlideNumberAndBadTextHasNone) {
     const std::string xml =
         "<SlideListInfo><Picture><FullPath>/FILE/p.png</FullPath><SlideNum>3</SlideNum></Picture>"
         "<Other/><PDF><FullPath><![CDATA[/FILE/d.pdf]]></FullPath><Slide><SlideNum>5</SlideNum><PDFPageNo>2</PDFPageNo>"
         "</Slide><Slide><SlideNum>1</SlideNum><PDFPageNo>4</PDFPageNo></Slide></PDF></SlideListInfo>";
     std::vector<std::string> read;
-    for (const auto& page : SlideListReader::pagesOf(xml)) {
+    for (const auto& page : SlideListFile::pagesOf(xml)) {
         read.push_back(page->fullPathPDF + "#" + std::to_string(page->indexPageNo) + "@" + std::to_string(page->slideNum) +
                        (page->isImagePIC ? "p" : ""));
     }
     EXPECT_EQ(read, (std::vector<std::string>{"/FILE/d.pdf#3@0", "/FILE/p.png#0@2p", "/FILE/d.pdf#1@4"}));
-    EXPECT_EQ(SlideListReader::firstPageOf(xml)->slideNum, 0);
-    EXPECT_FALSE(SlideListReader::firstPageOf("/FILE/Docs/Quarterly report.pdf\n"));
-    EXPECT_FALSE(SlideListReader::firstPageOf("<SlideListInfo/>"));
+    EXPECT_EQ(SlideListFile::firstPageOf(xml)->slideNum, 0);
+    EXPECT_FALSE(SlideListFile::firstPageOf("/FILE/Docs/Quarterly report.pdf\n"));
+    EXPECT_FALSE(SlideListFile::firstPageOf("<SlideListInfo/>"));
 }
 
 }  // namespace
