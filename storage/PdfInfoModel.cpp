@@ -8,4 +8,28 @@ std::string PdfInfoModel::pageImageDocumentPath() const {
     return fullPathPDF;
 }
 
+pf::Value PdfInfoModel::asValue() const {
+    pf::Value::Dictionary fields = {{"isImagePIC", int64_t{isImagePIC ? 1 : 0}}, {"indexPageNo", indexPageNo},
+                                    {"slideNum", slideNum},           {"fullPathPDF", fullPathPDF},
+                                    {"registerUser", registerUser},   {"isSelected", isSelected},
+                                    {"imagePathSlide", imagePathSlide}, {"imagePageInfo", imagePageInfo}};
+    if (OwnerName) fields["OwnerName"] = *OwnerName;
+    return pf::Value(std::move(fields));
+}
+
+std::shared_ptr<PdfInfoModel> PdfInfoModel::fromValue(const pf::Value& value) {
+    if (!value.asDictionary()) return nullptr;
+    auto slide = std::make_shared<PdfInfoModel>();
+    slide->isImagePIC = value.get("isImagePIC").toInteger() != 0;
+    slide->indexPageNo = value.get("indexPageNo").toInteger();
+    slide->slideNum = value.get("slideNum").toInteger();
+    slide->fullPathPDF = value.get("fullPathPDF").toString();
+    slide->registerUser = value.get("registerUser").toString();
+    slide->isSelected = value.get("isSelected").toBool();
+    slide->imagePathSlide = value.get("imagePathSlide").toInteger();
+    slide->imagePageInfo = value.get("imagePageInfo").toString();
+    if (!value.get("OwnerName").isNull()) slide->OwnerName = value.get("OwnerName").toString();
+    return slide;
+}
+
 }  // namespace qv

@@ -4,7 +4,10 @@
 // downloads read it to fetch a slide's page image. A plain value, copied whole for a deep
 // copy; any thread, one at a time.
 
+#include "platform/foundation/Value.h"
+
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -26,6 +29,11 @@ public:
     // fullPathPDF on the page-image road: "/FILE/…" below "/PDF", "/SHAREFILE/…" below
     // "/SHAREPDF"; other paths unchanged.
     [[nodiscard]] std::string pageImageDocumentPath() const;
+
+    // The record as a dictionary under its archive keys ("isImagePIC", "fullPathPDF",
+    // "slideNum" …; "OwnerName" only when present), as notifications carry slides, and back.
+    [[nodiscard]] pf::Value asValue() const;
+    [[nodiscard]] static std::shared_ptr<PdfInfoModel> fromValue(const pf::Value& value);
 };
 
 }  // namespace qv

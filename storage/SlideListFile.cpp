@@ -200,6 +200,11 @@ std::vector<SlideListFile::Group> SlideListFile::grouped(const Slides& slides) {
     return groups;
 }
 
+std::string SlideListFile::picturePathOf(const std::string& uk, const std::string& fullPath) {
+    const std::string space = uk.starts_with("/SHAREFILE/") ? "/SHAREFILE" : "/FILE";
+    return fullPath.starts_with("/") ? space + fullPath : space + "/" + fullPath;
+}
+
 void SlideListFile::appendGroups(std::string& out, const Slides& slides, int64_t firstNumber) {
     for (const Group& group : grouped(slides)) {
         if (group.slides.front()->isImagePIC) {

@@ -57,6 +57,10 @@ public:
     // number, slides inside a group in the order given.
     static std::vector<Group> grouped(const Slides& slides);
 
+    // The path a slide list keeps for a picture listed with key `uk` at `fullPath`: the key's
+    // file space ("/SHAREFILE" for a Share Folder key, else "/FILE") followed by the full path.
+    static std::string picturePathOf(const std::string& uk, const std::string& fullPath);
+
     // ---- write
     // The whole file of the selected slides, numbered from 1.
     static std::string write(const Slides& slides);
