@@ -112,6 +112,34 @@ void lockByFirstOtherMember(ObjectStore& store, const StoredObject& root, const 
     }
 }
 
+// Slide lists as the client writes them: one line, 1-based numbers, paths in CDATA.
+std::string slideList(const std::string& entries) {
+    return R"(<?xml version="1.0" encoding="utf-8"?><SlideListInfo>)" + entries + "</SlideListInfo>";
+}
+
+std::string documentSlides(const std::vector<std::pair<int, int>>& numberAndPage, const std::string& user) {
+    std::string entry = "<PDF><FullPath><![CDATA[/FILE/Docs/Quarterly report.pdf]]></FullPath>";
+    for (const auto& [number, page] : numberAndPage) {
+        entry += "<Slide><SlideNum>" + std::to_string(number) + "</SlideNum><PDFPageNo>" + std::to_string(page) +
+                 "</PDFPageNo><RegistUsr>" + user + "</RegistUsr></Slide>";
+    }
+    return entry + "</PDF>";
+}
+
+std::string pictureSlide(int number, const std::string& user) {
+    return "<Picture><FullPath><![CDATA[/FILE/Photos/Harbour.png]]></FullPath><SlideNum>" + std::to_string(number) +
+           "</SlideNum><RegistUsr>" + user + "</RegistUsr></Picture>";
+}
+
+std::string salesKickoffSlides(const std::string& user) {
+    return slideList(documentSlides({{1, 1}, {2, 2}}, user) + pictureSlide(3, user));
+}
+
+// Written out of order, as lists edited on other clients may be: 3, 1, 2.
+std::string q1ReviewSlides(const std::string& user) {
+    return slideList(documentSlides({{3, 3}, {1, 1}}, user) + pictureSlide(2, user));
+}
+
 }  // namespace
 
 void DemoData::populate(ObjectStore& store, const ServerConfig& config) {
@@ -132,9 +160,9 @@ void DemoData::populate(ObjectStore& store, const ServerConfig& config) {
         addFile(store, root, {"Photos", "Harbour.png", pagePicture(320, 240, 0x3070B0U), 0}, meta);
         addPictures(store, root, meta);
         addFile(store, root, {"Memo", "Shopping.txt", "Milk\r\nBread\r\nCoffee\r\n", 0}, meta);
-        addFile(store, root, {".MySlide.", "Sales kickoff.slist", "/FILE/Docs/Quarterly report.pdf\n", 0}, meta);
-        addFile(store, root, {".MySlide.", "onboarding.slist", "/FILE/Photos/Harbour.png\n", 0}, meta);
-        addFile(store, root, {".MySlide./2026", "Q1 review.slist", "/FILE/Docs/Quarterly report.pdf\n", 0}, meta);
+        addFile(store, root, {".MySlide.", "Sales kickoff.slist", salesKickoffSlides(user.id), 0}, meta);
+        addFile(store, root, {".MySlide.", "onboarding.slist", slideList(pictureSlide(1, user.id)), 0}, meta);
+        addFile(store, root, {".MySlide./2026", "Q1 review.slist", q1ReviewSlides(user.id), 0}, meta);
     }
     for (const auto& folder : company.shareFolders) {
         const StoredObject root = WirePaths::shareRootOf(store, company.id, folder);

@@ -23,6 +23,7 @@ public:
         : context_(context), uploads_(uploads), extras_(context) {}
 
     void handle(const HttpRequest& request, const WirePaths& paths, HttpResponse& response);
+    [[nodiscard]] ExtraServices& extras() { return extras_; }
 
 private:
     void makeFolder(const HttpRequest& request, const std::string& path, const WirePaths& paths,

@@ -76,6 +76,7 @@ struct ServerConfig {
     std::map<std::string, std::string> policyHeaders;  // name as sent → value
     std::vector<Company> companies;
     ConnectionLimits connections;
+    bool demoNetPrints = false;  // one net-print registration per user from the start
 
     // Reads a configuration; an error text when the file cannot be read or is not valid.
     static std::optional<ServerConfig> loadFile(const std::string& path, std::string& error);

@@ -104,6 +104,8 @@ void StorageService::handle(const HttpRequest& request, HttpResponse& response) 
             XmlAnswers::kContentType);
         return;
     }
+    // The print service's previews are fetched as plain pictures, without a session.
+    if (wire::startsWith(request.path, ExtraServices::kPreviewPrefix)) return operations_.extras().preview(request, response);
     AccountDirectory::Caller caller;
     const Refusal refusal =
         context_.accounts.authorize(request.header("Authorization"), request.header("X-Device-Id"), caller);

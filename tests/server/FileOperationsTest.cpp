@@ -215,6 +215,35 @@ TEST_F(EmulatorTest, PublishingNetPrintAndPushTokens) {
 
 namespace qvserver::testing {
 
+TEST_F(EmulatorTest, NetPrintKeepsZeroToSevenDaysListsPreviewsAndDeletesOwnRegistrations) {
+    const auto headers = signIn();
+    upload(client(), headers, "/FILE/p.pdf", "pdf");
+    const auto print = [&](const std::string& days) {
+        return client().Post("/NETPRINT",
+                             with(headers, {{"x-xqs-netprint-file", "/FILE/p.pdf"}, {"x-xqs-netprint-keepday", days}}),
+                             "", "");
+    };
+    for (const std::string days : {"0", "7"}) EXPECT_EQ(element(print(days)->body, "detail"), "0") << days;
+    for (const std::string days : {"8", "-1", "x", ""}) {
+        const auto refused = print(days);
+        EXPECT_EQ(refused->status, 400) << days;
+        EXPECT_EQ(element(refused->body, "Code"), "InvalidArgument") << days;
+    }
+    const std::string listed = client().Get("/NETPRINT", headers)->body;
+    const std::string key = element(listed, "Key");
+    const std::string preview = element(listed, "thumbnail");
+    EXPECT_EQ(preview, "http://127.0.0.1:" + std::to_string(port) + "/NETPRINTPREVIEW/" + key + "/1.jpg");
+    const auto picture = client().Get("/NETPRINTPREVIEW/" + key + "/1.jpg");  // no session
+    EXPECT_EQ(picture->status, 200);
+    EXPECT_EQ(picture->body.substr(0, 2), "\xFF\xD8");
+    EXPECT_EQ(client().Get("/NETPRINTPREVIEW/" + key + "/2.jpg")->status, 404);
+    EXPECT_EQ(client().Get("/NETPRINTPREVIEW/unknown/1.jpg")->status, 404);
+    EXPECT_EQ(client().Delete("/NETPRINT/" + key, signIn("ben", "secret2"))->status, 404);  // not Ben's
+    EXPECT_EQ(client().Delete("/NETPRINT/" + key, headers)->status, 200);
+    EXPECT_EQ(client().Delete("/NETPRINT/" + key, headers)->status, 404);
+    EXPECT_EQ(client().Get("/NETPRINT", headers)->body.find(key), std::string::npos);
+}
+
 TEST_F(EmulatorTest, PermissionChangeIsTellingApartFromAnEmptyUpload) {
     const auto headers = signIn();
     upload(client(), headers, "/FILE/a.txt", "abc");
