@@ -14,7 +14,7 @@ void BrowserConnections::install() {
     AppConfig::installLongTouchMenuRule(&FileLongPressMenu::items);
     ScreenRegistry::install(ScreenKind::netPrintList, [] { return std::make_shared<NetPrintInfoListViewController>(); });
     ScreenRegistry::installDialog(DialogKind::uploadFolderReset,
-                                  [] { UploadCategorySelectionDialogRenewClear::showWithTmpUploadFolder(std::nullopt); });
+                                  [] { UploadCategorySelectionDialogRenewClear::showWithTmpUploadFolder(); });
 }
 
 }  // namespace qv

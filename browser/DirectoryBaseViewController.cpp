@@ -4,13 +4,17 @@
 #include "browser/FolderScreenMenu.h"
 #include "browser/FolderScreenSearch.h"
 #include "browser/FolderSortPicker.h"
+#include "browser/LockAndOpen.h"
 #include "browser/ReservedFolderRows.h"
 #include "browser/NewFolderDialog.h"
 #include "browser/SearchViewController.h"
+#include "browser/ShortcutCreation.h"
 #include "browser/SortMenuItems.h"
 #include "browser/ThumbnailDownloadQueue.h"
 #include "browser/UploadQueueRows.h"
+#include "browser/UploadCategorySelectionDialogRenew.h"
 #include "browser/UploadQueueTimer.h"
+#include "browser/UploadSetShareViewController.h"
 #include "CloudServiceSDK/CloudService/BatchThread.h"
 #include "CloudServiceSDK/CloudService/CloudService.h"
 #include "CloudServiceSDK/CloudService/CurrentNetworkStatus.h"
@@ -166,7 +170,7 @@ void DirectoryBaseViewController::loadView() {
     view()->addSubview(tableView_);
     auto longPress = std::make_shared<pf::LongPressGestureRecognizer>([weak = std::weak_ptr(self)](pf::GestureRecognizer& recognizer) {
         if (recognizer.state() != pf::GestureRecognizerState::Began) return;
-        if (auto screen = weak.lock()) screen->handleLongPress();
+        if (auto screen = weak.lock()) screen->handleLongPress(recognizer.locationInView(screen->tableView().get()));
     });
     longPress->setMinimumPressDuration(kLongPressSeconds);
     tableView_->addGestureRecognizer(longPress);
@@ -341,8 +345,16 @@ void DirectoryBaseViewController::didSelectRowAtIndexPath(pf::TableView& /*table
         accessFolderList(row);
         return;
     }
+    if (LockAndOpen::wantsLock(*row)) {
+        lockAndOpenFile(row, false);
+        return;
+    }
     refreshPicArray();
     documentEdit(row, nullptr);
+}
+
+void DirectoryBaseViewController::lockAndOpenFile(const std::shared_ptr<fileInformation>& row, bool isOpenOtherApp) {
+    LockAndOpen::lockAndOpenFile(*this, row, isOpenOtherApp);
 }
 
 void DirectoryBaseViewController::pageSelectScrollViewClicked() {
@@ -436,12 +448,20 @@ bool DirectoryBaseViewController::listingRoad(const std::shared_ptr<fileInformat
     const bool back = ReservedFolderRows::isParentRow(*target);
     std::shared_ptr<fileInformation> folder = target;
     if (back) {
+        if (accessDirInfoArray.empty() && leavesWithoutHistory()) {
+            goBack();
+            return true;
+        }
         folder = accessDirInfoArray.empty() ? nullptr : accessDirInfoArray.back();
         if (folder && isSearchResultCurrentInfo()) {
             showRootList(folder);
             return true;
         }
         if (folder && folder->isNullFileInfo()) {
+            if (leavesAtRootList()) {
+                goBack();
+                return true;
+            }
             showRootList(folder);
             return true;
         }
@@ -491,9 +511,7 @@ void DirectoryBaseViewController::showListing(const std::shared_ptr<fileInformat
 
 std::shared_ptr<DirectoryBaseViewController> DirectoryBaseViewController::makeUploadSetFolderScreen(
     const std::shared_ptr<fileInformation>& folder, Rows rows) {
-    auto browser = std::make_shared<DirectoryBaseViewController>();
-    browser->tabID = tabID;
-    browser->currentDirInfo = folder;
+    auto browser = std::make_shared<UploadSetShareViewController>(folder);
     browser->dataArray = std::move(rows);
     browser->loadViewIfNeeded();
     return browser;
@@ -578,6 +596,15 @@ void DirectoryBaseViewController::goBack() {
         return;
     }
     if (navigation) navigation->popViewControllerAnimated(true);
+}
+
+void DirectoryBaseViewController::leaveScreen() {
+    stopRefreshTimer();
+    if (const auto navigation = navigationController()) navigation->popViewControllerAnimated(true);
+}
+
+void DirectoryBaseViewController::showUploadFolderDialog(const std::string& path, const std::string& shownName) {
+    UploadCategorySelectionDialogRenew::showWithTmpUploadFolder(path, shownName);
 }
 
 void DirectoryBaseViewController::doDisableShare() {
@@ -722,6 +749,10 @@ bool DirectoryBaseViewController::takeThumbnail(const std::string& remoteName, c
 
 bool DirectoryBaseViewController::editableFvrt(const fileInformation& target) { return target.canEdit != 0; }
 
+void DirectoryBaseViewController::fvrtFileOpen(const FvrtFileInfo& shortcut) { ShortcutCreation::fvrtFileOpen(*this, shortcut); }
+
+void DirectoryBaseViewController::addShortCutFile(bool replace) { ShortcutCreation::addShortCutFile(*this, replace); }
+
 // ---- the folder menu and the search
 
 void DirectoryBaseViewController::openMenu() { menu_->openMenu(); }
@@ -770,7 +801,9 @@ void DirectoryBaseViewController::actionSheetTag(int64_t tag, int64_t buttonInde
 }
 
 // A search without hits leaves the bar open with its field emptied.
-void DirectoryBaseViewController::alertViewTag(int64_t /*tag*/, int64_t /*buttonIndex*/, const pf::StringMap* /*option*/) {}
+void DirectoryBaseViewController::alertViewTag(int64_t tag, int64_t buttonIndex, const pf::StringMap* /*option*/) {
+    if (tag == ShortcutCreation::kReplaceShortcutTag && buttonIndex == 0) addShortCutFile(true);
+}
 
 void DirectoryBaseViewController::openDialogInputFolderName() {
     auto weak = std::weak_ptr(std::static_pointer_cast<DirectoryBaseViewController>(shared_from_this()));

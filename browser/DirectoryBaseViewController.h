@@ -30,6 +30,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Types.h"
 #include "platform/foundation/Value.h"
+#include "platform/graphics/Geometry.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
 
@@ -155,6 +156,10 @@ public:
     virtual std::optional<std::string> getCurrentBaseUrl() const { return std::nullopt; }
     // Whether the left button's title is set by the list (not on the pickers and result screens).
     virtual bool setsLeftButtonTitle() const { return true; }
+    // YES: the parent row of the first level (no history) leaves the screen (goBack).
+    virtual bool leavesWithoutHistory() const { return false; }
+    // YES: a parent row leading to the root list leaves the screen instead (goBack).
+    virtual bool leavesAtRootList() const { return false; }
 
     // ---- ordering: the sort picker the folder menu opens
     // Opens the picker (closes the paste bar instead while it is shown).
@@ -242,13 +247,23 @@ public:
     virtual bool canShowDeleteMenu(const fileInformation& row) const;
     // A row committed for deletion that is not an upload-queue row.
     virtual void deleteFileRow(const std::shared_ptr<fileInformation>& /*row*/) {}
-    virtual void handleLongPress() {}
+    // The long press that began at the point of the table.
+    virtual void handleLongPress(pf::Point /*pointInTable*/) {}
+    // "menu_set_upfolder": the choice of the functions that upload into the folder.
+    virtual void showUploadFolderDialog(const std::string& path, const std::string& shownName);
 
-    // ---- FvrtFileDelegate
-    // The folder screens open the shortcut's folder; recorded.
-    void fvrtFileOpen(const FvrtFileInfo& shortcut) override { openedShortcuts.push_back(shortcut); }
-    std::vector<FvrtFileInfo> openedShortcuts;
+    // ---- FvrtFileDelegate (ShortcutCreation)
+    // The folder a folder shortcut names, opened here.
+    void fvrtFileOpen(const FvrtFileInfo& shortcut) override;
     bool editableFvrt(const fileInformation& target) override;
+    // addShortCutFile: — a shortcut to the selected row; `replace` overwrites a same-named one.
+    virtual void addShortCutFile(bool isForceWrite);
+
+    // ---- the edit lock (LockAndOpen)
+    // lockAndOpenFile:isOpenOtherApp: — a shared file locked, then opened or handed over.
+    virtual void lockAndOpenFile(const std::shared_ptr<fileInformation>& row, bool isOpenOtherApp);
+    // The application's picture list rebuilt from the picture rows, before a file opens.
+    void refreshPicArray();
 
     // ---- view controller
     void loadView() override;
@@ -272,6 +287,10 @@ protected:
     void updatePathViewSize();
     // Runs the handler for the named notification on the main thread.
     void observe(std::string_view name, void (DirectoryBaseViewController::*handler)());
+    // Every observer of the screen removed.
+    void removeObservers() { observers_.clear(); }
+    // The refresh timer stopped and the screen popped.
+    void leaveScreen();
 
 private:
     struct Listing;
@@ -279,7 +298,6 @@ private:
     void updateLeftButtonTitle();
     void setLeftButtonTitle(const std::string& title);
     [[nodiscard]] std::string searchResultTitle() const;
-    void refreshPicArray();
     void showRows(Rows rows);
     void showRootList(const std::shared_ptr<fileInformation>& root);
     void showUploadQueue(const std::shared_ptr<fileInformation>& target);

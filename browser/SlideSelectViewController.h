@@ -37,7 +37,7 @@ public:
     void didSelectRowAtIndexPath(pf::TableView& table, pf::IndexPath indexPath) override;
     void documentEdit(const std::shared_ptr<fileInformation>& row, std::shared_ptr<OpenFileOption> option) override;
     void addSearch() override {}
-    void handleLongPress() override {}
+    void handleLongPress(pf::Point /*pointInTable*/) override {}
 };
 
 }  // namespace qv

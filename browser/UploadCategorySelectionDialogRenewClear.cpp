@@ -1,88 +1,88 @@
 #include "browser/UploadCategorySelectionDialogRenewClear.h"
 
-#include "CloudServiceSDK/CloudService/fileInformation.h"
+#include "browser/UploadCategorySelectionDialogRenew.h"
+
+#include "CloudServiceSDK/CloudService/Path.h"
 #include "common/AlertView.h"
-#include "common/MultiSelectDialogIOS7.h"
+#include "common/MultiSelectDialogHaveALLInfoIOS7.h"
 #include "common/commonAppDelegate.h"
-#include "config/ConfigInfo.h"
 #include "config/Settings.h"
 #include "storage/StorageServiceLogic.h"
 
 #include "platform/foundation/Localization.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Application.h"
+
+#include <algorithm>
+#include <string>
 
 namespace qv {
 
 namespace {
 
-std::shared_ptr<MultiSelectDialogIOS7>& sharedDialog() {
-    static auto* dialog = new std::shared_ptr<MultiSelectDialogIOS7>;  // main thread; leaked on purpose
-    return *dialog;
-}
+constexpr int64_t kResetOkButton = 0;
 
-struct SetFolder {
-    std::string key;
-    std::string line;
-};
-
-std::vector<SetFolder> setFolders() {
-    std::vector<SetFolder> set;
-    auto record = commonAppDelegate::configDefine();
-    if (!record) return set;
-    const std::vector<std::string> folders{record->uploadFolderOfAlbum.get(), record->uploadFolderOfMemo.get(),
-                                           record->uploadFolderOfRecorder.get(), record->uploadFolderOfFvrt.get()};
-    const std::vector<std::string> names = Settings::uploadCategories();
-    for (size_t i = 0; i < folders.size(); ++i) {
-        if (folders[i].empty()) continue;
-        const std::string name = i < names.size() ? names[i] : std::string();
-        set.push_back({UploadCategorySelectionDialogRenewClear::categoryKeys()[i], name + ": " + folders[i]});
-    }
-    return set;
-}
-
-void clearTicked(const std::vector<SetFolder>& listed, const std::vector<int64_t>& ticked) {
-    for (const int64_t row : ticked) {
-        if (row < 0 || row >= static_cast<int64_t>(listed.size())) continue;
-        fileInformation record;
-        record.uk = listed[static_cast<size_t>(row)].key;
-        StorageServiceLogic::clearOneUploadSet(record);
-    }
-}
-
-void confirm(const std::vector<SetFolder>& listed, std::vector<int64_t> ticked) {
-    if (ticked.empty()) {
-        AlertView::alertWithMessage(pf::localized("message_select_any_functions"));
-        return;
-    }
-    AlertView::alertWithTitle("", pf::localized("message_reset_upfolder"), pf::localized("alert_ok"),
-                              [listed, ticked] { clearTicked(listed, ticked); }, pf::localized("alert_cancel"), {});
+void resetChosen(const std::vector<int64_t>& indexes) {
+    if (const auto settings = commonAppDelegate::settings()) settings->clearUploadFolder(indexes);
+    pf::NotificationCenter::defaultCenter().post(std::string(StorageServiceLogic::kUploadSetClearBtnReset));
 }
 
 }  // namespace
 
-const std::vector<std::string>& UploadCategorySelectionDialogRenewClear::categoryKeys() {
-    static const std::vector<std::string> keys{"UK_TODAYALBUM", "UK_TODAYMEMO", "UK_TODAYRECORDER", "UK_FVRTFOLDER"};
-    return keys;
+std::shared_ptr<UploadCategorySelectionDialogRenewClear> UploadCategorySelectionDialogRenewClear::shared() {
+    static auto* instance = new std::shared_ptr<UploadCategorySelectionDialogRenewClear>(
+        std::make_shared<UploadCategorySelectionDialogRenewClear>());  // main thread; leaked on purpose
+    return *instance;
 }
 
-void UploadCategorySelectionDialogRenewClear::showWithTmpUploadFolder(const std::optional<std::string>&) {
-    const std::vector<SetFolder> listed = setFolders();
-    if (listed.empty()) return;
-    auto dialog = MultiSelectDialogIOS7::create();
-    dialog->setTitle(pf::localized("button_reset_upfolder"));
-    std::vector<std::string> lines;
-    for (const auto& entry : listed) lines.push_back(entry.line);
-    dialog->changeDataArrayQV(lines);
-    dialog->setOnButtonTouchUpInside([listed](PlovikAlertView& shown, int64_t index) {
-        auto* list = dynamic_cast<MultiSelectDialogIOS7*>(&shown);
-        const std::vector<int64_t> ticked = list ? list->selectedIndexs() : std::vector<int64_t>();
-        sharedDialog().reset();
-        if (index == 0) confirm(listed, ticked);
-    });
-    sharedDialog() = dialog;
-    dialog->show(pf::Application::shared().statusBarOrientation());
+void UploadCategorySelectionDialogRenewClear::showWithTmpUploadFolder(const std::vector<int64_t>& preselected) {
+    shared()->show(preselected);
 }
 
-std::shared_ptr<MultiSelectDialogIOS7> UploadCategorySelectionDialogRenewClear::shownDialog() { return sharedDialog(); }
+void UploadCategorySelectionDialogRenewClear::show(const std::vector<int64_t>& preselected) {
+    const auto settings = commonAppDelegate::settings();
+    const std::vector<std::string> names = Settings::uploadCategories();
+    std::vector<std::string> paths;
+    std::vector<std::string> captions;
+    std::vector<int64_t> ticked;
+    clearIndexs.clear();
+    realSelectedIndexes.clear();
+    for (size_t index = 0; settings && index < names.size(); ++index) {
+        const std::string chosen = settings->chosenUploadFolder(static_cast<int64_t>(index));
+        if (chosen.empty()) continue;
+        paths.push_back(Path::txtForLanguageFromPath(chosen));
+        captions.push_back(names[index]);
+        clearIndexs.push_back(static_cast<int64_t>(index));
+        if (std::find(preselected.begin(), preselected.end(), static_cast<int64_t>(index)) != preselected.end()) {
+            ticked.push_back(static_cast<int64_t>(clearIndexs.size()));
+        }
+    }
+    if (!preselected.empty() && preselected.size() == clearIndexs.size()) ticked.push_back(0);
+    dialog_ = MultiSelectDialogHaveALLInfoIOS7::create();
+    dialog_->setDelegate(weak_from_this());
+    dialog_->changeDataArrayQV(std::move(paths));
+    dialog_->setInfoArray(std::move(captions));
+    dialog_->setSelectedIndexs(std::move(ticked));
+    dialog_->setTitle(pf::localized("word_select_functions_to_reset"));
+    dialog_->show(pf::Application::shared().statusBarOrientation());
+}
+
+void UploadCategorySelectionDialogRenewClear::plovikdialogButtonTouchUpInside(PlovikAlertView& dialog,
+                                                                             int64_t clickedButtonAtIndex) {
+    std::vector<int64_t> chosen;
+    if (clickedButtonAtIndex == kResetOkButton && dialog_) {
+        chosen = UploadCategorySelectionDialogRenew::functionsOfTickedRows(dialog_->selectedIndexs(), clearIndexs);
+        if (chosen.empty()) {
+            AlertView::alertWithMessage(pf::localized("message_select_any_functions"));
+            return;
+        }
+        realSelectedIndexes = chosen;
+    }
+    dialog.close();
+    dialog_.reset();
+    if (chosen.empty()) return;
+    AlertView::alertWithTitle("", pf::localized("message_reset_upfolder"), pf::localized("alert_ok"),
+                              [chosen] { resetChosen(chosen); }, pf::localized("alert_cancel"), {});
+}
 
 }  // namespace qv

@@ -1,31 +1,48 @@
 #pragma once
-// The reset of the set upload folders: one shared list dialog of each function whose upload
-// folder is set (album, memo, recorder, favourites) with that folder; the user ticks the ones
-// to reset and confirms. None ticked: "message_select_any_functions". Otherwise the question
-// "message_reset_upfolder", and on "alert_ok" each ticked folder is cleared through the storage
-// facade (clearOneUploadSet), which saves the record and posts "uploadSetClearBtnReset".
+// The reset of the chosen upload folders (the settings screen's reset button): one shared
+// instance shows a select-all list of the functions whose upload folder is chosen, each with
+// its folder as the localised path and the function's name above it.
+//
+//   OK, nothing ticked ─▶ "message_select_any_functions", the dialog stays
+//   OK ─▶ the dialog closes and the question "message_reset_upfolder" stands alone:
+//         "alert_ok" ─▶ the ticked functions' folders emptied (the record saved after each),
+//         "uploadSetClearBtnReset" posted once; "alert_cancel" ─▶ nothing reset
+//   Cancel ─▶ closed
+//
 // Main thread only.
 
+#include "common/PlovikAlertViewDelegate.h"
+
+#include <cstdint>
 #include <memory>
-#include <optional>
-#include <string>
 #include <vector>
 
 namespace qv {
 
-class MultiSelectDialogIOS7;
+class MultiSelectDialogHaveALLInfoIOS7;
 
-class UploadCategorySelectionDialogRenewClear {
+class UploadCategorySelectionDialogRenewClear
+    : public PlovikAlertViewDelegate,
+      public std::enable_shared_from_this<UploadCategorySelectionDialogRenewClear> {
 public:
-    UploadCategorySelectionDialogRenewClear() = delete;
+    // The one instance, made on first use.
+    static std::shared_ptr<UploadCategorySelectionDialogRenewClear> shared();
+    // showWithTmpUploadFolder:delegate: — the function indexes to tick beforehand.
+    static void showWithTmpUploadFolder(const std::vector<int64_t>& preselected = {});
 
-    // The folder keys the facade clears, in list order.
-    static const std::vector<std::string>& categoryKeys();
-    // Shows the dialog (the settings screen passes no folder and no delegate); nothing when no
-    // upload folder is set.
-    static void showWithTmpUploadFolder(const std::optional<std::string>& tmpUploadFolder);
+    // The function index behind each data row, in row order.
+    std::vector<int64_t> clearIndexs;
+    // The function indexes the user chose to reset.
+    std::vector<int64_t> realSelectedIndexes;
     // The dialog on screen, if any.
-    static std::shared_ptr<MultiSelectDialogIOS7> shownDialog();
+    const std::shared_ptr<MultiSelectDialogHaveALLInfoIOS7>& dialog() const { return dialog_; }
+
+    void plovikdialogButtonTouchUpInside(PlovikAlertView& dialog, int64_t clickedButtonAtIndex) override;
+
+private:
+    void show(const std::vector<int64_t>& preselected);
+
+    std::shared_ptr<MultiSelectDialogHaveALLInfoIOS7> dialog_;
 };
 
 }  // namespace qv

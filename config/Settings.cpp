@@ -346,6 +346,12 @@ void setUploadFolder(int64_t index, const std::string& path) {
 
 }  // namespace
 
+std::string Settings::chosenUploadFolder(int64_t index) const {
+    const auto record = commonAppDelegate::configDefine();
+    const auto* field = record ? uploadFolderField(*record, index) : nullptr;
+    return field ? field->get() : std::string();
+}
+
 void Settings::saveUploadFolder(const std::string& path) {
     for (const int64_t index : selectedUploadCategoryIndexes) setUploadFolder(index, path);
 }

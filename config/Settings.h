@@ -71,6 +71,8 @@ public:
     static std::vector<std::string> uploadCategories();
     // Sets the chosen categories' folders to the path, saving after each index.
     void saveUploadFolder(const std::string& path);
+    // The folder the user chose for the category, "" for its default.
+    std::string chosenUploadFolder(int64_t index) const;
     // Clears the listed categories' folders, saving after each.
     void clearUploadFolder(const std::vector<int64_t>& indexes);
     // The record's folder, else "/FOLDER/Photos" (Memo, Recorder) and today as "yyyy/MM/dd".

@@ -32,6 +32,13 @@ std::string FileLock::lockPathOf(const std::string& key) {
 }
 
 int64_t FileLock::lockFile(const fileInformation& record, bool lockOrUnlock, FileLockError* fileLockError) {
+    std::optional<FileLockError> reason;
+    const int64_t result = lockFile(record, lockOrUnlock, reason);
+    if (reason && fileLockError) *fileLockError = *reason;
+    return result;
+}
+
+int64_t FileLock::lockFile(const fileInformation& record, bool lockOrUnlock, std::optional<FileLockError>& reason) {
     if (record.isFolder()) return ResultCode::kFailed;
     auto put = CommandFactory::makePutCommand({}, lockPathOf(fileInformation::textOf(record.uk)), nullptr);
     put->postOrPut = 0;
@@ -43,8 +50,8 @@ int64_t FileLock::lockFile(const fileInformation& record, bool lockOrUnlock, Fil
     }
     put->setInputOptionValue(lockOrUnlock ? "1" : "0", "x-xqs-lock-flg");
     StorageServiceLogic::runCommand(put, StorageServiceLogic::kRunNow);
-    if (put->commandRes == ResultCode::kConflict && fileLockError && !put->commandRestringWhenErr.empty()) {
-        if (auto reason = FileLockError::fromConflictAnswer(put->commandRestringWhenErr)) *fileLockError = *reason;
+    if (put->commandRes == ResultCode::kConflict && !put->commandRestringWhenErr.empty()) {
+        reason = FileLockError::fromConflictAnswer(put->commandRestringWhenErr);
     }
     return put->commandRes;
 }

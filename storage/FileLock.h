@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -34,6 +35,8 @@ public:
 
     // lockFile:lockOrUnlock:fileLockError: — `fileLockError` may be null.
     static int64_t lockFile(const fileInformation& record, bool lockOrUnlock, FileLockError* fileLockError);
+    // The same, telling apart a refusal without a reason (nothing in `reason`).
+    static int64_t lockFile(const fileInformation& record, bool lockOrUnlock, std::optional<FileLockError>& reason);
     // The lock path of a file key.
     static std::string lockPathOf(const std::string& key);
     // needReturnWhenOtherLocked:option:completionOtherLocked: — the block runs exactly once,

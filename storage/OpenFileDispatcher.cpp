@@ -217,6 +217,10 @@ void OpenFileDispatcher::openFile(const std::shared_ptr<fileInformation>& record
     if (!record) return;
     if (!option) option = std::make_shared<OpenFileOption>();
     if (refusedOrAsked(record, option, readonly, navigationController)) return;
+    // The record the user agreed to open read-only (lock-and-open's question) opens so.
+    const auto settings = commonAppDelegate::settings();
+    const auto heldReadOnly = settings ? settings->readOnlyInfo.get() : nullptr;
+    if (heldReadOnly && heldReadOnly->compareFileInformation(*record)) readonly = true;
     if (record->fileExt != FileKindIcons::kKindPicture) OfflineReadNote::noteRead(*record);
     if (askedAboutLock(record, option, navigationController)) return;
     openByType(record, option, readonly, navigationController);
