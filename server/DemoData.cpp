@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdio>
 #include <fstream>
+#include <optional>
 
 #include "server/PageDocuments.h"
 #include "server/PictureEncoder.h"
@@ -93,21 +94,25 @@ std::string DemoData::pagePicture(int width, int height, unsigned colour) {
 
 namespace {
 
-// The handbook of the first shared folder is being edited by its first member who is not the
-// owner, so that a user who opens it meets another user's lock.
+// The handbook and the roadmap of the first shared folder are being edited by its first member
+// who is not the owner, so that a user who opens them meets another user's lock.
 void lockByFirstOtherMember(ObjectStore& store, const StoredObject& root, const ShareFolderConfig& folder,
                             const Company& company) {
     if (&folder != &company.shareFolders.front()) return;
+    const auto plans = store.child(root.id, "Plans");
+    const std::array<std::optional<StoredObject>, 2> edited = {store.child(root.id, "Handbook.pdf"),
+                                                               plans ? store.child(plans->id, "Roadmap.xlsx") : std::nullopt};
     for (const auto& user : company.users) {
         const bool otherMember = user.id != folder.owner &&
                                  std::find(folder.members.begin(), folder.members.end(), user.id) != folder.members.end();
         if (!otherMember) continue;
-        auto handbook = store.child(root.id, "Handbook.pdf");
-        if (!handbook) return;
-        handbook->lockUserId = user.id;
-        handbook->lockUserName = user.name;
-        handbook->lockStartTime = wire::rfc1123(wire::nowMillis());
-        store.update(*handbook);
+        for (auto file : edited) {
+            if (!file) continue;
+            file->lockUserId = user.id;
+            file->lockUserName = user.name;
+            file->lockStartTime = wire::rfc1123(wire::nowMillis());
+            store.update(*file);
+        }
         return;
     }
 }

@@ -123,6 +123,19 @@ bool setMenuStyle(const std::string& argument, std::string& detail) {
     return true;
 }
 
+// "on" or "off": automatic file locking, stored as the settings screen's switch stores it.
+bool setFileLock(const std::string& argument, std::string& detail) {
+    auto record = commonAppDelegate::configDefine();
+    if ((argument != "on" && argument != "off") || !record) {
+        detail = record ? "file-lock takes on or off" : "no signed-in record to store the switch in";
+        return false;
+    }
+    record->autoFileLockOn = argument == "on" ? 1 : 0;
+    record->save();
+    detail = "automatic locking " + argument;
+    return true;
+}
+
 std::string albumListing() {
     auto service = commonAppDelegate::cloudSrv();
     auto settings = commonAppDelegate::settings();
@@ -265,6 +278,7 @@ bool walkScript(const Context& context, const std::string& scriptFile) {
     options.pictureFolder = context.output;
     for (const char* key : {"companyCode", "userName", "userPass", "deviceID"}) options.variables[key] = demoValue(key);
     options.hostSteps["menu-style"] = setMenuStyle;
+    options.hostSteps["file-lock"] = setFileLock;
     options.hostSteps["uploads-done"] = [&driver](const std::string& argument, std::string& detail) {
         return waitForUploads(driver, argument, detail);
     };

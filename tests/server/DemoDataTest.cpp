@@ -64,6 +64,9 @@ TEST(DemoData, DemoUserSignsInAndSeesDocumentsWithPagesAndThumbnails) {
 
     const auto team = client.Get("/SHAREFOLDER/Team", headers);
     EXPECT_FALSE(demoKeyOf(team->body, "Handbook.pdf").empty());
+    const auto plans = client.Get("/SHAREFOLDER/Team/Plans", headers);
+    ASSERT_EQ(plans->status, 200);
+    EXPECT_NE(plans->body.find("<lockUserId>bob</lockUserId>"), std::string::npos) << "the roadmap is bob's to edit";
     // A second start on the same data adds nothing twice.
     DemoData::populate(server.store(), server.config());
     EXPECT_EQ(client.Get("/FOLDER/Docs", headers)->body.size(), docs->body.size());
