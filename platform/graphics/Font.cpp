@@ -24,16 +24,18 @@ FontWeight weightFromName(const std::string& name) {
 }  // namespace
 
 Font::Font(std::string family, double pointSize, FontWeight weight, bool italic)
-    : family_(std::move(family)), size_(pointSize > 0 ? pointSize : kSystemFontSize), weight_(weight), italic_(italic) {}
+    : family_(std::move(family)), size_(pointSize > 0 ? std::min(pointSize, kMaximumPointSize) : kSystemFontSize), weight_(weight), italic_(italic) {}
 
 Font Font::systemFont(double pointSize, FontWeight weight) { return Font(kSansFamily, pointSize, weight); }
 
 Font Font::italicSystemFont(double pointSize) { return Font(kSansFamily, pointSize, FontWeight::Regular, true); }
 
 Font Font::fontWithName(const std::string& name, double pointSize) {
-    bool japanese = nameHas(name, {"Hira", "Kaku", "Mincho", "Gothic", "CJK", "JP"});
-    bool italic = nameHas(name, {"Italic", "Oblique"});
-    return Font(japanese ? kJapaneseFamily : kSansFamily, pointSize, weightFromName(name), italic);
+    const bool mincho = nameHas(name, {"HiraMin", "Mincho", "Serif CJK"});
+    const bool japanese = nameHas(name, {"Hira", "Kaku", "Gothic", "CJK", "JP"});
+    const bool italic = nameHas(name, {"Italic", "Oblique"});
+    const char* family = mincho ? kMinchoFamily : japanese ? kJapaneseFamily : kSansFamily;
+    return Font(family, pointSize, weightFromName(name), italic);
 }
 
 Font Font::withSize(double pointSize) const { return Font(family_, pointSize, weight_, italic_); }
@@ -42,7 +44,7 @@ Font Font::withWeight(FontWeight weight) const { return Font(family_, size_, wei
 
 std::string Font::pangoDescription() const {
     // The other installed family follows as a fallback for characters the first one lacks.
-    std::string fallback = family_ == kJapaneseFamily ? kSansFamily : kJapaneseFamily;
+    std::string fallback = family_ == kSansFamily ? kJapaneseFamily : kSansFamily;
     return family_ + "," + fallback;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Fonts and text measurement. Metrics come from fonts installed with the build's dependencies
-// (DejaVu Sans, Noto Sans CJK for Japanese) with hinting off, so that measurements are the same
-// on every machine.
+// (DejaVu Sans, Noto Sans CJK for Japanese, Noto Serif CJK for the Mincho faces) with hinting
+// off, so that measurements are the same on every machine.
 
 #include "platform/graphics/Geometry.h"
 
@@ -30,7 +30,11 @@ class Font {
 public:
     static constexpr const char* kSansFamily = "DejaVu Sans";
     static constexpr const char* kJapaneseFamily = "Noto Sans CJK JP";
+    static constexpr const char* kMinchoFamily = "Noto Serif CJK JP";
     static constexpr double kSystemFontSize = 17;
+    // Larger sizes are taken as this one: the text layout counts sizes in fixed-point integers
+    // that a size from damaged input could overflow.
+    static constexpr double kMaximumPointSize = 10000;
 
     Font() : Font(kSansFamily, kSystemFontSize) {}
     Font(std::string family, double pointSize, FontWeight weight = FontWeight::Regular, bool italic = false);
@@ -38,8 +42,10 @@ public:
     static Font systemFont(double pointSize, FontWeight weight = FontWeight::Regular);
     static Font boldSystemFont(double pointSize) { return systemFont(pointSize, FontWeight::Bold); }
     static Font italicSystemFont(double pointSize);
-    // A font by the platform's name ("Helvetica-Bold", "HiraKakuProN-W6", …): the weight and
-    // slant are taken from the name; every family maps to the installed sans family.
+    // A font by the platform's name ("Helvetica-Bold", "HiraKakuProN-W6", "HiraMinProN-W3", …):
+    // the weight and slant are taken from the name; a Mincho (serif Japanese) name maps to the
+    // installed serif Japanese family, other Japanese names to the sans Japanese family, the
+    // rest to the sans family.
     static Font fontWithName(const std::string& name, double pointSize);
 
     const std::string& familyName() const { return family_; }

@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <numbers>
+#include <string_view>
 
 namespace pf {
 
@@ -51,6 +53,18 @@ struct GraphicsContext::Impl {
     Appearance appearance = Appearance::Light;
     PaintState state;
     std::vector<PaintState> saved;
+    bool recording = false;
+    std::vector<DrawingOperation> operations;
+
+    // Nothing is built unless a record is being kept: drawing pays one test of a flag.
+    void record(const char* name, std::initializer_list<double> values = {}, std::string_view text = {}) {
+        if (recording) operations.push_back({name, std::vector<double>(values), std::string(text)});
+    }
+    void recordColor(const char* name, const Color& color) {
+        if (!recording) return;
+        const Rgba c = color.resolved(appearance);
+        record(name, {c.r, c.g, c.b, c.a});
+    }
 
     ~Impl() {
         if (cr) cairo_destroy(cr);
@@ -82,15 +96,36 @@ Size GraphicsContext::size() const { return impl_->size; }
 double GraphicsContext::scale() const { return impl_->scale; }
 void* GraphicsContext::cairoHandle() const { return impl_->cr; }
 
-void GraphicsContext::saveGState() { impl_->push(); }
-void GraphicsContext::restoreGState() { impl_->pop(); }
+void GraphicsContext::setRecording(bool recording) {
+    if (recording && !impl_->recording) impl_->operations.clear();
+    impl_->recording = recording;
+}
+bool GraphicsContext::isRecording() const { return impl_->recording; }
+const std::vector<DrawingOperation>& GraphicsContext::recordedOperations() const { return impl_->operations; }
 
-void GraphicsContext::translate(double tx, double ty) { cairo_translate(impl_->cr, tx, ty); }
+void GraphicsContext::saveGState() {
+    impl_->record("saveGState");
+    impl_->push();
+}
+void GraphicsContext::restoreGState() {
+    impl_->record("restoreGState");
+    impl_->pop();
+}
+
+void GraphicsContext::translate(double tx, double ty) {
+    impl_->record("translate", {tx, ty});
+    cairo_translate(impl_->cr, tx, ty);
+}
 void GraphicsContext::scaleBy(double sx, double sy) {
+    impl_->record("scaleBy", {sx, sy});
     if (sx != 0 && sy != 0) cairo_scale(impl_->cr, sx, sy);
 }
-void GraphicsContext::rotate(double radians) { cairo_rotate(impl_->cr, radians); }
+void GraphicsContext::rotate(double radians) {
+    impl_->record("rotate", {radians});
+    cairo_rotate(impl_->cr, radians);
+}
 void GraphicsContext::concatCTM(const AffineTransform& transform) {
+    impl_->record("concatCTM", {transform.a, transform.b, transform.c, transform.d, transform.tx, transform.ty});
     if (transform.a * transform.d - transform.b * transform.c == 0) return;  // Cairo refuses singular matrices
     cairo_matrix_t m = toCairo(transform);
     cairo_transform(impl_->cr, &m);
@@ -103,19 +138,32 @@ AffineTransform GraphicsContext::ctm() const {
     return device.concat(AffineTransform::scale(1 / impl_->scale, 1 / impl_->scale));
 }
 
-void GraphicsContext::beginPath() { cairo_new_path(impl_->cr); }
-void GraphicsContext::moveTo(Point p) { cairo_move_to(impl_->cr, p.x, p.y); }
-void GraphicsContext::lineTo(Point p) { cairo_line_to(impl_->cr, p.x, p.y); }
+void GraphicsContext::beginPath() {
+    impl_->record("beginPath");
+    cairo_new_path(impl_->cr);
+}
+void GraphicsContext::moveTo(Point p) {
+    impl_->record("moveTo", {p.x, p.y});
+    cairo_move_to(impl_->cr, p.x, p.y);
+}
+void GraphicsContext::lineTo(Point p) {
+    impl_->record("lineTo", {p.x, p.y});
+    cairo_line_to(impl_->cr, p.x, p.y);
+}
 void GraphicsContext::curveTo(Point c1, Point c2, Point end) {
+    impl_->record("curveTo", {c1.x, c1.y, c2.x, c2.y, end.x, end.y});
     cairo_curve_to(impl_->cr, c1.x, c1.y, c2.x, c2.y, end.x, end.y);
 }
 void GraphicsContext::quadCurveTo(Point control, Point end) {
+    impl_->record("quadCurveTo", {control.x, control.y, end.x, end.y});
     double x0 = 0, y0 = 0;
     if (cairo_has_current_point(impl_->cr)) cairo_get_current_point(impl_->cr, &x0, &y0);
-    curveTo({x0 + 2.0 / 3 * (control.x - x0), y0 + 2.0 / 3 * (control.y - y0)},
-            {end.x + 2.0 / 3 * (control.x - end.x), end.y + 2.0 / 3 * (control.y - end.y)}, end);
+    // Cairo has cubic curves only: the same curve with its control points raised to cubic ones.
+    cairo_curve_to(impl_->cr, x0 + 2.0 / 3 * (control.x - x0), y0 + 2.0 / 3 * (control.y - y0),
+                   end.x + 2.0 / 3 * (control.x - end.x), end.y + 2.0 / 3 * (control.y - end.y), end.x, end.y);
 }
 void GraphicsContext::addRect(const Rect& rect) {
+    impl_->record("addRect", {rect.origin.x, rect.origin.y, rect.size.width, rect.size.height});
     cairo_rectangle(impl_->cr, rect.origin.x, rect.origin.y, rect.size.width, rect.size.height);
 }
 
@@ -136,6 +184,7 @@ void GraphicsContext::addRoundedRect(const Rect& rect, double cornerRadius) {
 }
 
 void GraphicsContext::addEllipse(const Rect& rect) {
+    impl_->record("addEllipse", {rect.origin.x, rect.origin.y, rect.size.width, rect.size.height});
     if (rect.isEmpty()) return;
     cairo_t* cr = impl_->cr;
     cairo_save(cr);
@@ -148,11 +197,15 @@ void GraphicsContext::addEllipse(const Rect& rect) {
 }
 
 void GraphicsContext::addArc(Point center, double radius, double startAngle, double endAngle, bool counterClockwise) {
+    impl_->record("addArc", {center.x, center.y, radius, startAngle, endAngle, counterClockwise ? 1.0 : 0.0});
     if (counterClockwise) cairo_arc_negative(impl_->cr, center.x, center.y, radius, startAngle, endAngle);
     else cairo_arc(impl_->cr, center.x, center.y, radius, startAngle, endAngle);
 }
 
-void GraphicsContext::closePath() { cairo_close_path(impl_->cr); }
+void GraphicsContext::closePath() {
+    impl_->record("closePath");
+    cairo_close_path(impl_->cr);
+}
 
 bool GraphicsContext::isPathEmpty() const {
     cairo_path_t* path = cairo_copy_path(impl_->cr);
@@ -161,11 +214,21 @@ bool GraphicsContext::isPathEmpty() const {
     return empty;
 }
 
-void GraphicsContext::setFillColor(const Color& color) { impl_->state.fill = color; }
-void GraphicsContext::setStrokeColor(const Color& color) { impl_->state.stroke = color; }
-void GraphicsContext::setLineWidth(double width) { cairo_set_line_width(impl_->cr, std::max(width, 0.0)); }
+void GraphicsContext::setFillColor(const Color& color) {
+    impl_->recordColor("setFillColor", color);
+    impl_->state.fill = color;
+}
+void GraphicsContext::setStrokeColor(const Color& color) {
+    impl_->recordColor("setStrokeColor", color);
+    impl_->state.stroke = color;
+}
+void GraphicsContext::setLineWidth(double width) {
+    impl_->record("setLineWidth", {width});
+    cairo_set_line_width(impl_->cr, std::max(width, 0.0));
+}
 
 void GraphicsContext::setLineCap(LineCap cap) {
+    impl_->record("setLineCap", {static_cast<double>(cap)});
     switch (cap) {
     case LineCap::Butt: cairo_set_line_cap(impl_->cr, CAIRO_LINE_CAP_BUTT); break;
     case LineCap::Round: cairo_set_line_cap(impl_->cr, CAIRO_LINE_CAP_ROUND); break;
@@ -195,12 +258,14 @@ void GraphicsContext::setLineDash(double phase, const std::vector<double>& lengt
 void GraphicsContext::setAlpha(double alpha) { impl_->state.alpha = std::clamp(alpha, 0.0, 1.0); }
 
 void GraphicsContext::fillPath(bool evenOdd) {
+    impl_->record("fillPath");
     cairo_set_fill_rule(impl_->cr, evenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
     impl_->setSource(impl_->state.fill);
     cairo_fill(impl_->cr);
 }
 
 void GraphicsContext::strokePath() {
+    impl_->record("strokePath");
     impl_->setSource(impl_->state.stroke);
     cairo_stroke(impl_->cr);
 }
@@ -252,6 +317,7 @@ void GraphicsContext::clip(bool evenOdd) {
 }
 
 void GraphicsContext::clipToRect(const Rect& rect) {
+    impl_->record("clipToRect", {rect.origin.x, rect.origin.y, rect.size.width, rect.size.height});
     beginPath();
     addRect(rect);
     clip();
@@ -303,6 +369,7 @@ void GraphicsContext::endTransparencyLayer(double alpha) {
 
 Rect GraphicsContext::drawText(const std::string& text, const Rect& rect, const Font& font, const Color& color,
                                const TextLayout& layout) {
+    impl_->record("drawText", {rect.origin.x, rect.origin.y, rect.size.width, rect.size.height}, text);
     cairo_t* cr = impl_->cr;
     PangoText laidOut(cr, text, font, layout, rect.size);
     cairo_save(cr);
@@ -317,6 +384,7 @@ Rect GraphicsContext::drawText(const std::string& text, const Rect& rect, const 
 }
 
 void GraphicsContext::drawText(const std::string& text, Point point, const Font& font, const Color& color) {
+    impl_->record("drawText", {point.x, point.y}, text);
     cairo_t* cr = impl_->cr;
     PangoText laidOut(cr, text, font, TextLayout{}, {});
     cairo_save(cr);
@@ -412,6 +480,7 @@ void paintCapped(cairo_t* cr, const Image& shown, const Rect& rect, double alpha
 }  // namespace
 
 void GraphicsContext::drawImage(const Image& image, const Rect& rect, double alpha) {
+    impl_->record("drawImage", {rect.origin.x, rect.origin.y, rect.size.width, rect.size.height});
     Image shown = image.resolved(impl_->appearance);
     if (shown.isNull() || rect.isEmpty()) return;
     alpha = std::clamp(alpha, 0.0, 1.0) * impl_->state.alpha;

@@ -1,9 +1,12 @@
 #pragma once
 // A drawing context over Cairo: paths, fills, strokes, colours, clipping, transforms, text and
 // images, in points with the origin at the top left. A BitmapContext draws into a new bitmap
-// at a scale and hands it out as an Image.
+// at a scale and hands it out as an Image. While recording, the context also keeps a list of
+// the calls made on it (state, transforms, path building, paints, text and images), so that a
+// test can read what was drawn in what order.
 
 #include "platform/graphics/Color.h"
+#include "platform/graphics/DrawingOperation.h"
 #include "platform/graphics/Font.h"
 #include "platform/graphics/Geometry.h"
 #include "platform/graphics/Image.h"
@@ -96,6 +99,12 @@ public:
 
     // The image turned upright and stretched into `rect`, its dark variant in the dark appearance.
     void drawImage(const Image& image, const Rect& rect, double alpha = 1);
+
+    // Recording: turning it on starts an empty record; every later call is appended until it is
+    // turned off (the record stays readable).
+    void setRecording(bool recording);
+    bool isRecording() const;
+    const std::vector<DrawingOperation>& recordedOperations() const;
 
     // The underlying cairo_t (for the platform's own code that draws with Cairo directly).
     void* cairoHandle() const;

@@ -311,31 +311,33 @@ bool Driver::pickDate(const std::shared_ptr<DatePicker>& picker, double secondsS
 
 // ---- keyboard
 
-bool Driver::typeText(const std::string& text) {
+bool Driver::withKeyboardInput(const std::function<void(TextInput&)>& edit) {
     auto responder = View::currentFirstResponder();
     auto* input = dynamic_cast<TextInput*>(responder.get());
     if (!input) return fail("no text input has the keyboard");
-    for (const auto& character : TextEditing::characters(text)) input->insertText(character);
+    edit(*input);
     settle();
     return true;
+}
+
+bool Driver::typeText(const std::string& text) {
+    return withKeyboardInput([&](TextInput& input) {
+        for (const auto& character : TextEditing::characters(text)) input.insertText(character);
+    });
+}
+
+bool Driver::paste(const std::string& text) {
+    return withKeyboardInput([&](TextInput& input) { input.insertText(text); });
 }
 
 bool Driver::pressReturn() {
-    auto responder = View::currentFirstResponder();
-    auto* input = dynamic_cast<TextInput*>(responder.get());
-    if (!input) return fail("no text input has the keyboard");
-    input->pressReturn();
-    settle();
-    return true;
+    return withKeyboardInput([](TextInput& input) { input.pressReturn(); });
 }
 
 bool Driver::deleteBackward(int count) {
-    auto responder = View::currentFirstResponder();
-    auto* input = dynamic_cast<TextInput*>(responder.get());
-    if (!input) return fail("no text input has the keyboard");
-    for (int i = 0; i < count; ++i) input->deleteBackward();
-    settle();
-    return true;
+    return withKeyboardInput([count](TextInput& input) {
+        for (int i = 0; i < count; ++i) input.deleteBackward();
+    });
 }
 
 // ---- bars and alerts

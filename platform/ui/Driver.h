@@ -24,6 +24,7 @@ class SegmentedControl;
 class Slider;
 class NavigationController;
 class TableView;
+class TextInput;
 class View;
 class ViewController;
 class Window;
@@ -87,6 +88,9 @@ public:
 
     // ---- keyboard (the first responder must take text)
     [[nodiscard]] bool typeText(const std::string& text);
+    // The whole text inserted at once, as a paste: the field's or text view's delegate sees one
+    // change of the full text, and may refuse or cut it.
+    [[nodiscard]] bool paste(const std::string& text);
     [[nodiscard]] bool pressReturn();
     [[nodiscard]] bool deleteBackward(int count = 1);
 
@@ -110,6 +114,8 @@ public:
 
 private:
     bool fail(std::string message) const;
+    // Runs `edit` on the text input that has the keyboard, then settles; false when none has it.
+    bool withKeyboardInput(const std::function<void(TextInput&)>& edit);
     // The centre of the view in window coordinates, if a finger there reaches the view.
     bool touchPoint(const std::shared_ptr<View>& view, Point& point) const;
     void dragFinger(const std::vector<Point>& from, const std::vector<Point>& to, int steps);

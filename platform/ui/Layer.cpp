@@ -1,5 +1,7 @@
 #include "platform/ui/Layer.h"
 
+#include "platform/graphics/GraphicsContext.h"
+
 #include <algorithm>
 
 namespace pf {
@@ -11,6 +13,34 @@ double clampUnit(double value) { return std::clamp(value, 0.0, 1.0); }
 void Layer::setOpacity(double opacity) { opacity_ = clampUnit(opacity); }
 
 void Layer::setShadowOpacity(double opacity) { shadowOpacity_ = clampUnit(opacity); }
+
+void Layer::setNeedsDisplay() { setNeedsDisplayInRect(Rect(0, 0, frame_.size.width, frame_.size.height)); }
+
+void Layer::setNeedsDisplayInRect(Rect rect) {
+    ++displayRequests_;
+    const Rect own(0, 0, frame_.size.width, frame_.size.height);
+    Rect part = rect.intersection(own);
+    if (part.isEmpty()) return;
+    if (needsDisplayRect_) {
+        const double x0 = std::min(needsDisplayRect_->minX(), part.minX());
+        const double y0 = std::min(needsDisplayRect_->minY(), part.minY());
+        const double x1 = std::max(needsDisplayRect_->maxX(), part.maxX());
+        const double y1 = std::max(needsDisplayRect_->maxY(), part.maxY());
+        part = Rect(x0, y0, x1 - x0, y1 - y0);
+    }
+    needsDisplayRect_ = part;
+}
+
+std::optional<Rect> Layer::displayIfNeeded(GraphicsContext& context) {
+    const std::optional<Rect> part = needsDisplayRect_;
+    if (!part) return std::nullopt;
+    needsDisplayRect_.reset();
+    context.saveGState();
+    context.clipToRect(*part);
+    drawInContext(context);
+    context.restoreGState();
+    return part;
+}
 
 void Layer::addSublayer(const std::shared_ptr<Layer>& layer) { insertSublayer(layer, sublayers_.size()); }
 

@@ -1,15 +1,25 @@
 #pragma once
 // The drawing properties behind a view: opacity, a 3-D scale and translation, corner radius,
-// border, shadow and sublayers. A view owns one; extra layers (gradients) are sublayers.
+// border, shadow and sublayers. A view owns one; extra layers (gradients, layers that draw
+// content of their own) are sublayers.
+//
+// Content: a subclass draws in drawInContext, in its own coordinates (0, 0, frame size), above
+// its background and below its sublayers. setNeedsDisplay asks for the whole layer to be drawn
+// again, setNeedsDisplayInRect for a part of it; parts asked before the next display join into
+// one rectangle, and displayIfNeeded draws the content clipped to that rectangle and clears it.
+// Main thread only, as views are.
 
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Geometry.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace pf {
+
+class GraphicsContext;
 
 // The part of a 3-D transform the platform's screens use: scale and translation per axis.
 struct Transform3D {
@@ -33,6 +43,18 @@ public:
     Layer& operator=(const Layer&) = delete;
 
     virtual const char* className() const { return "Layer"; }
+
+    // The layer's own content (nothing for a plain layer).
+    virtual void drawInContext(GraphicsContext& /*context*/) const {}
+    void setNeedsDisplay();
+    void setNeedsDisplayInRect(Rect rect);
+    // The part waiting to be drawn again, if any; within the layer's own bounds.
+    std::optional<Rect> needsDisplayRect() const { return needsDisplayRect_; }
+    // Requests since the layer was made (whole or partial).
+    int displayRequests() const { return displayRequests_; }
+    // Draws the content clipped to the waiting part and clears it; answers the part drawn, or
+    // nothing when nothing waited.
+    std::optional<Rect> displayIfNeeded(GraphicsContext& context);
 
     // Geometry of a sublayer within its superlayer; a view's own layer takes the view's geometry.
     Rect frame() const { return frame_; }
@@ -93,6 +115,8 @@ private:
     Size shadowOffset_{0, -3};
     std::vector<std::shared_ptr<Layer>> sublayers_;
     std::weak_ptr<Layer> superlayer_;
+    std::optional<Rect> needsDisplayRect_;
+    int displayRequests_ = 0;
 };
 
 }  // namespace pf

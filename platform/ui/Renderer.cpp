@@ -71,6 +71,9 @@ void drawLayerTree(GraphicsContext& context, const Layer& layer) {
     fillShape(context, local, layer.cornerRadius(), layer.backgroundColor());
     if (const auto* gradient = dynamic_cast<const GradientLayer*>(&layer)) drawGradient(context, *gradient, local);
     if (layer.masksToBounds()) context.clipToRoundedRect(local, layer.cornerRadius());
+    context.saveGState();
+    layer.drawInContext(context);
+    context.restoreGState();
     drawSublayers(context, layer);
     strokeBorder(context, local, layer.cornerRadius(), layer.borderWidth(), layer.borderColor());
     if (group) context.endTransparencyLayer(layer.opacity());

@@ -66,6 +66,30 @@ TEST_F(AlertTest, DisabledActionsCannotBeTapped) {
     EXPECT_FALSE(alert->textFields().front()->isFirstResponder());
 }
 
+TEST_F(AlertTest, AFieldsChangeFilterSeesTypingAndAPasteAsOneChange) {
+    // A filter that keeps at most ten characters of a change, as a name field's rule may.
+    class TenAtMost : public pf::TextFieldDelegate {
+    public:
+        bool shouldChangeCharactersInRange(pf::TextField& field, pf::TextRange range, const std::string& text) override {
+            replacements.push_back(text);
+            if (field.text().size() - range.length + text.size() <= 10) return true;
+            field.setText(field.text().substr(0, range.location) + text.substr(0, 10 - field.text().size() + range.length));
+            return false;
+        }
+        std::vector<std::string> replacements;
+    };
+    auto filter = std::make_shared<TenAtMost>();
+    auto alert = AlertController::alertControllerWithTitle("Save as", "", AlertControllerStyle::Alert);
+    alert->addAction(AlertAction::actionWithTitle("OK", AlertActionStyle::Default));
+    alert->addTextFieldWithConfigurationHandler([&](pf::TextField& field) { field.setDelegate(filter); });
+    root->presentViewController(alert, false);
+
+    ASSERT_TRUE(driver.typeText("ab")) << driver.lastError();
+    ASSERT_TRUE(driver.paste(std::string(30, 'x'))) << driver.lastError();
+    EXPECT_EQ(alert->textFields().front()->text(), "ab" + std::string(8, 'x'));
+    EXPECT_EQ(filter->replacements, (std::vector<std::string>{"a", "b", std::string(30, 'x')}));
+}
+
 TEST_F(AlertTest, SheetsTakeNoTextFieldsAndPutCancelLast) {
     auto sheet = AlertController::alertControllerWithTitle("", "", AlertControllerStyle::ActionSheet);
     sheet->addAction(AlertAction::actionWithTitle("Cancel", AlertActionStyle::Cancel));

@@ -109,6 +109,40 @@ TEST(Renderer, LayersCornersBordersGradientsAndAppearance) {
     EXPECT_TRUE(isColor(image.pixelAt(200, 40), 0, 128, 0));     // dark variant
 }
 
+// A layer that fills its whole area green as its own content.
+class GreenLayer : public pf::Layer {
+public:
+    void drawInContext(pf::GraphicsContext& context) const override {
+        context.setFillColor(Color(0, 1, 0));
+        context.fillRect(Rect(0, 0, frame().size.width, frame().size.height));
+    }
+};
+
+TEST(Renderer, ALayersOwnContentIsDrawnAndRedrawnOnlyWhereAsked) {
+    View host(Rect(0, 0, 40, 40));
+    auto layer = std::make_shared<GreenLayer>();
+    layer->setFrame(Rect(10, 10, 20, 20));
+    host.layer().addSublayer(layer);
+    EXPECT_TRUE(isColor(pf::Renderer::render(host).pixelAt(15, 15), 0, 255, 0));
+
+    EXPECT_FALSE(layer->needsDisplayRect());
+    layer->setNeedsDisplayInRect(Rect(2, 2, 4, 4));
+    layer->setNeedsDisplayInRect(Rect(10, 8, 30, 2));  // joins, and is cut to the layer
+    layer->setNeedsDisplayInRect(Rect(50, 50, 5, 5));  // outside: counted, nothing to draw
+    EXPECT_EQ(layer->displayRequests(), 3);
+    EXPECT_EQ(layer->needsDisplayRect(), Rect(2, 2, 18, 8));
+
+    pf::BitmapContext canvas({20, 20});
+    EXPECT_EQ(layer->displayIfNeeded(canvas), Rect(2, 2, 18, 8));
+    EXPECT_FALSE(layer->needsDisplayRect());
+    const Image drawn = canvas.image();
+    EXPECT_TRUE(isColor(drawn.pixelAt(3, 3), 0, 255, 0));
+    EXPECT_EQ(drawn.pixelAt(3, 12).a, 0);  // below the part asked for
+    EXPECT_FALSE(layer->displayIfNeeded(canvas));
+    layer->setNeedsDisplay();
+    EXPECT_EQ(layer->needsDisplayRect(), Rect(0, 0, 20, 20));
+}
+
 TEST(Renderer, LabelTextStaysInsideItsFrameAndPngIsWritten) {
     View root(Rect(0, 0, 160, 60));
     root.setBackgroundColor(Color::white());
