@@ -13,6 +13,7 @@
 #include "CloudServiceSDK/CloudService/StorageServiceConfig.h"
 #include "CloudServiceSDK/CloudService/fileInformation.h"
 #include "app/RoomConnections.h"
+#include "bench/SideBySide.h"
 #include "bench/WorkSize.h"
 #include "common/commonAppDelegate.h"
 #include "config/AppConfig.h"
@@ -41,7 +42,9 @@
 namespace {
 
 using qvbench::Clock;
+using qvbench::report;
 using qvbench::secondsSince;
+using qvbench::timeBoth;
 
 
 // A hub with its offline engine in a sandbox of its own, the briefcase switched on.
@@ -68,38 +71,6 @@ struct RecordsDevice {
     std::shared_ptr<qv::CalendarDataManager> hub;
     std::shared_ptr<qv::OffLineBatchThread> engine;
 };
-
-// Alternates the order of the two sides each round and sums their times.
-template <class Client, class Anchor>
-bool timeBoth(benchmark::State& state, Client client, Anchor anchor, double& clientSeconds, double& anchorSeconds) {
-    bool succeeded = client() && anchor();
-    int round = 0;
-    for (auto _ : state) {
-        const bool clientFirst = ++round % 2 == 0;
-        for (int side = 0; side < 2; ++side) {
-            const auto start = Clock::now();
-            if ((side == 0) == clientFirst) {
-                succeeded = client() && succeeded;
-                clientSeconds += secondsSince(start);
-            } else {
-                succeeded = anchor() && succeeded;
-                anchorSeconds += secondsSince(start);
-            }
-        }
-    }
-    return succeeded;
-}
-
-void report(benchmark::State& state, const char* what, const char* anchorName, double clientSeconds,
-            double anchorSeconds, double goal) {
-    const double rounds = static_cast<double>(state.iterations());
-    state.counters["client_ms"] = clientSeconds / rounds * 1e3;
-    state.counters["anchor_ms"] = anchorSeconds / rounds * 1e3;
-    state.counters["ratio"] = clientSeconds / anchorSeconds;
-    std::fprintf(stderr, "%s: client %.2f ms, %s %.2f ms, ratio %.2f (goal <= %.1f)\n", what,
-                 clientSeconds / rounds * 1e3, anchorName, anchorSeconds / rounds * 1e3, clientSeconds / anchorSeconds,
-                 goal);
-}
 
 const char* const kReadings[] = {"ボール", "さとう", "あべ", "たなか", "わだ", "Smith", "やまだ", "かとう"};
 

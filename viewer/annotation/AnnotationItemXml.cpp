@@ -2,6 +2,7 @@
 
 #include <libxml/tree.h>
 
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -38,23 +39,44 @@ void appendElement(std::string& xml, std::string_view name, std::string_view con
 
 }  // namespace
 
+namespace {
+
+// Integers separated by commas, written in place (a document holds tens of thousands of them).
+class IntegerList {
+public:
+    void add(double value) {
+        if (length_ > 0) text_[length_++] = ',';
+        length_ = static_cast<size_t>(std::to_chars(text_ + length_, text_ + sizeof text_, AnnotationItemXml::truncated(value)).ptr - text_);
+    }
+    std::string_view view() const { return {text_, length_}; }
+
+private:
+    char text_[4 * 21];  // four 64-bit integers with their signs and commas
+    size_t length_ = 0;
+};
+
+}  // namespace
+
 void AnnotationItemXml::appendInteger(std::string& xml, std::string_view name, double value) {
-    appendElement(xml, name, std::to_string(truncated(value)));
+    IntegerList list;
+    list.add(value);
+    appendElement(xml, name, list.view());
 }
 
 void AnnotationItemXml::appendPoint(std::string& xml, std::string_view name, pf::Point point) {
-    appendElement(xml, name, std::to_string(truncated(point.x)) + "," + std::to_string(truncated(point.y)));
+    IntegerList list;
+    list.add(point.x);
+    list.add(point.y);
+    appendElement(xml, name, list.view());
 }
 
 void AnnotationItemXml::appendColor(std::string& xml, std::string_view name, const std::optional<pf::Color>& color) {
-    if (!color) {
-        appendElement(xml, name, "");
-        return;
+    IntegerList list;
+    if (color) {
+        const pf::Rgba c = color->light;
+        for (double component : {1.0, c.r, c.g, c.b}) list.add(component * 255);
     }
-    const pf::Rgba c = color->light;
-    appendElement(xml, name,
-                  "255," + std::to_string(truncated(c.r * 255)) + "," + std::to_string(truncated(c.g * 255)) + "," +
-                      std::to_string(truncated(c.b * 255)));
+    appendElement(xml, name, list.view());
 }
 
 void AnnotationItemXml::appendCharacterData(std::string& xml, std::string_view name, std::string_view text) {
@@ -77,11 +99,19 @@ void AnnotationItemXml::appendCharacterData(std::string& xml, std::string_view n
 void AnnotationItemXml::forEachChildElement(
     const XmlElement* element, const std::function<void(std::string_view name, const std::string& value)>& visit) {
     if (!element) return;
+    std::string value;
     for (const xmlNode* child = element->children; child; child = child->next) {
         if (child->type != XML_ELEMENT_NODE) continue;
-        xmlChar* content = xmlNodeGetContent(child);
-        const std::string value = content ? reinterpret_cast<const char*>(content) : "";
-        xmlFree(content);
+        const xmlNode* only = child->children;
+        if (!only) {
+            value.clear();
+        } else if (!only->next && (only->type == XML_TEXT_NODE || only->type == XML_CDATA_SECTION_NODE) && only->content) {
+            value.assign(reinterpret_cast<const char*>(only->content));  // the usual element: one run of text
+        } else {
+            xmlChar* content = xmlNodeGetContent(child);
+            value.assign(content ? reinterpret_cast<const char*>(content) : "");
+            xmlFree(content);
+        }
         visit(reinterpret_cast<const char*>(child->name), value);
     }
 }

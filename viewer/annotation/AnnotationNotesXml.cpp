@@ -71,7 +71,12 @@ void readPage(const xmlNode* page, PSXMLDataObject& record) {
 }  // namespace
 
 std::string AnnotationNotesXml::createUploadXmlDataFromXmlDataArray(const std::vector<std::shared_ptr<PSXMLDataObject>>& records) {
-    std::string xml(kDeclaration);
+    constexpr size_t kBytesPerShape = 160;  // a line's item is about 130
+    size_t shapes = 0;
+    for (const auto& record : records) shapes += record && record->psImageArray() ? record->psImageArray()->items().size() : 0;
+    std::string xml;
+    xml.reserve(kEmptyDocument.size() + shapes * kBytesPerShape);
+    xml += kDeclaration;
     xml += "<pdf>";
     for (size_t index = 0; index < records.size(); ++index) {
         const auto& record = records[index];

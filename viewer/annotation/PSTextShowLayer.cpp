@@ -7,6 +7,7 @@
 #include "platform/graphics/GraphicsContext.h"
 
 #include <algorithm>
+#include <map>
 #include <vector>
 
 namespace qv {
@@ -26,6 +27,16 @@ std::vector<std::string> textLines(const std::string& text) {
 double lineHeightOf(const pf::Font& font, const std::string& line) {
     const double height = font.sizeOfText(line).height;
     return height > 0 ? height : font.lineHeight();
+}
+
+// The system font's ascender at a size. Measuring a font is dear and a document's texts share a
+// few sizes, so each thread keeps the sizes it measured (up to a bound).
+double systemAscender(double size) {
+    constexpr size_t kKeptSizes = 64;
+    thread_local std::map<double, double> measured;
+    if (const auto it = measured.find(size); it != measured.end()) return it->second;
+    if (measured.size() >= kKeptSizes) measured.clear();
+    return measured[size] = pf::Font::systemFont(size).ascender();
 }
 
 }  // namespace
@@ -108,7 +119,7 @@ void PSTextShowLayer::writeXMLString(std::string* xml) const {
     const double right = x + static_cast<double>(Xml::truncated(currentSize_.width));
     const double bottom = y + static_cast<double>(Xml::truncated(currentSize_.height));
     // The first line's baseline, measured with the system font whatever the type.
-    const double ascender = pf::Font::systemFont(textFontSize_).ascender();
+    const double ascender = systemAscender(textFontSize_);
     const double baseline = ascender + static_cast<double>(static_cast<float>(Xml::truncated(y)));
     Xml::openItem(*xml, "text");
     Xml::appendColor(*xml, "color", textColor_);
