@@ -1,5 +1,8 @@
 #include "viewer/ImageScrollView.h"
 
+#include "viewer/annotation/PhotoShopDelegate.h"
+#include "viewer/annotation/UIImageViewForPSEdit.h"
+
 #include "common/GeometryHelpers.h"
 #include "common/QVLabel.h"
 #include "platform/foundation/Format.h"
@@ -255,7 +258,8 @@ void ImageScrollView::delayDisplayImageWithZoomInfo(const ZoomInfo& zoomInfo) {
     setZoomScale(1.0);
     const pf::Rect b = bounds();
     const std::shared_ptr<pf::View> old = imageView_;
-    imageView_ = std::make_shared<pf::ImageView>(full.image);
+    std::shared_ptr<pf::View> surface = annotationHost_.makeSurface(full.image, static_cast<int64_t>(index_));
+    imageView_ = surface ? std::move(surface) : std::make_shared<pf::ImageView>(full.image);
     transitionToFullImageView(old);
     imageSize_ = full.image.size();
     configureForImageSize(imageSize_, b.size);
@@ -458,6 +462,7 @@ std::shared_ptr<pf::View> ImageScrollView::viewForZoomingInScrollView(pf::Scroll
 void ImageScrollView::scrollViewDidEndZooming(pf::ScrollView&, pf::View*, double) {
     centerImageView();
     updateZoomInfo();
+    annotationHost_.zoomEnded();
 }
 
 void ImageScrollView::scrollViewDidEndDragging(pf::ScrollView&, bool willDecelerate) {
@@ -474,16 +479,20 @@ size_t ImageScrollView::touchesInEvent(const pf::Touches& ending) const {
 }
 
 void ImageScrollView::touchesBegan(const pf::Touches& touches) {
+    if (annotationHost_.touchesBegan(touches, touchesInEvent(touches))) return;
     delayedCalls_.cancel(kSingleTapCall);
     const size_t count = touchesInEvent(touches);
     if (count >= 2) multipleTouches_ = true;
     if (count >= 3) twoFingerTapIsPossible_ = false;
 }
 
-void ImageScrollView::touchesMoved(const pf::Touches& touches) { pf::ScrollView::touchesMoved(touches); }
+void ImageScrollView::touchesMoved(const pf::Touches& touches) {
+    if (annotationHost_.touchesMoved(touches, touchesInEvent(touches))) return;
+    pf::ScrollView::touchesMoved(touches);
+}
 
 void ImageScrollView::touchesEnded(const pf::Touches& touches) {
-    if (touches.empty()) return;
+    if (touches.empty() || annotationHost_.touchesEnded(touches, touchesInEvent(touches))) return;
     const size_t ending = touches.size();
     const bool allEnded = ending == touchesInEvent(touches);
     const pf::Touch& touch = *touches.front();
@@ -517,7 +526,15 @@ void ImageScrollView::touchesEnded(const pf::Touches& touches) {
     if (allEnded) resetTapState();
 }
 
-void ImageScrollView::touchesCancelled(const pf::Touches&) { resetTapState(); }
+void ImageScrollView::touchesCancelled(const pf::Touches& touches) {
+    // In annotation mode a cancelled touch ends as a lifted one (the surface's gesture too).
+    const auto controller = annotationHost_.psDelegate();
+    if (controller && controller->getisPSEditing()) {
+        touchesEnded(touches);
+        return;
+    }
+    resetTapState();
+}
 
 void ImageScrollView::resetTapState() {
     twoFingerTapIsPossible_ = true;

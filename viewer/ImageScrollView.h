@@ -12,11 +12,14 @@
 // pages open alike. Taps are told apart in the view's own touch handling: a single tap is
 // reported 0.35 s after the lift unless a second tap comes (a double tap: one named scale up);
 // two fingers tapping together or one after the other make a two-finger tap (one named scale
-// down) unless a third finger came.
+// down) unless a third finger came. With an annotation controller (editions with the editor),
+// the full image is shown through an editing surface, and one-finger touches go to it first
+// (PageAnnotationHost).
 // Main thread only; every wait runs on pf::Clock.
 
 #include "viewer/ImageScrollViewDelegates.h"
 #include "viewer/PageImage.h"
+#include "viewer/annotation/PageAnnotationHost.h"
 
 #include "platform/foundation/Types.h"
 #include "platform/time/DelayedCalls.h"
@@ -74,6 +77,8 @@ public:
     void setActionDelegate(std::weak_ptr<ImageScrollViewActionDelegate> delegate) { actionDelegate_ = std::move(delegate); }
     void setFullImageDataSource(std::weak_ptr<FullImageDataSource> source) { fullImageDataSource_ = std::move(source); }
     bool hasImage() const { return hasImage_; }
+    // The annotation editor's side of the page; its controller is set only in editions with it.
+    PageAnnotationHost& annotationHost() { return annotationHost_; }
     bool nonreusable() const { return nonreusable_; }
 
     // displayImage:withZoomInfo:options: ("pageindex" as `pageIndex`).
@@ -155,6 +160,7 @@ private:
     bool hasImage_ = false;
     bool nonreusable_ = false;
     pf::DelayedCalls delayedCalls_;
+    PageAnnotationHost annotationHost_{*this, [this] { return imageView_; }};
 };
 
 }  // namespace qv
