@@ -1,6 +1,7 @@
 #include "browser/BrowserConnections.h"
 
 #include "browser/FileLongPressMenu.h"
+#include "browser/FileSelectViewController.h"
 #include "browser/NetPrintInfoListViewController.h"
 #include "browser/UploadCategorySelectionDialogRenewClear.h"
 #include "config/AppConfig.h"
@@ -13,6 +14,15 @@ namespace qv {
 void BrowserConnections::install() {
     AppConfig::installLongTouchMenuRule(&FileLongPressMenu::items);
     ScreenRegistry::install(ScreenKind::netPrintList, [] { return std::make_shared<NetPrintInfoListViewController>(); });
+    for (const auto& [kind, pick] : {std::pair{ScreenKind::memoFilePicker, FileSelectViewController::kInsertIntoMemo},
+                                     std::pair{ScreenKind::chatFilePicker, FileSelectViewController::kAttachToChat}}) {
+        ScreenRegistry::install(kind, [pick] {
+            auto picker = std::make_shared<FileSelectViewController>();
+            picker->fileInsertType = pick;
+            picker->refreshDefaultDataArray();
+            return picker;
+        });
+    }
     ScreenRegistry::installDialog(DialogKind::uploadFolderReset,
                                   [] { UploadCategorySelectionDialogRenewClear::showWithTmpUploadFolder(); });
 }

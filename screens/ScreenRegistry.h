@@ -2,7 +2,8 @@
 // The screens one room opens in another room it may not include: a room asks for a screen
 // by kind, and the application fills the registry at start-up with how each kind is made
 // (app/RoomConnections). The sign-in screen opens the main menu this way, the settings
-// screens the device-ID screen, the net-print list and the upload-folder reset dialog, and
+// screens the device-ID screen, the net-print list and the upload-folder reset dialog, the memo
+// and chat screens the file picker, and
 // the storage facade's openers the viewers of memos, pictures, sounds, movies and documents.
 //
 // Main thread only.
@@ -22,6 +23,8 @@ enum class ScreenKind {
     mainMenu,        // the main menu in the edition's style, after a sign-in
     createDeviceID,  // the device-ID screen of the sign-in room
     netPrintList,    // the list of net-print registrations of the file browser
+    memoFilePicker,  // the file browser's picker of a path for a memo's text
+    chatFilePicker,  // the file browser's picker of a chat post's attachment
 };
 
 // Dialogs of other rooms that show themselves and need nothing from the caller.

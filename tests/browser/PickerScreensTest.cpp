@@ -8,6 +8,7 @@
 #include "browser/UploadSetShareViewController.h"
 #include "common/ImageLabel.h"
 #include "screens/FilePickNotification.h"
+#include "screens/ScreenRegistry.h"
 
 #include "platform/foundation/NotificationCenter.h"
 
@@ -68,6 +69,14 @@ TEST_F(PickerScreensTest, RootListsPerPickAndEdition) {
     EXPECT_EQ(names(*picker(FileSelectViewController::kAttachToChat)),
               (std::vector<std::string>{"folder_name_sharefolder2"}));
     EXPECT_EQ(names(*picker(FileSelectViewController::kInsertIntoMemo)), both);
+}
+
+TEST_F(PickerScreensTest, TheMemoAndChatScreensMakeTheirPickers) {
+    const auto memo = std::dynamic_pointer_cast<FileSelectViewController>(ScreenRegistry::make(ScreenKind::memoFilePicker));
+    const auto chat = std::dynamic_pointer_cast<FileSelectViewController>(ScreenRegistry::make(ScreenKind::chatFilePicker));
+    ASSERT_TRUE(memo && chat);
+    EXPECT_EQ(memo->fileInsertType, FileSelectViewController::kInsertIntoMemo);
+    EXPECT_EQ(chat->fileInsertType, FileSelectViewController::kAttachToChat);
 }
 
 TEST_F(PickerScreensTest, AMemoPickPostsOnePathAndLeaves) {
