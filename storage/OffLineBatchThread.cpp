@@ -3,6 +3,11 @@
 #include "CloudServiceSDK/CloudService/CloudArchive.h"
 #include "CloudServiceSDK/CloudService/Path.h"
 #include "CloudServiceSDK/CloudService/fileInformation.h"
+#include "CloudServiceSDK/CloudService/Rfc1123Date.h"
+#include "common/commonAppDelegate.h"
+#include "config/ConfigInfo.h"
+#include "platform/foundation/FileUtil.h"
+#include "storage/OfflineShortcutStore.h"
 #include "CloudServiceSDK/CloudService/CloudServiceCommand.h"
 #include "platform/foundation/Localization.h"
 #include "storage/JobObject.h"
@@ -45,18 +50,32 @@ void OffLineBatchThread::dropAllJobs() {
     targetList = {};
 }
 
+// One favourite record per ".fvrt" file of the device's shortcut folder, in the order the
+// folder lists them; the folder is made when missing. Linux keeps no creation time a program
+// can rely on: both dates are the modification time.
 void OffLineBatchThread::refreshFvrtFolderInfos() {
     ++fvrtRefreshes_;
     std::vector<std::shared_ptr<fileInformation>> shortcuts;
-    if (const auto stored = CloudServiceCommand::read2CmdFromOffLine(Path::urlPathFromPath(kFvrtFolderPath))) {
-        const auto& records = stored->outputParameter ? stored->outputParameter->fileInfo : nullptr;
-        for (const auto& record : records ? *records : std::vector<std::shared_ptr<fileInformation>>{}) {
-            if (!record || record->isFolder()) continue;
-            const auto copy = Path::getOffLineLocalPath(fileInformation::textOf(record->uk));
-            if (!copy || !Path::fileExistsAtPath(*copy)) continue;
-            record->isOffLineMode = true;
-            shortcuts.push_back(record);
+    const std::string folder = OfflineShortcutStore::folder();
+    const auto names = !folder.empty() && pf::FileUtil::createDirectories(folder) ? pf::FileUtil::list(folder) : std::nullopt;
+    const auto user = commonAppDelegate::configDefine();
+    for (const auto& name : names ? *names : std::vector<std::string>{}) {
+        const auto file = OfflineShortcutStore::pathOf(name);
+        if (Path::pathExtension(name) != "fvrt" || !file || !pf::FileUtil::isRegularFile(*file)) continue;
+        auto record = std::make_shared<fileInformation>();
+        record->fileType = 0;
+        record->displayName = name;
+        record->fileExt = fileInformation::kFileExtShortCut;
+        record->fullPath = *file;
+        record->isOffLineMode = true;
+        record->owner = record->author = user ? user->userName.get() : std::string();
+        record->ownername = record->authorname = user ? user->fullName.get() : std::string();
+        record->fileSize = pf::FileUtil::size(*file).value_or(0);
+        if (const auto modified = pf::FileUtil::modificationDate(*file)) {
+            record->creationdate = record->lastModifiedTime = Rfc1123Date::rfc1123String(*modified);
         }
+        record->uk = pf::localized("UK_OFFLINE_FVRTFOLDER_FILE");
+        shortcuts.push_back(record);
     }
     std::lock_guard lock(jobLock);
     fvrtFolderInfos = std::move(shortcuts);

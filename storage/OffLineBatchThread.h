@@ -36,8 +36,6 @@ public:
     static constexpr const char* kMyFolderKey = "UK_OFFLINE_MYFOLDER";
     static constexpr const char* kShareFolderKey = "UK_OFFLINE_SHAREFOLDER";
     static constexpr const char* kFvrtFolderKey = "UK_OFFLINE_FVRTFOLDER";
-    // The favourites' folder whose stored listing refreshFvrtFolderInfos reads.
-    static constexpr const char* kFvrtFolderPath = "/FOLDER/.Favorite.";
 
     OffLineBatchThread();
     ~OffLineBatchThread();
@@ -86,8 +84,8 @@ public:
     std::shared_ptr<CloudServiceCommand> cmdMyFolder;
     std::shared_ptr<CloudServiceCommand> cmdShareFolder;
     std::vector<std::shared_ptr<fileInformation>> fvrtFolderInfos;
-    // Rebuilds fvrtFolderInfos, under jobLock, from the stored listing of the favourites'
-    // folder: its shortcut records whose copies are on the device, marked offline. Counted.
+    // Rebuilds fvrtFolderInfos, under jobLock, from the ".fvrt" files of the device's shortcut
+    // folder (OfflineShortcutStore), each an offline shortcut record of the user. Counted.
     void refreshFvrtFolderInfos();
 
     // Empties every job's command map and drops the folder commands and the favourites'

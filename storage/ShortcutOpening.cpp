@@ -1,7 +1,6 @@
 #include "storage/ShortcutOpening.h"
 
 #include "CloudServiceSDK/CloudService/CloudServiceCommand.h"
-#include "CloudServiceSDK/CloudService/LocalPath.h"
 #include "CloudServiceSDK/CloudService/Path.h"
 #include "CloudServiceSDK/CloudService/ResultCode.h"
 #include "CloudServiceSDK/CloudService/fileInformation.h"
@@ -23,15 +22,14 @@
 #include "storage/FvrtFileInfo.h"
 #include "storage/JobObject.h"
 #include "storage/ObjectLookup.h"
+#include "storage/OfflineShortcutStore.h"
 #include "storage/OfflineCopies.h"
 #include "storage/OffLineBatchThread.h"
 #include "storage/OpenFileDispatcher.h"
 #include "storage/OpenFileOption.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <mutex>
-#include <system_error>
 #include <vector>
 
 namespace qv {
@@ -51,19 +49,12 @@ std::string shortcutUser() {
     return user ? user->userName.get() : std::string();
 }
 
-std::string canonicalOf(const std::string& path) {
-    std::error_code error;
-    const auto canonical = std::filesystem::weakly_canonical(path, error);
-    return error ? std::string() : canonical.string();
-}
-
 // Step 1: the shortcut file's content; nothing when it cannot be read.
 std::optional<pf::Bytes> shortcutContent(const fileInformation& shortcutFile) {
     if (shortcutFile.isOffLineMode) {
+        // Offline shortcuts are written whole to the device, without the head of offline copies.
         const auto local = ShortcutOpening::offlineShortcutFile(shortcutFile);
-        const auto stored = local ? pf::FileUtil::read(*local) : std::nullopt;
-        if (!stored || stored->size() < CloudServiceCommand::kOfflineHeadBytes) return std::nullopt;
-        return pf::Bytes(stored->begin() + CloudServiceCommand::kOfflineHeadBytes, stored->end());
+        return local ? pf::FileUtil::read(*local) : std::nullopt;
     }
     FileDownloads::Download download = FileDownloads::downloadOf(shortcutFile);
     download.isPDFView = true;
@@ -229,14 +220,7 @@ void openFileTarget(const FvrtFileInfo& shortcut, const Option& option, const Na
 }  // namespace
 
 std::optional<std::string> ShortcutOpening::offlineShortcutFile(const fileInformation& shortcutFile) {
-    const auto favourites = Path::getOffLineLocalPath(kFavoriteFolder);
-    const std::string& local = fileInformation::textOf(shortcutFile.fullPath);
-    if (!favourites || local.empty()) return std::nullopt;
-    const std::string canonicalFile = canonicalOf(local);
-    const std::string canonicalFolder = canonicalOf(*favourites);
-    if (canonicalFile.empty() || canonicalFolder.empty() || canonicalFile == canonicalFolder) return std::nullopt;
-    if (!LocalPath::isUnder(canonicalFile, canonicalFolder)) return std::nullopt;
-    return canonicalFile;
+    return OfflineShortcutStore::fileInside(fileInformation::textOf(shortcutFile.fullPath));
 }
 
 void ShortcutOpening::open(const std::shared_ptr<fileInformation>& shortcutFile, const std::shared_ptr<OpenFileOption>& option,

@@ -2,8 +2,8 @@
 // Opening a favourite shortcut (kind 21) through the open-file dispatcher: its content is read
 // and parsed (FvrtFileInfo), its target found, and the target opened.
 //
-//   content ─┬─ offline copy: the local file at the record's fullPath, only inside the offline
-//            │  store's favourites folder (head dropped); unreadable ─▶ end
+//   content ─┬─ offline shortcut: the local file at the record's fullPath, only inside the
+//            │  device's shortcut folder (OfflineShortcutStore); unreadable ─▶ end
 //            └─ else the memory download under the overlay; not 1 ─▶ end
 //   no path and no key ─▶ "title_error" / "message_unknown_shortcut"
 //   offline target (2, 3) not kept: no job of its top folder switched on, or the job's file
@@ -38,13 +38,10 @@ class ShortcutOpening {
 public:
     ShortcutOpening() = delete;
 
-    // The offline store's folder of favourite shortcuts.
-    static constexpr const char* kFavoriteFolder = "/FOLDER/.Favorite.";
-
     static void open(const std::shared_ptr<fileInformation>& shortcutFile, const std::shared_ptr<OpenFileOption>& option,
                      const std::shared_ptr<pf::NavigationController>& navigationController);
 
-    // The local file of an offline shortcut when it lies inside the favourites folder.
+    // The local file of an offline shortcut when it lies inside the device's shortcut folder.
     static std::optional<std::string> offlineShortcutFile(const fileInformation& shortcutFile);
 };
 

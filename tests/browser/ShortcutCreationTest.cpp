@@ -6,6 +6,8 @@
 #include "browser/ShortcutCreation.h"
 #include "storage/FvrtFileInfo.h"
 #include "storage/OfflineShortcutStore.h"
+#include "storage/OffLineBatchThread.h"
+#include "storage/ShortcutOpening.h"
 
 #include "platform/foundation/FileUtil.h"
 
@@ -220,11 +222,23 @@ TEST_F(ShortcutCreationTest, OfflineShortcutsAnswerThreeWaysAndStayInTheirFolder
 }
 
 TEST_F(ShortcutCreationTest, AnOfflineTargetIsWrittenOnTheDeviceAndAsksBeforeReplacing) {
+    const auto engine = std::make_shared<OffLineBatchThread>();
+    hub->offlineThread.set(engine);
+    ASSERT_TRUE(pf::FileUtil::createDirectories(OfflineShortcutStore::folder()));
+    ASSERT_TRUE(pf::FileUtil::writeAtomically(OfflineShortcutStore::folder() + "/notes.txt", std::string("not listed")));
     screen->currentSelectedFileInfo = offlineRow("/FOLDER/Docs", 1);
     screen->addShortCutFile(false);
     EXPECT_EQ(answerAlert(), "(none)");
     const auto written = OfflineShortcutStore::pathOf("Shortcut to Docs.folder.fvrt");
     ASSERT_TRUE(written && pf::FileUtil::exists(*written));
+    ASSERT_EQ(engine->fvrtFolderInfos.size(), 1U) << "the offline favourites rebuilt from the device";
+    const auto& listed = *engine->fvrtFolderInfos.front();
+    EXPECT_EQ(listed.displayName, "Shortcut to Docs.folder.fvrt");
+    EXPECT_EQ(listed.fullPath, *written);
+    EXPECT_EQ(listed.fileExt, fileInformation::kFileExtShortCut);
+    EXPECT_TRUE(listed.isOffLineMode);
+    EXPECT_EQ(listed.owner, "ann");
+    EXPECT_EQ(ShortcutOpening::offlineShortcutFile(listed), *written) << "the opener reads it where it was written";
     const auto read = FvrtFileInfo::createFileInfoFromNSData(pf::FileUtil::read(*written));
     EXPECT_EQ(read->linkType, FvrtFileInfo::kOfflineFolder);
     EXPECT_EQ(read->linkFullPath, "/FOLDER/Docs");

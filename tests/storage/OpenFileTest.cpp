@@ -18,6 +18,7 @@
 #include "storage/FvrtFileInfo.h"
 #include "storage/JobObject.h"
 #include "storage/OffLineBatchThread.h"
+#include "storage/OfflineShortcutStore.h"
 #include "storage/OpenFileOption.h"
 #include "storage/SlideListFile.h"
 #include "media/QVAVPlayerViewController.h"
@@ -390,16 +391,19 @@ TEST_F(ShortcutOpenTest, OfflineTargetsOutsideAKeptJobDeleteAnOfflineShortcut) {
         const char* title;
     } cases[] = {{2, "message_folder_all_deleted"}, {3, "message_file_deleted_please_check"}};
     for (const auto& c : cases) {
-        const std::string key = "/FOLDER/.Favorite./s" + std::to_string(c.type) + ".fvrt";
-        auto shortcut = offlineFile(key, 21, shortcutXml(c.type, "/FOLDER/Docs/a.txt", "/FILE/x/a.txt"));
-        shortcut->fullPath = *Path::getOffLineLocalPath(key);
+        const std::string name = "s" + std::to_string(c.type) + ".fvrt";
+        const std::string xml = shortcutXml(c.type, "/FOLDER/Docs/a.txt", "/FILE/x/a.txt");
+        ASSERT_EQ(OfflineShortcutStore::write(name, pf::Bytes(xml.begin(), xml.end()), true), OfflineShortcutStore::Write::written);
+        auto shortcut = recordOf("/OFFLINEFOLDER/.Favorite./" + name, name, 21);
+        shortcut->isOffLineMode = true;
+        shortcut->fullPath = *OfflineShortcutStore::pathOf(name);
         EXPECT_EQ(open(shortcut, withFolderScreen()), std::string("alert ") + c.title + " / ");
         EXPECT_FALSE(pf::FileUtil::exists(fileInformation::textOf(shortcut->fullPath))) << "the shortcut goes";
     }
     EXPECT_EQ(engine->fvrtRefreshes(), 2);
     EXPECT_EQ(refreshes, 2);
 
-    // A shortcut whose local file lies outside the favourites folder is unreadable: nothing goes.
+    // A shortcut whose local file lies outside the device's shortcut folder is unreadable: nothing goes.
     auto outside = offlineFile("/FOLDER/Docs/s.fvrt", 21, shortcutXml(2, "/FOLDER/Docs", "/FOLDER/Docs"));
     outside->fullPath = *Path::getOffLineLocalPath("/FOLDER/Docs/s.fvrt");
     EXPECT_EQ(open(outside, withFolderScreen()), "nothing");
