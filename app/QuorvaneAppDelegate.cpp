@@ -582,6 +582,10 @@ void QuorvaneAppDelegate::removeUploadingFile(const std::string& path) {
     std::erase(uploadingFileArray_, path);
 }
 
+bool QuorvaneAppDelegate::holdsReceivedDocument() const { return received_->importedFileURL().has_value(); }
+
+void QuorvaneAppDelegate::deleteImportedFiles() { received_->deleteImportedFiles(); }
+
 // ---- screens
 
 std::shared_ptr<pf::View> QuorvaneAppDelegate::rootview() const {

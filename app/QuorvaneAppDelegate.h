@@ -166,6 +166,8 @@ public:
     std::vector<std::string> commonUploadingFileArray() const override;
     void addUploadingFile(const std::string& path) override;
     void removeUploadingFile(const std::string& path) override;
+    bool holdsReceivedDocument() const override;
+    void deleteImportedFiles() override;
 
     // ---- screens
     std::shared_ptr<pf::View> rootview() const override;

@@ -1,6 +1,13 @@
 #include "browser/DirectoryBaseViewController.h"
 
+#include "browser/FileMenuActions.h"
+#include "browser/FileMenuRules.h"
 #include "browser/FolderMenuRules.h"
+#include "browser/FolderSlideLists.h"
+#include "browser/NetPrintViewController.h"
+#include "browser/PasteOperation.h"
+#include "browser/RenameDialog.h"
+#include "browser/TrashOperations.h"
 #include "browser/FolderScreenMenu.h"
 #include "browser/FolderScreenSearch.h"
 #include "browser/FolderSortPicker.h"
@@ -15,6 +22,7 @@
 #include "browser/UploadCategorySelectionDialogRenew.h"
 #include "browser/UploadQueueTimer.h"
 #include "browser/UploadSetShareViewController.h"
+#include "browser/WebPublishViewController.h"
 #include "CloudServiceSDK/CloudService/BatchThread.h"
 #include "CloudServiceSDK/CloudService/CloudService.h"
 #include "CloudServiceSDK/CloudService/CurrentNetworkStatus.h"
@@ -40,6 +48,7 @@
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/LongPressGestureRecognizer.h"
+#include "platform/ui/MailComposeViewController.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "storage/DownloadAlerts.h"
@@ -85,7 +94,9 @@ DirectoryBaseViewController::DirectoryBaseViewController()
       thumbnails_(ThumbnailDownloadQueue::create()),
       refreshTimer_(std::make_unique<UploadQueueTimer>([this] { refreshCurrentDir(); })),
       search_(std::make_shared<FolderScreenSearch>(*this)),
-      menu_(std::make_unique<FolderScreenMenu>(*this)) {
+      menu_(std::make_unique<FolderScreenMenu>(*this)),
+      fileMenu_(std::make_unique<FileMenuActions>(*this)),
+      paste_(std::make_unique<PasteOperation>(*this)) {
     initialize();
     dataArray = defaultDataArray();
 }
@@ -96,7 +107,6 @@ DirectoryBaseViewController::~DirectoryBaseViewController() { thumbnails_->shutd
 void DirectoryBaseViewController::initialize() {
     if (initialized) return;
     initialized = true;
-    observe(BatchThread::kBatchCommandCompleted, &DirectoryBaseViewController::batchCommandCompleted);
     observe(kWillBeForcedLogout, &DirectoryBaseViewController::hidePasteView);
 }
 
@@ -113,6 +123,10 @@ void DirectoryBaseViewController::observe(std::string_view name, void (Directory
         });
     });
     observers_.emplace_back(center, token);
+}
+
+std::weak_ptr<DirectoryBaseViewController> DirectoryBaseViewController::weakScreen() {
+    return std::static_pointer_cast<DirectoryBaseViewController>(weak_from_this().lock());
 }
 
 void DirectoryBaseViewController::setRequestFolderPath(const std::string& path) {
@@ -318,8 +332,47 @@ bool DirectoryBaseViewController::canEditRowAtIndexPath(pf::TableView& /*table*/
 }
 
 bool DirectoryBaseViewController::canShowDeleteMenu(const fileInformation& row) const {
-    return row.fileExt == StorageServiceLogic::kKindUploadEntry;
+    return row.fileExt == StorageServiceLogic::kKindUploadEntry || FileMenuRules(*this).canShowDeleteMenu(&row);
 }
+
+void DirectoryBaseViewController::deleteFileRow(const std::shared_ptr<fileInformation>& /*row*/) {
+    TrashOperations(*this).deleteDecision();
+}
+
+void DirectoryBaseViewController::handleLongPress(pf::Point pointInTable) { fileMenu_->handleLongPress(pointInTable); }
+
+bool DirectoryBaseViewController::filterLongTouch(const fileInformation& row) const {
+    return row.fileExt != StorageServiceLogic::kKindUploadEntry;
+}
+
+std::shared_ptr<pf::TextFieldDelegate> DirectoryBaseViewController::nameFieldDelegate() const { return search_; }
+
+void DirectoryBaseViewController::sendFileByMail(const fileInformation& row) {
+    const auto self = std::static_pointer_cast<DirectoryBaseViewController>(shared_from_this());
+    StorageServiceLogic::sendFileByMail(row, self, self);
+}
+
+void DirectoryBaseViewController::mailComposeControllerDidFinish(pf::MailComposeViewController& controller,
+                                                                 pf::MailComposeResult /*result*/) {
+    controller.dismissViewControllerAnimated(true);
+}
+
+void DirectoryBaseViewController::doPaste() { paste_->doPaste(); }
+
+void DirectoryBaseViewController::openNetPrint(const fileInformation& row) {
+    if (const auto navigation = navigationController()) navigation->pushViewController(NetPrintViewController::createForFile(row), true);
+}
+
+void DirectoryBaseViewController::openWebPublish(const fileInformation& row) {
+    if (const auto navigation = navigationController()) {
+        navigation->pushViewController(WebPublishViewController::createForFile(row), true);
+    }
+}
+
+void DirectoryBaseViewController::openSlidePanelView() {
+    if (currentSelectedFileInfo) (void)FolderSlideLists::openSlidePanelView(weakScreen().lock(), currentSelectedFileInfo);
+}
+
 
 void DirectoryBaseViewController::commitEditingStyle(pf::TableView& /*table*/, pf::TableViewCellEditingStyle style,
                                                      pf::IndexPath indexPath) {
@@ -786,7 +839,11 @@ void DirectoryBaseViewController::showSearchHits(Rows hits, const std::string& k
     closeSearchBar();
 }
 
-void DirectoryBaseViewController::actionSheetTag(int64_t tag, int64_t buttonIndex, const pf::StringMap* /*option*/) {
+void DirectoryBaseViewController::actionSheetTag(int64_t tag, int64_t buttonIndex, const pf::StringMap* option) {
+    if (tag == FileMenuActions::kFileMenuTag) {
+        if (option) fileMenu_->dispatch(pf::optionValue(option, FileMenuActions::kTitleKey));
+        return;
+    }
     if (tag == FolderScreenSearch::kKindSheetTag) {
         search_->chooseKind(buttonIndex);
         return;
@@ -795,14 +852,32 @@ void DirectoryBaseViewController::actionSheetTag(int64_t tag, int64_t buttonInde
     switch (static_cast<uint64_t>(buttonIndex)) {
     case static_cast<uint64_t>(FolderMenuRules::Action::sort): sortSelect(); break;
     case static_cast<uint64_t>(FolderMenuRules::Action::search): search(); break;
+    case static_cast<uint64_t>(FolderMenuRules::Action::paste): doPaste(); break;
     case static_cast<uint64_t>(FolderMenuRules::Action::createFolder): openDialogInputFolderName(); break;
     default: break;
     }
 }
 
-// A search without hits leaves the bar open with its field emptied.
-void DirectoryBaseViewController::alertViewTag(int64_t tag, int64_t buttonIndex, const pf::StringMap* /*option*/) {
-    if (tag == ShortcutCreation::kReplaceShortcutTag && buttonIndex == 0) addShortCutFile(true);
+// The confirmations of the rename (600), the move to the trash (1400), the paste (1700) and
+// the replacing upload of a received document (1800) and the shortcut's replace question
+// (2300); other tags and indexes do nothing.
+void DirectoryBaseViewController::alertViewTag(int64_t tag, int64_t buttonIndex, const pf::StringMap* option) {
+    switch (tag) {
+    case RenameDialog::kRenameTag:
+        RenameDialog::answer(*this, buttonIndex, pf::optionValue(option, RenameDialog::kNameFieldKey));
+        break;
+    case TrashOperations::kMoveToTrashTag:
+        if (buttonIndex == 0) TrashOperations(*this).moveToTrash();
+        break;
+    case PasteOperation::kPasteTag: paste_->pasteWithChoice(buttonIndex); break;
+    case PasteOperation::kReplaceTag:
+        if (buttonIndex == 0) paste_->pasteRemoteFile(false);
+        break;
+    case ShortcutCreation::kReplaceShortcutTag:
+        if (buttonIndex == 0) addShortCutFile(true);
+        break;
+    default: break;
+    }
 }
 
 void DirectoryBaseViewController::openDialogInputFolderName() {

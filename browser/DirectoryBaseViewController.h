@@ -31,6 +31,7 @@
 #include "platform/foundation/Types.h"
 #include "platform/foundation/Value.h"
 #include "platform/graphics/Geometry.h"
+#include "platform/ui/MailComposeViewControllerDelegate.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
 
@@ -43,12 +44,15 @@
 
 namespace pf {
 class Button;
+class TextFieldDelegate;
 class View;
 }  // namespace pf
 
 namespace qv {
 
+class FileMenuActions;
 class FolderScreenMenu;
+class PasteOperation;
 class FolderScreenSearch;
 class ImageLabel;
 class PageSelectScrollView;
@@ -65,7 +69,8 @@ class DirectoryBaseViewController : public QVViewController,
                                    public SortSelectViewDelegate,
                                    public SortSelectViewDelegate2,
                                    public FolderThumbnailTarget,
-                                   public FvrtFileDelegate {
+                                   public FvrtFileDelegate,
+                                   public pf::MailComposeViewControllerDelegate {
 public:
     using Rows = std::vector<std::shared_ptr<fileInformation>>;
 
@@ -110,6 +115,8 @@ public:
     const std::shared_ptr<PageSelectScrollView>& pageBar() const { return pageBar_; }
     const std::shared_ptr<pf::Button>& leftButton() const { return leftButton_; }
     const std::shared_ptr<pf::Button>& rightButton() const { return rightButton_; }
+
+    [[nodiscard]] std::weak_ptr<DirectoryBaseViewController> weakScreen();
 
     // ---- the road
     // Opens a folder or special row (a new empty record: the root list).
@@ -236,21 +243,39 @@ public:
     // A swiped upload-queue row: its upload is cancelled and the row goes.
     virtual void cancelUploadRow(const std::shared_ptr<fileInformation>& row);
 
-    // ---- hooks of the paste bar and the file menu
+    // ---- the paste (PasteOperation) and the file menu (FileMenuActions)
     virtual bool isPasteViewShown() const { return false; }
     virtual void hidePasteView() {}
     // Re-lays out the path bar and the paste button; counted.
     virtual void updatePasteBtn() { ++pasteButtonUpdates; }
     int pasteButtonUpdates = 0;
-    virtual void batchCommandCompleted() {}
-    // Whether a swipe may delete the row: upload-queue rows only, until the file menu comes.
+    // Pastes the held item into the folder shown (the folder menu's "button_paste").
+    void doPaste();
+    [[nodiscard]] PasteOperation& paste() { return *paste_; }
+    // Whether a swipe may delete the row: upload-queue rows, and rows the file menu lets go.
     virtual bool canShowDeleteMenu(const fileInformation& row) const;
-    // A row committed for deletion that is not an upload-queue row.
-    virtual void deleteFileRow(const std::shared_ptr<fileInformation>& /*row*/) {}
+    // A row committed for deletion that is not an upload-queue row: the delete decision.
+    virtual void deleteFileRow(const std::shared_ptr<fileInformation>& row);
     // The long press that began at the point of the table.
-    virtual void handleLongPress(pf::Point /*pointInTable*/) {}
+    virtual void handleLongPress(pf::Point pointInTable);
+    // Whether a file row may have a file menu (never an upload-queue row).
+    virtual bool filterLongTouch(const fileInformation& row) const;
+    [[nodiscard]] FileMenuActions& fileMenu() { return *fileMenu_; }
+    // The delegate of the name fields of the screen's dialogs (their length rule).
+    [[nodiscard]] std::shared_ptr<pf::TextFieldDelegate> nameFieldDelegate() const;
+    // The mail item: the composer, presented by this screen, which dismisses it.
+    void sendFileByMail(const fileInformation& row);
+    void mailComposeControllerDidFinish(pf::MailComposeViewController& controller, pf::MailComposeResult result) override;
+
     // "menu_set_upfolder": the choice of the functions that upload into the folder.
     virtual void showUploadFolderDialog(const std::string& path, const std::string& shownName);
+
+    // ---- file-menu items whose screens live elsewhere
+    // Pushed on the navigation: the net-print and web-link forms for the row.
+    virtual void openNetPrint(const fileInformation& row);
+    virtual void openWebPublish(const fileInformation& row);
+    // The slide panel for the selected row.
+    virtual void openSlidePanelView();
 
     // ---- FvrtFileDelegate (ShortcutCreation)
     // The folder a folder shortcut names, opened here.
@@ -320,6 +345,8 @@ private:
     std::unique_ptr<UploadQueueTimer> refreshTimer_;
     std::shared_ptr<FolderScreenSearch> search_;
     std::unique_ptr<FolderScreenMenu> menu_;
+    std::unique_ptr<FileMenuActions> fileMenu_;
+    std::unique_ptr<PasteOperation> paste_;
 };
 
 }  // namespace qv

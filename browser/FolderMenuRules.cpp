@@ -1,5 +1,6 @@
 #include "browser/FolderMenuRules.h"
 
+#include "browser/FileMenuRules.h"
 #include "browser/ReservedFolderRows.h"
 
 #include "CloudServiceSDK/CloudService/CurrentNetworkStatus.h"
@@ -9,52 +10,10 @@
 #include "config/Settings.h"
 #include "platform/foundation/TextUtil.h"
 
-#include <algorithm>
-#include <array>
-#include <string_view>
 
 namespace qv {
 
 namespace {
-
-constexpr std::string_view kConfidential = "_confidential_distribution";
-constexpr std::string_view kBackupFolder = "/FOLDER/BackupFolder";
-
-constexpr std::array<std::string_view, 12> kSpecialKeys{
-    "UK_MYFOLDER",     "UK_MYALBUM",       "UK_MYMEMO",       "UK_MYRECORDER",
-    "UK_TODAYALBUM",   "UK_TODAYMEMO",     "UK_TODAYRECORDER", "UK_SHAREFOLDER",
-    "UK_OFFLINEFOLDER", "UK_SLIDEFOLDER",  "/FOLDER/.MySlide.", "UK_FVRTFOLDER"};
-
-bool isSpecialKey(const std::string& key) {
-    return std::find(kSpecialKeys.begin(), kSpecialKeys.end(), key) != kSpecialKeys.end();
-}
-
-bool isBackupFolderPath(const std::string& path) {
-    return path == kBackupFolder || pf::hasPrefix(path, std::string(kBackupFolder) + "/");
-}
-
-bool isConfidentialFolder(const fileInformation& folder) {
-    return pf::hasSuffix(fileInformation::textOf(folder.folderid), kConfidential);
-}
-
-// "/SHAREFOLDER/<name>": a share folder itself.
-bool isShareFolderItself(const std::string& key) {
-    constexpr std::string_view kRoot = "/SHAREFOLDER/";
-    if (!pf::hasPrefix(key, kRoot)) return false;
-    const std::string_view name = std::string_view(key).substr(kRoot.size());
-    return !name.empty() && name.find('/') == std::string_view::npos;
-}
-
-std::string parentOf(const std::string& key) {
-    const size_t slash = key.find_last_of('/');
-    if (slash == std::string::npos) return {};
-    return slash == 0 ? std::string("/") : key.substr(0, slash);
-}
-
-bool folderIsReadOnly(const std::string& path) {
-    const auto settings = commonAppDelegate::settings();
-    return settings && settings->folderIsReadOnly(path);
-}
 
 bool isEmptyFolderList(const FileInfoList& rows) {
     if (rows.size() > 1) return false;
@@ -76,22 +35,23 @@ std::vector<FolderMenuRules::Item> FolderMenuRules::items(const ScreenState& sta
     if (!state.canUseTrash && state.rows && canDeleteDir(state.shownFolder, *state.rows)) {
         offered.push_back({"menu_delete_folder", Action::deleteFolder});
     }
+    if (state.canShowPaste) offered.push_back({"button_paste", Action::paste, state.canPaste});
     return offered;
 }
 
 bool FolderMenuRules::enableMenuButton(const ScreenState& state) {
-    return state.isCanCreateFolder || state.searchEnabled || state.sortBtnEnable;
+    return state.isCanCreateFolder || state.canShowPaste || state.searchEnabled || state.sortBtnEnable;
 }
 
 bool FolderMenuRules::canMakeDir(const fileInformation* folder, bool searchResultAtHits, bool filePicker) {
     if (!CurrentNetworkStatus::reachable() || !folder || folder->isOffLineMode) return false;
     const std::string& key = fileInformation::textOf(folder->uk);
     if (key == ReservedFolderRows::kShareFolder || key == ReservedFolderRows::kUploadFolder) return false;
-    if (isBackupFolderPath(Path::pathFromUk(key)) || folder->isReadOnly) return false;
+    if (FileMenuRules::isBackupFolder(Path::pathFromUk(key)) || folder->isReadOnly) return false;
     const bool listed = !fileInformation::textOf(folder->folderid).empty() || pf::hasPrefix(key, "UK_") ||
                         folder->optionText("isFvrtFolderOpen") == "1" ||
                         folder->optionText("isJumpFromCalendar") == "1";
-    if (!listed || isConfidentialFolder(*folder)) return false;
+    if (!listed || FileMenuRules::isConfidentialFolder(*folder)) return false;
     if (Path::isTrashFolder(*folder)) return false;
     return !searchResultAtHits && !filePicker;
 }
@@ -101,13 +61,13 @@ bool FolderMenuRules::canDeleteDir(const fileInformation* folder, const FileInfo
     const std::string& key = fileInformation::textOf(folder->uk);
     const std::string path = Path::pathFromUk(key);
     if (path.empty() || !isEmptyFolderList(rows)) return false;
-    if (isSpecialKey(key) || isShareFolderItself(key)) return false;
-    if (isBackupFolderPath(path) || folder->isReadOnly) return false;
-    if (fileInformation::textOf(folder->folderid).empty() || isConfidentialFolder(*folder)) return false;
-    if (Path::isFavoriteFolder(path) || Path::isTrashFolderOrUnder(*folder) || folderIsReadOnly(path)) return false;
+    if (FileMenuRules::isSpecialKey(key)) return false;
+    if (FileMenuRules::isBackupFolder(path) || folder->isReadOnly) return false;
+    if (fileInformation::textOf(folder->folderid).empty() || FileMenuRules::isConfidentialFolder(*folder)) return false;
+    if (Path::isFavoriteFolder(path) || Path::isTrashFolderOrUnder(*folder) || FileMenuRules::folderIsReadOnly(path)) return false;
     if (!pf::hasPrefix(path, "/FOLDER") && !pf::hasPrefix(path, "/SHAREFOLDER/")) return false;
     if (carriesAccessMarks(*folder)) return false;
-    if (parentOf(key) == "/SHAREFOLDER") return false;
+    if (FileMenuRules::parentOf(key) == "/SHAREFOLDER") return false;
     return !Path::isTrashFolder(*folder);
 }
 

@@ -26,16 +26,19 @@ public:
         bool isCanCreateFolder = false;
         bool sortBtnEnable = false;
         bool canUseTrash = true;  // the edition's
+        bool canShowPaste = false;  // a held item is offered here
+        bool canPaste = false;      // and may be pasted now
     };
 
     // The items' actions: the folder menu's dispatcher indexes, and the folder deletion.
-    enum class Action : int64_t { sort = 0, search = 1, createFolder = 3, deleteFolder = -2 };
+    enum class Action : int64_t { sort = 0, search = 1, paste = 2, createFolder = 3, deleteFolder = -2 };
     struct Item {
         std::string key;  // the localisation key of its title
         Action action;
+        bool enabled = true;
     };
 
-    // Sort, search, new folder, delete folder: the applicable ones, in menu order.
+    // Sort, search, new folder, delete folder, paste: the applicable ones, in menu order.
     static std::vector<Item> items(const ScreenState& state);
     static bool enableMenuButton(const ScreenState& state);
 

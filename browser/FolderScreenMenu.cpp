@@ -4,6 +4,7 @@
 #include "CloudServiceSDK/CloudService/fileInformation.h"
 #include "browser/DirectoryBaseViewController.h"
 #include "browser/FolderMenuRules.h"
+#include "browser/PasteRules.h"
 #include "common/AlertView.h"
 #include "common/QVTableView.h"
 #include "common/SheetView.h"
@@ -16,10 +17,6 @@ namespace qv {
 
 namespace {
 
-std::weak_ptr<DirectoryBaseViewController> weakOf(DirectoryBaseViewController& screen) {
-    return std::static_pointer_cast<DirectoryBaseViewController>(screen.weak_from_this().lock());
-}
-
 FolderMenuRules::ScreenState stateOf(DirectoryBaseViewController& screen) {
     const auto config = commonAppDelegate::config();
     FolderMenuRules::ScreenState state;
@@ -29,6 +26,9 @@ FolderMenuRules::ScreenState stateOf(DirectoryBaseViewController& screen) {
     state.isCanCreateFolder = screen.isCanCreateFolder;
     state.sortBtnEnable = screen.sortBtnEnable();
     state.canUseTrash = !config || config->canUseTrash;
+    const PasteRules paste(screen);
+    state.canShowPaste = paste.canShowPasteInDir(screen.currentDirInfo.get());
+    state.canPaste = state.canShowPaste && paste.canPasteInDir(screen.currentDirInfo.get());
     return state;
 }
 
@@ -36,11 +36,13 @@ FolderMenuRules::ScreenState stateOf(DirectoryBaseViewController& screen) {
 
 void FolderScreenMenu::openMenu() {
     screen_.searchCancel();
-    const auto weak = weakOf(screen_);
+    const auto weak = screen_.weakScreen();
     std::vector<std::string> titles;
     std::vector<SheetView::Block> blocks;
+    std::vector<bool> enabled;
     for (const auto& item : FolderMenuRules::items(stateOf(screen_))) {
         titles.push_back(pf::localized(item.key));
+        enabled.push_back(item.enabled);
         const auto action = item.action;
         blocks.emplace_back([weak, action] {
             const auto screen = weak.lock();
@@ -52,7 +54,7 @@ void FolderScreenMenu::openMenu() {
             }
         });
     }
-    (void)SheetView::sheetWithTitle(pf::localized("word_menu"), "", titles, blocks,
+    (void)SheetView::sheetWithTitle(pf::localized("word_menu"), "", titles, blocks, enabled,
                                     pf::localized("button_cancel_japanese"), [weak] {
                                         if (const auto screen = weak.lock()) screen->actionSheetTag(kFolderMenuTag, -1, nullptr);
                                     });
@@ -64,7 +66,7 @@ void FolderScreenMenu::toDeleteDir() {
     if (screen_.checkDisabled() || !screen_.currentDirInfo) return;
     const auto config = commonAppDelegate::config();
     const auto* names = config && config->displaynameShowDic ? &*config->displaynameShowDic : nullptr;
-    const auto weak = weakOf(screen_);
+    const auto weak = screen_.weakScreen();
     (void)AlertView::alertWithTitle(screen_.currentDirInfo->displayNameShow(names),
                                     pf::localized("message_question_null_folder_delete"),
                                     pf::localized("menu_file_delete"),

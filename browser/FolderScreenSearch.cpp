@@ -143,7 +143,8 @@ void FolderScreenSearch::doSearch(const std::string& keyword, bool byFileName) {
 
 bool FolderScreenSearch::shouldChangeCharactersInRange(pf::TextField& field, pf::TextRange range,
                                                        const std::string& replacement) {
-    const auto outcome = NameFieldLengthRule::apply(field.text(), range, replacement, NameFieldLengthRule::kFieldLimit,
+    const auto outcome = NameFieldLengthRule::apply(field.text(), range, replacement,
+                                                    NameFieldLengthRule::limitFor(field.tag(), screen_.currentSelectedFileInfo.get()),
                                                     screen_.currentSelectedFileInfo.get());
     if (outcome.replacementText) field.setText(*outcome.replacementText);
     return outcome.acceptEdit;

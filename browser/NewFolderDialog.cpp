@@ -14,16 +14,12 @@
 
 namespace qv {
 
-namespace {
-
-void markDialog(const std::shared_ptr<pf::AlertController>& dialog) {
+void NewFolderDialog::markDialog(const std::shared_ptr<pf::AlertController>& dialog) {
     const auto record = commonAppDelegate::configDefine();
     if (!record) return;
     record->isShowRenameDialog = dialog != nullptr;
     record->renameDialog.set(dialog);
 }
-
-}  // namespace
 
 std::shared_ptr<pf::AlertController> NewFolderDialog::open(std::weak_ptr<pf::TextFieldDelegate> fieldDelegate,
                                                            std::function<void(const std::string& name)> create) {

@@ -29,6 +29,8 @@ public:
     // The option key that carries the dialog's field to createNewFolder.
     static constexpr std::string_view kNameFieldKey = "TEXTFIELD_MKDIR";
 
+    // Marks a name dialog on screen in the per-user record (nullptr: none).
+    static void markDialog(const std::shared_ptr<pf::AlertController>& dialog);
     // Shows the dialog; its OK button hands the typed name to `create`.
     static std::shared_ptr<pf::AlertController> open(std::weak_ptr<pf::TextFieldDelegate> fieldDelegate,
                                                      std::function<void(const std::string& name)> create);

@@ -54,6 +54,9 @@ public:
     virtual std::vector<std::string> commonUploadingFileArray() const = 0;
     virtual void addUploadingFile(const std::string& path) = 0;
     virtual void removeUploadingFile(const std::string& path) = 0;
+    // A document received from another application is waiting to be pasted; its files go.
+    virtual bool holdsReceivedDocument() const { return false; }
+    virtual void deleteImportedFiles() {}
 
     // ---- screens
     // The view of the screen on top of the root navigation.

@@ -56,6 +56,22 @@ StoredObject metaFor(const UserAccount& user) {
     return meta;
 }
 
+// A file and a folder deleted from "Docs": they lie in the trash and remember where they were,
+// who had changed them last and when.
+void addTrash(ObjectStore& store, const StoredObject& root, const StoredObject& meta) {
+    addFile(store, root, {".Trash.", "Old plan.txt", "The plan before the last one.\r\n", 0}, meta);
+    const StoredObject trash = store.makeFolder(root.id, ".Trash.", meta);
+    const auto remember = [&meta, &store](StoredObject object, const std::string& place) {
+        object.originalPath = place;
+        object.preAuthor = meta.author;
+        object.preAuthorname = meta.authorname;
+        object.preModified = wire::rfc1123(meta.modifiedMs);
+        store.update(object);
+    };
+    if (const auto file = store.child(trash.id, "Old plan.txt")) remember(*file, "/FILE/Docs/Old plan.txt");
+    remember(store.makeFolder(trash.id, "Drafts", meta), "/FOLDER/Docs/Drafts");
+}
+
 // "Pictures": 30 small pictures whose sizes and dates each differ and follow neither their
 // names nor each other, so that every sort order shows a different list over two pages.
 void addPictures(ObjectStore& store, const StoredObject& root, StoredObject meta) {
@@ -168,6 +184,7 @@ void DemoData::populate(ObjectStore& store, const ServerConfig& config) {
         addFile(store, root, {".MySlide.", "Sales kickoff.slist", salesKickoffSlides(user.id), 0}, meta);
         addFile(store, root, {".MySlide.", "onboarding.slist", slideList(pictureSlide(1, user.id)), 0}, meta);
         addFile(store, root, {".MySlide./2026", "Q1 review.slist", q1ReviewSlides(user.id), 0}, meta);
+        addTrash(store, root, meta);
     }
     for (const auto& folder : company.shareFolders) {
         const StoredObject root = WirePaths::shareRootOf(store, company.id, folder);

@@ -1,6 +1,7 @@
 #include "CloudServiceSDK/CloudService/FileOperationRequests.h"
 
 #include "CloudServiceSDK/CloudService/CommandParameter.h"
+#include "CloudServiceSDK/CloudService/HeaderValueText.h"
 #include "CloudServiceSDK/CloudService/RestStorageServiceAdaptor.h"
 #include "CloudServiceSDK/CloudService/ResultCode.h"
 #include "CloudServiceSDK/CloudService/Rfc1123Date.h"
@@ -22,7 +23,21 @@ using Reading = StatusMap::ConflictReading;
 
 bool has(const CommandOptions& option, const std::string& key) { return option && option->contains(key); }
 
-std::string encoded(const std::string& name) { return QVCommon::stringEncoded(name, UploadRequest::kNameEscapes); }
+std::string encoded(const std::string& name) {
+    return HeaderValueText::withControlsEscaped(QVCommon::stringEncoded(name, UploadRequest::kNameEscapes));
+}
+
+// A name or key as a header value: its control characters escaped.
+void setNameHeader(pf::HttpRequest& request, const std::string& header, const std::string& value) {
+    request.setHeader(header, HeaderValueText::withControlsEscaped(value));
+}
+
+// Option entries named after name headers go onto the request with their controls escaped.
+void copyNameOptions(pf::HttpRequest& request, const CommandOptions& option, std::initializer_list<const char*> names) {
+    for (const char* name : names) {
+        if (has(option, name)) setNameHeader(request, name, optionText(option, name));
+    }
+}
 
 std::string now() { return Rfc1123Date::rfc1123String(pf::Date(pf::Clock::currentTime())); }
 
@@ -66,7 +81,7 @@ int64_t FileOperationRequests::cp(const std::string& destination, const std::str
     const auto virtualOwner = ShareFolderMaps::userIDWithVirtualPath(standardized);
     auto request = adaptor_.storageRequest(virtualOwner ? withoutLastComponents(standardized, 2) : standardized, "PUT");
     adaptor_.makeHeader(*request, applicationType);
-    request->setHeader("x-xqs-copy-src", source);
+    setNameHeader(*request, "x-xqs-copy-src", source);
     request->setHeader("x-xqs-editpermission", std::to_string(accessFlag));
     request->setHeader("x-xqs-uptype", overwrite ? "0" : "1");
     if (option) {
@@ -78,8 +93,8 @@ int64_t FileOperationRequests::cp(const std::string& destination, const std::str
         setIfPresent(*request, "x-xqs-creationdate", option, "creationdate");
         if (has(option, "owner")) request->setHeader("x-xqs-owner", ownerValue("owner"));
         setAuthor(*request, option);
-        copyHeaderOptions(*request, option,
-                          {"x-xqs-userid", "x-xqs-username", "x-xqs-owner", "x-xqs-ownername", "x-xqs-uptype"});
+        copyHeaderOptions(*request, option, {"x-xqs-userid", "x-xqs-owner", "x-xqs-uptype"});
+        copyNameOptions(*request, option, {"x-xqs-username", "x-xqs-ownername"});
     }
     request->setHeader("x-xqs-modifydate", now());
     const int64_t verdict = adaptor_.perform(*request, "cp", __LINE__);
@@ -95,13 +110,14 @@ int64_t FileOperationRequests::mv(const std::string& destination, const std::str
     request->setHeader("x-xqs-modifydate", now());
     adaptor_.makeHeader(*request, applicationType);
     if (has(option, "x-xqs-folder-rename-src")) {
-        request->setHeader("x-xqs-folder-rename-src", optionText(option, "x-xqs-folder-rename-src"));
+        setNameHeader(*request, "x-xqs-folder-rename-src", optionText(option, "x-xqs-folder-rename-src"));
     } else {
-        request->setHeader("x-xqs-move-src", source);
+        setNameHeader(*request, "x-xqs-move-src", source);
     }
     setApiVersion(*request, option);
     copyHeaderOptions(*request, option, {"x-xqs-modifydate", "x-xqs-author", "x-xqs-authorname",
-                                         "x-xqs-editpermission", "x-xqs-userid", "x-xqs-username"});
+                                         "x-xqs-editpermission", "x-xqs-userid"});
+    copyNameOptions(*request, option, {"x-xqs-username"});
     const int64_t verdict = adaptor_.perform(*request, "mv", __LINE__);
     if (verdict != ResultCode::kNoVerdict) return verdict;
     return adaptor_.finishUsually(*request, Reading::renameCopyMove, option);
@@ -114,7 +130,7 @@ int64_t FileOperationRequests::change(const std::string& newPath, const std::str
     request->setHeader("x-xqs-uptype", "1");
     request->setHeader("x-xqs-modifydate", now());
     adaptor_.makeHeader(*request, applicationType);
-    request->setHeader("x-xqs-folder-rename-src", oldPath);
+    setNameHeader(*request, "x-xqs-folder-rename-src", oldPath);
     setApiVersion(*request, option);
     const int64_t verdict = adaptor_.perform(*request, "change", __LINE__);
     if (verdict != ResultCode::kNoVerdict) return verdict;

@@ -3,6 +3,7 @@
 #include "CloudServiceSDK/CloudService/BatchThread.h"
 #include "CloudServiceSDK/CloudService/CommandParameter.h"
 #include "CloudServiceSDK/CloudService/DownloadRequest.h"
+#include "CloudServiceSDK/CloudService/HeaderValueText.h"
 #include "CloudServiceSDK/CloudService/Path.h"
 #include "CloudServiceSDK/CloudService/RequestWait.h"
 #include "CloudServiceSDK/CloudService/RestStorageServiceAdaptor.h"
@@ -30,7 +31,7 @@ const pf::Value* optionValue(const CommandOptions& option, const std::string& ke
 }
 
 std::string encodedName(const std::string& name) {
-    return QVCommon::stringEncoded(name, UploadRequest::kNameEscapes);
+    return HeaderValueText::withControlsEscaped(QVCommon::stringEncoded(name, UploadRequest::kNameEscapes));
 }
 
 bool isPageAnnotationPath(const std::string& path) {

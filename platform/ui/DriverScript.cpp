@@ -25,6 +25,7 @@ const std::map<std::string, Keyword, std::less<>>& keywords() {
         {"wait", {Kind::Wait, true}},       {"png", {Kind::Picture, true}},  {"app", {Kind::LifeCycle, true}},
         {"do", {Kind::HostStep, true}},     {"double-tap", {Kind::DoubleTapAt, true}},
         {"two-finger-tap", {Kind::TwoFingerTap, true}}, {"swipe-page", {Kind::SwipePage, true}},
+        {"long-press", {Kind::LongPress, true}},     {"swipe", {Kind::Swipe, true}},
     };
     return table;
 }
@@ -94,6 +95,7 @@ public:
     std::string read() {
         switch (step_.kind) {
             case Kind::Tap:
+            case Kind::LongPress:
             case Kind::Type:
             case Kind::Alert: return readText(argument_);
             case Kind::TapAt: return readPoint("tap-at");
@@ -104,6 +106,7 @@ public:
                 if (argument_ != "left" && argument_ != "right") return "swipe-page needs left or right";
                 step_.text = std::string(argument_);
                 return {};
+            case Kind::Swipe: return readSwipe();
             case Kind::Pinch: return readPinch();
             case Kind::Wait: return readWait();
             case Kind::Picture: return readPicture();
@@ -138,6 +141,19 @@ private:
         step_.point = Point{xy[0], xy[1]};
         step_.endPoint = Point{xy[2], xy[3]};
         return {};
+    }
+
+    // A direction, then the text of what is swiped.
+    std::string readSwipe() {
+        const size_t gap = argument_.find_first_of(" \t");
+        const std::string_view direction = argument_.substr(0, gap);
+        if (direction != "left" && direction != "right" && direction != "up" && direction != "down") {
+            return "swipe needs left, right, up or down, then a text";
+        }
+        if (gap == std::string_view::npos) return "swipe needs a text after its direction";
+        const std::string problem = readText(trimBlanks(argument_.substr(gap)));
+        step_.argument = std::string(direction);
+        return problem;
     }
 
     std::string readPinch() {

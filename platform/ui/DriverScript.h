@@ -4,6 +4,9 @@
 //   # a comment; blank lines are skipped
 //   tap Sign in              taps what is labelled or reads "Sign in"
 //   tap-at 187.5 300         taps a window point (points)
+//   long-press Welcome.txt   one finger held on what is labelled or reads the text, for a second
+//   swipe left Welcome.txt   one finger across what is labelled or reads the text, to the left
+//                            (or right, up, down): a table row's swipe shows its delete button
 //   drag 100 300 180 300     one finger from a window point to another, in steps
 //   pinch 3                  two fingers 100 points apart at the window's centre end 3 times as
 //                            far apart (below 1: closer)
@@ -39,14 +42,14 @@ namespace pf {
 struct DriverScriptStep {
     enum class Kind {
         Tap, TapAt, Drag, Pinch, Type, Return, Alert, Back, Wait, Picture, LifeCycle, HostStep,
-        DoubleTapAt, TwoFingerTap, SwipePage
+        DoubleTapAt, TwoFingerTap, SwipePage, LongPress, Swipe
     };
     Kind kind = Kind::Tap;
     int line = 0;         // counted from 1
     std::string source;   // the line as written, trimmed
     std::string text;     // label or text, typed text, alert button, awaited text, picture, event, step name
                           // or swipe direction
-    std::string argument; // a host step's argument
+    std::string argument; // a host step's argument; a swipe's direction
     Point point;          // tap-at, double-tap; where a drag starts; a two-finger tap's first finger
     Point endPoint;       // where a drag ends; a two-finger tap's second finger
     double scale = 0;     // pinch

@@ -5,6 +5,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Driver.h"
 #include "platform/ui/Renderer.h"
+#include "platform/ui/SwipeGestureRecognizer.h"
 #include "platform/ui/Window.h"
 
 #include <sstream>
@@ -13,6 +14,17 @@
 namespace pf {
 
 using Kind = DriverScriptStep::Kind;
+
+namespace {
+
+SwipeDirection swipeDirection(const std::string& word) {
+    if (word == "left") return SwipeDirectionLeft;
+    if (word == "up") return SwipeDirectionUp;
+    if (word == "down") return SwipeDirectionDown;
+    return SwipeDirectionRight;
+}
+
+}  // namespace
 
 DriverScriptRunner::DriverScriptRunner(Driver& driver, Options options)
     : driver_(driver), options_(std::move(options)) {}
@@ -52,6 +64,16 @@ bool DriverScriptRunner::runStep(const DriverScriptStep& step, std::string& deta
             const Rect b = window ? window->bounds() : Rect{};
             const Point right{b.width() * 0.8, b.midY()}, left{b.width() * 0.2, b.midY()};
             done = step.text == "left" ? driver_.drag(right, left) : driver_.drag(left, right);
+            break;
+        }
+        case Kind::LongPress:
+        case Kind::Swipe: {
+            const auto view = driver_.find(text);
+            if (!view) {
+                detail = "nothing is labelled or reads \"" + text + "\"";
+                return false;
+            }
+            done = step.kind == Kind::LongPress ? driver_.longPress(view) : driver_.swipe(view, swipeDirection(step.argument));
             break;
         }
         case Kind::Drag: done = driver_.drag(step.point, step.endPoint); break;

@@ -35,6 +35,9 @@ TEST(NameFieldLengthRule, InsertionsAreCutToTheLimitOfTheNameAsSent) {
         {"a shortcut's does not", "ab", {2, 0}, "cdefgh", &shortcut, true, std::nullopt},
         {"UTF-16 units: a character beyond the plane takes two", "abcdefgh", {8, 0}, "😀😀", nullptr, false,
          "abcdefgh😀"},
+        {"the extension's room comes from whole characters", "abcd", {4, 0}, "e😀fgh", &report, false, "abcde"},
+        {"a typed extension cut short is no extension", "ab", {2, 0}, "cdefg.pdf", &report, false, "abcdef"},
+        {"a typed extension that fits is not added again", "ab", {2, 0}, "cd.PDF", &report, true, std::nullopt},
     };
     for (const auto& c : cases) {
         const auto outcome = NameFieldLengthRule::apply(c.current, c.range, c.typed, 10, c.selected);

@@ -81,6 +81,8 @@ TEST(DriverScriptParse, TheFirstBadLineFailsWithItsNumber) {
         {"double-tap 10", 1, "double-tap needs two numbers"},
         {"two-finger-tap 1 2 3", 1, "two-finger-tap needs four numbers"},
         {"swipe-page up", 1, "left or right"},
+        {"swipe sideways Row", 1, "left, right, up or down"},
+        {"swipe left", 1, "a text after its direction"},
         {"wait Main", 1, "wait needs seconds and a text"},
         {"wait soon Main", 1, "seconds"},
         {"wait 4000 Main", 1, "seconds"},
@@ -105,14 +107,20 @@ TEST(DriverScriptParse, TheFirstBadLineFailsWithItsNumber) {
 }
 
 TEST(DriverScriptParse, PageGesturesKeepTheirPointsAndDirection) {
-    const auto script = pf::DriverScript::parse("double-tap 10 20\ntwo-finger-tap 1 2 3 4\nswipe-page left\n");
+    const auto script = pf::DriverScript::parse(
+        "double-tap 10 20\ntwo-finger-tap 1 2 3 4\nswipe-page left\nlong-press My row\nswipe left My row\n");
     ASSERT_TRUE(script);
-    ASSERT_EQ(script->steps().size(), 3u);
+    ASSERT_EQ(script->steps().size(), 5u);
     EXPECT_EQ(script->steps()[0].kind, pf::DriverScriptStep::Kind::DoubleTapAt);
     EXPECT_EQ(script->steps()[0].point, (pf::Point{10, 20}));
     EXPECT_EQ(script->steps()[1].kind, pf::DriverScriptStep::Kind::TwoFingerTap);
     EXPECT_EQ(script->steps()[1].endPoint, (pf::Point{3, 4}));
     EXPECT_EQ(script->steps()[2].text, "left");
+    EXPECT_EQ(script->steps()[3].kind, pf::DriverScriptStep::Kind::LongPress);
+    EXPECT_EQ(script->steps()[3].text, "My row");
+    EXPECT_EQ(script->steps()[4].kind, pf::DriverScriptStep::Kind::Swipe);
+    EXPECT_EQ(script->steps()[4].text, "My row");
+    EXPECT_EQ(script->steps()[4].argument, "left");
 }
 
 TEST(DriverScriptParse, ExpandsKnownNamesOnly) {

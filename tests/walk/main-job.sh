@@ -29,7 +29,8 @@ for picture in 01-login settings password-dialog password-mismatch 05-menu-list 
     11-menu-after-import signed-out open-memo viewer-page-1 viewer-bars-hidden viewer-double-tap viewer-picker \
     viewer-page-7 viewer-thumbnail-3 viewer-bars-pinned 12-file-areas 13-my-folder \
     14-pictures-page-1 15-pictures-page-2 16-folder-menu 17-sort-picker 18-pictures-by-size 19-search-results \
-    20-new-folder-dialog 21-my-folder-with-road 29-read-only-question; do
+    20-new-folder-dialog 21-my-folder-with-road 22-file-menu 23-archive-with-copy 24-rename-dialog \
+    25-move-or-delete 26-trash-file-menu 27-docs-restored 29-read-only-question; do
   [ -s "$work/walk/$picture.png" ] || { echo "no picture $picture.png" >&2; exit 1; }
 done
 # The page viewer fetched the guide's twelve pages from the server, the first by the opener.
