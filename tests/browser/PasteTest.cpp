@@ -142,6 +142,36 @@ TEST_F(PasteTest, OfferedOnlyOnScreensOfItsTitleAndShortcutsOnlyInTheFavourites)
     EXPECT_EQ(pasteItem().first, true) << "a received document, on the file areas' screen";
 }
 
+TEST_F(PasteTest, ACutShareFolderFolderMovesOnlyWithinItsShareFolder) {
+    const auto folderAt = [](const std::string& key) {
+        auto row = std::make_shared<fileInformation>();
+        row->uk = key;
+        row->fileType = 1;
+        row->fileExt = 15;
+        row->folderid = "id";
+        return row;
+    };
+    auto held = folderAt("/SHAREFOLDER/Team/A");
+    held->addOptionValue(std::string("1"), "isMenuCut");
+    hub->copyingSourceFileInfo.set(held);
+    hub->copyingSourceID.set(screen->title());
+    const struct {
+        const char* folder;
+        bool offered, enabled;
+    } cases[] = {
+        {"/SHAREFOLDER/Team/B", true, true},
+        {"/SHAREFOLDER/Team", false, true},
+        {"/SHAREFOLDER/Team/A/Inner", false, true},
+        {"/SHAREFOLDER/Other/B", true, false},
+    };
+    for (const auto& c : cases) {
+        screen->currentDirInfo = folderAt(c.folder);
+        const PasteRules rules(*screen);
+        EXPECT_EQ(rules.canShowPasteInDir(screen->currentDirInfo.get()), c.offered) << c.folder;
+        EXPECT_EQ(rules.canPasteInDir(screen->currentDirInfo.get()), c.enabled) << c.folder;
+    }
+}
+
 TEST_F(PasteTest, TheEndOfTheUploadQueueListsTheFolderAgain) {
     openDocs();
     commonAppDelegate::object()->addUploadingFile("/FILE/Docs/new.txt");
