@@ -227,7 +227,9 @@ void PasteOperation::pasteRemoteFile(bool isNew) {
     const std::string& name = fileInformation::textOf(source->displayName);
     const std::string folder = Path::filePathFromPath(Path::pathFromUk(FileMenuRules::keyOf(*screen_.currentDirInfo)));
     UploadCommandBuilder::FileUpload upload;
-    upload.datePath = isNew ? Path::urlPathFromPath(folder + "/" + name) : FileMenuRules::keyOf(*duplicatedFile);
+    // The received name is one segment of the path, whatever it holds.
+    upload.datePath =
+        isNew ? Path::appendingPathSegment(Path::urlPathFromPath(folder), name) : FileMenuRules::keyOf(*duplicatedFile);
     upload.displayName = name;
     upload.newFlag = isNew;
     if (!isNew) upload.timestamp = duplicatedFile->timestamp;

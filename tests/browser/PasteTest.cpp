@@ -4,6 +4,8 @@
 #include "FileMenuTestSupport.h"
 
 #include "browser/PasteRules.h"
+#include "CloudServiceSDK/CloudService/Path.h"
+#include "platform/foundation/FileUtil.h"
 #include "CloudServiceSDK/CloudService/BatchThread.h"
 
 namespace qv::test {
@@ -170,6 +172,30 @@ TEST_F(PasteTest, ACutShareFolderFolderMovesOnlyWithinItsShareFolder) {
         EXPECT_EQ(rules.canShowPasteInDir(screen->currentDirInfo.get()), c.offered) << c.folder;
         EXPECT_EQ(rules.canPasteInDir(screen->currentDirInfo.get()), c.enabled) << c.folder;
     }
+}
+
+TEST_F(PasteTest, AReceivedDocumentReplacesASameNamedFileOfAnotherCaseAfterTheQuestion) {
+    config->shareViewTitle.set(screen->title());
+    const std::string local = Path::fullPathOfTempFile("Report.PDF", "inbox-test");
+    ASSERT_TRUE(pf::FileUtil::writeAtomically(local, std::string("%PDF-1.4 new\n")));
+    auto received = std::make_shared<fileInformation>();
+    received->displayName = "Report.PDF";
+    received->url = "file://" + local;
+    received->copyFromOtherApp = true;
+    hub->copyingSourceFileInfo.set(received);
+    hub->copyingSourceID.set(std::nullopt);
+    openDocs();
+    paste();
+    EXPECT_EQ(titleAndMessage(), "message_question_update_for_same_folder_name / ");
+    answer("alert_no");
+    EXPECT_TRUE(held()) << "declined: still held";
+    paste();
+    answer("alert_yes");
+    EXPECT_FALSE(held());
+    EXPECT_TRUE(runBatchUntil([&] { return !requestsOf("PUT").empty(); }));
+    ASSERT_FALSE(requestsOf("PUT").empty());
+    EXPECT_EQ(requestsOf("PUT").front().rfind("PUT /FILE/" + report.id + "/report.pdf?", 0), 0u)
+        << "over the listed file's key: " << requestsOf("PUT").front();
 }
 
 TEST_F(PasteTest, TheEndOfTheUploadQueueListsTheFolderAgain) {
