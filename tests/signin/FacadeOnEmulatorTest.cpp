@@ -133,7 +133,7 @@ TEST_F(FacadeOnEmulatorTest, NetPrintMessagesAndTheJobList) {
         {"registered", "/FILE/report.pdf", "3", false, 1, "word_netprint_result / registered"},
         {"a missing file, with the service's explanation", "/FILE/gone.pdf", "3", false, 1,
          "word_netprint_result / The file does not exist"},
-        {"a bad keeping time", "/FILE/report.pdf", "0", false, 1, "word_netprint_result / bad keeping time"},
+        {"a keeping time the service refuses", "/FILE/report.pdf", "8", false, 26, "message_error_bad_requst_400 / "},
         {"no network", "/FILE/report.pdf", "3", true, 3, "Network Error / Can't connect to network."},
     };
     for (const Case& c : cases) {
@@ -143,6 +143,12 @@ TEST_F(FacadeOnEmulatorTest, NetPrintMessagesAndTheJobList) {
         EXPECT_EQ(takeAlert(), c.alert) << c.name;
     }
     pf::Reachability::forceStatus(pf::Reachability::Status::reachableViaWiFi);
+
+    fault("POST", "/NETPRINT", 200,
+          "<NetPrintResult><ResultInfo><detail>-2</detail><faultdetail></faultdetail></ResultInfo></NetPrintResult>");
+    EXPECT_EQ(StorageServiceLogic::netPrint("/FILE/report.pdf", "", "3"), 1) << "the service's own refusal";
+    EXPECT_EQ(takeAlert(), "word_netprint_result / bad keeping time");
+    server->faults().clear();
 
     std::vector<std::shared_ptr<NetPrintInfo>> jobs;
     ASSERT_EQ(StorageServiceLogic::getNetPrintInfo(jobs), 1);
