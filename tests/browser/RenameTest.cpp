@@ -4,6 +4,7 @@
 
 #include "browser/FileMenuActions.h"
 #include "browser/NameFieldLengthRule.h"
+#include "browser/SearchViewController.h"
 
 namespace qv::test {
 namespace {
@@ -66,6 +67,22 @@ TEST_F(RenameTest, AKeyWithALineBreakTravelsEscapedInItsHeader) {
     EXPECT_EQ(requestsOf("PUT"), std::vector<std::string>{"PUT /FOLDER/Docs/one%20line"});
     EXPECT_EQ(headerOf("PUT", "/FOLDER/Docs/one%20line", "x-xqs-folder-rename-src"), "/FOLDER/Docs/two%0Alines");
     EXPECT_TRUE(driver.runUntil([&] { return rowOf(*screen, "one line") != nullptr; })) << "renamed on the server";
+}
+
+TEST_F(RenameTest, ARenameAmongTheHitsOfASearchSearchesAgain) {
+    openDocs();
+    screen->doSearch("report", true);
+    driver.settle();
+    const auto hits = std::dynamic_pointer_cast<SearchViewController>(navigation->topViewController());
+    ASSERT_TRUE(hits);
+    ASSERT_EQ(names(*hits), std::vector<std::string>{"report.pdf"});
+    server->recorder().clear();
+    rename("report.pdf", "report 2");
+    const auto lines = targets();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "PUT /FILE/Docs/report%202.pdf");
+    EXPECT_NE(lines[1].find("SEARCH"), std::string::npos) << "searched again: " << lines[1];
+    EXPECT_TRUE(driver.runUntil([&] { return names(*hits) == std::vector<std::string>{"report 2.pdf"}; }));
 }
 
 TEST(RenameFieldLimit, TheRenameFieldCountsTheShortcutsTargetExtension) {
