@@ -16,7 +16,7 @@ void BrowserConnections::install() {
     ScreenRegistry::install(ScreenKind::netPrintList, [] { return std::make_shared<NetPrintInfoListViewController>(); });
     for (const auto& [kind, pick] : {std::pair{ScreenKind::memoFilePicker, FileSelectViewController::kInsertIntoMemo},
                                      std::pair{ScreenKind::chatFilePicker, FileSelectViewController::kAttachToChat}}) {
-        ScreenRegistry::install(kind, [pick] {
+        ScreenRegistry::install(kind, [pick = pick] {
             auto picker = std::make_shared<FileSelectViewController>();
             picker->fileInsertType = pick;
             picker->refreshDefaultDataArray();
