@@ -266,10 +266,10 @@ void DirectoryBaseViewController::updatePageTabBar() {
     }
     pageBar_->setHidden(false);
     const int64_t pages = pageCount(dataArray.size());
+    const std::string titleFormat = pf::localized("custom_page_number");
     std::vector<std::string> titles;
-    for (int64_t page = 1; page <= pages; ++page) {
-        titles.push_back(pf::format(pf::localized("custom_page_number"), page));
-    }
+    titles.reserve(static_cast<size_t>(pages));
+    for (int64_t page = 1; page <= pages; ++page) titles.push_back(pf::format(titleFormat, page));
     if (currPage >= pages) currPage = pages - 1;
     pageBar_->setTabItems(std::move(titles));
     pageBar_->setSelectedTabIndex(currPage);

@@ -5,11 +5,14 @@
 #include "config/AppConfig.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/Locale.h"
 #include "platform/foundation/TextUtil.h"
 #include "storage/FileKindIcons.h"
 
 #include <algorithm>
 #include <array>
+#include <map>
+#include <memory>
 #include <numeric>
 #include <optional>
 #include <string>
@@ -55,6 +58,14 @@ bool usesName(int64_t code) { return code == FileListSort::kSortByName || code =
 bool usesDate(int64_t code) { return code == FileListSort::kSortByDate || code == FileListSort::kSortByDateDown; }
 bool usesOwner(int64_t code) { return code == FileListSort::kSortByOwner || code == FileListSort::kSortByOwnerDown; }
 
+// What every row's facts are worked out with, looked up once per sort.
+struct SortSetting {
+    std::string locale = pf::Locale::currentIdentifier();
+    std::shared_ptr<AppConfig> config = commonAppDelegate::config();
+    const std::map<std::string, std::string>* names =
+        config && config->displaynameShowDic ? &*config->displaynameShowDic : nullptr;
+};
+
 // What the comparison reads of a row, worked out once per row.
 struct SortFacts {
     const fileInformation* record = nullptr;
@@ -68,16 +79,16 @@ struct SortFacts {
     bool uploadRow = false;
     std::string uploadName;
 
-    SortFacts(const fileInformation& row, int64_t code) : record(&row) {
+    SortFacts(const fileInformation& row, int64_t code, const SortSetting& setting) : record(&row) {
         rank = rankOf(row);
         folderCode = row.fileExt == FileKindIcons::kKindFolder;
         trash = row.isFolder() && row.isTrashFolder();
         share = row.isShareFileOrFolder();
-        const auto config = commonAppDelegate::config();
-        const auto* names = config && config->displaynameShowDic ? &*config->displaynameShowDic : nullptr;
         // Lower-casing cannot change how a name compares with an empty one, so every name is.
-        if (folderCode || usesName(code) || usesOwner(code)) name = pf::toLower(row.displayNameShow(names));
-        if (folderCode || code == FileListSort::kSortByName || usesOwner(code)) nameKey = pf::collationKey(name);
+        if (folderCode || usesName(code) || usesOwner(code)) name = pf::toLower(row.displayNameShow(setting.names));
+        if (folderCode || code == FileListSort::kSortByName || usesOwner(code)) {
+            nameKey = pf::collationKey(name, setting.locale);
+        }
         uploadRow = row.optionText("isUploadFile") == "1";
         if (usesDate(code) && uploadRow) uploadName = row.displayNameShow();
         if (usesDate(code) && !uploadRow) date = pf::DateFormatter::parseHttpDate(fileInformation::textOf(row.lastModifiedTime));
@@ -129,7 +140,8 @@ int compareFacts(const SortFacts& a, const SortFacts& b, int64_t code) {
 }  // namespace
 
 int FileListSort::compareFileListEntries(const fileInformation& a, const fileInformation& b, int64_t sortKey) {
-    return compareFacts(SortFacts(a, sortKey), SortFacts(b, sortKey), sortKey);
+    const SortSetting setting;
+    return compareFacts(SortFacts(a, sortKey, setting), SortFacts(b, sortKey, setting), sortKey);
 }
 
 int FileListSort::compareFileListEntriesForPanel(const fileInformation& a, const fileInformation& b, int64_t sortKey) {
@@ -139,7 +151,8 @@ int FileListSort::compareFileListEntriesForPanel(const fileInformation& a, const
 void FileListSort::sortRows(FileInfoList& rows, int64_t sortKey) {
     std::vector<SortFacts> facts;
     facts.reserve(rows.size());
-    for (const auto& row : rows) facts.emplace_back(*row, sortKey);
+    const SortSetting setting;
+    for (const auto& row : rows) facts.emplace_back(*row, sortKey, setting);
     std::vector<size_t> order(rows.size());
     std::iota(order.begin(), order.end(), size_t{0});
     std::stable_sort(order.begin(), order.end(),

@@ -1,10 +1,14 @@
 #include "storage/FolderListRules.h"
 
 #include "CloudServiceSDK/CloudService/fileInformation.h"
+#include "platform/foundation/Locale.h"
 #include "platform/foundation/TextUtil.h"
 
 #include <algorithm>
+#include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace qv {
 
@@ -28,10 +32,28 @@ bool FolderListRules::compareFolderListEntries(const fileInformation& a, const f
 }
 
 void FolderListRules::sortFolderList(FileInfoList& list) {
-    std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) {
-        if (!a || !b) return a != nullptr && b == nullptr;
-        return compareFolderListEntries(*a, *b);
+    // compareFolderListEntries' order (missing rows last), each name's collation key worked out
+    // once, not per comparison: a listing may hold thousands of rows.
+    struct Keyed {
+        bool folder;
+        std::string nameKey;
+        std::shared_ptr<fileInformation> row;
+    };
+    const std::string locale = pf::Locale::currentIdentifier();
+    std::vector<Keyed> keyed;
+    keyed.reserve(list.size());
+    for (auto& row : list) {
+        if (!row) continue;
+        keyed.push_back({row->isFolder(),
+                         pf::localizedCaseInsensitiveSortKey(fileInformation::textOf(row->displayName), locale),
+                         std::move(row)});
+    }
+    std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+        if (a.folder != b.folder) return a.folder;
+        return b.nameKey < a.nameKey;  // Z to A
     });
+    // Every row was moved out, so the places after the sorted rows hold nothing.
+    for (size_t i = 0; i < keyed.size(); ++i) list[i] = std::move(keyed[i].row);
 }
 
 }  // namespace qv

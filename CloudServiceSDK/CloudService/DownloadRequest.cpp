@@ -150,8 +150,13 @@ int64_t DownloadRequest::get(const std::string& path, const std::shared_ptr<pf::
         // The whole resource: take the range that was asked for.
         const uint64_t from = std::min<uint64_t>(piece.start, body.size());
         const uint64_t to = std::min<uint64_t>(body.size(), from + piece.length);
-        buffer->insert(buffer->end(), body.begin() + static_cast<ptrdiff_t>(from), body.begin() + static_cast<ptrdiff_t>(to));
         if (answerTotal) *answerTotal = static_cast<int64_t>(body.size());
+        if (buffer->empty() && from == 0 && to == body.size()) {
+            *buffer = request->takeResponseData();
+        } else {
+            buffer->insert(buffer->end(), body.begin() + static_cast<ptrdiff_t>(from),
+                           body.begin() + static_cast<ptrdiff_t>(to));
+        }
     } else {
         if (buffer->empty()) {
             *buffer = request->takeResponseData();

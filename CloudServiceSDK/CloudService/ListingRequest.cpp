@@ -51,7 +51,12 @@ int64_t ListingRequest::fetchWhole(const std::string& path, pf::Bytes& answer, c
         result = request.get(path, buffer, "folder", piece, option, std::nullopt);
         if (buffer->size() == before) break;  // the server sent nothing more
     }
-    if (result == ResultCode::kSuccess) answer.insert(answer.end(), buffer->begin(), buffer->end());
+    if (result != ResultCode::kSuccess) return result;
+    if (answer.empty()) {
+        answer.swap(*buffer);
+    } else {
+        answer.insert(answer.end(), buffer->begin(), buffer->end());
+    }
     return result;
 }
 

@@ -20,7 +20,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <random>
+#include <string>
+#include <string_view>
 #include <utility>
 
 namespace qv {
@@ -64,10 +67,14 @@ const std::map<std::string, std::string>& virtualRoots() {
     return roots;
 }
 
-// Both keys of each map are never a prefix of one another, so order does not matter.
-std::string replaceEitherPrefix(const std::string& path, const std::string& prefixA, const std::string& byA,
-                                const std::string& prefixB, const std::string& byB) {
-    return Path::stringReplacePrifixUsingDict(path, {{prefixA, byA}, {prefixB, byB}});
+// The two prefixes are never a prefix of one another, so the order they are tried in does not
+// matter. No table is built: every listed row's path comes through here.
+std::string replaceEitherPrefix(const std::string& path, std::string_view prefixA, std::string_view byA,
+                                std::string_view prefixB, std::string_view byB) {
+    for (const auto& [prefix, replacement] : {std::pair{prefixA, byA}, std::pair{prefixB, byB}}) {
+        if (path.starts_with(prefix)) return std::string(replacement).append(path, prefix.size());
+    }
+    return path;
 }
 
 // Components c0.. of a path; `trashAt` names the component that must be ".Trash.".

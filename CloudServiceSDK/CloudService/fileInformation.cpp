@@ -222,6 +222,8 @@ bool fileInformation::isShareFileOrFolder() const {
 
 bool fileInformation::isTrashFolder() const {
     if (uk == "/FOLDER/.Trash.") return true;
+    // Most keys name no trash at all: they are not split (every shown name asks this).
+    if (textOf(uk).find(".Trash.") == std::string::npos) return false;
     const auto parts = Path::pathComponents(textOf(uk));
     return parts.size() == 4 && parts[0] == "/" && parts[1] == "SHAREFOLDER" && parts[3] == ".Trash.";
 }

@@ -189,8 +189,10 @@ int compareCaseInsensitive(std::string_view a, std::string_view b) {
 
 int compareLocalized(std::string_view a, std::string_view b) { return collate(a, b, false); }
 
-std::string collationKey(std::string_view text) {
-    icu::Collator* collator = collatorFor(Locale::currentIdentifier(), false);
+std::string collationKey(std::string_view text) { return collationKey(text, Locale::currentIdentifier()); }
+
+std::string collationKey(std::string_view text, const std::string& localeId) {
+    icu::Collator* collator = collatorFor(localeId, false);
     if (!collator) return std::string(text);
     const icu::UnicodeString unicode = toUnicode(text);
     std::string key(static_cast<size_t>(unicode.length()) * 4 + 16, '\0');
@@ -209,7 +211,11 @@ std::string collationKey(std::string_view text) {
 int compareLocalizedCaseInsensitive(std::string_view a, std::string_view b) { return collate(a, b, true); }
 
 std::string localizedCaseInsensitiveSortKey(std::string_view text) {
-    icu::Collator* collator = collatorFor(Locale::currentIdentifier(), true);
+    return localizedCaseInsensitiveSortKey(text, Locale::currentIdentifier());
+}
+
+std::string localizedCaseInsensitiveSortKey(std::string_view text, const std::string& localeId) {
+    icu::Collator* collator = collatorFor(localeId, true);
     // Without a collator the comparison falls back to case folding; so does the key.
     if (!collator) return caseFold(text);
     const icu::UnicodeString unicode = toUnicode(text);

@@ -34,6 +34,9 @@ int compareLocalizedCaseInsensitive(std::string_view a, std::string_view b);
 // A key whose byte order (std::string's comparison) is compareLocalizedCaseInsensitive's order
 // of the texts, equal for texts it finds equal: sorting many texts makes each key once.
 std::string localizedCaseInsensitiveSortKey(std::string_view text);
+// The same keys in the locale given (Locale::currentIdentifier() asked once for many keys).
+std::string collationKey(std::string_view text, const std::string& localeId);
+std::string localizedCaseInsensitiveSortKey(std::string_view text, const std::string& localeId);
 bool equalsCaseInsensitive(std::string_view a, std::string_view b);
 std::string caseFold(std::string_view text);
 

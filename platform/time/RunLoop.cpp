@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <limits>
 
+#include <pthread.h>
 #include <unistd.h>
 
 namespace pf {
@@ -30,8 +31,21 @@ std::atomic<std::thread::id> chosenMainThread{};
 
 thread_local std::shared_ptr<RunLoop> threadLoop;
 
+// Whether the calling thread is the process's initial one, asked of the kernel once per thread:
+// screens ask it on every change they make. A fork's child asks again, its one thread being
+// the child's initial thread.
+enum class ThreadRole : unsigned char { unknown, initial, other };
+thread_local ThreadRole threadRole = ThreadRole::unknown;
+
+void forgetThreadRoleInChild() { threadRole = ThreadRole::unknown; }
+
 bool isInitialThread() {
-    return ::gettid() == ::getpid();
+    static const bool watchingForks = ::pthread_atfork(nullptr, nullptr, forgetThreadRoleInChild) == 0;
+    (void)watchingForks;
+    if (threadRole == ThreadRole::unknown) {
+        threadRole = ::gettid() == ::getpid() ? ThreadRole::initial : ThreadRole::other;
+    }
+    return threadRole == ThreadRole::initial;
 }
 
 SteadyClock::time_point realTimeAfter(double seconds) {

@@ -44,9 +44,12 @@ TEST(FolderListRulesTest, TheBackupToolsControlFileIsHiddenOnlyInTheBackupFolder
 }
 
 TEST(FolderListRulesTest, FoldersComeFirstThenNamesDescendingWithoutRegardToCase) {
-    FileInfoList list = {row("a", false), row("x", true), row("B", false), row("Y", true), row("c", false)};
+    FileInfoList list = {row("a", false), row("x", true), nullptr, row("B", false), row("Y", true), row("c", false),
+                         row("b", false)};
     StorageServiceLogic::sortFolderList(list);
-    EXPECT_EQ(names(list), (std::vector<std::string>{"Y", "x", "c", "B", "a"}));
+    ASSERT_EQ(list.back(), nullptr) << "a missing row goes last";
+    list.pop_back();
+    EXPECT_EQ(names(list), (std::vector<std::string>{"Y", "x", "c", "B", "b", "a"})) << "names equal but for case keep their order";
 }
 
 }  // namespace
