@@ -6,6 +6,7 @@
 //   - the anchor: libcurl doing the sign-in's two requests (the server's version, then the
 //     account) on a new connection each, against the same emulator.
 // Medians of 9 rounds. Goal: the cold start under 300 ms on two cores.
+#include "bench/QuietServer.h"
 #include "platform/foundation/FileUtil.h"
 #include "platform/foundation/Sandbox.h"
 #include "server/DemoData.h"
@@ -59,7 +60,7 @@ std::size_t discard(char*, std::size_t size, std::size_t count, void*) { return 
 
 class DemoEmulator {
 public:
-    DemoEmulator() : server_(qvserver::ServerConfig::demo(), quiet()) {
+    DemoEmulator() : server_(qvserver::ServerConfig::demo(), qvbench::quietServerOptions()) {
         curl_global_init(CURL_GLOBAL_DEFAULT);
         qvserver::DemoData::populate(server_.store(), server_.config());
         if (server_.start() == 0) std::abort();
@@ -68,11 +69,6 @@ public:
     [[nodiscard]] const std::string& credential() const { return server_.config().applicationCredential; }
 
 private:
-    static qvserver::ServerOptions quiet() {
-        qvserver::ServerOptions options;
-        options.log = [](const std::string&) {};
-        return options;
-    }
     qvserver::Server server_;
 };
 

@@ -15,6 +15,7 @@
 //   - the page viewer halving a 4000 × 3000 page in its file, beside libjpeg-turbo decoding
 //     at half size and encoding at quality 100 (goal: ≤ 1.3 × its time).
 #include "bench/Elapsed.h"
+#include "bench/QuietServer.h"
 #include "bench/WorkSize.h"
 #include "CloudServiceSDK/CloudService/CloudServiceCommand.h"
 #include "CloudServiceSDK/CloudService/HistoryBuffer.h"
@@ -96,7 +97,7 @@ bool fileUtilCopy(const std::string& source, const std::string& destination, uin
 // The demo emulator in process and the facade's session hub signed in to it as alice.
 class FacadeSession {
 public:
-    FacadeSession() : server_(qvserver::ServerConfig::demo(), quietOptions()) {
+    FacadeSession() : server_(qvserver::ServerConfig::demo(), qvbench::quietServerOptions()) {
         pf::Reachability::forceStatus(pf::Reachability::Status::reachableViaWiFi);
         port = server_.start();
         if (port == 0) std::abort();
@@ -163,11 +164,6 @@ public:
     bool signedIn = false;
 
 private:
-    static qvserver::ServerOptions quietOptions() {
-        qvserver::ServerOptions options;
-        options.log = [](const std::string&) {};
-        return options;
-    }
     qvserver::Server server_;
 };
 

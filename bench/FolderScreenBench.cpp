@@ -5,6 +5,8 @@
 // so that its building of a listing of 10,000 (about 0.7 s, reading each entry's record from
 // disk) stays out of the client's figure. The sort alone of the 10,000 rows is printed per code.
 #include "bench/Elapsed.h"
+#include "bench/QuietServer.h"
+#include "bench/StreamingXmlAnchor.h"
 #include "bench/WorkSize.h"
 #include "CloudServiceSDK/CloudService/Path.h"
 #include "CloudServiceSDK/CloudService/QuorvaneCloudService.h"
@@ -35,7 +37,6 @@
 
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
-#include <libxml/parser.h>
 
 #include <cstdio>
 #include <fstream>
@@ -53,7 +54,7 @@ constexpr const char* kFolderName = "Big";
 // session hub signed in to it, and a file-area screen shown in a window.
 class FolderScreenSession {
 public:
-    explicit FolderScreenSession(int64_t entries) : server_(qvserver::ServerConfig::demo(), quietOptions()) {
+    explicit FolderScreenSession(int64_t entries) : server_(qvserver::ServerConfig::demo(), qvbench::quietServerOptions()) {
         pf::Reachability::forceStatus(pf::Reachability::Status::reachableViaWiFi);
         const int port = server_.start();
         if (port == 0) std::abort();
@@ -145,11 +146,6 @@ public:
     bool ready = false;
 
 private:
-    static qvserver::ServerOptions quietOptions() {
-        qvserver::ServerOptions options;
-        options.log = [](const std::string&) {};
-        return options;
-    }
     static std::size_t appendToText(char* data, std::size_t size, std::size_t count, void* text) {
         static_cast<std::string*>(text)->append(data, size * count);
         return size * count;
@@ -173,21 +169,6 @@ private:
     qvserver::Server server_;
 };
 
-// The anchor: libxml2's streaming (SAX2) parse of the answer, its callbacks doing nothing.
-void skipStart(void*, const xmlChar*, const xmlChar*, const xmlChar*, int, const xmlChar**, int, int, const xmlChar**) {}
-void skipEnd(void*, const xmlChar*, const xmlChar*, const xmlChar*) {}
-void skipText(void*, const xmlChar*, int) {}
-
-bool parseAlone(const std::string& answer) {
-    xmlSAXHandler handler{};
-    handler.initialized = XML_SAX2_MAGIC;
-    handler.startElementNs = skipStart;
-    handler.endElementNs = skipEnd;
-    handler.characters = skipText;
-    handler.cdataBlock = skipText;
-    return xmlSAXUserParseMemory(&handler, nullptr, answer.data(), static_cast<int>(answer.size())) == 0;
-}
-
 void BM_FolderOf10000EntriesOntoTheScreenAgainstLibxml2(benchmark::State& state) {
     const int64_t entries = qvbench::workSize(10000, 200);
     static FolderScreenSession session(entries);
@@ -195,7 +176,7 @@ void BM_FolderOf10000EntriesOntoTheScreenAgainstLibxml2(benchmark::State& state)
     const std::string answer = session.answer();
     session.answerListingsWith(answer);
     session.backToTheRoot();
-    bool succeeded = session.ready && !answer.empty() && parseAlone(answer) &&
+    bool succeeded = session.ready && !answer.empty() && qvbench::libxml2StreamingParse(answer) &&
                      session.listOntoTheScreen(0) == expectedRows;
     double byName = 0, byDate = 0, libxml = 0;
     for (auto _ : state) {
@@ -208,7 +189,7 @@ void BM_FolderOf10000EntriesOntoTheScreenAgainstLibxml2(benchmark::State& state)
         succeeded = session.listOntoTheScreen(qv::FileListSort::kSortByDate) == expectedRows && succeeded;
         byDate += secondsSince(start);
         start = Clock::now();
-        succeeded = parseAlone(answer) && succeeded;
+        succeeded = qvbench::libxml2StreamingParse(answer) && succeeded;
         libxml += secondsSince(start);
     }
     if (!succeeded) {

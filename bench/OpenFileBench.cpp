@@ -7,6 +7,7 @@
 //     emptied first), beside libcurl fetching the same page image with the same headers from
 //     the same emulator; goal: at most 2 times libcurl's time.
 #include "bench/Elapsed.h"
+#include "bench/QuietServer.h"
 #include "bench/WorkSize.h"
 #include "CloudServiceSDK/CloudService/CloudService.h"
 #include "CloudServiceSDK/CloudService/CommandFactory.h"
@@ -145,9 +146,7 @@ struct PdfSession {
         auto serverConfig = qvserver::ServerConfig::parse(
             R"({"companies":[{"code":"acme","id":"K100","users":[{"id":"ann","name":"Ann","password":"secret1"}]}]})",
             error);
-        qvserver::ServerOptions options;
-        options.log = [](const std::string&) {};
-        server = std::make_unique<qvserver::Server>(*serverConfig, options);
+        server = std::make_unique<qvserver::Server>(*serverConfig, qvbench::quietServerOptions());
         const std::string port = std::to_string(server->start());
         url = "http://127.0.0.1:" + port;
         auto& defaults = pf::UserDefaults::standard();

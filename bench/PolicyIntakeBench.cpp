@@ -3,6 +3,7 @@
 // included), beside that request's own time against the emulator, in the same run. Goal:
 // when no value changed, the intake takes at most a tenth of the request.
 #include "bench/Elapsed.h"
+#include "bench/QuietServer.h"
 #include "bench/WorkSize.h"
 #include "CloudServiceSDK/CloudService/CloudService.h"
 #include "CloudServiceSDK/CloudService/CommandFactory.h"
@@ -58,9 +59,7 @@ struct Session {
         auto serverConfig = qvserver::ServerConfig::parse(
             R"({"companies":[{"code":"acme","id":"K100","users":[{"id":"ann","name":"Ann","password":"secret1"}]}]})",
             error);
-        qvserver::ServerOptions options;
-        options.log = [](const std::string&) {};
-        server = std::make_unique<qvserver::Server>(*serverConfig, options);
+        server = std::make_unique<qvserver::Server>(*serverConfig, qvbench::quietServerOptions());
         const std::string port = std::to_string(server->start());
         auto& defaults = pf::UserDefaults::standard();
         for (const auto key : {qv::StorageServiceConfig::kServerIPKey, qv::StorageServiceConfig::kLoginServerIPKey}) {

@@ -6,6 +6,8 @@
 //     libcurl loop sending the same status query and upload for each file;
 //   - a listing answer of 10,000 entries turned into records, beside libxml2 parsing it alone.
 #include "bench/Elapsed.h"
+#include "bench/QuietServer.h"
+#include "bench/StreamingXmlAnchor.h"
 #include "bench/WorkSize.h"
 #include "CloudServiceSDK/CloudService/BatchQueue.h"
 #include "CloudServiceSDK/CloudService/BatchThread.h"
@@ -31,8 +33,6 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <curl/curl.h>
-#include <libxml/parser.h>
-#include <libxml/SAX2.h>
 
 #include <algorithm>
 #include <atomic>
@@ -180,7 +180,7 @@ private:
 // The demo emulator in process, and the client signed in to it as alice.
 class Session {
 public:
-    Session() : server_(qvserver::ServerConfig::demo(), quietOptions()) {
+    Session() : server_(qvserver::ServerConfig::demo(), qvbench::quietServerOptions()) {
         pf::Reachability::forceStatus(pf::Reachability::Status::reachableViaWiFi);
         const int port = server_.start();
         if (port == 0) std::abort();
@@ -216,13 +216,6 @@ public:
     std::shared_ptr<qv::RestStorageServiceAdaptor> adaptor;
     std::string base;
     std::vector<std::string> headers;
-
-private:
-    static qvserver::ServerOptions quietOptions() {
-        qvserver::ServerOptions options;
-        options.log = [](const std::string&) {};
-        return options;
-    }
 };
 
 // Destroyed at exit, so that the sandbox and the emulator's data folder (gigabytes after the
@@ -535,21 +528,6 @@ std::string listingAnswer() {
     return xml + "</ListBucketResult>";
 }
 
-// The anchor: libxml2's streaming (SAX2) parse of the same answer, its callbacks doing nothing.
-void ignoreStart(void*, const xmlChar*, const xmlChar*, const xmlChar*, int, const xmlChar**, int, int, const xmlChar**) {}
-void ignoreEnd(void*, const xmlChar*, const xmlChar*, const xmlChar*) {}
-void ignoreText(void*, const xmlChar*, int) {}
-
-bool streamingParse(const std::string& answer) {
-    xmlSAXHandler handler{};
-    handler.initialized = XML_SAX2_MAGIC;
-    handler.startElementNs = ignoreStart;
-    handler.endElementNs = ignoreEnd;
-    handler.characters = ignoreText;
-    handler.cdataBlock = ignoreText;
-    return xmlSAXUserParseMemory(&handler, nullptr, answer.data(), static_cast<int>(answer.size())) == 0;
-}
-
 // The client's reading, its records freed before the clock stops.
 bool clientListing(const std::string& answer, const std::string& ns) {
     qv::FileInfoList records;
@@ -564,7 +542,7 @@ void BM_Listing10000EntriesAgainstLibxml2(benchmark::State& state) {
     double clientSeconds = 0;
     double libxmlSeconds = 0;
     // One untimed round of each, so that neither pays for growing the heap.
-    bool succeeded = clientListing(answer, ns) && streamingParse(answer);
+    bool succeeded = clientListing(answer, ns) && qvbench::libxml2StreamingParse(answer);
     int round = 0;
     for (auto _ : state) {
         // The order alternates, so that neither side always runs on the other's leftovers.
@@ -575,7 +553,7 @@ void BM_Listing10000EntriesAgainstLibxml2(benchmark::State& state) {
                 succeeded = clientListing(answer, ns) && succeeded;
                 clientSeconds += secondsSince(start);
             } else {
-                succeeded = streamingParse(answer) && succeeded;
+                succeeded = qvbench::libxml2StreamingParse(answer) && succeeded;
                 libxmlSeconds += secondsSince(start);
             }
         }
