@@ -9,6 +9,8 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
+#include "storage/JobObject.h"
+#include "storage/OffLineBatchThread.h"
 #include "support/SessionTestSupport.h"
 #include "support/TempFolder.h"
 
@@ -16,6 +18,8 @@
 
 #include <filesystem>
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace qv::test {
 namespace {
@@ -133,6 +137,38 @@ TEST_F(FolderListCell, AThumbnailShowsAtItsOwnSizeUnlessItCannotBeRead) {
 
     picture.isStartDownloadThumbnail = false;
     EXPECT_EQ(cellFor(picture)->iconImageView()->frame(), (pf::Rect{6, 24, 48, 34})) << "no download started";
+}
+
+TEST_F(FolderListCell, AKeptPictureMarkedChangedOrDeletedShowsItsMarkOverItsThumbnail) {
+    resources.write("images/icon_picture_upd.png", pf::Image::blank(48, 31).pngData());
+    resources.write("images/icon_picture_del.png", pf::Image::blank(48, 40).pngData());
+    useIconsOfKnownHeights();
+    const auto hub = makeHub();
+    auto engine = std::make_shared<OffLineBatchThread>();
+    auto myFolder = std::make_shared<JobObject>();
+    myFolder->folderType = 0;
+    engine->targetList.push_back(myFolder);
+    hub->offlineThread.set(engine);
+    auto picture = pdfRow([](auto& r) {
+        r.displayName = "pic.jpg", r.uk = "/FILE/Docs/pic.jpg", r.fileExt = 2;
+        r.isOffLineMode = true, r.isStartDownloadThumbnail = true;
+    });
+    picture.imgThumnails()["50"] = std::make_shared<pf::Image>(pf::Image::blank(40, 30));
+
+    struct Case {
+        std::vector<std::string> changed, deleted;
+        pf::Rect icon;
+    };
+    const Case cases[] = {
+        {{}, {}, {10, 25, 40, 30}},                      // the thumbnail
+        {{"/FILE/Docs/pic.jpg"}, {}, {6, 24, 48, 34}},   // "icon_picture_upd.png", 31 high
+        {{}, {"/FILE/Docs/pic.jpg"}, {6, 16, 48, 48}},   // "icon_picture_del.png", 40 high
+    };
+    for (const Case& c : cases) {
+        myFolder->data->updateFiles = c.changed;
+        myFolder->data->deleteFiles = c.deleted;
+        EXPECT_EQ(cellFor(picture)->iconImageView()->frame(), c.icon) << c.changed.size() << c.deleted.size();
+    }
 }
 
 TEST_F(FolderListCell, OwnerAndLocationLines) {
