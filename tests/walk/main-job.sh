@@ -30,7 +30,7 @@ for picture in 01-login settings password-dialog password-mismatch 05-menu-list 
     viewer-page-7 viewer-thumbnail-3 viewer-bars-pinned 12-file-areas 13-my-folder \
     14-pictures-page-1 15-pictures-page-2 16-folder-menu 17-sort-picker 18-pictures-by-size 19-search-results \
     20-new-folder-dialog 21-my-folder-with-road 22-file-menu 23-archive-with-copy 24-rename-dialog \
-    25-move-or-delete 26-trash-file-menu 27-docs-restored 29-read-only-question; do
+    25-move-or-delete 26-trash-file-menu 27-docs-restored 28-favourites-with-shortcut 29-read-only-question 30-upload-folder-dialog; do
   [ -s "$work/walk/$picture.png" ] || { echo "no picture $picture.png" >&2; exit 1; }
 done
 # The page viewer fetched the guide's twelve pages from the server, the first by the opener.
