@@ -4,7 +4,8 @@ namespace qvserver {
 
 void FaultInjector::add(FaultRule rule) {
     std::lock_guard lock(mutex_);
-    rules_.push_back(std::move(rule));
+    const int remaining = rule.remaining;
+    rules_.push_back({std::make_shared<const FaultRule>(std::move(rule)), remaining});
 }
 
 void FaultInjector::clear() {
@@ -25,16 +26,17 @@ void FaultInjector::resume() {
     interrupted_ = false;
 }
 
-std::optional<FaultRule> FaultInjector::take(const HttpRequest& request) {
+std::shared_ptr<const FaultRule> FaultInjector::take(const HttpRequest& request) {
     const std::string path = request.decodedPath();
     std::lock_guard lock(mutex_);
     for (auto it = rules_.begin(); it != rules_.end(); ++it) {
-        if ((it->method != "*" && it->method != request.method) || !globMatch(it->pathPattern, path)) continue;
-        FaultRule taken = *it;
+        const FaultRule& rule = *it->rule;
+        if ((rule.method != "*" && rule.method != request.method) || !globMatch(rule.pathPattern, path)) continue;
+        auto taken = it->rule;
         if (it->remaining > 0 && --it->remaining == 0) rules_.erase(it);
         return taken;
     }
-    return std::nullopt;
+    return nullptr;
 }
 
 bool FaultInjector::wait(std::chrono::milliseconds delay) {

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -39,8 +40,9 @@ public:
     void interrupt();
     void resume();
 
-    // Finds the rule for a request and uses one of its turns; nothing when none matches.
-    [[nodiscard]] std::optional<FaultRule> take(const HttpRequest& request);
+    // Finds the rule for a request and uses one of its turns; nothing when none matches. The
+    // rule is shared, not copied: a canned answer's body may be megabytes.
+    [[nodiscard]] std::shared_ptr<const FaultRule> take(const HttpRequest& request);
     // Waits the rule's delay; false when interrupted.
     bool wait(std::chrono::milliseconds delay);
     // Whether a request is waiting in a delay now.
@@ -49,9 +51,13 @@ public:
     [[nodiscard]] static bool globMatch(std::string_view pattern, std::string_view text);
 
 private:
+    struct Kept {
+        std::shared_ptr<const FaultRule> rule;
+        int remaining;  // the turns left (the rule's own count as added); -1 for good
+    };
     std::mutex mutex_;  // guards rules_, interrupted_ and waiting_
     std::condition_variable wakeUp_;
-    std::vector<FaultRule> rules_;
+    std::vector<Kept> rules_;
     bool interrupted_ = false;
     int waiting_ = 0;
 };

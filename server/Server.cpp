@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <string>
+#include <string_view>
 
 #include "server/AccountDirectory.h"
 #include "server/ActivityLog.h"
@@ -38,11 +40,18 @@ std::string loggablePath(const std::string& path) {
 }
 
 // Answers a GET's "bytes=" range on an answer that was built whole (listings and the like).
-void applyRange(const HttpRequest& request, HttpResponse& response) {
-    if (request.method != "GET" || response.status != 200 || response.fileBody) return;
-    const auto size = static_cast<int64_t>(response.body.size());
-    const auto range = wire::parseByteRange(request.header("Range"), size);
-    if (!range.present) return;
+// The part of the answer's body a GET answered 200 asks for with its Range (206), or nothing
+// when that part lies past the end (416). A canned body is still the fault rule's: only the
+// part sent is copied into the answer.
+void applyRange(const HttpRequest& request, HttpResponse& response, const std::string* canned) {
+    const std::string_view whole = canned ? std::string_view(*canned) : std::string_view(response.body);
+    const bool rangeable = request.method == "GET" && response.status == 200 && !response.fileBody;
+    const auto size = static_cast<int64_t>(whole.size());
+    const auto range = rangeable ? wire::parseByteRange(request.header("Range"), size) : wire::ByteRange{};
+    if (!range.present) {
+        if (canned) response.body = *canned;
+        return;
+    }
     if (!range.satisfiable) {
         response.status = 416;
         response.body.clear();
@@ -50,8 +59,8 @@ void applyRange(const HttpRequest& request, HttpResponse& response) {
         return;
     }
     response.status = 206;
-    response.body = response.body.substr(static_cast<std::size_t>(range.first),
-                                         static_cast<std::size_t>(range.last - range.first + 1));
+    response.body = std::string(whole.substr(static_cast<std::size_t>(range.first),
+                                             static_cast<std::size_t>(range.last - range.first + 1)));
     response.setHeader("Content-Range", "bytes " + std::to_string(range.first) + "-" + std::to_string(range.last) +
                                             "/" + std::to_string(size));
 }
@@ -97,7 +106,7 @@ struct Server::Impl {
     // Routes a request that is not for the control API; an exception becomes a 500.
     void serve(const HttpRequest& request, HttpResponse& response, Role role);
     // The answer, or the misbehaviour a fault rule asks for.
-    void answer(const HttpRequest& request, HttpResponse& response, Role role, const std::optional<FaultRule>& fault);
+    void answer(const HttpRequest& request, HttpResponse& response, Role role, const FaultRule* fault);
     void route(const HttpRequest& request, HttpResponse& response, Role role);
     std::unique_ptr<HttpListener> listen(int port, Role role, int& boundPort);
     [[nodiscard]] HttpListener::Limits listenerLimits() const;
@@ -130,7 +139,7 @@ void Server::Impl::dispatch(const HttpRequest& request, HttpResponse& response, 
 void Server::Impl::serve(const HttpRequest& request, HttpResponse& response, Role role) {
     const auto arrived = std::chrono::steady_clock::now();
     try {
-        answer(request, response, role, faults.take(request));
+        answer(request, response, role, faults.take(request).get());
     } catch (const std::exception& e) {
         response = HttpResponse();
         ErrorAnswers::refuse(response, 500, "InternalError", "The request could not be handled");
@@ -141,21 +150,23 @@ void Server::Impl::serve(const HttpRequest& request, HttpResponse& response, Rol
 }
 
 void Server::Impl::answer(const HttpRequest& request, HttpResponse& response, Role role,
-                          const std::optional<FaultRule>& fault) {
+                          const FaultRule* fault) {
     const bool interrupted = fault && fault->delay.count() > 0 && !faults.wait(fault->delay);
     if (interrupted || (fault && fault->dropConnection)) {
         response.dropWithoutAnswer = true;
         return;
     }
+    const std::string* canned = nullptr;
     if (fault && fault->status) {
         response.status = *fault->status;
-        response.setBody(fault->body, XmlAnswers::kContentType);
+        response.setBody(std::string(), XmlAnswers::kContentType);
+        canned = &fault->body;
     } else {
         route(request, response, role);
     }
     policy.applyTo(response);
     if (!config.noticeSeq.empty()) response.setHeader("X-Xqs-Informationseq", config.noticeSeq);
-    applyRange(request, response);
+    applyRange(request, response, canned);
     if (!fault) return;
     for (const auto& [name, value] : fault->headers) response.setHeader(name, value);
     if (fault->cutAfterBytes) response.cutAfterBytes = fault->cutAfterBytes;
