@@ -130,6 +130,7 @@ public:
     AtomicField<pf::Date> activeDate;
     std::atomic<bool> sleepFlag{false};
     std::atomic<bool> commonSettings{false};
+    void setCommonSettings(bool muted) override { commonSettings = muted; }
     AtomicField<std::optional<std::string>> currentURL;
 
     // ---- the activity overlay

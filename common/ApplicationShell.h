@@ -67,6 +67,9 @@ public:
     virtual void addQVPhoneView() {}
     virtual void addQVPhoneViewAndDialPhoneNumber(const std::string& number) { (void)number; }
     virtual void selectRightTabWithName(const std::string& name) { (void)name; }
+    // setCommonSettings: while set, a change of the user defaults is not checked against the
+    // connection settings (a web page loading).
+    virtual void setCommonSettings(bool muted) { (void)muted; }
     // The month calendar screen, which registers itself when it is made; held weakly.
     virtual void setCalendarController(std::weak_ptr<pf::ViewController> screen) = 0;
     virtual std::shared_ptr<pf::ViewController> calendarController() const = 0;
