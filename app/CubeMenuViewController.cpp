@@ -29,6 +29,7 @@
 #include "settings/ConfigEditView.h"
 #include "settings/InformationViewController.h"
 #include "storage/StorageServiceLogic.h"
+#include "viewer/QVWebController.h"
 
 #include "CloudServiceSDK/CloudService/CloudService.h"
 #include "CloudServiceSDK/CloudService/RestStorageServiceAdaptor.h"
@@ -662,6 +663,7 @@ void CubeMenuViewController::doAction(const std::string& actionName) {
         {"showInfo:", &CubeMenuViewController::showInfo},
         {"showInformation", &CubeMenuViewController::showInformation},
         {"configMenu:", &CubeMenuViewController::configMenu},
+        {"helpMenu:", &CubeMenuViewController::helpMenu},
         {"importPhoto:", &CubeMenuViewController::importPhoto},
         {"retryUpload:", &CubeMenuViewController::retryUpload},
     };
@@ -684,6 +686,16 @@ void CubeMenuViewController::showInfo() {
 void CubeMenuViewController::showInformation() { push(InformationViewController::create()); }
 
 void CubeMenuViewController::configMenu() { push(ConfigEditView::create()); }
+
+void CubeMenuViewController::helpMenu() {
+    const auto config = commonAppDelegate::config();
+    const std::string url = config ? config->helpUrl() : std::string();
+    if (pf::Application::shared().canOpenURL(url)) {
+        (void)pf::Application::shared().openURL(url);
+        return;
+    }
+    push(std::make_shared<QVWebController>(url));
+}
 
 // ---- notice line, status label and the upload command
 

@@ -118,6 +118,8 @@ public:
     void showInformation();
     void configMenu();
     void offLineSet();
+    // The help page: opened by the platform when it can, else on the web screen.
+    void helpMenu();
 
     // ---- notice line, status label and the upload command
     void updateMessage();
