@@ -6,6 +6,7 @@
 #include <fstream>
 #include <optional>
 
+#include "server/FormDocuments.h"
 #include "server/PageDocuments.h"
 #include "server/PictureEncoder.h"
 #include "server/WirePaths.h"
@@ -178,6 +179,8 @@ void DemoData::populate(ObjectStore& store, const ServerConfig& config) {
         addFile(store, root, {"Docs", "Quarterly report.pdf", "%PDF-1.4\n% demo document\n%%EOF\n", 3}, meta);
         PageDocuments::make(store, config, {user.id, "Docs/Product guide.pdf", 12, 1240, 1754, "jpeg", {}});
         addFile(store, root, {"Docs/Archive", "Minutes 2026-11.docx", std::string(2048, 'm'), 1}, meta);
+        addFile(store, root, {"Docs", "Visit report.ehtml", FormDocuments::visitReport(), 0}, meta);
+        addFile(store, root, {"Docs", "Price list.csv", FormDocuments::priceListShiftJis(), 0}, meta);
         addFile(store, root, {"Photos", "Harbour.png", pagePicture(320, 240, 0x3070B0U), 0}, meta);
         addPictures(store, root, meta);
         addFile(store, root, {"Memo", "Shopping.txt", "Milk\r\nBread\r\nCoffee\r\n", 0}, meta);

@@ -12,21 +12,6 @@ namespace qvserver {
 
 namespace {
 
-uint32_t crc32Of(std::string_view data) {
-    static const auto table = [] {
-        std::array<uint32_t, 256> t{};
-        for (uint32_t n = 0; n < 256; ++n) {
-            uint32_t c = n;
-            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320U ^ (c >> 1) : c >> 1;
-            t[n] = c;
-        }
-        return t;
-    }();
-    uint32_t crc = 0xFFFFFFFFU;
-    for (const char byte : data) crc = table[(crc ^ static_cast<unsigned char>(byte)) & 0xFF] ^ (crc >> 8);
-    return crc ^ 0xFFFFFFFFU;
-}
-
 void appendBigEndian(std::string& out, uint32_t value) {
     for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<char>((value >> shift) & 0xFF));
 }
@@ -35,7 +20,7 @@ void appendChunk(std::string& png, const char* type, const std::string& data) {
     appendBigEndian(png, static_cast<uint32_t>(data.size()));
     const std::string typed = std::string(type) + data;
     png += typed;
-    appendBigEndian(png, crc32Of(typed));
+    appendBigEndian(png, PictureEncoder::crc32(typed));
 }
 
 // A zlib stream of stored (uncompressed) deflate blocks.
@@ -108,6 +93,21 @@ std::string PictureEncoder::jpeg(int width, int height, const std::string& rgb, 
     std::string out(reinterpret_cast<const char*>(buffer), size);
     std::free(buffer);
     return out;
+}
+
+uint32_t PictureEncoder::crc32(std::string_view data) {
+    static const auto table = [] {
+        std::array<uint32_t, 256> t{};
+        for (uint32_t n = 0; n < 256; ++n) {
+            uint32_t c = n;
+            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320U ^ (c >> 1) : c >> 1;
+            t[n] = c;
+        }
+        return t;
+    }();
+    uint32_t crc = 0xFFFFFFFFU;
+    for (const char byte : data) crc = table[(crc ^ static_cast<unsigned char>(byte)) & 0xFF] ^ (crc >> 8);
+    return crc ^ 0xFFFFFFFFU;
 }
 
 }  // namespace qvserver

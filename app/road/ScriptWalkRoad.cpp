@@ -3,6 +3,7 @@
 // and a driver script run against it line by line. Each line prints what it did; pictures go
 // to the output folder. The script may call the steps below by name ("do menu-style tiles").
 #include "app/road/Road.h"
+#include "app/road/FormWalkSteps.h"
 #include "app/road/ViewerWalkSteps.h"
 
 #include "CloudServiceSDK/CloudService/CommandFactory.h"
@@ -290,6 +291,7 @@ bool walkScript(const Context& context, const std::string& scriptFile) {
     };
     options.hostSteps["open"] = openServerFile;
     ViewerWalkSteps::add(options, driver);
+    FormWalkSteps::add(options, driver);
     options.report = [&driver](const pf::DriverScriptStep& step, bool done, const std::string& detail) {
         using Kind = pf::DriverScriptStep::Kind;
         const bool touch = step.kind == Kind::Drag || step.kind == Kind::Pinch || step.kind == Kind::TapAt;
