@@ -3,6 +3,9 @@
 // as Shift_JIS is written back over itself in UTF-8 (atomically); any other stays untouched.
 // No state; any thread.
 
+#include "platform/foundation/Types.h"
+
+#include <optional>
 #include <string>
 
 namespace qv {
@@ -15,6 +18,9 @@ public:
     static bool isCsv(const std::string& path);
     // Whether the file is UTF-8 when the call returns.
     static bool ensureUtf8(const std::string& path);
+    // A file's bytes as UTF-8 text: nothing when they are UTF-8 already (they stay as they are)
+    // or neither UTF-8 nor Shift_JIS.
+    static std::optional<std::string> shiftJisAsUtf8(const pf::Bytes& bytes);
 };
 
 }  // namespace qv

@@ -1,6 +1,7 @@
 #include "viewer/DocViewController.h"
 
 #include "CloudServiceSDK/CloudService/LocalPath.h"
+#include "CloudServiceSDK/CloudService/Path.h"
 #include "common/AlertView.h"
 #include "common/ApplicationShell.h"
 #include "common/commonAppDelegate.h"
@@ -37,12 +38,6 @@ constexpr double kLandscapeBarsHeight = 32;
 constexpr double kPhotoQuality = 1.0;
 constexpr int kVideoQuality640x480 = 3;
 
-// "name.ext" → "name"; a leading dot is part of the name.
-std::string withoutExtension(const std::string& name) {
-    const size_t dot = name.rfind('.');
-    return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
-}
-
 void setCommonSettings(bool muted) {
     if (const auto shell = commonAppDelegate::object()) shell->setCommonSettings(muted);
 }
@@ -53,7 +48,7 @@ DocViewController::DocViewController(Opening opening) : opening_(std::move(openi
     const auto settings = commonAppDelegate::settings();
     archivePath_ = settings ? settings->localPathOfCurrentFile.get().value_or("") : "";
     if (!opening_.isEHTML) return;
-    const std::string name = withoutExtension(opening_.displayName);
+    const std::string name = Path::deletingPathExtension(opening_.displayName);
     if (!archivePath_.empty() && LocalPath::isSafeComponent(name)) {
         documentFolder_ = pf::FileUtil::join(pf::FileUtil::parentFolder(archivePath_), name);
     }

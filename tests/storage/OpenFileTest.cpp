@@ -1,4 +1,4 @@
-#include "support/FacadeEmulatorTest.h"
+#include "support/NavigationEmulatorTest.h"
 
 #include "CloudServiceSDK/CloudService/CloudServiceCommand.h"
 #include "CloudServiceSDK/CloudService/CommandFactory.h"
@@ -9,6 +9,7 @@
 #include "platform/ui/MoviePlayer.h"
 #include "platform/ui/NavigationController.h"
 #include "screens/PlaceholderScreen.h"
+#include "viewer/DocViewController.h"
 #include "viewer/PdfImageViewController.h"
 #include "platform/foundation/Format.h"
 #include "server/DemoData.h"
@@ -35,24 +36,11 @@ public:
     std::vector<std::string> opened;
 };
 
-class OpenFileTest : public FacadeEmulatorTest {
+class OpenFileTest : public NavigationEmulatorTest {
 protected:
-    void SetUp() override {
-        FacadeEmulatorTest::SetUp();
-        application = QuorvaneAppDelegate::sharedAppDelegate();
-        application->window = window;
-        pf::Application::shared().setDelegate(application);
-        home = std::make_shared<pf::ViewController>();
-        home->setTitle("home");
-        navigation = std::make_shared<pf::NavigationController>(home);
-        window->setRootViewController(navigation);
-        driver.settle();
-    }
     void TearDown() override {
         for (const auto& path : uploading) application->removeUploadingFile(path);
-        pf::Application::shared().setDelegate(delegate);
-        application->window = nullptr;
-        FacadeEmulatorTest::TearDown();
+        NavigationEmulatorTest::TearDown();
     }
 
     // A record of a My Folder file put on the server (or, offline, kept in the offline store).
@@ -113,6 +101,13 @@ protected:
         if (const auto placeholder = std::dynamic_pointer_cast<PlaceholderScreen>(screen)) {
             for (const auto& line : placeholder->detailLines()) text += " | " + line;
         }
+        if (const auto document = std::dynamic_pointer_cast<DocViewController>(screen)) {
+            const auto& opening = document->opening();
+            text = pf::format("DocViewController | %@ | %@ | %@ | %@ | %@", opening.displayName, opening.fileuk.value_or(""),
+                              std::string(opening.isEHTML ? "eHTML" : "web page"),
+                              std::string(opening.isReadOnly ? "read-only" : "editable"),
+                              std::string(opening.isOffline ? "offline" : "online"));
+        }
         if (const auto viewer = std::dynamic_pointer_cast<PdfImageViewController>(screen)) {
             std::string modes;
             for (const bool mode : {viewer->isSlideMode1(), viewer->isSlideMode2(), viewer->isSlideMode3()}) modes += mode ? "1" : "0";
@@ -127,9 +122,6 @@ protected:
         return made;
     }
 
-    std::shared_ptr<QuorvaneAppDelegate> application;
-    std::shared_ptr<pf::ViewController> home;
-    std::shared_ptr<pf::NavigationController> navigation;
     std::vector<std::string> uploading;
 };
 

@@ -1,4 +1,4 @@
-#include "support/FacadeEmulatorTest.h"
+#include "support/NavigationEmulatorTest.h"
 
 #include "viewer/DocViewController.h"
 #include "viewer/EHTMLFormData.h"
@@ -26,16 +26,10 @@ namespace fs = std::filesystem;
 
 constexpr const char* kFormData = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><root><pagephotosrc></pagephotosrc></root>";
 
-class DocViewerTest : public FacadeEmulatorTest {
+class DocViewerTest : public NavigationEmulatorTest {
 public:
     void SetUp() override {
-        FacadeEmulatorTest::SetUp();
-        application = QuorvaneAppDelegate::sharedAppDelegate();
-        application->window = window;
-        pf::Application::shared().setDelegate(application);
-        navigation = std::make_shared<pf::NavigationController>(std::make_shared<pf::ViewController>());
-        window->setRootViewController(navigation);
-        driver.settle();
+        NavigationEmulatorTest::SetUp();
         pf::CaptureDevice::reset();
         pf::PhotoLibrary::shared().reset();
         pf::URLCache::resetShared();
@@ -44,9 +38,8 @@ public:
         viewer.reset();
         pf::CaptureDevice::reset();
         pf::PhotoLibrary::shared().reset();
-        pf::Application::shared().setDelegate(delegate);
-        application->window = nullptr;
-        FacadeEmulatorTest::TearDown();
+        pf::URLCache::resetShared();
+        NavigationEmulatorTest::TearDown();
     }
 
     // A stored file of My Folder opened through the open dispatcher, as a tapped row is.
@@ -86,8 +79,6 @@ public:
         return names;
     }
 
-    std::shared_ptr<QuorvaneAppDelegate> application;
-    std::shared_ptr<pf::NavigationController> navigation;
     std::shared_ptr<DocViewController> viewer;
     std::string archive;
 };

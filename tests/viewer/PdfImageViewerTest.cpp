@@ -1,4 +1,4 @@
-#include "support/FacadeEmulatorTest.h"
+#include "support/NavigationEmulatorTest.h"
 
 #include "viewer/DerivedPageImages.h"
 #include "viewer/ImageScrollView.h"
@@ -22,26 +22,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class PageViewerTest : public FacadeEmulatorTest {
+class PageViewerTest : public NavigationEmulatorTest {
 public:
     using FacadeEmulatorTest::server;
 
     void SetUp() override {
-        FacadeEmulatorTest::SetUp();
+        NavigationEmulatorTest::SetUp();
         record->enablePDFViewer = true;
-        application = QuorvaneAppDelegate::sharedAppDelegate();
-        application->window = window;
-        pf::Application::shared().setDelegate(application);
-        navigation = std::make_shared<pf::NavigationController>(std::make_shared<pf::ViewController>());
-        window->setRootViewController(navigation);
-        driver.settle();
     }
     void TearDown() override {
         if (viewer && viewer->pageSource()) viewer->pageSource()->cancel();
         viewer.reset();
-        pf::Application::shared().setDelegate(delegate);
-        application->window = nullptr;
-        FacadeEmulatorTest::TearDown();
+        NavigationEmulatorTest::TearDown();
     }
 
     // A document of generated pages, opened through the open dispatcher as a person does.
@@ -80,8 +72,6 @@ public:
         return false;
     }
     void settleDownloads() { ASSERT_TRUE(clock_->waitForSleepers(2, 5)); }
-    std::shared_ptr<QuorvaneAppDelegate> application;
-    std::shared_ptr<pf::NavigationController> navigation;
     void failFromNowOn(int status, const std::string& body = "") {
         qvserver::FaultRule rule;
         rule.method = "GET";
