@@ -181,8 +181,11 @@ void BM_ShiftJisCsv10MiBAgainstIcu(benchmark::State& state) {
         const auto text = qv::CsvFileText::shiftJisAsUtf8(csv);
         return text && text->size() == expected.size();
     };
-    std::string converted;
-    const auto anchor = [&] { return icuConvert(csv, converted) && converted.size() == expected.size(); };
+    // Each side makes a new string of its own, as a conversion's result is.
+    const auto anchor = [&] {
+        std::string converted;
+        return icuConvert(csv, converted) && converted.size() == expected.size();
+    };
     double clientSeconds = 0;
     double anchorSeconds = 0;
     if (!timeBoth(state, client, anchor, clientSeconds, anchorSeconds)) {

@@ -71,6 +71,17 @@ TEST(Text, DecodesUtf8ElseShiftJis) {
     EXPECT_FALSE(decodeUtf8OrShiftJis(bytesOf({0x81})));  // a lone lead byte is neither
     EXPECT_EQ(decodeText(bytesOf({0x63, 0x61, 0x66, 0xE9}), "ISO-8859-1"), "café");
     EXPECT_FALSE(decodeText(bytesOf({0x41}), "no-such-charset"));
+    // Half-width katakana: one byte each in Shift_JIS, three in UTF-8 (the text outgrows its
+    // first buffer); a bad byte at the very end still fails the whole text.
+    Bytes kana(5000, 0xB1);
+    EXPECT_EQ(decodeText(kana, "Shift_JIS"), [] {
+        std::string text;
+        for (int i = 0; i < 5000; ++i) text += "\xEF\xBD\xB1";
+        return text;
+    }());
+    kana.push_back(0x81);
+    EXPECT_FALSE(decodeText(kana, "Shift_JIS"));
+    EXPECT_EQ(decodeText({}, "Shift_JIS"), "");
     EXPECT_EQ(encodeText("日本語", "Shift_JIS"), bytesOf({0x93, 0xFA, 0x96, 0x7B, 0x8C, 0xEA}));
     EXPECT_FALSE(encodeText("😀", "Shift_JIS"));
 }
