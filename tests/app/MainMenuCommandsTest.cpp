@@ -3,9 +3,11 @@
 
 #include "app/ButtonMenuItem.h"
 #include "app/ButtonMenuItemDelegate.h"
+#include "viewer/QVWebController.h"
 
 #include "CloudServiceSDK/CloudService/StorageServiceConfig.h"
 #include "platform/ui/AlertAction.h"
+#include "platform/ui/Application.h"
 
 #include <functional>
 #include <utility>
@@ -113,6 +115,27 @@ TEST_F(MainMenuCommandsTest, HelpIsListedGreyedAndCannotBeChosen) {
     snapshot("command-sheet");
     EXPECT_FALSE(driver.tapAlertAction("button_help"));
     EXPECT_TRUE(driver.tapAlertAction("button_cancel_japanese")) << driver.lastError();
+}
+
+TEST_F(MainMenuCommandsTest, TheHelpCommandOpensThePageOutsideOrOnTheWebScreen) {
+    showMenu(AppConfig::kMenuStyleList);
+    const std::string help = AppConfig::create()->helpUrl();
+    ASSERT_TRUE(help.starts_with("file://"));
+    const size_t screens = navigation->viewControllers().size();
+    menu->doAction("helpMenu:");
+    driver.settle();
+    const auto screen = std::dynamic_pointer_cast<QVWebController>(navigation->topViewController());
+    ASSERT_TRUE(screen) << "the platform opens no file URL: the page shows inside";
+    EXPECT_EQ(screen->url(), help);
+    EXPECT_TRUE(pf::Application::shared().openedURLs().empty());
+    navigation->popViewControllerAnimated(false);
+    driver.settle();
+
+    pf::Application::shared().setOpenableSchemes({"file"});
+    menu->doAction("helpMenu:");
+    driver.settle();
+    EXPECT_EQ(pf::Application::shared().openedURLs(), std::vector<std::string>{help});
+    EXPECT_EQ(navigation->viewControllers().size(), screens);
 }
 
 struct CommandCase {
