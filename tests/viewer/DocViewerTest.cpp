@@ -282,6 +282,9 @@ TEST_F(DocViewerTest, ACsvInShiftJisIsShownInUtf8) {
     ASSERT_FALSE(std::dynamic_pointer_cast<EHTMLWebView>(viewer->webView())) << "a plain web view";
     EXPECT_EQ(viewer->webView()->pageText(), "\xe5\x93\x81\xe5\x90\x8d,\xe4\xbe\xa1\xe6\xa0\xbc\n");
     EXPECT_EQ(pf::WebView::pathOfFileURL(viewer->webView()->loads().back().readAccessURL), archive);
+    // The page keeps below the bars; the viewer turns with the device.
+    EXPECT_EQ(viewer->webView()->frame(), pf::Rect(0, 0, 375, 667 - 64));
+    EXPECT_EQ(viewer->supportedInterfaceOrientations(), pf::InterfaceOrientationMaskAll);
     navigation->popViewControllerAnimated(false);
     driver.settle();
 
