@@ -9,16 +9,6 @@ namespace qv {
 
 namespace {
 
-std::string withValidUtf8(std::string_view text) {
-    std::string valid;
-    valid.reserve(text.size());
-    for (size_t index = 0; index < text.size();) {
-        const int32_t codePoint = pf::utf8::next(text, index);
-        pf::utf8::append(valid, codePoint == pf::utf8::invalid ? 0xFFFD : codePoint);
-    }
-    return valid;
-}
-
 void appendEscaped(std::string& out, const std::string& text) {
     for (char c : text) {
         if (c == '&') {
@@ -58,7 +48,7 @@ std::string closeTag() { return "</" + std::string(EHTMLFormData::kPhotoElement)
 }  // namespace
 
 std::optional<std::string> EHTMLFormData::xmlFromMessage(std::string_view message) {
-    const nlohmann::json parsed = nlohmann::json::parse(withValidUtf8(message), nullptr, false);
+    const nlohmann::json parsed = nlohmann::json::parse(pf::utf8::sanitized(message), nullptr, false);
     if (parsed.is_discarded() || !parsed.is_object()) return std::nullopt;
     std::string xml(kHead);
     if (!appendElements(xml, parsed, 1)) return std::nullopt;

@@ -61,4 +61,15 @@ void append(std::string& out, int32_t codePoint) {
     }
 }
 
+std::string sanitized(std::string_view text) {
+    constexpr int32_t kReplacement = 0xFFFD;
+    std::string valid;
+    valid.reserve(text.size());
+    for (size_t index = 0; index < text.size();) {
+        const int32_t codePoint = next(text, index);
+        append(valid, codePoint == invalid ? kReplacement : codePoint);
+    }
+    return valid;
+}
+
 }  // namespace pf::utf8

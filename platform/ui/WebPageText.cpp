@@ -96,25 +96,21 @@ private:
 }  // namespace
 
 std::string WebPageText::fromHtml(std::string_view html) {
-    const int length = static_cast<int>(std::min(html.size(), kMaxPageBytes));
+    // The parser passes bytes that are not UTF-8 through as they are; text is drawn as UTF-8.
+    const std::string page = utf8::sanitized(html.substr(0, std::min(html.size(), kMaxPageBytes)));
     std::unique_ptr<xmlDoc, DocumentFree> document(
-        htmlReadMemory(html.data(), length, nullptr, "UTF-8",
+        htmlReadMemory(page.data(), static_cast<int>(page.size()), nullptr, "UTF-8",
                        HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_RECOVER));
     if (!document) return {};
     PageText text;
     text.walk(xmlDocGetRootElement(document.get()));
-    return text.take();
+    // Character references may name what UTF-8 cannot hold (a lone surrogate).
+    return utf8::sanitized(text.take());
 }
 
 std::string WebPageText::fromPlainText(std::string_view text) {
-    std::string shown;
-    const std::string_view page = text.substr(0, std::min(text.size(), kMaxPageBytes));
-    shown.reserve(page.size());
-    for (size_t index = 0; index < page.size();) {
-        const int32_t codePoint = utf8::next(page, index);
-        if (codePoint == '\r') continue;
-        utf8::append(shown, codePoint == utf8::invalid ? 0xFFFD : codePoint);
-    }
+    std::string shown = utf8::sanitized(text.substr(0, std::min(text.size(), kMaxPageBytes)));
+    std::erase(shown, '\r');
     return shown;
 }
 

@@ -124,6 +124,8 @@ TEST(WebPageTextTest, ShowsWhatAPersonReads) {
          "<input placeholder=\"date\"></form><img alt=\"photo\"><script>alert(1)</script>",
          "Name [Ann][note][date]\n[photo]"},
         {"line<br>next &amp; last", "line\nnext & last"},
+        // Shift_JIS bytes show as U+FFFD; a reference to a lone surrogate shows nothing.
+        {"<p>\x95i\x96\xbc &#xD800;</p>", "\xEF\xBF\xBDi\xEF\xBF\xBD\xEF\xBF\xBD"},
     };
     for (const Case& c : cases) EXPECT_EQ(pf::WebPageText::fromHtml(c.html), c.text) << c.html;
     EXPECT_EQ(pf::WebPageText::fromPlainText("a,b\r\nc\xff"), "a,b\nc\xef\xbf\xbd");
