@@ -13,7 +13,7 @@ namespace qv {
 
 void BrowserConnections::install() {
     AppConfig::installLongTouchMenuRule(&FileLongPressMenu::items);
-    ScreenRegistry::install(ScreenKind::netPrintList, [] { return std::make_shared<NetPrintInfoListViewController>(); });
+    ScreenRegistry::install(ScreenKind::netPrintList, [] { return NetPrintInfoListViewController::create(); });
     for (const auto& [kind, pick] : {std::pair{ScreenKind::memoFilePicker, FileSelectViewController::kInsertIntoMemo},
                                      std::pair{ScreenKind::chatFilePicker, FileSelectViewController::kAttachToChat}}) {
         ScreenRegistry::install(kind, [pick = pick] {
