@@ -229,6 +229,7 @@ std::string bulletLine(const std::string& text) { return pf::localized("bullet_p
 
 pf::StringMap StorageServiceLogic::parsePublishXMLData(std::string_view data) {
     pf::StringMap answer;
+    if (data.size() > kMaxServiceAnswerBytes) return answer;
     auto document = XmlAnswerReader::parse(data);
     if (!document) return answer;
     for (const auto& [element, key] : kPublishAnswerKeys) {
@@ -507,13 +508,19 @@ int64_t StorageServiceLogic::getNetPrintInfo(std::vector<std::shared_ptr<NetPrin
     runCommand(get, kRunNow);
     if (get->commandRes != ResultCode::kSuccess) return get->commandRes;
     const std::string_view body(reinterpret_cast<const char*>(data->data()), data->size());
+    std::string fault;
+    const int64_t read = readNetPrintAnswer(body, list, fault);
+    if (!fault.empty()) AlertView::alertWithTitle(fault);
+    return read;
+}
+
+int64_t StorageServiceLogic::readNetPrintAnswer(std::string_view body, std::vector<std::shared_ptr<NetPrintInfo>>& list,
+                                                std::string& fault) {
+    if (body.size() > kMaxServiceAnswerBytes) return ResultCode::kFailed;
     auto document = XmlAnswerReader::parse(body);
     if (!document) return ResultCode::kFailed;
-    const std::string fault = XmlAnswerReader::firstChildText(*document->rootElement(), "faultString").value_or("");
-    if (!fault.empty()) {
-        AlertView::alertWithTitle(fault);
-        return ResultCode::kFailed;
-    }
+    fault = XmlAnswerReader::firstChildText(*document->rootElement(), "faultString").value_or("");
+    if (!fault.empty()) return ResultCode::kFailed;
     return XmlAnswerReader::readNodes(*document, "FileInfo", serverNamespace(), [&](XmlElement& node) {
         auto record = std::make_shared<NetPrintInfo>();
         record->xmlElement2Entity(&node);

@@ -185,6 +185,13 @@ public:
     static int64_t netPrint(const std::string& path, const std::string& password, const std::string& day);
     // Appends the registered jobs; 2 for an empty, unreadable or refused answer.
     [[nodiscard]] static int64_t getNetPrintInfo(std::vector<std::shared_ptr<NetPrintInfo>>& list);
+    // The records of a "/NETPRINT" list answer, appended in document order; 2 for an answer that
+    // is empty, over kMaxServiceAnswerBytes or not XML, and for one whose root holds a
+    // "faultString" text (then in `fault`, and no records).
+    [[nodiscard]] static int64_t readNetPrintAnswer(std::string_view body, std::vector<std::shared_ptr<NetPrintInfo>>& list,
+                                                    std::string& fault);
+    // The largest publish or net-print answer the readers take.
+    static constexpr size_t kMaxServiceAnswerBytes = 1024 * 1024;
     // 0 without sending for an empty token.
     static int64_t registerToken(const std::string& token);
     static int64_t deleteToken(const std::string& token);
@@ -196,7 +203,7 @@ public:
     // ---- publish, net print and the password policy
     // The publish answer's "valid-day", "download-key" and "download-password" (the first of
     // each child of the root) under "validDay", "downloadUrl" and "downloadPassword"; a missing
-    // element, or data that is not XML, leaves its key out.
+    // element, or data that is not XML or over kMaxServiceAnswerBytes, leaves its key out.
     static pf::StringMap parsePublishXMLData(std::string_view data);
     // The text that tells the user how a net-print registration went, from the print
     // service's code: the refusal texts for -1 to -4, "Unknown type: <code>" for other

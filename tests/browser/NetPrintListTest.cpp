@@ -165,8 +165,8 @@ TEST_F(NetPrintListTest, TheGridFetchesPlainPicturesFourAtOnceAndKeepsPlaceholde
     driver.settle();
     ASSERT_TRUE(grid());
     EXPECT_EQ(grid()->scroll()->contentSize().height, 4 + 79 * 2 + 75 + 4);
-    EXPECT_EQ(grid()->tile(8)->frame().origin, pf::Point(4 + 1, 4 + 79 * 2 + 1));
-    EXPECT_EQ(grid()->tile(5)->frame().origin, pf::Point(4 + 79 + 1, 4 + 79 + 1));
+    EXPECT_EQ(grid()->tile(8)->frame().origin, (pf::Point{4 + 1, 4 + 79 * 2 + 1}));
+    EXPECT_EQ(grid()->tile(5)->frame().origin, (pf::Point{4 + 79 + 1, 4 + 79 + 1}));
     ASSERT_TRUE(previews.gate.waitUntilEntered());
     ASSERT_TRUE(driver.runUntil([&] { return previews.inFlight.load() == 4; }));
     previews.gate.open();
