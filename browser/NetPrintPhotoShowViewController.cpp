@@ -80,6 +80,7 @@ void NetPrintPhotoShowViewController::buildToolbar(double width, double height, 
     const auto weak = std::weak_ptr(std::static_pointer_cast<NetPrintPhotoShowViewController>(shared_from_this()));
     toolbar_ = std::make_shared<pf::Toolbar>(pf::Rect(0, height - kToolbarHeight - bottomBar, width, kToolbarHeight));
     toolbar_->setBarStyle(pf::BarStyle::Black);
+    toolbar_->setBackgroundColor(pf::Color::black());
     const auto imageButton = [&](const std::string& name, void (NetPrintPhotoShowViewController::*action)()) {
         auto button = std::make_shared<pf::Button>(pf::ButtonType::Custom, pf::Rect(0, 0, 44, 44));
         button->setImage(pf::Image::named(name));

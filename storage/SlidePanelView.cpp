@@ -31,6 +31,7 @@ constexpr std::string_view kSizeSeparator = "       ";  // seven blanks between 
 std::shared_ptr<pf::Button> imageButton(pf::Rect frame, const std::string& image) {
     auto button = std::make_shared<pf::Button>(pf::ButtonType::Custom, frame);
     button->setImage(pf::Image::named(image), pf::ControlStateNormal);
+    button->setAccessibilityLabel(image);
     return button;
 }
 

@@ -4,6 +4,7 @@
 // to the output folder. The script may call the steps below by name ("do menu-style tiles").
 #include "app/road/Road.h"
 #include "app/road/FormWalkSteps.h"
+#include "app/road/FileMenuWalkSteps.h"
 #include "app/road/ViewerWalkSteps.h"
 
 #include "CloudServiceSDK/CloudService/CommandFactory.h"
@@ -292,6 +293,7 @@ bool walkScript(const Context& context, const std::string& scriptFile) {
     options.hostSteps["open"] = openServerFile;
     ViewerWalkSteps::add(options, driver);
     FormWalkSteps::add(options, driver);
+    FileMenuWalkSteps::add(options, driver);
     options.report = [&driver](const pf::DriverScriptStep& step, bool done, const std::string& detail) {
         using Kind = pf::DriverScriptStep::Kind;
         const bool touch = step.kind == Kind::Drag || step.kind == Kind::Pinch || step.kind == Kind::TapAt;

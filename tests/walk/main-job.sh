@@ -30,10 +30,16 @@ for picture in 01-login settings password-dialog password-mismatch 05-menu-list 
     viewer-page-7 viewer-thumbnail-3 viewer-bars-pinned 12-file-areas 13-my-folder \
     14-pictures-page-1 15-pictures-page-2 16-folder-menu 17-sort-picker 18-pictures-by-size 19-search-results \
     20-new-folder-dialog 21-my-folder-with-road 22-file-menu 23-archive-with-copy 24-rename-dialog \
-    25-move-or-delete 26-trash-file-menu 27-docs-restored 28-favourites-with-shortcut 29-read-only-question 30-upload-folder-dialog; do
+    25-move-or-delete 26-trash-file-menu 27-docs-restored 28-favourites-with-shortcut 29-read-only-question 30-upload-folder-dialog \
+    slide-panel slide-panel-list-chosen web-link-form web-link-days web-link-result net-print-list net-print-pages \
+    net-print-preview net-print-list-empty; do
   [ -s "$work/walk/$picture.png" ] || { echo "no picture $picture.png" >&2; exit 1; }
 done
 # The page viewer fetched the guide's twelve pages from the server, the first by the opener.
+road_list='<?xml version="1.0" encoding="utf-8"?><SlideListInfo><Picture><FullPath><![CDATA[/FILE/Photos/Harbour.png]]></FullPath><SlideNum>1</SlideNum><RegistUsr>alice</RegistUsr></Picture></SlideListInfo>'
+grep -qF "done: $road_list" "$work/walk.out" || { echo "Road.slist is not the one-slide list of the picture" >&2; exit 1; }
+grep -qF '<SlideNum>4</SlideNum><RegistUsr>alice</RegistUsr></Picture></SlideListInfo>' "$work/walk.out" ||
+  { echo "the picture was not appended to Sales kickoff.slist as its fourth slide" >&2; exit 1; }
 pages="$(grep -c 'GET /PDF/FILE/.*/Product%20guide.pdf 200 ' "$work/server.log" || true)"
 if [ "$pages" -lt 12 ]; then
   echo "the server log shows $pages page requests of the product guide, not 12" >&2
