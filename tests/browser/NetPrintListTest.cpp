@@ -74,6 +74,11 @@ protected:
         return std::dynamic_pointer_cast<QVNetPrintListCell>(
             list->tableView()->cellForRowAtIndexPath(pf::IndexPath::forRow(index, 0)));
     }
+    // The delete button of a row (nullptr past the rows).
+    std::shared_ptr<pf::View> deleteButton(int64_t index) {
+        const auto cell = row(index);
+        return cell ? std::static_pointer_cast<pf::View>(cell->optionBtn()) : nullptr;
+    }
     size_t listRequests() const {
         size_t count = 0;
         for (const auto& line : targets()) count += line == "GET /NETPRINT";
@@ -117,7 +122,7 @@ TEST_F(NetPrintListTest, RowsTellPrintNumbersOrRefusalsAndOnlyRegisteredOnesOpen
         EXPECT_EQ(navigation->topViewController(), list) << refused;
     }
     server->recorder().clear();
-    ASSERT_TRUE(driver.tap(row(3)->optionBtn()));
+    ASSERT_TRUE(driver.tap(deleteButton(3)));
     EXPECT_EQ(alertText(), "(none)") << "an empty key deletes nothing";
     ASSERT_TRUE(driver.tapRow(list->tableView(), pf::IndexPath::forRow(0, 0)));
     driver.settle();
@@ -140,12 +145,12 @@ TEST_F(NetPrintListTest, DeletingAsksThenDeletesAndReloads) {
     openList();
     ASSERT_EQ(list->dataArray().size(), 1u);
     server->recorder().clear();
-    ASSERT_TRUE(driver.tap(row(0)->optionBtn()));
+    ASSERT_TRUE(driver.tap(deleteButton(0)));
     driver.settle();
     ASSERT_TRUE(driver.tapAlertAction("alert_cancel"));
     driver.wait(0.1);
     EXPECT_TRUE(targets().empty());
-    ASSERT_TRUE(driver.tap(row(0)->optionBtn()));
+    ASSERT_TRUE(driver.tap(deleteButton(0)));
     driver.settle();
     ASSERT_TRUE(driver.tapAlertAction("alert_ok"));
     driver.wait(0.1);
