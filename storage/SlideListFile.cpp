@@ -218,7 +218,17 @@ void SlideListFile::appendGroups(std::string& out, const Slides& slides, int64_t
 std::string SlideListFile::write(const Slides& slides) { return write(slides, {}); }
 
 std::string SlideListFile::write(const Slides& existing, const Slides& added) {
-    std::string out(kDeclaration);
+    // One allocation for the whole text: a list of thousands of slides would otherwise be
+    // copied through every size its text passes.
+    size_t expected = kDeclaration.size() + 40;
+    for (const Slides* slides : {&existing, &added}) {
+        for (const auto& slide : *slides) {
+            if (slide) expected += slide->fullPathPDF.size() + slide->registerUser.size() + slide->OwnerName.value_or("").size() + 160;
+        }
+    }
+    std::string out;
+    out.reserve(expected);
+    out += kDeclaration;
     out += "<SlideListInfo>";
     appendGroups(out, existing, 1);
     const auto kept = std::count_if(existing.begin(), existing.end(), [](const auto& s) { return s && s->isSelected; });

@@ -1,0 +1,95 @@
+// Slide lists: a list of 2,000 slides (pages of 40 PDF documents and 10 pictures, interleaved)
+// read, grouped, appended to and written, beside libxml2 parsing the same file alone (goal <= 3);
+// the same work on 4,000 slides takes at most 2.2 times the 2,000-slide time.
+
+#include "bench/SideBySide.h"
+#include "bench/WorkSize.h"
+
+#include "storage/SlideListFile.h"
+
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+namespace {
+
+using qvbench::report;
+using qvbench::timeBoth;
+
+constexpr int64_t kSources = 50;
+constexpr int64_t kPictureSources = 10;
+
+std::string slideListOf(int64_t slides) {
+    qv::SlideListFile::Slides list;
+    for (int64_t n = 0; n < slides; ++n) {
+        auto slide = std::make_shared<qv::PdfInfoModel>();
+        const int64_t source = n % kSources;
+        slide->isImagePIC = source < kPictureSources;
+        slide->fullPathPDF = "/FILE/Slides/source " + std::to_string(source) + (slide->isImagePIC ? ".png" : ".pdf");
+        slide->indexPageNo = n / kSources;
+        slide->slideNum = n;
+        slide->registerUser = "alice";
+        slide->OwnerName = std::string("Alice Adams");
+        slide->isSelected = true;
+        list.push_back(std::move(slide));
+    }
+    return qv::SlideListFile::write(list);
+}
+
+// Read, group, add one picture after the slides and write: the work of appending to a list.
+bool appendedWhole(const std::string& text, int64_t slides) {
+    const auto read = qv::SlideListFile::read(text);
+    if (!read || static_cast<int64_t>(read->size()) != slides) return false;
+    const auto groups = qv::SlideListFile::grouped(*read);
+    auto added = std::make_shared<qv::PdfInfoModel>();
+    added->isImagePIC = true;
+    added->isSelected = true;
+    added->fullPathPDF = "/FILE/Photos/Harbour.png";
+    const std::string written = qv::SlideListFile::write(*read, {added});
+    return static_cast<int64_t>(groups.size()) == kSources &&
+           written.find("<SlideNum>" + std::to_string(slides + 1) + "</SlideNum>") != std::string::npos;
+}
+
+bool libxml2Parses(const std::string& text) {
+    xmlDocPtr doc = xmlReadMemory(text.data(), static_cast<int>(text.size()), nullptr, "UTF-8", XML_PARSE_NONET);
+    if (!doc) return false;
+    xmlFreeDoc(doc);
+    return true;
+}
+
+void BM_SlideList2000AppendedAgainstLibxml2(benchmark::State& state) {
+    const int64_t slides = qvbench::workSize(2000, 200);
+    const std::string text = slideListOf(slides);
+    const std::string twice = slideListOf(2 * slides);
+    double clientSeconds = 0, anchorSeconds = 0, twiceSeconds = 0, twiceAnchorSeconds = 0;
+    const auto client = [&] { return appendedWhole(text, slides); };
+    const auto anchor = [&] { return libxml2Parses(text); };
+    bool done = timeBoth(state, client, anchor, clientSeconds, anchorSeconds);
+    for (int64_t round = 0; done && round < state.iterations(); ++round) {
+        const auto start = qvbench::Clock::now();
+        done = appendedWhole(twice, 2 * slides);
+        twiceSeconds += qvbench::secondsSince(start);
+        const auto anchorStart = qvbench::Clock::now();
+        done = libxml2Parses(twice) && done;
+        twiceAnchorSeconds += qvbench::secondsSince(anchorStart);
+    }
+    if (!done) {
+        state.SkipWithError("a slide list was not read, grouped, appended and written whole");
+        return;
+    }
+    report(state, "slide list of 2,000 slides read, grouped, appended, written", "libxml2 parse", clientSeconds,
+           anchorSeconds, 3);
+    state.counters["twice_ratio"] = twiceSeconds / clientSeconds;
+    std::fprintf(stderr,
+                 "slide list of 4,000 slides: %.2f ms, %.2f times the 2,000-slide time (goal <= 2.2); libxml2 %.2f times\n",
+                 twiceSeconds / static_cast<double>(state.iterations()) * 1e3, twiceSeconds / clientSeconds,
+                 twiceAnchorSeconds / anchorSeconds);
+}
+BENCHMARK(BM_SlideList2000AppendedAgainstLibxml2)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
+
+}  // namespace
