@@ -360,8 +360,8 @@ void QuorvaneAppDelegate::saveOfflineJobs() {
     const auto engine = hub ? hub->offlineThread.get() : nullptr;
     if (!engine) return;
     engine->isLockScreen = true;
-    // Waits while the engine's own thread holds its jobs.
-    std::lock_guard jobs(engine->jobLock);
+    // Waits while the engine's own thread saves or clears its jobs.
+    std::lock_guard jobs(engine->offlinelock);
     engine->saveJobToDisk();
 }
 
@@ -374,6 +374,7 @@ void QuorvaneAppDelegate::applicationWillEnterForeground(pf::Application& app) {
     if (engine) engine->isTurnOffFromTime();
     markActivation();
     if (engine) {
+        engine->activeDate = pf::Clock::currentTime();
         // Off the main thread; the engine is held until the check is done.
         pf::DispatchQueue::global()->async([engine] { engine->updateALLData(); });
     }

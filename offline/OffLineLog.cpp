@@ -1,13 +1,19 @@
 #include "offline/OffLineLog.h"
 
+#include "CloudServiceSDK/CloudService/CurrentNetworkStatus.h"
+#include "CloudServiceSDK/CloudService/ResultCode.h"
 #include "common/commonAppDelegate.h"
+#include "config/CalendarDataManager.h"
 #include "config/ConfigInfo.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/FileUtil.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/Value.h"
+#include "platform/time/Clock.h"
 #include "storage/StorageServiceLogic.h"
+
+#include <algorithm>
 
 #include <cstdio>
 
@@ -42,6 +48,11 @@ std::string jsonString(const std::string& text) {
         }
     }
     return out + "\"";
+}
+
+// How every entry of the user begins: {"KK": <company>, "UK": <user key>, …
+std::string entryPrefix(const std::string& company, const std::string& userKey) {
+    return "{" + jsonString("KK") + ": " + jsonString(company) + ", " + jsonString("UK") + ": " + jsonString(userKey) + ", ";
 }
 
 // The company field of an authorization value "a:b:company:d…"; empty with fewer fields.
@@ -91,15 +102,22 @@ std::string OffLineLog::createJsonOfflineLogKK(const std::string& kk, const std:
     return out + "}";
 }
 
-void OffLineLog::createJsonAndSaveOfflineLogFP(const std::optional<std::string>& fp) {
-    if (!fp || fp->empty()) return;
+std::optional<std::pair<std::string, std::string>> OffLineLog::signedInUser() {
     const auto record = commonAppDelegate::configDefine();
-    if (!record) return;
+    if (!record) return std::nullopt;
     std::string company = record->kigyoID.get();
     if (company.empty()) company = companyOfAuthorization(record->authorization.get());
-    const std::string userKey = record->userKey.get();
-    if (company.empty() || userKey.empty()) return;
-    (void)appendEntry(createJsonOfflineLogKK(company, userKey, "localfile", "read", *fp, readTimeText(pf::Date::now())));
+    std::string userKey = record->userKey.get();
+    if (company.empty() || userKey.empty()) return std::nullopt;
+    return std::make_pair(std::move(company), std::move(userKey));
+}
+
+void OffLineLog::createJsonAndSaveOfflineLogFP(const std::optional<std::string>& fp) {
+    if (!fp || fp->empty()) return;
+    const auto user = signedInUser();
+    if (!user) return;
+    (void)appendEntry(createJsonOfflineLogKK(user->first, user->second, "localfile", "read", *fp,
+                                             readTimeText(pf::Date::now())));
 }
 
 bool OffLineLog::appendEntry(std::string entry) {
@@ -131,7 +149,8 @@ bool OffLineLog::saveLocked() {
     pf::Value::Array texts;
     texts.reserve(entries_.size());
     for (const std::string& entry : entries_) texts.emplace_back(entry);
-    if (!pf::PropertyList::writeFile(path, pf::Value(std::move(texts)), pf::PropertyList::Format::Xml)) return false;
+    const auto data = pf::PropertyList::serialize(pf::Value(std::move(texts)), pf::PropertyList::Format::Xml);
+    if (!data || !pf::FileUtil::writePrivately(path, std::string(data->begin(), data->end()))) return false;
     fileIsEmptyList_ = entries_.empty();
     return true;
 }
@@ -141,6 +160,45 @@ std::vector<std::string> OffLineLog::logNeedUploadArray() const {
     return entries_;
 }
 
-void OffLineLog::uploadLogic() { ++uploadLogicCalls_; }
+bool OffLineLog::canUpload() {
+    const auto hub = commonAppDelegate::calDataManger();
+    return CurrentNetworkStatus::reachable() && hub && hub->loginStatus() == CalendarDataManager::kSignedIn;
+}
+
+std::optional<std::string> OffLineLog::nextOwnEntry(const std::string& ownPrefix, size_t failures) const {
+    std::lock_guard lock(mutex_);
+    std::optional<std::string> first;
+    size_t own = 0;
+    for (const std::string& entry : entries_) {
+        if (!entry.starts_with(ownPrefix)) continue;
+        if (!first) first = entry;
+        ++own;
+    }
+    if (own <= failures) return std::nullopt;
+    return first;
+}
+
+void OffLineLog::uploadLogic() {
+    ++uploadLogicCalls_;
+    size_t failures = 0;
+    while (canUpload()) {
+        const auto user = signedInUser();
+        if (!user) return;
+        // Another user's entries stay for that user's session.
+        const auto entry = nextOwnEntry(entryPrefix(user->first, user->second), failures);
+        if (!entry) return;
+        const int64_t result = StorageServiceLogic::uploadOffLineLog(*entry);
+        {
+            std::lock_guard lock(mutex_);
+            std::erase(entries_, *entry);
+            if (result != ResultCode::kSuccess && result != ResultCode::kNotAcceptable) {
+                ++failures;
+                entries_.push_back(*entry);
+            }
+            (void)saveLocked();
+        }
+        if (!pf::Clock::sleepFor(kUploadPauseSeconds)) return;
+    }
+}
 
 }  // namespace qv

@@ -1,6 +1,7 @@
 #pragma once
 // The log of files read from offline copies: pending entries, oldest first, mirrored in
-// Documents/OffLineLogData/OffLineLog.data (an XML property list of texts) after every change.
+// Documents/OffLineLogData/OffLineLog.data (an XML property list of texts, mode 0600) after
+// every change.
 // At most 1,500 entries; none is added while less than 1 % of the device's storage is free.
 //
 // Threads: entries are added on the main thread and the log is emptied on whichever thread
@@ -12,6 +13,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qv {
@@ -20,6 +22,7 @@ class OffLineLog {
 public:
     static constexpr size_t kMaxEntries = 1500;
     static constexpr float kMinFreeShare = 0.01F;
+    static constexpr double kUploadPauseSeconds = 1.0;
 
     // Reads the log file; a missing or unreadable file starts an empty log.
     OffLineLog();
@@ -37,13 +40,21 @@ public:
 
     std::vector<std::string> logNeedUploadArray() const;
 
-    // Sends the pending entries to the server (the upload loop calls it every 30 s while a
-    // user is signed in). Until the offline engine's upload exists it only counts the calls.
+    // Sends the signed-in user's pending entries to the server one by one, oldest first, with
+    // a pause of 1 s after each (the upload loop calls it every 30 s while a user is signed in):
+    // a sent or refused (406) entry goes, a failed one goes to the end and is tried once per
+    // call. Entries of another user are kept unsent. Stops when the network or the session goes.
+    // The list's lock is not held across the request or the pause. Calls are counted.
     void uploadLogic();
     int uploadLogicCalls() const { return uploadLogicCalls_.load(); }
     static std::string logFilePath();
 
 private:
+    // The company code and user key of the session; nothing when either is missing.
+    static std::optional<std::pair<std::string, std::string>> signedInUser();
+    static bool canUpload();
+    // The first entry beginning with the prefix, while more such entries wait than failed.
+    std::optional<std::string> nextOwnEntry(const std::string& ownPrefix, size_t failures) const;
     // Appends under the capacity and free-space rules; false when the entry was dropped.
     bool appendEntry(std::string entry);
     bool saveLocked();

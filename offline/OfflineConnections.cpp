@@ -1,7 +1,9 @@
 #include "offline/OfflineConnections.h"
 
 #include "config/OfflineReadLogSeam.h"
+#include "offline/OffLineEngineThread.h"
 #include "offline/OffLineLog.h"
+#include "storage/OffLineEngineWorkSeam.h"
 
 #include <memory>
 #include <string>
@@ -9,6 +11,8 @@
 namespace qv {
 
 void OfflineConnections::install() {
+    OffLineEngineWorkSeam::install(
+        [](OffLineBatchThread& engine) -> std::unique_ptr<OffLineEngineWork> { return std::make_unique<OffLineEngineThread>(engine); });
     OfflineReadLogSeam::install([] { return std::make_shared<OffLineLog>(); },
                                 [](OffLineLog& log) { log.deleteOfflineLogFile(); });
     OfflineReadLogSeam::installReadNoter(

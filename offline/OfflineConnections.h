@@ -1,6 +1,7 @@
 #pragma once
-// What the offline room installs at start-up into the configuration floor: how the session
-// hub makes the log of offline reads and how the settings empty it. The application calls
+// What the offline room installs at start-up into the floors below: how the session hub
+// makes the log of offline reads and how the settings empty it, and the offline engine's work
+// behind the engine's state. The application calls
 // install() once on the main thread before it creates the hub; tests that build a hub call
 // it too.
 

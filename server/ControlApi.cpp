@@ -22,6 +22,8 @@ static void addHeaders(const json& headers, FaultRule& rule) {
     }
 }
 
+static constexpr std::string_view kShareFolders = "share-folders/";
+
 static FaultRule ruleFrom(const json& object) {
     FaultRule rule;
     rule.method = object.value("method", "*");
@@ -79,6 +81,12 @@ void ControlApi::handle(const HttpRequest& request, HttpResponse& response) {
         } else if (what == "offline-log" && request.method == "GET") {
             response.setBody(offlineLog_.entriesJson(), "application/json");
             return;
+        } else if (what.starts_with(kShareFolders) && request.method == "PUT") {
+            const json flags = json::parse(body);
+            const auto number = [&](const char* key) {
+                return flags.contains(key) ? std::optional<int>(flags.at(key).get<int>()) : std::nullopt;
+            };
+            shareFlags_.set(what.substr(kShareFolders.size()), number("offlineflg"), number("expiretime"));
         } else if (what == "requests" && request.method == "DELETE") {
             recorder_.clear();
         } else {

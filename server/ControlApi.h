@@ -9,6 +9,7 @@
 //   GET    /__control/offline-log the offline read-log entries received, as JSON
 //   PUT    /__control/pages    {"path","count","width","height","format","missing":[n…],"user"}
 //                              a document of generated pages (PageDocuments)
+//   PUT    /__control/share-folders/<name> {"offlineflg", "expiretime"} a Share Folder's offline flags
 // Off unless the emulator is started with it.
 
 #include "server/FaultInjector.h"
@@ -19,14 +20,22 @@
 #include "server/PolicyHeaders.h"
 #include "server/RequestRecorder.h"
 #include "server/ServerConfig.h"
+#include "server/ShareFolderFlags.h"
 
 namespace qvserver {
 
 class ControlApi {
 public:
     ControlApi(FaultInjector& faults, PolicyHeaders& policy, RequestRecorder& recorder,
-               const OfflineLogIntake& offlineLog, ObjectStore& store, const ServerConfig& config)
-        : faults_(faults), policy_(policy), recorder_(recorder), offlineLog_(offlineLog), store_(store), config_(config) {}
+               const OfflineLogIntake& offlineLog, ObjectStore& store, const ServerConfig& config,
+               ShareFolderFlags& shareFlags)
+        : faults_(faults),
+          policy_(policy),
+          recorder_(recorder),
+          offlineLog_(offlineLog),
+          store_(store),
+          config_(config),
+          shareFlags_(shareFlags) {}
 
     void handle(const HttpRequest& request, HttpResponse& response);
 
@@ -37,6 +46,7 @@ private:
     const OfflineLogIntake& offlineLog_;
     ObjectStore& store_;
     const ServerConfig& config_;
+    ShareFolderFlags& shareFlags_;
 };
 
 }  // namespace qvserver

@@ -9,6 +9,7 @@
 #include "server/ActivityLog.h"
 #include "server/AuthService.h"
 #include "server/ControlApi.h"
+#include "server/ShareFolderFlags.h"
 #include "server/ErrorAnswers.h"
 #include "server/FaultInjector.h"
 #include "server/HttpListener.h"
@@ -77,6 +78,7 @@ struct Server::Impl {
     FaultInjector faults;
     RequestRecorder recorder;
     ActivityLog activity;
+    ShareFolderFlags shareFlags;
     ServiceContext context;
     AuthService auth;
     StorageService storage;
@@ -94,10 +96,10 @@ struct Server::Impl {
           accounts(config),
           store(options.dataDir),
           policy(config.policyHeaders),
-          context{config, accounts, store, policy, activity},
+          context{config, accounts, store, policy, activity, shareFlags},
           auth(context),
           storage(context),
-          control(faults, policy, recorder, storage.records().offlineLog(), store, config) {}
+          control(faults, policy, recorder, storage.records().offlineLog(), store, config, shareFlags) {}
 
     // Which server a listener stands for.
     enum class Role { both, storage, authentication };
@@ -291,6 +293,9 @@ ObjectStore& Server::store() {
 }
 AccountDirectory& Server::accounts() {
     return impl_->accounts;
+}
+ShareFolderFlags& Server::shareFlags() {
+    return impl_->shareFlags;
 }
 ActivityLog& Server::activityLog() {
     return impl_->activity;

@@ -11,6 +11,8 @@
 
 namespace qvserver {
 
+class ShareFolderFlags;
+
 class AccountDirectory;
 class ActivityLog;
 class FaultInjector;
@@ -56,6 +58,8 @@ public:
     [[nodiscard]] PolicyHeaders& policy();
     [[nodiscard]] ObjectStore& store();
     [[nodiscard]] AccountDirectory& accounts();
+    // The Share Folder offline flags changed while running (also PUT /__control/share-folders/<name>).
+    [[nodiscard]] ShareFolderFlags& shareFlags();
     // What clients sent, for tests (the last RequestRecorder::kMaxRequests requests).
     [[nodiscard]] RequestRecorder& recorder();
     // The users' activity log ("/LOG/…"): its clock, and entries of families served elsewhere.

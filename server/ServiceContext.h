@@ -6,6 +6,7 @@
 #include "server/ObjectStore.h"
 #include "server/PolicyHeaders.h"
 #include "server/ServerConfig.h"
+#include "server/ShareFolderFlags.h"
 
 namespace qvserver {
 
@@ -15,6 +16,7 @@ struct ServiceContext {
     ObjectStore& store;
     PolicyHeaders& policy;
     ActivityLog& activity;
+    ShareFolderFlags& shareFlags;
 };
 
 }  // namespace qvserver

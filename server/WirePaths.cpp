@@ -1,5 +1,7 @@
 #include "server/WirePaths.h"
 
+#include "server/ShareFolderFlags.h"
+
 #include <algorithm>
 
 #include "server/WireText.h"
@@ -54,7 +56,10 @@ StoredObject WirePaths::shareRootOf(ObjectStore& store, const std::string& compa
 std::optional<ShareFolderConfig> WirePaths::shareConfig(const std::string& area) const {
     if (!company_ || !wire::startsWith(area, kSharePrefix)) return std::nullopt;
     for (const auto& folder : company_->shareFolders) {
-        if (area == kSharePrefix + company_->id + "/" + folder.name) return folder;
+        if (area != kSharePrefix + company_->id + "/" + folder.name) continue;
+        ShareFolderConfig changed = folder;
+        context_.shareFlags.apply(changed);
+        return changed;
     }
     return std::nullopt;
 }

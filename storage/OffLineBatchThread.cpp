@@ -11,6 +11,9 @@
 #include "CloudServiceSDK/CloudService/CloudServiceCommand.h"
 #include "platform/foundation/Localization.h"
 #include "storage/JobObject.h"
+#include "storage/OffLineCMDConfig.h"
+#include "storage/OffLineEngineWork.h"
+#include "storage/OffLineEngineWorkSeam.h"
 
 namespace qv {
 
@@ -28,26 +31,59 @@ std::shared_ptr<fileInformation> offlineRootRow(const char* key, const char* nam
 }  // namespace
 
 OffLineBatchThread::OffLineBatchThread()
-    : infoBriefCaseFolder(offlineRootRow(kBriefCaseFolderKey, "word_briefcase")),
+    : cmdConfig(std::make_shared<OffLineCMDConfig>()),
+      infoBriefCaseFolder(offlineRootRow(kBriefCaseFolderKey, "word_briefcase")),
       infoMyFolder(offlineRootRow(kMyFolderKey, "word_myfolder")),
       infoShareFolder(offlineRootRow(kShareFolderKey, "word_sharefolder")),
       infoFvrtFolder(offlineRootRow(kFvrtFolderKey, "word_favorite")) {
     loadBriefCase();
+    work_ = OffLineEngineWorkSeam::make(*this);
 }
 
-OffLineBatchThread::~OffLineBatchThread() { stopBatch(); }
+OffLineBatchThread::~OffLineBatchThread() {
+    stopBatch();
+    work_.reset();
+}
 
 void OffLineBatchThread::initThread(bool isAutoLogin) {
     startedByAutoLogin_.store(isAutoLogin);
     polling_.store(true);
+    if (work_) work_->initThread(isAutoLogin);
 }
 
-void OffLineBatchThread::stopBatch() { polling_.store(false); }
+void OffLineBatchThread::stopBatch() {
+    polling_.store(false);
+    if (work_) work_->stopBatch();
+}
+
+void OffLineBatchThread::saveJobToDisk() {
+    ++jobSaves_;
+    if (work_) work_->saveJobToDisk();
+}
+
+void OffLineBatchThread::isTurnOffFromTime() {
+    ++turnOffChecks_;
+    if (work_) work_->isTurnOffFromTime();
+}
+
+void OffLineBatchThread::updateALLData() {
+    ++dataUpdates_;
+    if (work_) work_->updateALLData();
+}
+
+std::vector<std::shared_ptr<JobObject>> OffLineBatchThread::jobs() {
+    std::lock_guard lock(jobLock);
+    return targetList;
+}
 
 void OffLineBatchThread::dropAllJobs() {
-    std::lock_guard lock(jobLock);
-    for (const auto& job : targetList) job->isDel = true;
-    targetList = {};
+    std::vector<std::shared_ptr<JobObject>> dropped;
+    {
+        std::lock_guard lock(jobLock);
+        for (const auto& job : targetList) job->isDel = true;
+        dropped.swap(targetList);
+    }
+    for (const auto& job : dropped) job->stopObserving();
 }
 
 // One favourite record per ".fvrt" file of the device's shortcut folder, in the order the
@@ -82,13 +118,16 @@ void OffLineBatchThread::refreshFvrtFolderInfos() {
 }
 
 void OffLineBatchThread::clearALLData() {
-    std::lock_guard lock(jobLock);
-    for (const auto& job : targetList) {
-        if (job && job->data) job->data->fileMapData.clear();
+    {
+        std::lock_guard lock(jobLock);
+        for (const auto& job : targetList) {
+            if (job && job->data) job->data->fileMapData.clear();
+        }
+        cmdMyFolder.reset();
+        cmdShareFolder.reset();
+        fvrtFolderInfos.clear();
     }
-    cmdMyFolder.reset();
-    cmdShareFolder.reset();
-    fvrtFolderInfos.clear();
+    cmdConfig->clearALLData();
 }
 
 std::optional<std::string> OffLineBatchThread::briefCaseArchivePath() {

@@ -1,8 +1,9 @@
 #pragma once
-// The offline folder engine, as the data hub holds it: an idle engine with its job list and
-// the briefcase list, which it loads from the offline store's briefcase archive when it is
-// made. initThread() marks it started after a sign-in; stopBatch() clears the polling flag
-// (a polling thread ends after its current pass).
+// The offline folder engine, as the data hub holds it: its job list, its command store, its
+// flags and the briefcase list, which it loads from the offline store's briefcase archive when
+// it is made. What it does (the polling thread, the downloads, the update check, the saved job
+// strings) is the offline room's work, installed through OffLineEngineWorkSeam; without it
+// initThread() only marks the engine started and the other operations are counted.
 //
 // The engine also holds what the offline listings show: the stored listing commands of the two
 // roots (cmdMyFolder, cmdShareFolder), the four rows of the offline root (made with the
@@ -10,7 +11,11 @@
 //
 // Threads: the job list, the job's file maps, the two root commands and the favourites are
 // guarded by jobLock, the briefcase list by briefCaseLock; each lock is taken by whoever
-// reads or changes what it guards, from any thread.
+// reads or changes what it guards, from any thread. The job list is replaced or changed only
+// under jobLock and read as a copy. offlinelock serialises the saving of the job strings and
+// the clearing of job data; the order is offlinelock, jobLock, then the command store's lock.
+// The flags are atomics. No lock is held across a request, a sleep or a wait for the main
+// thread.
 
 
 #include "platform/foundation/Value.h"
@@ -25,8 +30,10 @@
 namespace qv {
 
 class CloudServiceCommand;
+class JobObject;
+class OffLineCMDConfig;
+class OffLineEngineWork;
 class fileInformation;
-struct JobObject;
 
 class OffLineBatchThread {
 public:
@@ -42,22 +49,23 @@ public:
     OffLineBatchThread(const OffLineBatchThread&) = delete;
     OffLineBatchThread& operator=(const OffLineBatchThread&) = delete;
 
-    // isAutoLogin: the sign-in was automatic.
+    // isAutoLogin: the sign-in was automatic. Rebuilds the job list and starts the polling
+    // thread; a call while another runs returns at once.
     void initThread(bool isAutoLogin);
+    // Stops the polling thread and waits for it; on the main thread the main loop turns meanwhile.
     void stopBatch();
     bool isPolling() const { return polling_.load(); }
     bool isStartedByAutoLogin() const { return startedByAutoLogin_.load(); }
 
-    // ---- what the application's life cycle tells the engine (the engine's own work on them
-    // comes with the offline folders; until then each call is counted)
+    // ---- what the application's life cycle tells the engine
     // On while the application is in the background (the screen is locked).
     std::atomic<bool> isLockScreen{false};
-    // Writes the job list; callers hold jobLock.
-    void saveJobToDisk() { ++jobSaves_; }
+    // Writes the saved job strings; callers hold offlinelock.
+    void saveJobToDisk();
     // Switches offline use off when its time has run out.
-    void isTurnOffFromTime() { ++turnOffChecks_; }
+    void isTurnOffFromTime();
     // Checks every offline folder for changes; runs on a thread of its own.
-    void updateALLData() { ++dataUpdates_; }
+    void updateALLData();
     int jobSaves() const { return jobSaves_.load(); }
     int fvrtRefreshes() const { return fvrtRefreshes_.load(); }
     int turnOffChecks() const { return turnOffChecks_.load(); }
@@ -69,8 +77,25 @@ public:
     // records (a damaged or foreign archive); entries that are not file records are skipped.
     static std::vector<std::shared_ptr<fileInformation>> briefCaseOf(const std::optional<pf::Value>& archived);
 
+    // ---- the engine's state, shared with its work
+    std::recursive_mutex offlinelock;
     std::recursive_mutex jobLock;
     std::vector<std::shared_ptr<JobObject>> targetList;
+    // A copy of the job list, taken under jobLock.
+    std::vector<std::shared_ptr<JobObject>> jobs();
+    const std::shared_ptr<OffLineCMDConfig> cmdConfig;
+    std::atomic<bool> isMemoryShort{false};
+    std::atomic<bool> isShowDownloadFailedDialog{false};
+    std::atomic<bool> isCanShowDialog{true};
+    std::atomic<bool> isOfflineDownloading{false};
+    std::atomic<bool> isOfflineChecking{false};
+    std::atomic<bool> isOfflineCheckingCancel{false};
+    std::atomic<bool> isOfflineCheckingCancel2{false};
+    std::atomic<bool> isInitOver{false};
+    // The activation the update check may ask its question for: seconds since 1970 of the
+    // last sign-in or return to the foreground; 0 once consumed.
+    std::atomic<double> activeDate{0};
+    OffLineEngineWork* work() const { return work_.get(); }
     // Marks every job deleted and replaces the list with an empty one, under jobLock (the
     // engine's thread sees its jobs marked deleted and its list replaced).
     void dropAllJobs();
@@ -98,6 +123,8 @@ public:
 
 private:
     void loadBriefCase();
+
+    std::unique_ptr<OffLineEngineWork> work_;
 
     std::atomic<bool> polling_{false};
     std::atomic<bool> startedByAutoLogin_{false};

@@ -58,11 +58,9 @@ struct FileSystemSpace {
 };
 
 std::optional<FileSystemSpace> documentsFileSystemSpace() {
-    const std::string documents = pf::Sandbox::documents();
-    const auto freeBytes = pf::FileUtil::freeDiskBytes(documents);
-    const auto totalBytes = pf::FileUtil::totalDiskBytes(documents);
-    if (!freeBytes || !totalBytes) return std::nullopt;
-    return FileSystemSpace{static_cast<double>(*freeBytes), static_cast<double>(*totalBytes)};
+    const auto space = pf::Sandbox::diskSpace();
+    if (!space) return std::nullopt;
+    return FileSystemSpace{static_cast<double>(space->freeBytes), static_cast<double>(space->totalBytes)};
 }
 
 bool isEmptyText(const std::optional<std::string>& text) { return !text || text->empty(); }

@@ -6,6 +6,7 @@
 #include "CloudServiceSDK/CloudService/Path.h"
 #include "CloudServiceSDK/CloudService/ProgressReceiver.h"
 #include "CloudServiceSDK/CloudService/ResultCode.h"
+#include "CloudServiceSDK/CloudService/RetryStop.h"
 #include "CloudServiceSDK/CloudService/StorageServiceAdaptor.h"
 #include "CloudServiceSDK/CloudService/StorageServiceConfig.h"
 #include "platform/foundation/FileUtil.h"
@@ -93,7 +94,10 @@ int64_t fetchPiece(const DownloadOperation::Context& context, CloudServiceComman
                                      totalSize, static_cast<int64_t>(start), in.cmdOption, command.lastExecuteTime);
         if (result == ResultCode::kSuccess || DownloadRequest::endsRetries(result)) return result;
         if (attempt == DownloadOperation::kAttemptsPerPiece) break;
-        if (!pf::RunLoop::isMainThread()) pf::Clock::sleepFor(DownloadOperation::kRetryWaitSeconds);
+        if (!pf::RunLoop::isMainThread() &&
+            !pf::Clock::sleepFor(DownloadOperation::kRetryWaitSeconds, RetryStop::forThisThread())) {
+            break;
+        }
     }
     return result;
 }

@@ -5,6 +5,7 @@
 #include "CloudServiceSDK/CloudService/ListingAnswers.h"
 #include "CloudServiceSDK/CloudService/RestStorageServiceAdaptor.h"
 #include "CloudServiceSDK/CloudService/ResultCode.h"
+#include "CloudServiceSDK/CloudService/RetryStop.h"
 #include "CloudServiceSDK/CloudService/StorageServiceConfig.h"
 #include "platform/time/Clock.h"
 #include "platform/time/RunLoop.h"
@@ -15,12 +16,12 @@ namespace {
 
 
 // Off the main thread: three waits of 5 s, each after a look at the network. False when the
-// network went away.
+// network went away or the thread's retries were stopped.
 bool waitBeforeRetry() {
     if (pf::RunLoop::isMainThread()) return true;
     for (int turn = 0; turn < ListingRequest::kRetryWaitTurns; ++turn) {
         if (!CurrentNetworkStatus::reachable()) return false;
-        pf::Clock::sleepFor(ListingRequest::kRetryWaitSeconds);
+        if (!pf::Clock::sleepFor(ListingRequest::kRetryWaitSeconds, RetryStop::forThisThread())) return false;
     }
     return CurrentNetworkStatus::reachable();
 }

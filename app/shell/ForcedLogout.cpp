@@ -143,6 +143,8 @@ void ForcedLogout::closeScreensOnTop() {
 void ForcedLogout::releaseOfflineData() {
     const auto hub = commonAppDelegate::calDataManger();
     const auto engine = hub ? hub->offlineThread.get() : nullptr;
+    // The engine's threads end before its data goes: no download writes into the deleted store.
+    if (engine) engine->stopBatch();
     OfflineDataReset::deleteAll(engine.get(), hooks_.defaults, hooks_.markActivation);
     if (hub) hub->offlineThread.set(nullptr);
 }

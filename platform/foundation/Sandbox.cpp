@@ -52,6 +52,28 @@ std::string Sandbox::caches() { return under("Library/Caches"); }
 std::string Sandbox::preferences() { return under("Library/Preferences"); }
 std::string Sandbox::tmp() { return under("tmp"); }
 
+namespace {
+std::mutex diskSpaceLock;
+std::optional<Sandbox::DiskSpace> diskSpaceSet;  // guarded by diskSpaceLock
+}  // namespace
+
+std::optional<Sandbox::DiskSpace> Sandbox::diskSpace() {
+    {
+        std::lock_guard guard(diskSpaceLock);
+        if (diskSpaceSet) return diskSpaceSet;
+    }
+    const std::string folder = documents();
+    const auto freeBytes = FileUtil::freeDiskBytes(folder);
+    const auto totalBytes = FileUtil::totalDiskBytes(folder);
+    if (!freeBytes || !totalBytes) return std::nullopt;
+    return DiskSpace{*freeBytes, *totalBytes};
+}
+
+void Sandbox::setDiskSpaceForTesting(std::optional<DiskSpace> space) {
+    std::lock_guard guard(diskSpaceLock);
+    diskSpaceSet = space;
+}
+
 bool Sandbox::createFolders(Error* error) {
     for (const std::string& folder : {documents(), caches(), preferences(), tmp()}) {
         if (!FileUtil::createDirectories(folder, error)) return false;

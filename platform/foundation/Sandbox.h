@@ -6,6 +6,7 @@
 #include "platform/foundation/Types.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace pf {
@@ -26,6 +27,15 @@ public:
 
     // Creates the standard folders under the current home.
     static bool createFolders(Error* error = nullptr);
+
+    // Free and total bytes of the file system holding the sandbox's documents; nothing when
+    // unreadable. A test may set the two figures (nothing: the file system's again).
+    struct DiskSpace {
+        uint64_t freeBytes = 0;
+        uint64_t totalBytes = 0;
+    };
+    static std::optional<DiskSpace> diskSpace();
+    static void setDiskSpaceForTesting(std::optional<DiskSpace> space);
 };
 
 // A fresh sandbox in a new temporary folder for the lifetime of the object; the previous

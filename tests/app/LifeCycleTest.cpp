@@ -2,6 +2,7 @@
 // emulator: what resigning writes, what the foreground restarts, the memory warning, and a
 // server address changed as the system's settings application would change it.
 #include "LaunchedAppTest.h"
+#include "support/OfflineCheckWait.h"
 
 #include "app/CubeMenuViewController.h"
 #include "app/shell/ConnectionSettings.h"
@@ -107,6 +108,7 @@ TEST_F(LifeCycleTest, TheOverlaysCloseButtonEndsAListingTheServerHoldsBack) {
     launch();
     signInOnLoginScreen();
     ASSERT_TRUE(menuShown());
+    ASSERT_TRUE(qvtest::waitForOfflineCheck(*clock_, *hub())) << "the sign-in's offline check lists no more";
     qvserver::FaultRule hold;
     hold.method = "GET";
     hold.pathPattern = "/FOLDER*";

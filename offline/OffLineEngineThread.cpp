@@ -1,0 +1,330 @@
+#include "offline/OffLineEngineThread.h"
+
+#include "CloudServiceSDK/CloudService/CloudServiceCommand.h"
+#include "CloudServiceSDK/CloudService/RetryStop.h"
+#include "CloudServiceSDK/CloudService/StorageServiceConfig.h"
+#include "CloudServiceSDK/CloudService/fileInformation.h"
+#include "common/AlertView.h"
+#include "common/commonAppDelegate.h"
+#include "config/CalendarDataManager.h"
+#include "offline/OffLineSetViewController.h"
+#include "offline/OfflineFileMapRebuild.h"
+#include "offline/OfflineFolderDownload.h"
+#include "offline/OfflineJobStrings.h"
+#include "offline/OfflineUpdateCheck.h"
+#include "platform/foundation/Format.h"
+#include "platform/foundation/Localization.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/time/Clock.h"
+#include "platform/time/DispatchQueue.h"
+#include "platform/time/RunLoop.h"
+#include "platform/time/Thread.h"
+#include "storage/FolderListing.h"
+#include "storage/JobObject.h"
+#include "storage/OffLineBatchThread.h"
+#include "storage/OffLineCMDConfig.h"
+
+#include <algorithm>
+
+namespace qv {
+
+namespace {
+
+std::atomic<bool> initThreadRunning{false};  // one initThread at a time in the process
+
+std::shared_ptr<StorageServiceConfig> storageConfig() {
+    const auto hub = commonAppDelegate::calDataManger();
+    return hub ? hub->storageConfig : nullptr;
+}
+
+bool isSafeComponent(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+           name.find('\0') == std::string::npos;
+}
+
+bool isHiddenMyFolderRoot(const std::string& uk) {
+    return uk == "/FOLDER/.Favorite." || uk.find(".Trash.") != std::string::npos ||
+           uk.find("/FOLDER/.MySlide.") != std::string::npos;
+}
+
+// The stored listing of a root, else the root listed on the server and stored (even failed).
+std::shared_ptr<CloudServiceCommand> storedOrListedRoot(const std::string& root, bool isMyFolder) {
+    if (auto stored = CloudServiceCommand::read2CmdFromOffLine(root)) return stored;
+    auto listed = FolderListing::getFolderInfo(root, true, false);
+    if (!listed) return nullptr;
+    if (isMyFolder && listed->outputParameter && listed->outputParameter->fileInfo) {
+        auto& records = *listed->outputParameter->fileInfo;
+        std::erase_if(records, [](const auto& record) {
+            return !record || isHiddenMyFolderRoot(fileInformation::textOf(record->uk));
+        });
+    }
+    (void)listed->write2FileFromOffLine(root);
+    return listed;
+}
+
+FileInfoList foldersOf(const std::shared_ptr<CloudServiceCommand>& listing) {
+    FileInfoList records;
+    (void)FolderListing::getFolderInfoFromCmd(listing.get(), records);
+    std::erase_if(records, [](const auto& record) { return !record || !record->isFolder(); });
+    return records;
+}
+
+std::vector<OfflineJobStrings::Entry> savedEntries(const std::optional<std::string>& text) {
+    return OfflineJobStrings::parse(text.value_or(""));
+}
+
+}  // namespace
+
+OffLineEngineThread::OffLineEngineThread(OffLineBatchThread& engine)
+    : engine_(engine),
+      download_(std::make_unique<OfflineFolderDownload>(*this)),
+      check_(std::make_unique<OfflineUpdateCheck>(*this)) {}
+
+OffLineEngineThread::~OffLineEngineThread() { stopBatch(); }
+
+OffLineEngineThread* OffLineEngineThread::of(OffLineBatchThread& engine) {
+    return dynamic_cast<OffLineEngineThread*>(engine.work());
+}
+
+std::shared_ptr<JobObject> OffLineEngineThread::makeJob(const std::shared_ptr<fileInformation>& record,
+                                                        int64_t folderType) {
+    const std::string name = record ? fileInformation::textOf(record->displayName) : std::string();
+    if (!isSafeComponent(name)) return nullptr;
+    auto job = std::make_shared<JobObject>();
+    job->folderName = name;
+    job->folderType = folderType;
+    (folderType == 0 ? job->infoJobMyFolder : job->infoJob) = record;
+    return job;
+}
+
+void OffLineEngineThread::initThread(bool isAutoLogin) {
+    if (initThreadRunning.exchange(true)) return;
+    buildJobList(isAutoLogin);
+    initThreadRunning = false;
+    engine_.isInitOver = true;
+}
+
+void OffLineEngineThread::buildJobList(bool isAutoLogin) {
+    engine_.dropAllJobs();
+    engine_.activeDate = pf::Clock::currentTime();
+    const auto myRoot = storedOrListedRoot("/FOLDER", true);
+    const auto shareRoot = storedOrListedRoot("/SHAREFOLDER", false);
+
+    const auto& defaults = pf::UserDefaults::standard();
+    const auto folderStrings = defaults.stringForKey(std::string(kFolderStringsKey));
+    const auto shareStrings = defaults.stringForKey(std::string(kShareFolderStringsKey));
+    // Lost job strings after an automatic sign-in count as none; the person is told.
+    const bool stringsLost = isAutoLogin && (!folderStrings || !shareStrings);
+    if (stringsLost) {
+        pf::DispatchQueue::main()->async([] {
+            (void)AlertView::alertWithTitle("", pf::localized("offline_reload_local_folder_settings"),
+                                            std::vector<std::string>{pf::localized("alert_ok")},
+                                            std::vector<AlertView::Block>{[] {}}, "", nullptr);
+        });
+    }
+    const auto myEntries = savedEntries(folderStrings);
+    const auto shareEntries = savedEntries(shareStrings);
+    const auto config = storageConfig();
+    const bool shareForbidden = config && config->disableOfflineShareFolder.load() == 0;
+
+    std::vector<std::shared_ptr<JobObject>> jobs;
+    for (const auto& record : foldersOf(myRoot)) {
+        const std::string uk = fileInformation::textOf(record->uk);
+        if (uk == "/FOLDER/.MEMO." || uk.find("/.CHAT.") != std::string::npos) continue;
+        auto job = makeJob(record, 0);
+        if (!job) continue;
+        const auto saved = OfflineJobStrings::find(myEntries, job->folderName);
+        job->isDel = !saved;
+        if (saved) {
+            job->status = saved->status == 2 ? 0 : saved->status;
+            job->data->downloadIndex = saved->downloadIndex;
+            job->data->downloadCount = saved->downloadCount;
+        }
+        jobs.push_back(std::move(job));
+    }
+    for (const auto& record : foldersOf(shareRoot)) {
+        auto job = makeJob(record, 1);
+        if (!job) continue;
+        const auto saved = OfflineJobStrings::find(shareEntries, job->folderName);
+        job->isDel = saved ? record->offlineflg == 0 : record->offlineflg != 2;
+        if (shareForbidden) job->isDel = true;
+        if (saved) {
+            job->status = saved->status == 2 ? 0 : saved->status;
+            job->data->downloadIndex = saved->downloadIndex;
+            job->data->downloadCount = saved->downloadCount;
+        }
+        jobs.push_back(std::move(job));
+    }
+    for (const auto& job : jobs) {
+        OfflineFileMapRebuild::getElementALLFromLocalPath(job->folderType == 0 ? job->infoJobMyFolder : job->infoJob,
+                                                          *job->data, *engine_.cmdConfig);
+        job->startObserving();
+    }
+    {
+        std::lock_guard lock(engine_.jobLock);
+        engine_.targetList = jobs;
+        engine_.cmdMyFolder = myRoot;
+        engine_.cmdShareFolder = shareRoot;
+    }
+    {
+        std::lock_guard offline(engine_.offlinelock);
+        if (stringsLost) engine_.isInitOver = true;  // written at once
+        saveJobToDisk();
+    }
+    runBatch();
+    isTurnOffFromTime();
+    if (config) config->isCanCheckTimeMyFolder = true;
+    startInBackground([this] {
+        pf::Thread::nameCurrentThread(kCheckThreadName);
+        updateALLData();
+    });
+}
+
+void OffLineEngineThread::saveJobToDisk() {
+    if (!engine_.isInitOver) return;
+    std::lock_guard offline(engine_.offlinelock);
+    std::vector<OfflineJobStrings::Entry> mine;
+    std::vector<OfflineJobStrings::Entry> shared;
+    {
+        std::lock_guard lock(engine_.jobLock);
+        for (const auto& job : engine_.targetList) {
+            if (!job || job->isDel || (job->folderType != 0 && job->folderType != 1)) continue;
+            (job->folderType == 0 ? mine : shared)
+                .push_back({job->folderName, job->status.load(), job->data->downloadIndex, job->data->downloadCount});
+        }
+    }
+    auto& defaults = pf::UserDefaults::standard();
+    defaults.setString(OfflineJobStrings::format(mine), std::string(kFolderStringsKey));
+    defaults.setString(OfflineJobStrings::format(shared), std::string(kShareFolderStringsKey));
+    const auto config = storageConfig();
+    const double expires = config ? config->disapperTimeMyFolder.get().secondsSince1970 : 0.0;
+    defaults.setString(pf::format("%f", expires), std::string(kMyFolderTimeKey));
+    (void)defaults.synchronize();
+}
+
+void OffLineEngineThread::isTurnOffFromTime() { check_->isTurnOffFromTime(); }
+
+void OffLineEngineThread::updateALLData() {
+    check_->updateALLData();
+    ++checksFinished_;
+}
+
+void OffLineEngineThread::runBatch() {
+    std::lock_guard lock(threadsLock_);
+    if (stop_.stop_requested() || batchFlag_.exchange(true)) return;
+    polling_ = std::thread([this] { batchThread(); });
+}
+
+void OffLineEngineThread::batchThread() {
+    pf::Thread::nameCurrentThread(kThreadName);
+    const std::stop_token stop = stop_.get_token();
+    RetryStop::setForThisThread(stop);
+    while (batchFlag_.load()) {
+        if (!pf::Clock::sleepFor(kPollSeconds, stop)) break;
+        for (const auto& job : engine_.jobs()) {
+            if (!batchFlag_.load()) break;
+            doAction(job, job->getNextEvent());
+        }
+    }
+}
+
+void OffLineEngineThread::startInBackground(std::function<void()> work) {
+    std::lock_guard lock(threadsLock_);
+    if (stop_.stop_requested()) return;
+    helpers_.emplace_back([stop = stop_.get_token(), work = std::move(work)] {
+        RetryStop::setForThisThread(stop);
+        work();
+    });
+}
+
+void OffLineEngineThread::stopBatch() {
+    batchFlag_ = false;
+    stop_.request_stop();
+    check_->updateALLDataCancel();
+    if (pf::RunLoop::isMainThread()) {
+        pf::RunLoop::main()->runWhile([this] { joinThreads(); });
+    } else {
+        joinThreads();
+    }
+}
+
+void OffLineEngineThread::joinThreads() {
+    std::vector<std::thread> threads;
+    {
+        std::lock_guard lock(threadsLock_);
+        threads.swap(helpers_);
+        if (polling_.joinable()) threads.push_back(std::move(polling_));
+    }
+    for (auto& thread : threads) {
+        // The engine may be released on one of its own threads: that one ends by itself.
+        if (thread.get_id() == std::this_thread::get_id()) {
+            thread.detach();
+        } else {
+            thread.join();
+        }
+    }
+}
+
+void OffLineEngineThread::doAction(const std::shared_ptr<JobObject>& job, const OfflineEventObject& event) {
+    if (job && job->status.load() < 9) handle(*job, job, event);
+}
+
+void OffLineEngineThread::handle(JobObject& job, const std::shared_ptr<JobObject>& shared, const OfflineEventObject& event) {
+    const int64_t status = job.status.load();
+    switch (event.event) {
+        case OfflineEventObject::kSwitchOn:
+            if (status == 0) {
+                saveJobToDisk();
+                refreshRow(shared);
+            } else if (status == 3) {
+                refreshRow(shared);
+            }
+            return;
+        case OfflineEventObject::kSwitchOff:
+            if (status > 3) return;
+            clearJobDataAndSaveOEOff(job);
+            refreshRow(shared);
+            return;
+        case OfflineEventObject::kStartDownload:
+            if (status == 0 || status == 1 || status == 3) download_->run(shared, event);
+            return;
+        default:
+            return;
+    }
+}
+
+void OffLineEngineThread::clearJobDataAndSaveOEOff(JobObject& job) {
+    std::lock_guard offline(engine_.offlinelock);
+    {
+        std::lock_guard lock(engine_.jobLock);
+        job.clearData(engine_.cmdConfig.get());
+    }
+    saveJobToDisk();
+}
+
+void OffLineEngineThread::setController(const std::weak_ptr<OffLineSetViewController>& screen) {
+    std::lock_guard lock(controllerLock_);
+    controller_ = screen;
+}
+
+std::shared_ptr<OffLineSetViewController> OffLineEngineThread::controller() const {
+    std::lock_guard lock(controllerLock_);
+    return controller_.lock();
+}
+
+void OffLineEngineThread::onMainThread(const std::function<void()>& work) {
+    if (stop_.stop_requested()) return;
+    if (pf::RunLoop::isMainThread()) {
+        work();
+    } else {
+        pf::DispatchQueue::main()->sync(work);
+    }
+}
+
+void OffLineEngineThread::refreshRow(const std::shared_ptr<JobObject>& job) {
+    onMainThread([this, job] {
+        if (const auto screen = controller()) screen->ChangeLabelStatus(job);
+    });
+}
+
+}  // namespace qv

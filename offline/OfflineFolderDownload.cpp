@@ -1,0 +1,297 @@
+#include "offline/OfflineFolderDownload.h"
+
+#include "CloudServiceSDK/CloudService/CloudServiceCommand.h"
+#include "CloudServiceSDK/CloudService/CurrentNetworkStatus.h"
+#include "CloudServiceSDK/CloudService/Path.h"
+#include "CloudServiceSDK/CloudService/ResultCode.h"
+#include "CloudServiceSDK/CloudService/fileInformation.h"
+#include "offline/OffLineEngineThread.h"
+#include "offline/OfflineDownloadFailure.h"
+#include "offline/OfflineUpdateCheck.h"
+#include "storage/FolderListing.h"
+#include "storage/JobObject.h"
+#include "storage/OffLineBatchThread.h"
+#include "storage/OffLineCMDConfig.h"
+#include "storage/OfflineCopies.h"
+#include "storage/StorageServiceLogic.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace qv {
+
+namespace {
+
+const std::string* textAt(const pf::Value& info, const char* key) {
+    const pf::Value::Dictionary* entries = info.asDictionary();
+    if (entries == nullptr) return nullptr;
+    const auto found = entries->find(key);
+    return found == entries->end() ? nullptr : found->second.asString();
+}
+
+bool enoughSpace() { return StorageServiceLogic::getMBFreeDiskspace() >= OfflineFolderDownload::kMinFreeMegabytes; }
+
+bool isHiddenFromWalks(const fileInformation& record) {
+    if (fileInformation::textOf(record.uk).find(".Trash.") != std::string::npos) return true;
+    return record.isFolder() && fileInformation::textOf(record.folderid).ends_with("sharefolder_confidential_distribution");
+}
+
+}  // namespace
+
+FileInfoList OfflineFolderDownload::walkRecords(const std::shared_ptr<CloudServiceCommand>& listing) {
+    if (listing->outputParameter && listing->outputParameter->fileInfo) {
+        std::erase_if(*listing->outputParameter->fileInfo,
+                      [](const auto& record) { return !record || isHiddenFromWalks(*record); });
+    }
+    FileInfoList records;
+    (void)FolderListing::getFolderInfoFromCmd(listing.get(), records);
+    return records;
+}
+
+bool OfflineFolderDownload::hasObjectKey(const ObjectLookup::FileMap& map, const std::string& uk) {
+    const std::string object = StorageServiceLogic::offlineGetObject(uk);
+    return std::any_of(map.begin(), map.end(),
+                       [&](const auto& entry) { return StorageServiceLogic::offlineGetObject(entry.first) == object; });
+}
+
+namespace {
+
+// The previous listing had the file with the same full path and stamp.
+bool unchangedIn(const CloudServiceCommand* old, const fileInformation& file) {
+    if (old == nullptr || !old->outputParameter || !old->outputParameter->fileInfo) return false;
+    return std::any_of(old->outputParameter->fileInfo->begin(), old->outputParameter->fileInfo->end(),
+                       [&](const auto& before) {
+                           return before && before->fullPath == file.fullPath && before->timestamp == file.timestamp;
+                       });
+}
+
+void logSkipped(const char* why, const std::string& key) { std::fprintf(stderr, "offline: %s: %s\n", why, key.c_str()); }
+
+}  // namespace
+
+void OfflineFolderDownload::run(const std::shared_ptr<JobObject>& job, const OfflineEventObject& event) {
+    OffLineBatchThread& engine = owner_.engine();
+    engine.isMemoryShort = false;
+    const std::string* folder = textAt(event.userInfo, "uk");
+    if (folder == nullptr || folder->empty()) return;
+    if (!CurrentNetworkStatus::reachable()) return stopWith(nullptr, std::string(OfflineDownloadFailure::kNetworkDown));
+    if (!enoughSpace()) return stopWith(nullptr, std::string(OfflineDownloadFailure::kSpaceNotEnough));
+    const auto listed = FolderListing::getFolderInfo(Path::urlPathFromPath(*folder), true, false);
+    const int64_t listing = listed ? listed->commandRes : ResultCode::kFailed;
+    if (listing != ResultCode::kSuccess) return stopWith(nullptr, OfflineDownloadFailure::folderReason(listing));
+
+    job->status = 2;
+    owner_.refreshRow(job);
+    changeIsOfflineDownloading(true);
+    clearALLGoMiDataBeforeDownload();
+    engine.cmdConfig->deleteCMDFromLocal(Path::urlPathFromPath(*folder));
+    resetWalk(*job);
+    const int64_t walked = walkAgainWhileLocked(*folder, *job);
+    if (job->isDel) return changeIsOfflineDownloading(false);
+    if (walked != ResultCode::kSuccess) {
+        job->status = 0;
+        owner_.refreshRow(job);
+        return stopWith(job, std::to_string(walked));
+    }
+    {
+        std::lock_guard lock(engine.jobLock);
+        job->data->clearALLUpdateOrDeleteFiles();
+        for (auto& [key, command] : job->dataNew->fileMapData) job->data->fileMapData[key] = command;
+        job->clearFilesAfterDownloadFinish();
+        job->dataNew->fileMapData.clear();
+    }
+    job->status = 3;
+    job->isDownloading = true;
+    owner_.refreshRow(job);
+    if (!downloadFiles(job)) return;
+    {
+        std::lock_guard lock(engine.jobLock);
+        job->data->downloadInit();
+    }
+    job->status = 1;
+    job->isDownloading = false;
+    owner_.refreshRow(job);
+    owner_.saveJobToDisk();
+    changeIsOfflineDownloading(false);
+}
+
+void OfflineFolderDownload::resetWalk(JobObject& job) {
+    std::lock_guard lock(owner_.engine().jobLock);
+    job.data->downloadInit();
+    job.dataNew->fileMapData.clear();
+    job.rightFilesArray.clear();
+}
+
+int64_t OfflineFolderDownload::walkAgainWhileLocked(const std::string& folder, JobObject& job) {
+    OffLineBatchThread& engine = owner_.engine();
+    Walk walk{job, {}};
+    int64_t result = getElementFromPathForDownload(folder, walk, 0);
+    // A failure while the application was in the background is tried once more per trip there.
+    while (result != ResultCode::kSuccess && engine.isLockScreen.exchange(false)) {
+        resetWalk(job);
+        walk.seen.clear();
+        result = getElementFromPathForDownload(folder, walk, 0);
+    }
+    return result;
+}
+
+int64_t OfflineFolderDownload::getElementFromPathForDownload(const std::string& folder, Walk& walk, int depth) {
+    JobObject& job = walk.job;
+    OffLineBatchThread& engine = owner_.engine();
+    if (job.isDel || !owner_.batchFlag()) return 0;
+    const std::string path = Path::urlPathFromPath(folder);
+    if (depth >= kMaxDepth || !walk.seen.insert(path).second) {
+        logSkipped("folder skipped (repeated or too deep)", path);
+        return ResultCode::kSuccess;
+    }
+    const auto listing = FolderListing::getFolderInfo(path, true, false);
+    const int64_t result = listing ? listing->commandRes : ResultCode::kFailed;
+    if (result != ResultCode::kSuccess && result != ResultCode::kNotFound) return result;
+    const FileInfoList records = walkRecords(listing);
+    std::shared_ptr<CloudServiceCommand> old;
+    {
+        std::lock_guard lock(engine.jobLock);
+        const auto found = job.data->fileMapData.find(path);
+        if (found != job.data->fileMapData.end()) old = found->second;
+    }
+    engine.cmdConfig->saveCMDToLocal(listing, path);
+    {
+        std::lock_guard lock(engine.jobLock);
+        job.dataNew->fileMapData[path] = listing;
+    }
+    for (const auto& record : records) {
+        const std::string uk = fileInformation::textOf(record->uk);
+        if (record->isFolder()) {
+            const int64_t inner = getElementFromPathForDownload(uk, walk, depth + 1);
+            if (inner != ResultCode::kSuccess) return inner;
+            continue;
+        }
+        if (!record->isFile()) continue;
+        if (!Path::getOffLineLocalPath(uk)) {
+            logSkipped("file key refused by the offline store", uk);
+            continue;
+        }
+        std::lock_guard lock(engine.jobLock);
+        job.rightFilesArray.push_back(uk);
+        if (unchangedIn(old.get(), *record) && hasObjectKey(job.data->fileMapData, uk)) continue;
+        job.data->downloadNeedFile.push_back(record);
+        ++job.data->downloadCount;
+    }
+    return ResultCode::kSuccess;
+}
+
+bool OfflineFolderDownload::downloadFiles(const std::shared_ptr<JobObject>& job) {
+    OffLineBatchThread& engine = owner_.engine();
+    while (true) {
+        std::shared_ptr<fileInformation> next;
+        {
+            std::lock_guard lock(engine.jobLock);
+            if (job->data->downloadNeedFile.empty()) return true;
+            next = job->data->downloadNeedFile.front();
+        }
+        engine.isLockScreen = false;
+        OffLineData::deleteThumbnailPath(fileInformation::textOf(next->uk), OffLineData::kThumbnailSize);
+        int64_t result = startDownFile(next, *job);
+        while (result != ResultCode::kSuccess && engine.isLockScreen.exchange(false)) result = startDownFile(next, *job);
+        if (result != ResultCode::kSuccess) {
+            job->isDownloading = false;
+            owner_.refreshRow(job);
+            stopWith(job, OfflineDownloadFailure::fileReason(result));
+            return false;
+        }
+        if (engine.isMemoryShort || !owner_.batchFlag()) {
+            job->isDownloading = false;
+            owner_.refreshRow(job);
+            changeIsOfflineDownloading(false);
+            return false;
+        }
+        {
+            std::lock_guard lock(engine.jobLock);
+            ++job->data->downloadIndex;
+        }
+        owner_.refreshRow(job);
+        if (job->isDel) {
+            job->isDownloading = false;
+            {
+                std::lock_guard offline(engine.offlinelock);
+                std::lock_guard lock(engine.jobLock);
+                job->data->downloadInit();
+            }
+            owner_.refreshRow(job);
+            changeIsOfflineDownloading(false);
+            return false;
+        }
+        {
+            std::lock_guard lock(engine.jobLock);
+            auto& files = job->data->downloadNeedFile;
+            if (!files.empty() && files.front() == next) files.erase(files.begin());
+        }
+        owner_.saveJobToDisk();
+        if (!enoughSpace()) {
+            job->isDownloading = false;
+            owner_.refreshRow(job);
+            stopWith(job, std::string(OfflineDownloadFailure::kSpaceNotEnough));
+            return false;
+        }
+    }
+}
+
+int64_t OfflineFolderDownload::startDownFile(const std::shared_ptr<fileInformation>& file, JobObject& job) {
+    const std::string uk = fileInformation::textOf(file->uk);
+    const auto local = StorageServiceLogic::getDocumentNameForOffLine(uk);
+    if (!local) return ResultCode::kFailed;
+    return StorageServiceLogic::downloadFileToFileUseForOffLine(*local, uk, static_cast<int64_t>(file->fileSize),
+                                                                file->timestamp, *job.data);
+}
+
+void OfflineFolderDownload::stopWith(const std::shared_ptr<JobObject>& job, const std::string& reason) {
+    OffLineBatchThread& engine = owner_.engine();
+    owner_.onMainThread([&engine, reason] { OfflineDownloadFailure::show(engine, reason); });
+    if (job) changeIsOfflineDownloading(false);
+}
+
+void OfflineFolderDownload::changeIsOfflineDownloading(bool on) {
+    owner_.engine().isOfflineDownloading = on;
+    if (on) owner_.check().updateALLDataCancel();
+}
+
+void OfflineFolderDownload::validListAddData(const std::string& folder, std::vector<std::string>& valid,
+                                             std::set<std::string>& seen, int depth) {
+    const std::string path = Path::urlPathFromPath(folder);
+    if (depth >= kMaxDepth || !seen.insert(path).second) return;
+    const auto listing = owner_.engine().cmdConfig->getCMDFromLocal(path);
+    if (!listing) return;
+    FileInfoList records;
+    (void)FolderListing::getFolderInfoFromCmd(listing.get(), records);
+    for (const auto& record : records) {
+        const std::string uk = fileInformation::textOf(record->uk);
+        if (record->isFolder()) {
+            validListAddData(uk, valid, seen, depth + 1);
+        } else {
+            valid.push_back(uk);
+        }
+    }
+}
+
+void OfflineFolderDownload::clearALLGoMiDataBeforeDownload() {
+    std::vector<std::string> valid;
+    std::set<std::string> seen;
+    for (const auto& job : owner_.engine().jobs()) {
+        if (!job->isDel) validListAddData(job->serverPath(), valid, seen, 0);
+    }
+    for (const std::string root : {"/FILE", "/SHAREFILE"}) {
+        const auto folder = Path::getOffLineLocalPath(root);
+        const auto entries = folder ? Path::contentsOfDirectoryAtPath(*folder) : std::nullopt;
+        for (const std::string& entry : entries.value_or(std::vector<std::string>{})) {
+            std::string name = entry;
+            if (name.ends_with(".cmd")) name.resize(name.size() - 4);
+            const std::string key = root + "/" + name;
+            const bool listed = std::any_of(valid.begin(), valid.end(), [&](const std::string& uk) {
+                return uk == key || uk.starts_with(key + "/");
+            });
+            if (!listed) Path::deleteFile(*folder + "/" + entry);
+        }
+    }
+}
+
+}  // namespace qv

@@ -1,0 +1,67 @@
+#pragma once
+// The download of one job's folder into the offline store, on the engine's polling thread:
+//
+//   start ─► checks (network, 1024 MB free) ─► folder listed ─► status 2: walk the tree,
+//   storing every listing ─► merge into the job's map, stale copies deleted ─► status 3: one
+//   file at a time, counters and job strings saved after each ─► status 1
+//   stops: switched off (after the current file), low space, a failing file (status 3
+//   stays), a failing walk (status 0), the engine stopping
+//
+// A file is fetched again unless the previous listing had it with the same full path and
+// stamp and its copy is in the map. Records under ".Trash." and confidential-distribution
+// folders never come down; a file key whose local path the offline store refuses is skipped
+// and logged; the walk keeps the folders it has seen and stops at a depth of 64.
+//
+// Threads: the polling thread; the job's map and lists change under the engine's jobLock,
+// never held across a request; the switch-off flag is read after every file.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace qv {
+
+class JobObject;
+class OffLineEngineThread;
+struct OfflineEventObject;
+
+class OfflineFolderDownload {
+public:
+    static constexpr float kMinFreeMegabytes = 1024.0F;
+    static constexpr int kMaxDepth = 64;
+
+    explicit OfflineFolderDownload(OffLineEngineThread& owner) : owner_(owner) {}
+
+    void run(const std::shared_ptr<JobObject>& job, const OfflineEventObject& event);
+    // Sets isOfflineDownloading; on also stops a running update check and waits for it.
+    void changeIsOfflineDownloading(bool on);
+    // Deletes the copies below the store's "FILE" and "SHAREFILE" that no switched-on job lists.
+    void clearALLGoMiDataBeforeDownload();
+    // The listing's records a walk takes, typed: those under ".Trash." and the
+    // confidential-distribution folders are taken out of the command too.
+    static std::vector<std::shared_ptr<class fileInformation>> walkRecords(const std::shared_ptr<class CloudServiceCommand>& listing);
+    // The map holds a key of the same object key.
+    static bool hasObjectKey(const std::map<std::string, std::shared_ptr<class CloudServiceCommand>>& map,
+                             const std::string& uk);
+
+private:
+    struct Walk {
+        JobObject& job;
+        std::set<std::string> seen;
+    };
+    int64_t getElementFromPathForDownload(const std::string& folder, Walk& walk, int depth);
+    int64_t walkAgainWhileLocked(const std::string& folder, JobObject& job);
+    void resetWalk(JobObject& job);
+    bool downloadFiles(const std::shared_ptr<JobObject>& job);
+    int64_t startDownFile(const std::shared_ptr<class fileInformation>& file, JobObject& job);
+    void stopWith(const std::shared_ptr<JobObject>& job, const std::string& reason);
+    void validListAddData(const std::string& folder, std::vector<std::string>& valid, std::set<std::string>& seen,
+                          int depth);
+
+    OffLineEngineThread& owner_;
+};
+
+}  // namespace qv

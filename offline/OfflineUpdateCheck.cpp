@@ -1,0 +1,482 @@
+#include "offline/OfflineUpdateCheck.h"
+
+#include "CloudServiceSDK/CloudService/CloudServiceCommand.h"
+#include "CloudServiceSDK/CloudService/CurrentNetworkStatus.h"
+#include "CloudServiceSDK/CloudService/Path.h"
+#include "CloudServiceSDK/CloudService/QuorvaneCloudService.h"
+#include "CloudServiceSDK/CloudService/ResultCode.h"
+#include "CloudServiceSDK/CloudService/StorageServiceAdaptor.h"
+#include "CloudServiceSDK/CloudService/StorageServiceConfig.h"
+#include "CloudServiceSDK/CloudService/fileInformation.h"
+#include "common/AlertView.h"
+#include "common/commonAppDelegate.h"
+#include "config/AppConfig.h"
+#include "config/CalendarDataManager.h"
+#include "config/ConfigInfo.h"
+#include "offline/OffLineEngineThread.h"
+#include "offline/OffLineSetViewController.h"
+#include "offline/OfflineDownloadFailure.h"
+#include "offline/OfflineFolderDownload.h"
+#include "platform/foundation/Localization.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/time/Clock.h"
+#include "platform/time/DispatchQueue.h"
+#include "platform/time/RunLoop.h"
+#include "platform/time/Thread.h"
+#include "platform/ui/NavigationController.h"
+#include "storage/FolderListing.h"
+#include "storage/JobObject.h"
+#include "storage/OffLineBatchThread.h"
+#include "storage/OffLineCMDConfig.h"
+#include "storage/OfflineCopies.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace qv {
+
+namespace {
+
+std::shared_ptr<StorageServiceConfig> checkConfig() {
+    const auto hub = commonAppDelegate::calDataManger();
+    return hub ? hub->storageConfig : nullptr;
+}
+
+int64_t probeServer() {
+    const auto service = commonAppDelegate::cloudSrv();
+    const auto storage = service ? service->storage() : nullptr;
+    return storage ? storage->connect() : ResultCode::kFailed;
+}
+
+bool overlayHidden() {
+    const auto config = commonAppDelegate::config();
+    return config && config->isHiddenOfflineRealTime;
+}
+
+bool isDroppedMyFolderRoot(const std::string& uk) {
+    return uk == "/FOLDER/.Favorite." || uk.find(".Trash.") != std::string::npos || uk == "/FOLDER/.MySlide.";
+}
+
+std::shared_ptr<CloudServiceCommand> listedOrNull(const std::string& path, bool isRealTime) {
+    auto listing = FolderListing::getFolderInfo(path, true, isRealTime);
+    if (!listing) return nullptr;
+    const int64_t result = listing->commandRes;
+    return result == ResultCode::kSuccess || result == ResultCode::kNotFound ? listing : nullptr;
+}
+
+FileInfoList rootFolders(const std::shared_ptr<CloudServiceCommand>& listing) {
+    FileInfoList records;
+    (void)FolderListing::getFolderInfoFromCmd(listing.get(), records);
+    std::erase_if(records, [](const auto& record) { return !record || !record->isFolder(); });
+    return records;
+}
+
+const fileInformation* recordOf(const JobObject& job) {
+    return (job.folderType == 0 ? job.infoJobMyFolder : job.infoJob).get();
+}
+
+std::shared_ptr<JobObject> takeJobOfFolder(std::vector<std::shared_ptr<JobObject>>& old, int64_t type,
+                                           const fileInformation& record) {
+    const auto found = std::find_if(old.begin(), old.end(), [&](const auto& job) {
+        const fileInformation* known = recordOf(*job);
+        return job->folderType == type && known != nullptr && known->folderid == record.folderid;
+    });
+    if (found == old.end()) return nullptr;
+    auto job = *found;
+    old.erase(found);
+    return job;
+}
+
+// "/" + from, or below it, becomes "/" + to with the same rest; else nothing.
+std::optional<std::string> renamed(const std::string& text, const std::string& from, const std::string& to) {
+    if (text == from) return to;
+    if (text.starts_with(from + "/")) return to + text.substr(from.size());
+    return std::nullopt;
+}
+
+void renameListing(CloudServiceCommand& listing, const std::string& keyFrom, const std::string& keyTo,
+                   const std::string& root, const std::string& oldName, const std::string& newName) {
+    for (CommandParameter* parameters : {listing.inputParameter.get(), listing.outputParameter.get()}) {
+        if (parameters == nullptr || parameters->pathName.empty()) continue;
+        if (auto path = renamed(parameters->pathName, keyFrom, keyTo)) parameters->pathName = *path;
+    }
+    if (!listing.outputParameter || !listing.outputParameter->fileInfo) return;
+    for (const auto& record : *listing.outputParameter->fileInfo) {
+        if (!record) continue;
+        if (auto path = renamed(fileInformation::textOf(record->fullPath), "/" + oldName, "/" + newName)) record->fullPath = *path;
+        if (auto key = renamed(fileInformation::textOf(record->uk), root + oldName, root + newName)) record->uk = *key;
+    }
+}
+
+}  // namespace
+
+struct OfflineUpdateCheck::Overlay {
+    bool shown = false;
+    double deadline = 0;
+
+    void show() {
+        if (overlayHidden()) return;
+        shown = true;
+        deadline = pf::Clock::currentTime() + kOverlaySeconds;
+        pf::DispatchQueue::main()->async([] { commonAppDelegate::showActivitor(); });
+    }
+    void hide() {
+        if (!shown) return;
+        shown = false;
+        pf::DispatchQueue::main()->async([] { commonAppDelegate::hideActivitor(); });
+    }
+    void checkpoint() {
+        if (shown && pf::Clock::currentTime() >= deadline) hide();
+    }
+};
+
+void OfflineUpdateCheck::updateALLData() {
+    OffLineBatchThread& engine = owner_.engine();
+    if (probeServer() != ResultCode::kSuccess || !CurrentNetworkStatus::reachable()) return;
+    {
+        std::lock_guard start(startLock_);
+        if (engine.activeDate.load() == 0 || engine.isOfflineDownloading || engine.isOfflineCheckingCancel2) return;
+        engine.isOfflineCheckingCancel2 = true;
+        updateALLDataCancel();
+        engine.isOfflineCheckingCancel2 = false;
+        engine.isOfflineCheckingCancel = false;
+        engine.isOfflineChecking = true;
+        std::lock_guard pause(pauseLock_);
+        pause_ = std::stop_source();
+    }
+    owner_.onMainThread([this] {
+        const auto screen = owner_.controller();
+        const auto navigation = screen ? screen->navigationController() : nullptr;
+        if (navigation && navigation->topViewController() == screen) (void)navigation->popViewControllerAnimated(true);
+    });
+    Overlay overlay;
+    const bool relisted = refreshNewFolderList(overlay);
+    overlay.hide();
+    const bool canShowDialog = engine.isCanShowDialog;
+    if (relisted && pf::Clock::sleepFor(kSettleSeconds, pauseToken())) {
+        const double startedAt = pf::Clock::currentTime();
+        const bool compared = compareJobs();
+        const auto config = checkConfig();
+        const auto jobs = engine.jobs();
+        const bool changed = std::any_of(jobs.begin(), jobs.end(), [&](const auto& job) {
+            std::lock_guard lock(engine.jobLock);
+            return !job->data->updateFiles.empty() || !job->data->deleteFiles.empty();
+        });
+        const double activated = engine.activeDate.load();
+        if (changed && compared && config && config->disableOffline.load() == 0 && !jobs.empty() && activated != 0 &&
+            activated < startedAt) {
+            engine.activeDate = 0;
+            if (canShowDialog && !engine.isOfflineCheckingCancel) owner_.onMainThread([this] { haveUpdateArea(); });
+        }
+    }
+    endCheck();
+}
+
+void OfflineUpdateCheck::endCheck() {
+    owner_.onMainThread([this] {
+        if (const auto screen = owner_.controller()) screen->reloadTable();
+    });
+    OffLineBatchThread& engine = owner_.engine();
+    {
+        std::lock_guard lock(endLock_);
+        engine.isOfflineCheckingCancel = false;
+        engine.isOfflineChecking = false;
+    }
+    checkEnded_.notify_all();
+}
+
+void OfflineUpdateCheck::updateALLDataCancel() {
+    OffLineBatchThread& engine = owner_.engine();
+    std::unique_lock lock(endLock_);
+    if (!engine.isOfflineChecking) return;
+    engine.isOfflineCheckingCancel = true;
+    cancelPause();
+    if (pf::RunLoop::isMainThread()) return;
+    // Waits for the check's end, not for a time: the check clears the flag as it ends.
+    checkEnded_.wait(lock, [&] { return !engine.isOfflineChecking.load(); });
+}
+
+std::stop_token OfflineUpdateCheck::pauseToken() {
+    std::lock_guard lock(pauseLock_);
+    if (owner_.stopToken().stop_requested()) pause_.request_stop();
+    return pause_.get_token();
+}
+
+void OfflineUpdateCheck::cancelPause() {
+    std::lock_guard lock(pauseLock_);
+    pause_.request_stop();
+}
+
+bool OfflineUpdateCheck::refreshNewFolderList(Overlay& overlay) {
+    OffLineBatchThread& engine = owner_.engine();
+    overlay.show();
+    const auto myRoot = listedOrNull("/FOLDER", false);
+    if (!myRoot) return false;
+    if (myRoot->outputParameter && myRoot->outputParameter->fileInfo) {
+        std::erase_if(*myRoot->outputParameter->fileInfo,
+                      [](const auto& record) { return !record || isDroppedMyFolderRoot(fileInformation::textOf(record->uk)); });
+    }
+    overlay.checkpoint();
+    if (engine.isOfflineCheckingCancel) return false;
+    const auto shareRoot = listedOrNull("/SHAREFOLDER", true);
+    overlay.checkpoint();
+    if (!shareRoot || engine.isOfflineCheckingCancel) return false;
+
+    const auto config = checkConfig();
+    const bool sharePermitted = !config || config->disableOfflineShareFolder.load() != 0;
+    auto old = engine.jobs();
+    std::vector<std::shared_ptr<JobObject>> kept;
+    std::vector<std::shared_ptr<JobObject>> made;
+    for (const auto& record : rootFolders(myRoot)) {
+        const std::string uk = fileInformation::textOf(record->uk);
+        if (uk == "/FOLDER/.MEMO." || uk.find("/.CHAT.") != std::string::npos) continue;
+        if (auto job = takeJobOfFolder(old, 0, *record)) {
+            const std::string name = fileInformation::textOf(record->displayName);
+            std::lock_guard lock(engine.jobLock);
+            job->infoJobMyFolder = record;
+            changeJobObjectName(*job, name);
+            job->setFolderName(name);
+            kept.push_back(job);
+        } else if (auto fresh = OffLineEngineThread::makeJob(record, 0)) {
+            fresh->isDel = true;
+            made.push_back(fresh);
+        }
+        overlay.checkpoint();
+    }
+    for (const auto& record : rootFolders(shareRoot)) {
+        if (auto job = takeJobOfFolder(old, 1, *record)) {
+            const std::string name = fileInformation::textOf(record->displayName);
+            const bool wasOff = job->isDel;
+            {
+                std::lock_guard lock(engine.jobLock);
+                job->infoJob = record;
+                changeJobObjectName(*job, name);
+                job->setFolderName(name);
+            }
+            if (record->offlineflg == 2) job->isDel = false;
+            if (record->offlineflg == 0 || !sharePermitted) job->isDel = true;
+            kept.push_back(job);
+            if (record->offlineflg == 0 && !wasOff && job->isDel) {
+                job->isDownloading = false;
+                owner_.clearJobDataAndSaveOEOff(*job);
+            }
+        } else if (auto fresh = OffLineEngineThread::makeJob(record, 1)) {
+            fresh->isDel = !(record->offlineflg == 2 && sharePermitted);
+            made.push_back(fresh);
+        }
+        overlay.checkpoint();
+    }
+    for (const auto& gone : old) {
+        gone->isDel = true;
+        gone->isDownloading = false;
+        owner_.clearJobDataAndSaveOEOff(*gone);
+        gone->stopObserving();
+    }
+    for (const auto& fresh : made) fresh->startObserving();
+    std::vector<std::shared_ptr<JobObject>> list = kept;
+    list.insert(list.end(), made.begin(), made.end());
+    std::stable_partition(list.begin(), list.end(), [](const auto& job) { return job->folderType == 0; });
+    {
+        std::lock_guard lock(engine.jobLock);
+        engine.targetList = list;
+        engine.cmdMyFolder = myRoot;
+        engine.cmdShareFolder = shareRoot;
+    }
+    (void)myRoot->write2FileFromOffLine("/FOLDER");
+    (void)shareRoot->write2FileFromOffLine("/SHAREFOLDER");
+    owner_.saveJobToDisk();
+    return true;
+}
+
+bool OfflineUpdateCheck::compareJobs() {
+    OffLineBatchThread& engine = owner_.engine();
+    for (const auto& job : engine.jobs()) {
+        {
+            std::lock_guard lock(engine.jobLock);
+            job->dataNew2->fileMapData.clear();
+        }
+        std::vector<std::string> updates;
+        std::vector<std::string> deletions;
+        if (!job->isDel) {
+            std::set<std::string> seen;
+            if (!getElementFromPathForUpdate(job->serverPath(), *job, updates, deletions, seen, 0)) return false;
+            if (engine.isOfflineCheckingCancel) return true;
+        }
+        std::lock_guard lock(engine.jobLock);
+        std::lock_guard lists(job->data->listLock);
+        job->data->updateFiles = std::move(updates);
+        job->data->deleteFiles = std::move(deletions);
+    }
+    return true;
+}
+
+bool OfflineUpdateCheck::getElementFromPathForUpdate(const std::string& folder, JobObject& job,
+                                                     std::vector<std::string>& updates,
+                                                     std::vector<std::string>& deletions, std::set<std::string>& seen,
+                                                     int depth) {
+    OffLineBatchThread& engine = owner_.engine();
+    if (job.isDel || engine.isOfflineCheckingCancel) return true;
+    const std::string path = Path::urlPathFromPath(folder);
+    if (depth >= kMaxDepth || !seen.insert(path).second) {
+        std::fprintf(stderr, "offline: folder skipped by the check (repeated or too deep): %s\n", path.c_str());
+        return true;
+    }
+    const auto listing = FolderListing::getFolderInfo(path, true, false);
+    const int64_t result = listing ? listing->commandRes : ResultCode::kFailed;
+    if (result != ResultCode::kSuccess && result != ResultCode::kNotFound) return false;
+    const FileInfoList records = OfflineFolderDownload::walkRecords(listing);
+    if (result == ResultCode::kNotFound) OffLineData::addUpdateOrDeleteFiles(deletions, path);
+    FileInfoList before;
+    {
+        std::lock_guard lock(engine.jobLock);
+        const auto found = job.data->fileMapData.find(path);
+        if (found != job.data->fileMapData.end()) (void)FolderListing::getFolderInfoFromCmd(found->second.get(), before);
+        job.dataNew2->fileMapData[path] = listing;
+    }
+    const auto previous = [&](const fileInformation& record) -> std::shared_ptr<fileInformation> {
+        const auto found = std::find_if(before.begin(), before.end(),
+                                        [&](const auto& old) { return old->fullPath == record.fullPath; });
+        return found == before.end() ? nullptr : *found;
+    };
+    const auto add = [](std::vector<std::string>& list, const std::string& key) { OffLineData::addUpdateOrDeleteFiles(list, key); };
+    for (const auto& record : records) {
+        const std::string uk = fileInformation::textOf(record->uk);
+        const auto old = previous(*record);
+        if (record->isFolder()) {
+            if (!old) add(updates, uk);
+            (void)getElementFromPathForUpdate(uk, job, updates, deletions, seen, depth + 1);
+            if (old && old->timestamp != record->timestamp) add(updates, uk);
+        } else if (record->isFile()) {
+            bool neverDownloaded = false;
+            {
+                std::lock_guard lock(engine.jobLock);
+                neverDownloaded = !OfflineFolderDownload::hasObjectKey(job.data->fileMapData, uk);
+            }
+            if (!old || neverDownloaded || old->timestamp != record->timestamp) {
+                add(updates, old && old->timestamp != record->timestamp ? fileInformation::textOf(old->uk) : uk);
+                add(updates, path);
+            }
+        }
+    }
+    for (const auto& old : before) {
+        const bool stays = std::any_of(records.begin(), records.end(),
+                                       [&](const auto& record) { return record->fullPath == old->fullPath; });
+        if (stays) continue;
+        add(deletions, fileInformation::textOf(old->uk));
+        if (old->isFolder()) {
+            (void)getElementFromPathForUpdate(fileInformation::textOf(old->uk), job, updates, deletions, seen, depth + 1);
+        } else {
+            add(deletions, path);
+        }
+    }
+    return true;
+}
+
+void OfflineUpdateCheck::haveUpdateArea() {
+    const auto hub = commonAppDelegate::calDataManger();
+    const auto record = commonAppDelegate::configDefine();
+    OffLineBatchThread& engine = owner_.engine();
+    if (!hub || !hub->offlineThread.get() || !record || !record->offlineNotifyDifference.load() || !engine.isCanShowDialog) {
+        return;
+    }
+    engine.isCanShowDialog = false;
+    (void)AlertView::alertWithTitle(
+        pf::localized("message_question_check_over_sync"), "", pf::localized("alert_yes"),
+        [this] { alertViewTag(kQuestionTag, 0); }, pf::localized("word_after"), [this] { alertViewTag(kQuestionTag, -1); });
+}
+
+void OfflineUpdateCheck::alertViewTag(int tag, int buttonIndex) {
+    if (tag != kQuestionTag) return;
+    owner_.engine().isCanShowDialog = true;
+    if (buttonIndex == 0) clickALLUpdate();
+}
+
+void OfflineUpdateCheck::clickALLUpdate() {
+    owner_.startInBackground([this] {
+        pf::Thread::nameCurrentThread("OffLineUpdateAll");
+        clickAreaUpdateInOtherThread(0);
+        clickAreaUpdateInOtherThread(1);
+    });
+}
+
+void OfflineUpdateCheck::clickAreaUpdateInOtherThread(int64_t folderType) {
+    std::lock_guard serial(updateAllLock_);
+    const auto config = checkConfig();
+    if (config && (folderType == 0 ? config->disableOfflineMyFolder : config->disableOfflineShareFolder).load() == 0) return;
+    OffLineBatchThread& engine = owner_.engine();
+    bool probed = false;
+    for (const auto& job : engine.jobs()) {
+        if (job->folderType != folderType || job->isDel) continue;
+        const std::string name = job->name();
+        const std::string uk = job->serverPath();
+        if (!probed) {
+            const auto listing = FolderListing::getFolderInfo(Path::urlPathFromPath(uk), true, false);
+            const int64_t result = listing ? listing->commandRes : ResultCode::kFailed;
+            if (result != ResultCode::kSuccess) {
+                owner_.onMainThread([&engine, result] { OfflineDownloadFailure::show(engine, std::to_string(result)); });
+                return;
+            }
+            probed = true;
+        }
+        pf::NotificationCenter::defaultCenter().post(
+            std::string(JobObject::kOEStartDownloadButton), &engine,
+            pf::Value(pf::Value::Dictionary{{"filepath", pf::Value(name)}, {"uk", pf::Value(uk)}}));
+    }
+}
+
+void OfflineUpdateCheck::isTurnOffFromTime() {
+    const auto app = commonAppDelegate::config();
+    if (app && !app->enableNewOfflineFunction) return;
+    const auto config = checkConfig();
+    if (!config) return;
+    const bool myExpired = OfflineCopies::isTurnOffLineData() && config->disableOfflineMyFolder.load() != 0;
+    const bool sharePermitted = config->disableOfflineShareFolder.load() != 0;
+    for (const auto& job : owner_.engine().jobs()) {
+        if (job->isDel) continue;
+        if (job->folderType == 0 && myExpired) switchOffExpired(*job, false);
+        // A record without an expiry time (negative) never expires.
+        if (job->folderType == 1 && sharePermitted && job->infoJob && job->infoJob->expiretime >= 0 &&
+            OfflineCopies::isTurnOffLineData(job->infoJob->expiretime)) {
+            switchOffExpired(*job, job->infoJob->offlineflg == 2);
+        }
+    }
+}
+
+void OfflineUpdateCheck::switchOffExpired(JobObject& job, bool keepSwitch) {
+    if (!keepSwitch) job.isDel = true;
+    const std::string name = job.name();
+    const std::string uk = job.serverPath();
+    std::shared_ptr<OffLineSetViewController> screen;
+    owner_.onMainThread([&] {
+        screen = owner_.controller();
+        const auto navigation = screen ? screen->navigationController() : nullptr;
+        if (!navigation || navigation->topViewController() != screen) screen = nullptr;
+        if (screen) screen->exeSwitchOff(uk);
+    });
+    pf::NotificationCenter::defaultCenter().post(
+        std::string(JobObject::kOEOffButton), screen.get(),
+        pf::Value(pf::Value::Dictionary{{"filename", pf::Value(name)}, {"uk", pf::Value(uk)}}));
+}
+
+void OfflineUpdateCheck::changeJobObjectName(JobObject& job, const std::string& newName) {
+    const std::string oldName = job.folderName;
+    if (newName == oldName) return;
+    const std::string root = job.folderType == 1 ? "/SHAREFOLDER/" : "/FOLDER/";
+    const std::string keyFrom = root + Path::urlPathFromPath(oldName);
+    const std::string keyTo = root + Path::urlPathFromPath(newName);
+    ObjectLookup::FileMap moved;
+    for (auto entry = job.data->fileMapData.begin(); entry != job.data->fileMapData.end();) {
+        const auto key = renamed(entry->first, keyFrom, keyTo);
+        if (!key || OffLineData::isFileKey(entry->first)) {
+            ++entry;
+            continue;
+        }
+        renameListing(*entry->second, keyFrom, keyTo, root, oldName, newName);
+        owner_.engine().cmdConfig->updateCMDToLocal(entry->second, entry->first, *key);
+        moved[*key] = entry->second;
+        entry = job.data->fileMapData.erase(entry);
+    }
+    job.data->fileMapData.insert(moved.begin(), moved.end());
+}
+
+}  // namespace qv

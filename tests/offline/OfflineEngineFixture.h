@@ -1,0 +1,107 @@
+#pragma once
+// The offline engine against quorvane-server in process (the storage facade's fixture): the
+// hub's engine with the offline room's work, signed in as "ann", driven on the virtual clock.
+// turnUntil() turns the main loop and moves the clock on whenever an engine thread sleeps.
+
+#include "storage/FacadeEmulatorTest.h"
+
+#include "CloudServiceSDK/CloudService/CloudServiceCommand.h"
+#include "CloudServiceSDK/CloudService/Path.h"
+#include "offline/OffLineEngineThread.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/UserDefaults.h"
+#include "server/ShareFolderFlags.h"
+#include "storage/JobObject.h"
+#include "storage/OffLineBatchThread.h"
+#include "storage/OffLineCMDConfig.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace qv::test {
+
+class OfflineEngineFixture : public FacadeEmulatorTest {
+protected:
+    void SetUp() override {
+        FacadeEmulatorTest::SetUp();
+        engine = hub->offlineThread.get();
+        ASSERT_TRUE(engine);
+        work = OffLineEngineThread::of(*engine);
+        ASSERT_NE(work, nullptr);
+        record->offlineNotifyDifference = false;
+        pf::Sandbox::setDiskSpaceForTesting(pf::Sandbox::DiskSpace{kPlentyBytes, kPlentyBytes * 4});
+    }
+    void TearDown() override {
+        if (engine) engine->stopBatch();
+        pf::Sandbox::setDiskSpaceForTesting(std::nullopt);
+        work = nullptr;
+        engine.reset();
+        FacadeEmulatorTest::TearDown();
+    }
+
+    static constexpr uint64_t kPlentyBytes = 8ULL << 30;
+
+    bool turnUntil(const std::function<bool()>& done, int turns = 3000) {
+        for (int turn = 0; turn < turns; ++turn) {
+            if (done()) return true;
+            (void)pf::RunLoop::main()->runSlice(0.002);
+            if (clock_->waitForSleeper(OffLineEngineThread::kThreadName, 0.002) ||
+                clock_->waitForSleeper(OffLineEngineThread::kCheckThreadName, 0.0)) {
+                clock_->advance(OffLineEngineThread::kPollSeconds);
+            }
+        }
+        return done();
+    }
+    // Signs the engine in and lets the check it starts end.
+    void startEngine(bool automatic = false) {
+        const int before = work->checksFinished();
+        engine->initThread(automatic);
+        ASSERT_TRUE(turnUntil([&] { return work->checksFinished() > before; }));
+    }
+    std::shared_ptr<JobObject> job(const std::string& name) {
+        for (const auto& each : engine->jobs()) {
+            if (each->name() == name) return each;
+        }
+        return nullptr;
+    }
+    static void post(std::string_view event, const std::string& nameKey, const std::string& name,
+                     const std::string& area = "/FOLDER/") {
+        pf::NotificationCenter::defaultCenter().post(
+            std::string(event), nullptr,
+            pf::Value(pf::Value::Dictionary{{nameKey, pf::Value(name)}, {"uk", pf::Value(area + name)}}));
+    }
+    void switchOn(const std::string& name, const std::string& area = "/FOLDER/") {
+        job(name)->isDel = false;
+        post(JobObject::kOEOnButton, "filename", name, area);
+    }
+    void startDownload(const std::string& name, const std::string& area = "/FOLDER/") {
+        post(JobObject::kOEStartDownloadButton, "filepath", name, area);
+    }
+    // Switched on and downloaded to its end (status 1).
+    bool download(const std::string& name) {
+        switchOn(name);
+        startDownload(name);
+        return turnUntil([&] { return job(name)->status == 1 && !engine->isOfflineDownloading; });
+    }
+    static std::string defaultText(std::string_view key) {
+        return pf::UserDefaults::standard().stringForKey(std::string(key)).value_or("<none>");
+    }
+    int requestsTo(const std::string& prefix) const {
+        int count = 0;
+        for (const auto& line : targets()) count += line.find(prefix) != std::string::npos ? 1 : 0;
+        return count;
+    }
+    static std::string copyOf(const std::string& key) {
+        const auto path = Path::getOffLineLocalPath(key);
+        return path ? pf::FileUtil::readText(*path).value_or("<missing>") : "<refused>";
+    }
+
+    std::shared_ptr<OffLineBatchThread> engine;
+    OffLineEngineThread* work = nullptr;
+};
+
+inline std::string keyOfObject(const qvserver::StoredObject& object) { return "/FILE/" + object.id + "/" + object.name; }
+
+}  // namespace qv::test

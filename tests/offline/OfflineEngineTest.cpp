@@ -1,0 +1,233 @@
+// The offline engine on the emulator: the job list built from the root listings and the saved
+// job strings, the stepping by status, and the download of a folder with its failures.
+#include "OfflineEngineFixture.h"
+
+#include "offline/OfflineDownloadFailure.h"
+#include "offline/OfflineJobStrings.h"
+
+namespace qv {
+namespace {
+
+using test::keyOfObject;
+
+class OfflineEngineTest : public test::OfflineEngineFixture {};
+
+TEST(OfflineJobStringsTest, EntriesAreReadFromTheRightAndMatchedByExactName) {
+    const auto entries = OfflineJobStrings::parse("A^^x^^1^^3^^3,,,Plans^^1^^12^^12,,,bad^^1^^2,,,^^0^^0^^0");
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0], (OfflineJobStrings::Entry{"A^^x", 1, 3, 3}));
+    EXPECT_FALSE(OfflineJobStrings::find(entries, "A")) << "A never takes the state of A^^x";
+    EXPECT_EQ(OfflineJobStrings::find(entries, "Plans")->downloadCount, 12);
+    EXPECT_EQ(OfflineJobStrings::format({{"Plans", 1, 12, 12}, {"Q3", 0, 4, 9}}), "Plans^^1^^12^^12,,,Q3^^0^^4^^9");
+    EXPECT_TRUE(OfflineJobStrings::parse("").empty());
+}
+
+TEST(OfflineDownloadFailureTest, ReasonsAndTheirAlerts) {
+    struct Case {
+        std::string reason;
+        std::optional<std::string> alert;
+    };
+    const std::vector<Case> cases{
+        {OfflineDownloadFailure::fileReason(9), "offline_file_not_exist"},
+        {OfflineDownloadFailure::folderReason(9), "offline_folder_not_exist"},
+        {"9", "offline_folder_not_exist"},
+        {"22", "offline_folder_not_exist"},
+        {std::string(OfflineDownloadFailure::kSpaceNotEnough), "offline_not_enough_capacity2"},
+        {OfflineDownloadFailure::fileReason(7), "offline_file_modiftied"},
+        {OfflineDownloadFailure::fileReason(23), "offline_file_modiftied"},
+        {OfflineDownloadFailure::fileReason(24), "offline_file_modiftied"},
+        {std::string(OfflineDownloadFailure::kNetworkDown), "offline_network_error"},
+        {OfflineDownloadFailure::fileReason(19), "offline_network_error"},
+        {"21", std::nullopt},
+        {"16", std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(OfflineDownloadFailure::alertKeyOf(c.reason), c.alert) << c.reason;
+}
+
+TEST_F(OfflineEngineTest, TheJobListTakesTheSavedStringsByExactName) {
+    for (const char* name : {"Plans", "Q3", "Old", "A", "A^^x"}) (void)folder("", name);
+    auto& defaults = pf::UserDefaults::standard();
+    defaults.setString("Plans^^1^^12^^12,,,Q3^^2^^4^^9,,,A^^x^^1^^3^^3,,,Gone^^1^^1^^1", "folderStrings");
+    defaults.setString("", "sharefolderStrings");
+    startEngine();
+
+    struct Row {
+        std::string name;
+        int64_t status;
+        int64_t index;
+        int64_t count;
+        bool on;
+    };
+    const std::vector<Row> rows{{"Plans", 1, 12, 12, true}, {"Q3", 0, 4, 9, true}, {"Old", 0, 0, 0, false},
+                                {"A", 0, 0, 0, false},      {"A^^x", 1, 3, 3, true}};
+    for (const Row& row : rows) {
+        const auto each = job(row.name);
+        ASSERT_TRUE(each) << row.name;
+        EXPECT_EQ(each->status.load(), row.status) << row.name;
+        EXPECT_EQ(each->data->downloadIndex, row.index) << row.name;
+        EXPECT_EQ(each->data->downloadCount, row.count) << row.name;
+        EXPECT_EQ(!each->isDel, row.on) << row.name;
+    }
+    engine->saveJobToDisk();
+    EXPECT_EQ(defaultText("folderStrings"), "A^^x^^1^^3^^3,,,Plans^^1^^12^^12,,,Q3^^0^^4^^9")
+        << "the vanished folder's entry is dropped, a listing status reads back as 0";
+}
+
+TEST_F(OfflineEngineTest, LostStringsAtAnAutomaticSignInCountAsNoneAndAreWrittenAtOnce) {
+    (void)folder("", "Plans");
+    pf::UserDefaults::standard().removeObjectForKey("folderStrings");
+    pf::UserDefaults::standard().removeObjectForKey("sharefolderStrings");
+    startEngine(true);
+    EXPECT_TRUE(job("Plans")->isDel);
+    EXPECT_EQ(defaultText("folderStrings"), "");
+    EXPECT_EQ(defaultText("sharefolderStrings"), "");
+    EXPECT_EQ(alertText(), " / offline_reload_local_folder_settings");
+}
+
+TEST_F(OfflineEngineTest, ShareFolderJobsFollowTheServersFlagAndTheSavedEntry) {
+    struct Case {
+        int flag;
+        bool saved;
+        bool on;
+    };
+    const std::vector<Case> cases{{0, true, false}, {1, true, true}, {2, true, true},
+                                  {0, false, false}, {1, false, false}, {2, false, true}};
+    for (const Case& c : cases) {
+        server->shareFlags().set("Team", c.flag, std::nullopt);
+        CloudServiceCommand::deleteFileForOffLine("/SHAREFOLDER");
+        pf::UserDefaults::standard().setString(c.saved ? "Team^^1^^0^^0" : "", "sharefolderStrings");
+        startEngine();
+        ASSERT_TRUE(job("Team")) << c.flag;
+        EXPECT_EQ(!job("Team")->isDel, c.on) << "flag " << c.flag << (c.saved ? " saved" : " not saved");
+    }
+}
+
+TEST_F(OfflineEngineTest, AListingJobDropsEveryEventButTheSwitchOff) {
+    (void)folder("", "Plans");
+    pf::UserDefaults::standard().setString("Plans^^0^^0^^0", "folderStrings");
+    startEngine();
+    const auto job0 = job("Plans");
+    job0->status = 2;
+    switchOn("Plans");
+    startDownload("Plans");
+    pf::NotificationCenter::defaultCenter().post(std::string(JobObject::kUpdatePasteButton));
+    ASSERT_TRUE(turnUntil([&] { return job0->queuedEvents() == 0; }));
+    EXPECT_EQ(job0->status.load(), 2);
+    EXPECT_EQ(requestsTo("GET /FILE"), 0);
+    job0->isDel = true;
+    post(JobObject::kOEOffButton, "filename", "Plans");
+    ASSERT_TRUE(turnUntil([&] { return job0->status == 0; }));
+    engine->saveJobToDisk();
+    EXPECT_EQ(defaultText("folderStrings"), "");
+}
+
+class OfflineDownloadTest : public test::OfflineEngineFixture {
+protected:
+    void SetUp() override {
+        OfflineEngineFixture::SetUp();
+        plans = folder("", "Plans");
+        sub = folder(plans.id, "sub");
+        a = file(plans.id, "a.pdf", "0123456789");
+        b = file(sub.id, "b.txt", "bee");
+        pf::UserDefaults::standard().setString("", "folderStrings");
+        startEngine();
+        server->recorder().clear();
+    }
+    qvserver::StoredObject plans, sub, a, b;
+};
+
+TEST_F(OfflineDownloadTest, AFolderComesDownWithItsListingsAndASecondStartFetchesNothing) {
+    ASSERT_TRUE(download("Plans"));
+    const std::string copy = copyOf(keyOfObject(a));
+    EXPECT_EQ(copy.size(), 110u);
+    EXPECT_TRUE(copy.ends_with("0123456789"));
+    EXPECT_TRUE(pf::FileUtil::exists(*Path::getOffLineLocalPath(keyOfObject(a), "cmd")));
+    EXPECT_TRUE(copyOf(keyOfObject(b)).ends_with("bee"));
+    const auto stored = OffLineCMDConfig().cmdDict();
+    EXPECT_TRUE(stored.contains("/FOLDER/Plans"));
+    EXPECT_TRUE(stored.contains("/FOLDER/Plans/sub"));
+    EXPECT_EQ(defaultText("folderStrings"), "Plans^^1^^0^^0") << "the counters are saved as 0 when done";
+
+    server->recorder().clear();
+    startDownload("Plans");
+    ASSERT_TRUE(turnUntil([&] { return requestsTo("GET /FOLDER/Plans/sub") == 1 && !engine->isOfflineDownloading; }));
+    EXPECT_EQ(requestsTo("GET /FILE"), 0);
+    EXPECT_TRUE(copyOf(keyOfObject(a)).ends_with("0123456789"));
+    EXPECT_TRUE(copyOf(keyOfObject(b)).ends_with("bee"));
+    EXPECT_EQ(job("Plans")->status.load(), 1);
+}
+
+TEST_F(OfflineDownloadTest, TooLittleFreeSpaceStopsBeforeTheListing) {
+    constexpr uint64_t kMegabyte = 1024 * 1024;
+    pf::Sandbox::setDiskSpaceForTesting(pf::Sandbox::DiskSpace{1024 * kMegabyte - kMegabyte / 100, kPlentyBytes});
+    switchOn("Plans");
+    startDownload("Plans");
+    ASSERT_TRUE(turnUntil([&] { return engine->isShowDownloadFailedDialog.load(); }));
+    EXPECT_EQ(alertText(), "offline_not_enough_capacity2 / ");
+    EXPECT_EQ(requestsTo("/FOLDER/Plans"), 0);
+
+    pf::Sandbox::setDiskSpaceForTesting(pf::Sandbox::DiskSpace{1024 * kMegabyte, kPlentyBytes});
+    startDownload("Plans");
+    ASSERT_TRUE(turnUntil([&] { return job("Plans")->status == 1; })) << "1024.0 MB is enough";
+}
+
+TEST_F(OfflineDownloadTest, AMissingFileStopsTheDownloadWithItFirstAndOneAlertAtATime) {
+    answerWith("GET", "/FILE/" + b.id + "/*", 404, "", 2);
+    switchOn("Plans");
+    startDownload("Plans");
+    ASSERT_TRUE(turnUntil([&] { return engine->isShowDownloadFailedDialog && !engine->isOfflineDownloading; }));
+    const auto job0 = job("Plans");
+    EXPECT_EQ(job0->status.load(), 3);
+    EXPECT_FALSE(job0->isDownloading);
+    {
+        std::lock_guard lock(engine->jobLock);
+        ASSERT_FALSE(job0->data->downloadNeedFile.empty());
+        EXPECT_EQ(fileInformation::textOf(job0->data->downloadNeedFile.front()->uk), keyOfObject(b));
+        EXPECT_EQ(job0->data->downloadIndex, 0) << "the sub-folder's file comes first";
+        EXPECT_EQ(job0->data->downloadCount, 2);
+    }
+
+    startDownload("Plans");  // fails again while the alert is open
+    ASSERT_TRUE(turnUntil([&] { return requestsTo("/FILE/" + b.id) == 2 && !engine->isOfflineDownloading; }));
+    EXPECT_EQ(alertText(), "offline_file_not_exist / ");
+    EXPECT_EQ(alertText(), "(none)") << "the second failure showed nothing";
+}
+
+TEST_F(OfflineDownloadTest, SwitchingOffMidDownloadStopsAfterTheCurrentFile) {
+    (void)file(plans.id, "c.txt", "sea");
+    qvserver::FaultRule slow;
+    slow.method = "GET";
+    slow.pathPattern = "/FILE/" + a.id + "/*";
+    slow.delay = std::chrono::milliseconds(300);
+    slow.remaining = 1;
+    server->faults().add(slow);
+    switchOn("Plans");
+    startDownload("Plans");
+    const auto job0 = job("Plans");
+    ASSERT_TRUE(turnUntil([&] { return job0->isDownloading.load(); }));
+    job0->isDel = true;  // as the settings screen does before it posts the switch-off
+    post(JobObject::kOEOffButton, "filename", "Plans");
+    ASSERT_TRUE(turnUntil([&] { return !engine->isOfflineDownloading && job0->status == 0; }));
+    EXPECT_EQ(requestsTo("GET /FILE"), 1) << "the file under way ends, no other starts";
+    EXPECT_EQ(copyOf(keyOfObject(a)), "<missing>") << "switched off: its data is deleted";
+    std::lock_guard lock(engine->jobLock);
+    EXPECT_TRUE(job0->data->fileMapData.empty());
+}
+
+TEST_F(OfflineDownloadTest, TrashAndConfidentialRecordsStayOnTheServerAndAMovedFileComesAgain) {
+    const auto trash = folder(plans.id, ".Trash.");
+    (void)file(trash.id, "old.txt", "gone");
+    ASSERT_TRUE(download("Plans"));
+    EXPECT_EQ(requestsTo("old.txt"), 0);
+    EXPECT_EQ(requestsTo(".Trash."), 0);
+
+    server->store().move(a.id, sub.id, "a.pdf");  // same key, a new full path
+    server->recorder().clear();
+    startDownload("Plans");
+    ASSERT_TRUE(turnUntil([&] { return requestsTo("GET /FOLDER/Plans/sub") == 1 && !engine->isOfflineDownloading; }));
+    EXPECT_EQ(requestsTo("GET /FILE/" + a.id), 1);
+    EXPECT_EQ(requestsTo("GET /FILE/" + b.id), 0);
+}
+
+}  // namespace
+}  // namespace qv
