@@ -375,8 +375,7 @@ void QuorvaneAppDelegate::applicationWillEnterForeground(pf::Application& app) {
     markActivation();
     if (engine) {
         engine->activeDate = pf::Clock::currentTime();
-        // Off the main thread; the engine is held until the check is done.
-        pf::DispatchQueue::global()->async([engine] { engine->updateALLData(); });
+        engine->updateALLData();  // on the engine's own thread
     }
 }
 

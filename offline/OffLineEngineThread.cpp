@@ -174,10 +174,7 @@ void OffLineEngineThread::buildJobList(bool isAutoLogin) {
     runBatch();
     isTurnOffFromTime();
     if (config) config->isCanCheckTimeMyFolder = true;
-    startInBackground([this] {
-        pf::Thread::nameCurrentThread(kCheckThreadName);
-        updateALLData();
-    });
+    updateALLData();
 }
 
 void OffLineEngineThread::saveJobToDisk() {
@@ -205,7 +202,14 @@ void OffLineEngineThread::saveJobToDisk() {
 void OffLineEngineThread::isTurnOffFromTime() { check_->isTurnOffFromTime(); }
 
 void OffLineEngineThread::updateALLData() {
-    check_->updateALLData();
+    startInBackground([this] {
+        pf::Thread::nameCurrentThread(kCheckThreadName);
+        runUpdateCheck();
+    });
+}
+
+void OffLineEngineThread::runUpdateCheck() {
+    if (!stop_.stop_requested()) check_->updateALLData();
     ++checksFinished_;
 }
 
@@ -231,10 +235,20 @@ void OffLineEngineThread::batchThread() {
 void OffLineEngineThread::startInBackground(std::function<void()> work) {
     std::lock_guard lock(threadsLock_);
     if (stop_.stop_requested()) return;
-    helpers_.emplace_back([stop = stop_.get_token(), work = std::move(work)] {
+    // Threads that have ended are joined here, so that every return to the foreground does
+    // not leave one behind.
+    std::erase_if(helpers_, [](Helper& helper) {
+        if (!helper.ended->load()) return false;
+        helper.thread.join();
+        return true;
+    });
+    auto ended = std::make_shared<std::atomic<bool>>(false);
+    std::thread thread([stop = stop_.get_token(), work = std::move(work), ended] {
         RetryStop::setForThisThread(stop);
         work();
+        ended->store(true);
     });
+    helpers_.push_back({std::move(thread), std::move(ended)});
 }
 
 void OffLineEngineThread::stopBatch() {
@@ -252,7 +266,8 @@ void OffLineEngineThread::joinThreads() {
     std::vector<std::thread> threads;
     {
         std::lock_guard lock(threadsLock_);
-        threads.swap(helpers_);
+        for (auto& helper : helpers_) threads.push_back(std::move(helper.thread));
+        helpers_.clear();
         if (polling_.joinable()) threads.push_back(std::move(polling_));
     }
     for (auto& thread : threads) {

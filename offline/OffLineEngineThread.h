@@ -54,7 +54,10 @@ public:
     void stopBatch() override;
     void saveJobToDisk() override;
     void isTurnOffFromTime() override;
+    // Starts the update check on a thread of the engine's (kCheckThreadName).
     void updateALLData() override;
+    // The update check itself, on the caller's thread.
+    void runUpdateCheck();
 
     void runBatch();
     // Calls the handler of the job's status.
@@ -97,7 +100,11 @@ private:
     std::stop_source stop_;
     std::mutex threadsLock_;  // guards the threads below
     std::thread polling_;
-    std::vector<std::thread> helpers_;
+    struct Helper {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> ended;
+    };
+    std::vector<Helper> helpers_;  // joined once ended, at the next start, or at stopBatch
     mutable std::mutex controllerLock_;
     std::weak_ptr<OffLineSetViewController> controller_;
 };

@@ -54,6 +54,8 @@ void OffLineBatchThread::initThread(bool isAutoLogin) {
 void OffLineBatchThread::stopBatch() {
     polling_.store(false);
     if (work_) work_->stopBatch();
+    // No switch or start request reaches a job of a stopped engine.
+    for (const auto& job : jobs()) job->stopObserving();
 }
 
 void OffLineBatchThread::saveJobToDisk() {

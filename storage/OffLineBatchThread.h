@@ -52,7 +52,8 @@ public:
     // isAutoLogin: the sign-in was automatic. Rebuilds the job list and starts the polling
     // thread; a call while another runs returns at once.
     void initThread(bool isAutoLogin);
-    // Stops the polling thread and waits for it; on the main thread the main loop turns meanwhile.
+    // Stops the engine's threads (polling, update checks) and joins them, then removes its jobs'
+    // observers; on the main thread the main loop turns meanwhile. The engine stays stopped.
     void stopBatch();
     bool isPolling() const { return polling_.load(); }
     bool isStartedByAutoLogin() const { return startedByAutoLogin_.load(); }
@@ -64,7 +65,8 @@ public:
     void saveJobToDisk();
     // Switches offline use off when its time has run out.
     void isTurnOffFromTime();
-    // Checks every offline folder for changes; runs on a thread of its own.
+    // Starts the check of every offline folder for changes on a thread of the engine's own,
+    // which stopBatch stops and joins; nothing once the engine has stopped. Counted.
     void updateALLData();
     int jobSaves() const { return jobSaves_.load(); }
     int fvrtRefreshes() const { return fvrtRefreshes_.load(); }

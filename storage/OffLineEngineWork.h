@@ -16,6 +16,7 @@ public:
     virtual void stopBatch() = 0;
     virtual void saveJobToDisk() = 0;
     virtual void isTurnOffFromTime() = 0;
+    // Starts the update check on a thread stopBatch joins.
     virtual void updateALLData() = 0;
 };
 

@@ -2,6 +2,8 @@
 
 #include "storage/OffLineEngineWork.h"
 
+#include <atomic>
+
 namespace qv {
 
 namespace {
@@ -11,13 +13,18 @@ SeamSlot<OffLineEngineWorkSeam::Maker>& workSlot() {
     return *installed;
 }
 
+std::atomic<bool> workWithheld{false};
+
 }  // namespace
 
 void OffLineEngineWorkSeam::install(Maker maker) { workSlot().install(std::move(maker)); }
 
 std::unique_ptr<OffLineEngineWork> OffLineEngineWorkSeam::make(OffLineBatchThread& engine) {
+    if (workWithheld.load()) return nullptr;
     const Maker maker = workSlot().get();
     return maker ? maker(engine) : nullptr;
 }
+
+void OffLineEngineWorkSeam::withoutWorkForTesting(bool on) { workWithheld.store(on); }
 
 }  // namespace qv

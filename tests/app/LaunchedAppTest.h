@@ -13,6 +13,7 @@
 #include "config/EditionFactory.h"
 #include "screens/QVNavigationController.h"
 #include "signin/LoginViewController.h"
+#include "storage/OffLineEngineWorkSeam.h"
 #include "support/TempFolder.h"
 #include "support/UiTest.h"
 
@@ -59,6 +60,8 @@ protected:
         pf::Localization::setTable({});
         pf::UserDefaults::standard().reload();
         pf::Reachability::forceStatus(pf::Reachability::Status::reachableViaWiFi);
+        // The offline engine stays idle unless a test turns this off before launch().
+        OffLineEngineWorkSeam::withoutWorkForTesting(true);
         previousResources_ = pf::Bundle::main().resourcesPath();
         // The protocol's settings come along; the settings bundle is the test's own.
         std::filesystem::copy(previousResources_ + "/settings", resources_.path("settings"),
@@ -85,6 +88,7 @@ protected:
         EditionFactory::overrideForTesting({});
         server.reset();
         pf::Reachability::clearForcedStatus();
+        OffLineEngineWorkSeam::withoutWorkForTesting(false);
         pf::Localization::clearTable();
         UiTest::TearDown();
     }

@@ -2,7 +2,6 @@
 // emulator: what resigning writes, what the foreground restarts, the memory warning, and a
 // server address changed as the system's settings application would change it.
 #include "LaunchedAppTest.h"
-#include "support/OfflineCheckWait.h"
 
 #include "app/CubeMenuViewController.h"
 #include "app/shell/ConnectionSettings.h"
@@ -11,8 +10,10 @@
 #include "config/AutoSignOutTimer.h"
 #include "config/CommonAppConfig.h"
 #include "media/RecorderActionView.h"
+#include "offline/OffLineEngineThread.h"
 #include "screens/QVViewController.h"
 #include "storage/OffLineBatchThread.h"
+#include "storage/OffLineEngineWorkSeam.h"
 
 #include "CloudServiceSDK/CloudService/BatchThread.h"
 #include "CloudServiceSDK/CloudService/CommandFactory.h"
@@ -104,11 +105,33 @@ TEST_F(LifeCycleTest, ResigningWritesTheQueueAndHistoryAndTheForegroundReplaysTh
         << "the offline folders are checked on another thread";
 }
 
+// The engine at work, wherever its checks are when the session ends: the forced logout stops
+// and joins them, and a stopped engine starts none.
+TEST_F(LifeCycleTest, TheOfflineChecksOfTheSignInAndTheForegroundEndWithTheForcedLogout) {
+    OffLineEngineWorkSeam::withoutWorkForTesting(false);
+    launch();
+    signInOnLoginScreen();
+    ASSERT_TRUE(menuShown());
+    const auto engine = hub()->offlineThread.get();
+    ASSERT_TRUE(engine);
+    const auto* work = OffLineEngineThread::of(*engine);
+    ASSERT_NE(work, nullptr);
+    pf::Application::shared().enterBackground();
+    pf::Application::shared().enterForeground();
+    delegate->forceLogout();
+    EXPECT_FALSE(hub()->offlineThread.get());
+    EXPECT_FALSE(engine->isOfflineChecking);
+    EXPECT_TRUE(engine->jobs().empty());
+    const int ended = work->checksFinished();
+    engine->updateALLData();
+    EXPECT_EQ(work->checksFinished(), ended);
+    EXPECT_FALSE(engine->isOfflineChecking);
+}
+
 TEST_F(LifeCycleTest, TheOverlaysCloseButtonEndsAListingTheServerHoldsBack) {
     launch();
     signInOnLoginScreen();
     ASSERT_TRUE(menuShown());
-    ASSERT_TRUE(qvtest::waitForOfflineCheck(*clock_, *hub())) << "the sign-in's offline check lists no more";
     qvserver::FaultRule hold;
     hold.method = "GET";
     hold.pathPattern = "/FOLDER*";

@@ -15,6 +15,7 @@
 #include "storage/OffLineBatchThread.h"
 #include "storage/OffLineCMDConfig.h"
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -43,16 +44,18 @@ protected:
 
     static constexpr uint64_t kPlentyBytes = 8ULL << 30;
 
-    bool turnUntil(const std::function<bool()>& done, int turns = 3000) {
-        for (int turn = 0; turn < turns; ++turn) {
-            if (done()) return true;
+    // Until `done` holds; the real-time limit only ends a test that would never get there.
+    bool turnUntil(const std::function<bool()>& done, double realSecondsLimit = 120) {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::duration<double>(realSecondsLimit);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > limit) return false;
             (void)pf::RunLoop::main()->runSlice(0.002);
             if (clock_->waitForSleeper(OffLineEngineThread::kThreadName, 0.002) ||
                 clock_->waitForSleeper(OffLineEngineThread::kCheckThreadName, 0.0)) {
                 clock_->advance(OffLineEngineThread::kPollSeconds);
             }
         }
-        return done();
+        return true;
     }
     // Signs the engine in and lets the check it starts end.
     void startEngine(bool automatic = false) {

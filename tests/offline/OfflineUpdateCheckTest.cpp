@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <atomic>
 #include <filesystem>
 #include <thread>
 
@@ -31,13 +32,8 @@ protected:
     bool check() {
         engine->activeDate = pf::Clock::currentTime();
         const int before = work->checksFinished();
-        std::thread checking([this] {
-            pf::Thread::nameCurrentThread(OffLineEngineThread::kCheckThreadName);
-            engine->updateALLData();
-        });
-        const bool ended = turnUntil([&] { return work->checksFinished() > before; });
-        checking.join();
-        return ended;
+        engine->updateALLData();
+        return turnUntil([&] { return work->checksFinished() > before; });
     }
     std::vector<std::string> updates(const std::string& name) {
         std::lock_guard lock(engine->jobLock);
@@ -150,7 +146,7 @@ class OfflineLogUploadTest : public test::OfflineEngineFixture {
 protected:
     // The log's upload as the upload loop runs it, the clock moved through its pauses.
     void upload(OffLineLog& log) {
-        bool done = false;
+        std::atomic<bool> done{false};
         std::thread uploading([&] {
             pf::Thread::nameCurrentThread("OffLineLogUpload");
             log.uploadLogic();
@@ -158,7 +154,7 @@ protected:
         });
         ASSERT_TRUE(turnUntil([&] {
             if (clock_->waitForSleeper("OffLineLogUpload", 0.0)) clock_->advance(OffLineLog::kUploadPauseSeconds);
-            return done;
+            return done.load();
         }));
         uploading.join();
     }

@@ -6,7 +6,6 @@
 #include "signin/QVPasswordChange.h"
 
 #include "EmulatorScreenTest.h"
-#include "support/OfflineCheckWait.h"
 
 #include "screens/ActivityOverlay.h"
 #include "server/FaultInjector.h"
@@ -112,9 +111,6 @@ TEST_P(SignInResultOnEmulator, EndsInItsBranch) {
         signInByHand("acme", c.user, c.password);
     }
     driver.settle();
-    if (hub->loginStatus() == 1) {
-        EXPECT_TRUE(qvtest::waitForOfflineCheck(*clock_, *hub)) << "the overlay of the sign-in's offline check goes";
-    }
     EXPECT_EQ(hub->loginStatus(), c.status);
     EXPECT_EQ(driver.visibleAlert() ? driver.visibleAlert()->title() : std::string(), c.alert);
     EXPECT_EQ(QuorvaneAppDelegate::shared().forceLogoutCalls(), c.forcedLogouts);

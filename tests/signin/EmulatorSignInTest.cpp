@@ -174,9 +174,7 @@ TEST_F(EmulatorSignInTest, APendingRemovalForAnotherServerIsDeletedUnsent) {
     removal.set("Authorization", "old-session");
     KeyChainSave::saveKey(std::string(KeyChainSave::kPushUnregistInfoKey), removal);
     EXPECT_EQ(StorageServiceLogic::deleteTokenFromXMLFile(removal), 0);
-    for (const auto& request : server->recorder().requests()) {
-        EXPECT_EQ(request.target.find("/UNTOKENREGIST"), std::string::npos) << "nothing goes to another server";
-    }
+    EXPECT_TRUE(server->recorder().requests().empty()) << "nothing goes to another server";
     EXPECT_FALSE(KeyChainSave::readKey(std::string(KeyChainSave::kPushUnregistInfoKey)));
 
 }

@@ -103,10 +103,8 @@ TEST_F(LoginScreenTest, ATypedManualSignInStartsTheSession) {
     snapshot("login-filled");
     ASSERT_TRUE(driver.tap("button_user_login")) << driver.lastError();
 
-    std::vector<int64_t> types = service.types();
-    std::erase(types, Command::kLs);  // the offline engine lists its roots after a sign-in
-    EXPECT_EQ(types, (std::vector<int64_t>{Command::kDeleteToken, Command::kLogout, Command::kConnect, Command::kLogin,
-                                           Command::kDeleteToken, Command::kRegToken}));
+    EXPECT_EQ(service.types(), (std::vector<int64_t>{Command::kDeleteToken, Command::kLogout, Command::kConnect, Command::kLogin,
+                                                     Command::kDeleteToken, Command::kRegToken}));
     EXPECT_EQ(service.sent(Command::kLogin, "companyCode"), "acme");
     EXPECT_EQ(service.sent(Command::kLogin, "userName"), "ann");
     EXPECT_EQ(service.sent(Command::kLogin, "userPass"), "secret1") << "outer blanks off";

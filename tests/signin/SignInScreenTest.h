@@ -14,6 +14,7 @@
 #include "config/ConfigInfo.h"
 #include "screens/QVNavigationController.h"
 #include "screens/QVViewController.h"
+#include "storage/OffLineEngineWorkSeam.h"
 #include "storage/StorageServiceLogic.h"
 #include "support/SandboxTest.h"
 #include "support/UiTest.h"
@@ -49,6 +50,8 @@ protected:
         config->baseUUID.set("0123ABCD-4567-89EF-0123-456789ABCDEF");
         commonAppDelegate::setConfig(config);
         RoomConnections::install();
+        // The sign-in's offline engine stays idle: the offline room's tests look at it.
+        OffLineEngineWorkSeam::withoutWorkForTesting(true);
         hub = CalendarDataManager::create();
         commonAppDelegate::setCalDataManger(hub);
         record = hub->configDefine;
@@ -71,6 +74,7 @@ protected:
         commonAppDelegate::setConfig(nullptr);
         commonAppDelegate::setSessionQueries({}, {});
         hub.reset();
+        OffLineEngineWorkSeam::withoutWorkForTesting(false);
         pf::TimeZone::resetDefault();
         pf::Localization::clearTable();
         UiTest::TearDown();
