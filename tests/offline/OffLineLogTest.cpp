@@ -2,6 +2,7 @@
 
 #include "platform/foundation/FileUtil.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/foundation/Sandbox.h"
 #include "support/SessionTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -74,6 +75,25 @@ TEST_F(ReadLog, HoldsAtMost1500Entries) {
     log.createJsonAndSaveOfflineLogFP("b.pdf");
     EXPECT_EQ(log.logNeedUploadArray().size(), 1500U);
     EXPECT_EQ(storedEntries().size(), 1500U);
+}
+
+TEST_F(ReadLog, ANewEntryNeedsOnePercentOfTheStorageFree) {
+    constexpr uint64_t kGiB = 1ULL << 30;
+    struct Case {
+        std::optional<pf::Sandbox::DiskSpace> space;
+        size_t entries;
+    };
+    const Case cases[] = {{pf::Sandbox::DiskSpace{kGiB, 100 * kGiB}, 1},
+                          {pf::Sandbox::DiskSpace{kGiB - (1ULL << 20), 100 * kGiB}, 0},
+                          {pf::Sandbox::DiskSpace{kGiB, 0}, 0}};
+    for (const Case& c : cases) {
+        OffLineLog log;
+        log.deleteOfflineLogFile();
+        pf::Sandbox::setDiskSpaceForTesting(c.space);
+        log.createJsonAndSaveOfflineLogFP("a.pdf");
+        EXPECT_EQ(log.logNeedUploadArray().size(), c.entries) << c.space->freeBytes << " of " << c.space->totalBytes;
+    }
+    pf::Sandbox::setDiskSpaceForTesting(std::nullopt);
 }
 
 }  // namespace

@@ -49,13 +49,17 @@ protected:
         const auto limit = std::chrono::steady_clock::now() + std::chrono::duration<double>(realSecondsLimit);
         while (!done()) {
             if (std::chrono::steady_clock::now() > limit) return false;
-            (void)pf::RunLoop::main()->runSlice(0.002);
-            if (clock_->waitForSleeper(OffLineEngineThread::kThreadName, 0.002) ||
-                clock_->waitForSleeper(OffLineEngineThread::kCheckThreadName, 0.0)) {
-                clock_->advance(OffLineEngineThread::kPollSeconds);
-            }
+            turnOnce();
         }
         return true;
+    }
+    // One slice of the main loop; the clock moves on when an engine thread sleeps.
+    void turnOnce() {
+        (void)pf::RunLoop::main()->runSlice(0.002);
+        if (clock_->waitForSleeper(OffLineEngineThread::kThreadName, 0.002) ||
+            clock_->waitForSleeper(OffLineEngineThread::kCheckThreadName, 0.0)) {
+            clock_->advance(OffLineEngineThread::kPollSeconds);
+        }
     }
     // Signs the engine in and lets the check it starts end.
     void startEngine(bool automatic = false) {

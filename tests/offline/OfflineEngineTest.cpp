@@ -4,6 +4,13 @@
 
 #include "offline/OfflineDownloadFailure.h"
 #include "offline/OfflineJobStrings.h"
+#include "platform/time/Thread.h"
+#include "server/XmlAnswers.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace qv {
 namespace {
@@ -121,6 +128,39 @@ TEST_F(OfflineEngineTest, AListingJobDropsEveryEventButTheSwitchOff) {
     EXPECT_EQ(defaultText("folderStrings"), "");
 }
 
+TEST_F(OfflineEngineTest, ASecondSignInWhileTheFirstBuildsTheJobListReturnsAtOnce) {
+    (void)folder("", "Plans");
+    pf::UserDefaults::standard().setString("Plans^^1^^0^^0", "folderStrings");
+    pf::UserDefaults::standard().setString("", "sharefolderStrings");
+    CloudServiceCommand::deleteFileForOffLine("/FOLDER");
+    qvserver::FaultRule hold;
+    hold.method = "GET";
+    hold.pathPattern = "/FOLDER";
+    hold.delay = std::chrono::seconds(600);
+    hold.remaining = 1;
+    server->faults().add(hold);
+    std::atomic<bool> firstEnded{false};
+    std::thread first([&] {
+        // The held listing is dropped when released: the fixture moves the clock through the
+        // retry's wait of a thread of this name.
+        pf::Thread::nameCurrentThread(OffLineEngineThread::kCheckThreadName);
+        engine->initThread(false);
+        firstEnded = true;
+    });
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!server->faults().waiting() && std::chrono::steady_clock::now() < limit) std::this_thread::yield();
+    ASSERT_TRUE(server->faults().waiting()) << "the first sign-in lists My Folder";
+
+    engine->initThread(false);
+    EXPECT_TRUE(server->faults().waiting()) << "the second returned while the first still waits";
+    EXPECT_TRUE(engine->jobs().empty());
+    server->faults().interrupt();
+    ASSERT_TRUE(turnUntil([&] { return firstEnded && work->checksFinished() == 1; }));
+    first.join();
+    ASSERT_TRUE(job("Plans"));
+    EXPECT_FALSE(job("Plans")->isDel);
+}
+
 class OfflineDownloadTest : public test::OfflineEngineFixture {
 protected:
     void SetUp() override {
@@ -227,6 +267,65 @@ TEST_F(OfflineDownloadTest, TrashAndConfidentialRecordsStayOnTheServerAndAMovedF
     ASSERT_TRUE(turnUntil([&] { return requestsTo("GET /FOLDER/Plans/sub") == 1 && !engine->isOfflineDownloading; }));
     EXPECT_EQ(requestsTo("GET /FILE/" + a.id), 1);
     EXPECT_EQ(requestsTo("GET /FILE/" + b.id), 0);
+}
+
+TEST_F(OfflineDownloadTest, AListingThatRepeatsItsAncestorEndsTheWalkThere) {
+    const qvserver::XmlFields ancestor{{"Name", "Plans"},         {"resourcename", "/FOLDER/Plans"},
+                                       {"folderid", plans.id},    {"fatherid", myRoot().id},
+                                       {"Type", "folder"},        {"Size", "0"},
+                                       {"timestamp", "1"},        {"fullpath", "/Plans"}};
+    answerWith("GET", "/FOLDER/Plans/sub", 200,
+               qvserver::XmlAnswers::listing(server->config().xmlNamespace, "sub", {ancestor}), -1);
+    ASSERT_TRUE(download("Plans"));
+    EXPECT_EQ(requestsTo("GET /FOLDER/Plans/sub"), 1);
+    EXPECT_EQ(requestsTo("GET /FILE/" + a.id), 1);
+
+    const int checks = work->checksFinished();
+    engine->activeDate = pf::Clock::currentTime();
+    engine->updateALLData();
+    ASSERT_TRUE(turnUntil([&] { return work->checksFinished() > checks; })) << "the update check's walk ends too";
+    EXPECT_EQ(requestsTo("GET /FOLDER/Plans/sub"), 2);
+}
+
+// Run under ThreadSanitizer: the switches of two jobs flip while a download and update checks
+// run; once the flipping stops, both jobs end switched off with nothing left of them.
+TEST_F(OfflineDownloadTest, SwitchingJobsDuringADownloadAndAnUpdateCheckEndsConsistently) {
+    const auto q3 = folder("", "Q3");
+    for (int i = 0; i < 6; ++i) (void)file(q3.id, "n" + std::to_string(i) + ".txt", "note");
+    CloudServiceCommand::deleteFileForOffLine("/FOLDER");
+    startEngine();
+    for (int round = 0; round < 12; ++round) {
+        for (const char* name : {"Plans", "Q3"}) {
+            if (round % 2 == 0) {
+                switchOn(name);
+                startDownload(name);
+            } else {
+                job(name)->isDel = true;
+                post(JobObject::kOEOffButton, "filename", name);
+            }
+        }
+        if (round % 3 == 0) {
+            engine->activeDate = pf::Clock::currentTime();
+            engine->updateALLData();
+        }
+        for (int slice = 0; slice < 3; ++slice) turnOnce();
+    }
+    for (const char* name : {"Plans", "Q3"}) {
+        job(name)->isDel = true;
+        post(JobObject::kOEOffButton, "filename", name);
+    }
+    ASSERT_TRUE(turnUntil([&] {
+        const auto jobs = engine->jobs();
+        return std::all_of(jobs.begin(), jobs.end(), [](const auto& each) {
+                   return each->queuedEvents() == 0 && each->status == 0 && !each->isDownloading;
+               }) &&
+               !engine->isOfflineDownloading && !engine->isOfflineChecking;
+    }));
+    engine->saveJobToDisk();
+    EXPECT_EQ(defaultText("folderStrings"), "");
+    EXPECT_EQ(copyOf(keyOfObject(a)), "<missing>");
+    std::lock_guard lock(engine->jobLock);
+    for (const auto& each : engine->jobs()) EXPECT_TRUE(each->data->fileMapData.empty()) << each->name();
 }
 
 }  // namespace
