@@ -71,7 +71,7 @@ std::optional<pf::Bytes> shortcutContent(const fileInformation& shortcutFile) {
 std::shared_ptr<JobObject> keepingJob(const std::vector<std::shared_ptr<JobObject>>& jobs, int64_t folderType,
                                       const std::string& folderName) {
     for (const auto& job : jobs) {
-        if (job && job->folderType == folderType && !job->isDel && job->folderName == folderName) return job;
+        if (job && job->folderType == folderType && !job->isDel && job->name() == folderName) return job;
     }
     return nullptr;
 }
