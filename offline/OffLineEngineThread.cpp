@@ -202,10 +202,12 @@ void OffLineEngineThread::saveJobToDisk() {
 void OffLineEngineThread::isTurnOffFromTime() { check_->isTurnOffFromTime(); }
 
 void OffLineEngineThread::updateALLData() {
-    startInBackground([this] {
+    ++checksStarted_;
+    const bool started = startInBackground([this] {
         pf::Thread::nameCurrentThread(kCheckThreadName);
         runUpdateCheck();
     });
+    if (!started) --checksStarted_;
 }
 
 void OffLineEngineThread::runUpdateCheck() {
@@ -232,9 +234,9 @@ void OffLineEngineThread::batchThread() {
     }
 }
 
-void OffLineEngineThread::startInBackground(std::function<void()> work) {
+bool OffLineEngineThread::startInBackground(std::function<void()> work) {
     std::lock_guard lock(threadsLock_);
-    if (stop_.stop_requested()) return;
+    if (stop_.stop_requested()) return false;
     // Threads that have ended are joined here, so that every return to the foreground does
     // not leave one behind.
     std::erase_if(helpers_, [](Helper& helper) {
@@ -249,6 +251,7 @@ void OffLineEngineThread::startInBackground(std::function<void()> work) {
         ended->store(true);
     });
     helpers_.push_back({std::move(thread), std::move(ended)});
+    return true;
 }
 
 void OffLineEngineThread::stopBatch() {

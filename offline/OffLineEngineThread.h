@@ -69,8 +69,8 @@ public:
     // Runs on the main thread and waits (inline on the main thread); nothing once the engine
     // stops, since the main thread may then be waiting for the caller.
     void onMainThread(const std::function<void()>& work);
-    // Runs the work on a thread the engine joins when it stops.
-    void startInBackground(std::function<void()> work);
+    // Runs the work on a thread the engine joins when it stops; false once it has stopped.
+    bool startInBackground(std::function<void()> work);
 
     void setController(const std::weak_ptr<OffLineSetViewController>& screen);
     std::shared_ptr<OffLineSetViewController> controller() const;
@@ -81,6 +81,8 @@ public:
     bool batchFlag() const { return batchFlag_.load(); }
     // Update checks that have returned, whatever they found (tests wait for them).
     int checksFinished() const { return checksFinished_.load(); }
+    // Update checks started on the engine's threads (the walk waits until all have returned).
+    int checksStarted() const { return checksStarted_.load(); }
     std::stop_token stopToken() const { return stop_.get_token(); }
 
     // A job for a root record; nothing when its name is not one safe path component.
@@ -97,6 +99,7 @@ private:
     std::unique_ptr<OfflineUpdateCheck> check_;
     std::atomic<bool> batchFlag_{false};
     std::atomic<int> checksFinished_{0};
+    std::atomic<int> checksStarted_{0};
     std::stop_source stop_;
     std::mutex threadsLock_;  // guards the threads below
     std::thread polling_;

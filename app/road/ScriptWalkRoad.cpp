@@ -5,6 +5,7 @@
 #include "app/road/Road.h"
 #include "app/road/FormWalkSteps.h"
 #include "app/road/FileMenuWalkSteps.h"
+#include "app/road/OfflineWalkSteps.h"
 #include "app/road/ViewerWalkSteps.h"
 
 #include "CloudServiceSDK/CloudService/CommandFactory.h"
@@ -294,6 +295,7 @@ bool walkScript(const Context& context, const std::string& scriptFile) {
     ViewerWalkSteps::add(options, driver);
     FormWalkSteps::add(options, driver);
     FileMenuWalkSteps::add(options, driver);
+    OfflineWalkSteps::add(options, driver);
     options.report = [&driver](const pf::DriverScriptStep& step, bool done, const std::string& detail) {
         using Kind = pf::DriverScriptStep::Kind;
         const bool touch = step.kind == Kind::Drag || step.kind == Kind::Pinch || step.kind == Kind::TapAt;

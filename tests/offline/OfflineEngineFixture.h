@@ -3,7 +3,7 @@
 // hub's engine with the offline room's work, signed in as "ann", driven on the virtual clock.
 // turnUntil() turns the main loop and moves the clock on whenever an engine thread sleeps.
 
-#include "storage/FacadeEmulatorTest.h"
+#include "support/FacadeEmulatorTest.h"
 
 #include "CloudServiceSDK/CloudService/CloudServiceCommand.h"
 #include "CloudServiceSDK/CloudService/Path.h"
