@@ -105,7 +105,7 @@ TEST_F(InformationScreenTest, NetPrintEntriesOnlyWithNetPrint) {
     ASSERT_TRUE(driver.isShowing("word_print_numbers_list"));
     ASSERT_TRUE(driver.tap("label_notice")) << "no host set: opens nothing";
     ASSERT_TRUE(driver.tap("word_print_numbers_list"));
-    EXPECT_EQ(navigation->topViewController()->title(), "NetPrintInfoListViewController");
+    EXPECT_EQ(navigation->topViewController()->title(), "word_print_numbers_list") << "the registrations list";
 }
 
 }  // namespace
