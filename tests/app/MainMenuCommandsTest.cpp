@@ -154,7 +154,7 @@ TEST_P(MainMenuCommandTest, OpensItsScreen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, MainMenuCommandTest,
-                         ::testing::Values(CommandCase{"button_offline_setting", "OffLineSetViewController"},
+                         ::testing::Values(CommandCase{"button_offline_setting", "button_offline_setting"},
                                            CommandCase{"label_notice", "MemoEditViewController"},
                                            // the account and settings screens carry the edition's function names
                                            CommandCase{"button_infomation", "button_infomation"},
