@@ -4,6 +4,7 @@
 #include "app/RoomConnections.h"
 #include "app/road/CommandLine.h"
 #include "app/road/Road.h"
+#include "config/EditionFactory.h"
 
 #include "platform/time/DispatchQueue.h"
 #include "platform/time/RunLoop.h"
@@ -65,6 +66,10 @@ int main(int argc, char** argv) {
     context.server = line.server();
     context.output = line.output();
     std::printf("quorvane\n");
+    if (line.testEdition()) {
+        qv::EditionFactory::overrideForTesting(qv::EditionFactory::createTestEdition);
+        std::printf("edition test: the build's edition with the annotation editor on\n");
+    }
     // A window shows the launched application to a person; a script drives it; else the road.
     int status = 0;
     if (line.window()) {

@@ -41,6 +41,12 @@ std::shared_ptr<AppConfig> EditionFactory::createBuiltEdition() {
 #endif
 }
 
+std::shared_ptr<AppConfig> EditionFactory::createTestEdition() {
+    auto config = createBuiltEdition();
+    config->hasPhotoShop = true;
+    return config;
+}
+
 void EditionFactory::overrideForTesting(Maker maker) {
     std::lock_guard guard(overrideLock);
     installedMaker() = std::move(maker);

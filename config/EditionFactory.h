@@ -1,7 +1,9 @@
 #pragma once
 // The one place that picks the edition: the build's QUORVANE_EDITION option (standard or oem)
 // decides which configuration class start-up creates. Both editions are always compiled.
-// Tests may hand start-up a configuration of their own before they launch the application.
+// Tests may hand start-up a configuration of their own before they launch the application; the
+// test edition is the build's edition with the annotation editor on (both shipped editions keep
+// it off), for the tests and the annotations walk (`quorvane --edition test`).
 //
 // Thread-safe.
 
@@ -23,6 +25,8 @@ public:
     static std::shared_ptr<AppConfig> createConfig();
     // The build's edition, whatever is installed.
     static std::shared_ptr<AppConfig> createBuiltEdition();
+    // The build's edition with `hasPhotoShop` on.
+    static std::shared_ptr<AppConfig> createTestEdition();
 
     // Tests: createConfig answers with `maker` until an empty maker is installed.
     static void overrideForTesting(Maker maker);

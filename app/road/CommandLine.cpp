@@ -6,13 +6,15 @@
 namespace qv::road {
 
 const char* CommandLine::usage() {
-    return "usage: quorvane --server URL [--script FILE | --window [--scale N]] [--output FOLDER]\n"
+    return "usage: quorvane --server URL [--script FILE | --window [--scale N]] [--output FOLDER] [--edition test]\n"
            "  --server URL     the storage server, http://HOST:PORT or https://HOST:PORT\n"
            "  --script FILE    launch the application and drive it line by line (see README.md);\n"
            "                   without it, a tour of what the client does\n"
            "  --window         the client in a desktop window, used with the mouse and keyboard\n"
            "  --scale N        the window's pixels per point, 1 to 4 (1 unless given)\n"
-           "  --output FOLDER  where the drawn screens go; without it none are kept\n";
+           "  --output FOLDER  where the drawn screens go; without it none are kept\n"
+           "  --edition test   the build's edition with the annotation editor on (both shipped\n"
+           "                   editions leave it out)\n";
 }
 
 bool CommandLine::isServerAddress(const std::string& text) {
@@ -35,6 +37,7 @@ CommandLine CommandLine::parse(int argc, const char* const* argv) {
     CommandLine line;
     line.empty_ = argc <= 1;
     std::string scale;
+    std::string edition;
     for (int i = 1; i < argc && line.problem_.empty(); ++i) {
         const std::string word = argv[i];
         if (word == "--window") {
@@ -45,6 +48,7 @@ CommandLine CommandLine::parse(int argc, const char* const* argv) {
                              : word == "--output" ? &line.output_
                              : word == "--script" ? &line.script_
                              : word == "--scale"  ? &scale
+                             : word == "--edition" ? &edition
                                                   : nullptr;
         if (!value) {
             line.problem_ = "unknown argument " + word;
@@ -59,6 +63,8 @@ CommandLine CommandLine::parse(int argc, const char* const* argv) {
         line.problem_ = "--scale sizes the window: give it with --window";
     } else if (!scale.empty() && !parseScale(scale, line.scale_)) {
         line.problem_ = "--scale " + scale + " is not a whole number from 1 to " + std::to_string(kMaximumScale);
+    } else if (!edition.empty() && edition != "test") {
+        line.problem_ = "--edition " + edition + " is not an edition: the one to choose is test";
     } else if (line.window_ && !line.script_.empty()) {
         line.problem_ = "--window and --script do not go together: a window is used by a person, a script drives without one";
     } else if (line.server_.empty()) {
@@ -67,6 +73,7 @@ CommandLine CommandLine::parse(int argc, const char* const* argv) {
         line.problem_ = "--server " + line.server_ +
                         " is not a server address: give one like http://127.0.0.1:8080 or https://HOST:PORT";
     }
+    line.testEdition_ = edition == "test";
     return line;
 }
 

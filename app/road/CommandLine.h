@@ -21,6 +21,7 @@ public:
     const std::string& script() const { return script_; }    // empty: the tour of the client
     bool window() const { return window_; }                    // the client in a desktop window
     int scale() const { return scale_; }                       // the window's pixels per point
+    bool testEdition() const { return testEdition_; }          // --edition test: the annotation editor on
 
     static constexpr int kMaximumScale = 4;
 
@@ -36,6 +37,7 @@ private:
     std::string script_;
     bool window_ = false;
     int scale_ = 1;
+    bool testEdition_ = false;
 };
 
 }  // namespace qv::road

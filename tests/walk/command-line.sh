@@ -91,6 +91,19 @@ case "$case_name" in
     [ -s "$work/pictures/login.png" ] || fail "no login.png in the named folder"
     expect_empty_folder .
     ;;
+  edition)
+    # Only the test edition can be chosen; it is said before the walk.
+    run "$app" --server http://127.0.0.1:9 --edition gold
+    expect_status 2
+    expect_error "--edition gold is not an edition: the one to choose is test"
+    [ ! -e "$QUORVANE_HOME" ] || fail "the application was launched"
+    start_demo_server "$server" "$work"
+    printf '%s\n' 'wait 10 button_user_login' >"$work/login.script"
+    run "$app" --server "$server_url" --script "$work/login.script" --edition test
+    expect_status 0
+    grep -qF "edition test: the build's edition with the annotation editor on" "$work/logs/out" ||
+      fail "the run does not say it runs the test edition"
+    ;;
   run-missing-script)
     # Checked before anything is built, started or deleted.
     mkdir -p "$work/pictures/walk"
