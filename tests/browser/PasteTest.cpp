@@ -62,8 +62,9 @@ TEST_F(PasteTest, ACutFolderMovesWithItsEscapedKeyAndIsNotOfferedInItsOwnPlaces)
     folder(plus.id, "Inner");
     folder(docs.id, "Archive");
     openDocs();
+    const int updatesBeforeCut = screen->pasteButtonUpdates;
     choose("A+B", "menu_cut");
-    EXPECT_EQ(screen->pasteButtonUpdates, screen->pasteButtonUpdates) << "cut does not refresh the paste button";
+    EXPECT_EQ(screen->pasteButtonUpdates, updatesBeforeCut) << "cut does not refresh the paste button";
     EXPECT_EQ(pasteItem().first, false) << "its parent";
     tapRow("A+B");
     EXPECT_EQ(pasteItem().first, false) << "itself";
