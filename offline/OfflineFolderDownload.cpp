@@ -22,13 +22,6 @@ namespace qv {
 
 namespace {
 
-const std::string* textAt(const pf::Value& info, const char* key) {
-    const pf::Value::Dictionary* entries = info.asDictionary();
-    if (entries == nullptr) return nullptr;
-    const auto found = entries->find(key);
-    return found == entries->end() ? nullptr : found->second.asString();
-}
-
 bool enoughSpace() { return StorageServiceLogic::getMBFreeDiskspace() >= OfflineFolderDownload::kMinFreeMegabytes; }
 
 bool isHiddenFromWalks(const fileInformation& record) {
@@ -72,7 +65,7 @@ void logSkipped(const char* why, const std::string& key) { std::fprintf(stderr, 
 void OfflineFolderDownload::run(const std::shared_ptr<JobObject>& job, const OfflineEventObject& event) {
     OffLineBatchThread& engine = owner_.engine();
     engine.isMemoryShort = false;
-    const std::string* folder = textAt(event.userInfo, "uk");
+    const std::string* folder = event.userInfo.get("uk").asString();
     if (folder == nullptr || folder->empty()) return;
     if (!CurrentNetworkStatus::reachable()) return stopWith(nullptr, std::string(OfflineDownloadFailure::kNetworkDown));
     if (!enoughSpace()) return stopWith(nullptr, std::string(OfflineDownloadFailure::kSpaceNotEnough));

@@ -2,6 +2,7 @@
 
 #include "common/QVCommon.h"
 #include "common/XmlDocument.h"
+#include "common/XmlMarkup.h"
 #include "common/commonAppDelegate.h"
 #include "config/ConfigInfo.h"
 
@@ -9,45 +10,19 @@
 
 namespace qv {
 
-namespace {
-
-// The text of "owner" and "resourceUrl".
-std::string escapedText(const std::string& text) {
-    std::string escaped;
-    escaped.reserve(text.size());
-    for (const char c : text) {
-        switch (c) {
-        case '&': escaped += "&amp;"; break;
-        case '<': escaped += "&lt;"; break;
-        case '>': escaped += "&gt;"; break;
-        default: escaped += c;
-        }
-    }
-    return escaped;
-}
-
-// A CDATA section cannot hold "]]>": each one ends the section after its "]]" and opens a
-// new one before its ">".
-std::string cdata(const std::string& text) {
-    std::string section = "<![CDATA[";
-    size_t start = 0;
-    for (size_t end = text.find("]]>"); end != std::string::npos; end = text.find("]]>", start)) {
-        section.append(text, start, end + 2 - start);
-        section += "]]><![CDATA[";
-        start = end + 2;
-    }
-    section.append(text, start, std::string::npos);
-    return section + "]]>";
-}
-
-}  // namespace
-
 pf::Bytes FvrtFileInfo::xmlDataWithOwner(const std::string& owner) const {
     std::string xml = R"(<?xml version="1.0" encoding="UTF-8"?><FavoriteInfo>)";
     xml += "<linkType>" + std::to_string(linkType) + "</linkType>";
-    xml += "<linkFullPath>" + cdata(linkFullPath) + "</linkFullPath>";
-    xml += "<owner>" + escapedText(owner) + "</owner>";
-    if (isFileLink()) xml += "<resourceUrl>" + escapedText(uk) + "</resourceUrl>";
+    xml += "<linkFullPath>";
+    XmlMarkup::appendCdata(xml, linkFullPath);
+    xml += "</linkFullPath><owner>";
+    XmlMarkup::appendEscaped(xml, owner);
+    xml += "</owner>";
+    if (isFileLink()) {
+        xml += "<resourceUrl>";
+        XmlMarkup::appendEscaped(xml, uk);
+        xml += "</resourceUrl>";
+    }
     xml += "</FavoriteInfo>";
     return pf::Bytes(xml.begin(), xml.end());
 }

@@ -7,17 +7,6 @@
 
 namespace qv {
 
-namespace {
-
-const std::string* textAt(const pf::Value& info, const char* key) {
-    const pf::Value::Dictionary* entries = info.asDictionary();
-    if (entries == nullptr) return nullptr;
-    const auto found = entries->find(key);
-    return found == entries->end() ? nullptr : found->second.asString();
-}
-
-}  // namespace
-
 JobObject::~JobObject() { stopObserving(); }
 
 std::string JobObject::serverPath() const { return (folderType == 1 ? "/SHAREFOLDER/" : "/FOLDER/") + name(); }
@@ -54,8 +43,8 @@ int64_t JobObject::folderTypeOfKey(const std::string& uk) {
 }
 
 bool JobObject::namesThisJob(const pf::Notification& notification, const char* nameKey) const {
-    const std::string* uk = textAt(notification.userInfo, "uk");
-    const std::string* name = textAt(notification.userInfo, nameKey);
+    const std::string* uk = notification.userInfo.get("uk").asString();
+    const std::string* name = notification.userInfo.get(nameKey).asString();
     if (uk == nullptr || uk->empty() || name == nullptr) return false;
     return *name == this->name() && folderTypeOfKey(*uk) == folderType;
 }

@@ -1,6 +1,7 @@
 #include "storage/SlideListFile.h"
 
 #include "common/XmlDocument.h"
+#include "common/XmlMarkup.h"
 
 #include <libxml/tree.h>
 
@@ -85,40 +86,14 @@ void sortBySlideNumber(SlideListFile::Slides& slides) {
                      [](const auto& a, const auto& b) { return a->slideNum < b->slideNum; });
 }
 
-// CDATA holds anything but "]]>": such a text is split between two sections.
-void appendCdata(std::string& out, std::string_view text) {
-    out += "<![CDATA[";
-    for (size_t at = text.find("]]>"); at != std::string_view::npos; at = text.find("]]>")) {
-        out.append(text.substr(0, at + 2));
-        out += "]]><![CDATA[";
-        text.remove_prefix(at + 2);
-    }
-    out.append(text);
-    out += "]]>";
-}
-
-void appendEscaped(std::string& out, std::string_view text) {
-    for (const char c : text) {
-        if (c == '&') {
-            out += "&amp;";
-        } else if (c == '<') {
-            out += "&lt;";
-        } else if (c == '>') {
-            out += "&gt;";
-        } else {
-            out += c;
-        }
-    }
-}
-
 void appendField(std::string& out, std::string_view name, const std::string& text, bool cdata) {
     out += '<';
     out += name;
     out += '>';
     if (cdata) {
-        appendCdata(out, text);
+        XmlMarkup::appendCdata(out, text);
     } else {
-        appendEscaped(out, text);
+        XmlMarkup::appendEscaped(out, text);
     }
     out += "</";
     out += name;

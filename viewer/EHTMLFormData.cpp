@@ -1,5 +1,6 @@
 #include "viewer/EHTMLFormData.h"
 
+#include "common/XmlMarkup.h"
 #include "platform/foundation/Utf8.h"
 
 #include <libxml/tree.h>
@@ -8,20 +9,6 @@
 namespace qv {
 
 namespace {
-
-void appendEscaped(std::string& out, const std::string& text) {
-    for (char c : text) {
-        if (c == '&') {
-            out += "&amp;";
-        } else if (c == '<') {
-            out += "&lt;";
-        } else if (c == '>') {
-            out += "&gt;";
-        } else {
-            out += c;
-        }
-    }
-}
 
 bool isXmlName(const std::string& key) {
     return xmlValidateNameValue(reinterpret_cast<const xmlChar*>(key.c_str())) == 1 && key.find('\0') == std::string::npos;
@@ -33,7 +20,7 @@ bool appendElements(std::string& out, const nlohmann::json& object, int depth) {
         if (!isXmlName(key)) continue;
         out += '<' + key + '>';
         if (value.is_string()) {
-            appendEscaped(out, value.get_ref<const std::string&>());
+            XmlMarkup::appendEscaped(out, value.get_ref<const std::string&>());
         } else if (value.is_object() && !appendElements(out, value, depth + 1)) {
             return false;
         }

@@ -1,5 +1,7 @@
 #include "viewer/annotation/AnnotationItemXml.h"
 
+#include "common/XmlMarkup.h"
+
 #include <libxml/tree.h>
 
 #include <charconv>
@@ -80,19 +82,8 @@ void AnnotationItemXml::appendColor(std::string& xml, std::string_view name, con
 }
 
 void AnnotationItemXml::appendCharacterData(std::string& xml, std::string_view name, std::string_view text) {
-    std::string sections = "<![CDATA[";
-    for (size_t from = 0;;) {
-        const size_t end = text.find("]]>", from);
-        if (end == std::string_view::npos) {
-            sections += text.substr(from);
-            break;
-        }
-        // "]]" closes this section, ">" opens the next.
-        sections += text.substr(from, end + 2 - from);
-        sections += "]]><![CDATA[";
-        from = end + 2;
-    }
-    sections += "]]>";
+    std::string sections;
+    XmlMarkup::appendCdata(sections, text);
     appendElement(xml, name, sections);
 }
 
