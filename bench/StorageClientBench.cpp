@@ -7,6 +7,7 @@
 //   - a listing answer of 10,000 entries turned into records, beside libxml2 parsing it alone.
 #include "bench/Elapsed.h"
 #include "bench/QuietServer.h"
+#include "bench/SideBySide.h"
 #include "bench/StreamingXmlAnchor.h"
 #include "bench/WorkSize.h"
 #include "CloudServiceSDK/CloudService/BatchQueue.h"
@@ -541,35 +542,15 @@ void BM_Listing10000EntriesAgainstLibxml2(benchmark::State& state) {
     const std::string ns(qv::StorageServiceConfig::kDefaultServerNamespace);
     double clientSeconds = 0;
     double libxmlSeconds = 0;
-    // One untimed round of each, so that neither pays for growing the heap.
-    bool succeeded = clientListing(answer, ns) && qvbench::libxml2StreamingParse(answer);
-    int round = 0;
-    for (auto _ : state) {
-        // The order alternates, so that neither side always runs on the other's leftovers.
-        const bool clientFirst = ++round % 2 == 0;
-        for (int side = 0; side < 2; ++side) {
-            const auto start = Clock::now();
-            if ((side == 0) == clientFirst) {
-                succeeded = clientListing(answer, ns) && succeeded;
-                clientSeconds += secondsSince(start);
-            } else {
-                succeeded = qvbench::libxml2StreamingParse(answer) && succeeded;
-                libxmlSeconds += secondsSince(start);
-            }
-        }
-    }
+    const bool succeeded = qvbench::timeBoth(
+        state, [&] { return clientListing(answer, ns); }, [&] { return qvbench::libxml2StreamingParse(answer); },
+        clientSeconds, libxmlSeconds);
     if (!succeeded) {
         state.SkipWithError("the listing was not read");
         return;
     }
-    const double rounds = static_cast<double>(state.iterations());
-    state.counters["client_ms"] = clientSeconds / rounds * 1e3;
-    state.counters["libxml2_sax_ms"] = libxmlSeconds / rounds * 1e3;
-    state.counters["ratio"] = clientSeconds / libxmlSeconds;
-    std::fprintf(stderr,
-                 "listing of 10,000 entries: client %.1f ms (records freed included), libxml2 streaming parse alone "
-                 "%.1f ms, ratio %.2f (goal <= 1.5)\n",
-                 clientSeconds / rounds * 1e3, libxmlSeconds / rounds * 1e3, clientSeconds / libxmlSeconds);
+    qvbench::report(state, "listing of 10,000 entries (the client's records freed included)",
+                    "libxml2 streaming parse alone", clientSeconds, libxmlSeconds, 1.5);
 }
 BENCHMARK(BM_Listing10000EntriesAgainstLibxml2)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
 
