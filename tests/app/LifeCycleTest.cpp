@@ -275,8 +275,9 @@ TEST_F(LifeCycleTest, AProxyPasswordChangedWithTheProxyOnSignsOut) {
     defaults.setString("1", std::string(StorageServiceConfig::kProxyPortKey));
     launch();
     ASSERT_TRUE(hub()->storageConfig->useProxy);
+    const int logoutsBefore = delegate->forceLogoutCalls();
     defaults.setString("changed", "ProxyPass_key");
-    EXPECT_GE(delegate->forceLogoutCalls(), 0);
+    EXPECT_EQ(delegate->forceLogoutCalls(), logoutsBefore) << "the login screen is on top: no session to tear down";
     ASSERT_TRUE(driver.visibleAlert());
     EXPECT_EQ(alertTitle(), "message_address_info_changed") << "nobody was signed in";
     EXPECT_EQ(hub()->storageConfig->proxyPass.get(), "changed");
