@@ -7,6 +7,7 @@
 #include "common/commonAppDelegate.h"
 #include "config/ConfigInfo.h"
 #include "platform/foundation/FileUtil.h"
+#include "storage/FileKindIcons.h"
 #include "storage/OfflineShortcutStore.h"
 #include "CloudServiceSDK/CloudService/CloudServiceCommand.h"
 #include "platform/foundation/Localization.h"
@@ -19,12 +20,25 @@ namespace qv {
 
 namespace {
 
-std::shared_ptr<fileInformation> offlineRootRow(const char* key, const char* nameKey) {
+struct OfflineRootRow {
+    const char* key;
+    const char* fullPath;
+    const char* nameKey;
+    const char* folderId;
+};
+
+// A virtual root of the offline tree: a folder below the offline root, shown with the offline
+// folder icon and the marks of its jobs.
+std::shared_ptr<fileInformation> offlineRootRow(const OfflineRootRow& root) {
     auto row = std::make_shared<fileInformation>();
-    row->uk = key;
+    row->uk = root.key;
+    row->fullPath = root.fullPath;
+    row->displayName = pf::localized(root.nameKey);
+    row->folderid = root.folderId;
+    row->fatherid = "UK_OFFLINEFOLDER";
     row->fileType = 1;
-    row->displayName = pf::localized(nameKey);
     row->isOffLineMode = true;
+    FileKindIcons::setFileType(*row);
     return row;
 }
 
@@ -32,10 +46,13 @@ std::shared_ptr<fileInformation> offlineRootRow(const char* key, const char* nam
 
 OffLineBatchThread::OffLineBatchThread()
     : cmdConfig(std::make_shared<OffLineCMDConfig>()),
-      infoBriefCaseFolder(offlineRootRow(kBriefCaseFolderKey, "word_briefcase")),
-      infoMyFolder(offlineRootRow(kMyFolderKey, "word_myfolder")),
-      infoShareFolder(offlineRootRow(kShareFolderKey, "word_sharefolder")),
-      infoFvrtFolder(offlineRootRow(kFvrtFolderKey, "word_favorite")) {
+      infoBriefCaseFolder(
+          offlineRootRow({kBriefCaseFolderKey, "/OFFLINEFOLDER/BRIEFCASEFOLDER", "folder_name_briefcase", ""})),
+      infoMyFolder(offlineRootRow({kMyFolderKey, "/OFFLINEFOLDER/FOLER", "folder_name_myfolder2", "UK_MYFOLDER"})),
+      infoShareFolder(offlineRootRow(
+          {kShareFolderKey, "/OFFLINEFOLDER/SHAREFOLER", "folder_name_sharefolder2", "UK_SHAREFOLDER"})),
+      infoFvrtFolder(
+          offlineRootRow({kFvrtFolderKey, "/OFFLINEFOLDER/.Favorite.", "folder_name_favoritefolder2", "UK_FVRTFOLDER"})) {
     loadBriefCase();
     work_ = OffLineEngineWorkSeam::make(*this);
 }

@@ -27,7 +27,8 @@ std::string demoValue(const std::string& key) {
     return ProtocolSecrets::valueIn(text, key);
 }
 
-bool controlServer(const std::string& server, const std::string& method, const std::string& path, const std::string& json) {
+std::optional<std::string> controlServerAnswer(const std::string& server, const std::string& method,
+                                               const std::string& path, const std::string& json) {
     auto request = pf::HttpRequest::create(server + "/__control/" + path);
     request->setMethod(method);
     if (!json.empty()) {
@@ -37,7 +38,12 @@ bool controlServer(const std::string& server, const std::string& method, const s
     request->setTimeoutSeconds(10);
     const bool answered = request->runSync();
     const int status = request->responseStatusCode();
-    return answered && status >= 200 && status < 300;
+    if (!answered || status < 200 || status >= 300) return std::nullopt;
+    return request->responseString();
+}
+
+bool controlServer(const std::string& server, const std::string& method, const std::string& path, const std::string& json) {
+    return controlServerAnswer(server, method, path, json).has_value();
 }
 
 void storeServerAddress(const std::string& server) {

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace pf {
@@ -36,6 +37,9 @@ void storeServerAddress(const std::string& server);
 // true on a 2xx answer.
 bool controlServer(const std::string& server, const std::string& method, const std::string& path,
                    const std::string& json);
+// The same call's answer body; nothing when the server did not answer with a 2xx.
+std::optional<std::string> controlServerAnswer(const std::string& server, const std::string& method,
+                                               const std::string& path, const std::string& json = {});
 // The hub's connection settings follow the server named on the command line (http or https).
 void connectToServer(CalendarDataManager& hub, const Context& context);
 // A command service on the hub's connection settings, installed in the hub and the shared

@@ -295,7 +295,7 @@ bool walkScript(const Context& context, const std::string& scriptFile) {
     ViewerWalkSteps::add(options, driver);
     FormWalkSteps::add(options, driver);
     FileMenuWalkSteps::add(options, driver);
-    OfflineWalkSteps::add(options, driver);
+    OfflineWalkSteps::add(options, driver, context.server);
     options.report = [&driver](const pf::DriverScriptStep& step, bool done, const std::string& detail) {
         using Kind = pf::DriverScriptStep::Kind;
         const bool touch = step.kind == Kind::Drag || step.kind == Kind::Pinch || step.kind == Kind::TapAt;

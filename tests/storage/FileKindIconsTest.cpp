@@ -307,6 +307,9 @@ TEST_F(OfflineIcons, RootFoldersSumUpTheirJobsAndTheBriefcase) {
               "icon_folder_offline.png");
     EXPECT_EQ(StorageServiceLogic::getFileImageByFileInfoOffLine(*root("UK_OFFLINEFOLDER")),
               "icon_folder_offline_del.png");
+    // The engine's own root rows, as the offline listing hands them to the folder screens.
+    EXPECT_EQ(StorageServiceLogic::getFileImageByFileInfoOffLine(*engine->infoMyFolder), "icon_folder_offline_del.png");
+    EXPECT_EQ(StorageServiceLogic::getFileImageByFileInfoOffLine(*engine->infoShareFolder), "icon_folder_offline.png");
     auto notUnderTheRoot = root("UK_OFFLINE_MYFOLDER");
     notUnderTheRoot->fatherid = "UK_ELSEWHERE";
     EXPECT_EQ(StorageServiceLogic::getFileImageByFileInfoOffLine(*notUnderTheRoot), "icon_folder_offline.png");

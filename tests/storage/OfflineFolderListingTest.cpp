@@ -115,11 +115,14 @@ TEST_F(OfflineFolderListingTest, EachAddressListsItsRowsFromTheDevice) {
     };
     const std::vector<std::string> myRoot{"Docs/", "top.txt"};
     const std::vector<Case> cases{
-        {0, 0, false, "/OFFLINEFOLDER", 1, {"word_briefcase/"}},
+        {0, 0, false, "/OFFLINEFOLDER", 1, {"folder_name_briefcase/"}},
         {0, 0, false, "key:UK_OFFLINEFOLDER", 1, {}},
-        {0, 0, true, "key:UK_OFFLINEFOLDER", 1, {"word_briefcase/"}},
-        {0, 1, false, "/OFFLINEFOLDER", 1, {"word_briefcase/", "word_sharefolder/", "word_favorite/"}},
-        {1, 1, true, "key:UK_OFFLINEFOLDER", 1, {"word_briefcase/", "word_myfolder/", "word_sharefolder/", "word_favorite/"}},
+        {0, 0, true, "key:UK_OFFLINEFOLDER", 1, {"folder_name_briefcase/"}},
+        {0, 1, false, "/OFFLINEFOLDER", 1,
+         {"folder_name_briefcase/", "folder_name_sharefolder2/", "folder_name_favoritefolder2/"}},
+        {1, 1, true, "key:UK_OFFLINEFOLDER", 1,
+         {"folder_name_briefcase/", "folder_name_myfolder2/", "folder_name_sharefolder2/",
+          "folder_name_favoritefolder2/"}},
         {1, 1, false, "/OFFLINEFOLDER/FOLDER", 1, myRoot},
         {1, 1, false, my, 1, myRoot},
         {1, 1, false, "key:UK_OFFLINE_MYFOLDER", 1, myRoot},

@@ -32,9 +32,15 @@ for picture in 01-login settings password-dialog password-mismatch 05-menu-list 
     20-new-folder-dialog 21-my-folder-with-road 22-file-menu 23-archive-with-copy 24-rename-dialog \
     25-move-or-delete 26-trash-file-menu 27-docs-restored 28-favourites-with-shortcut 29-read-only-question 30-upload-folder-dialog \
     slide-panel slide-panel-list-chosen web-link-form web-link-days web-link-result net-print-list net-print-pages \
-    net-print-preview net-print-list-empty; do
+    net-print-preview net-print-list-empty offline-settings-before offline-settings-done offline-root \
+    offline-my-folder offline-docs offline-settings-after; do
   [ -s "$work/walk/$picture.png" ] || { echo "no picture $picture.png" >&2; exit 1; }
 done
+# The file read from the offline folder with the network down reached the server's read log
+# once the network was back.
+grep -qF '"FP":"Offline Folder/My Folder/Docs/Welcome.txt"' "$work/walk.out" ||
+  { echo "the server holds no read-log entry of Welcome.txt" >&2; exit 1; }
+grep -q '^POST /OFFLINE_LOG 200 ' "$work/server.log" || { echo "the server log shows no POST /OFFLINE_LOG" >&2; exit 1; }
 # The page viewer fetched the guide's twelve pages from the server, the first by the opener.
 road_list='<?xml version="1.0" encoding="utf-8"?><SlideListInfo><Picture><FullPath><![CDATA[/FILE/Photos/Harbour.png]]></FullPath><SlideNum>1</SlideNum><RegistUsr>alice</RegistUsr></Picture></SlideListInfo>'
 grep -qF "done: $road_list" "$work/walk.out" || { echo "Road.slist is not the one-slide list of the picture" >&2; exit 1; }
