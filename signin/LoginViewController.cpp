@@ -1,5 +1,6 @@
 #include "signin/LoginViewController.h"
 
+#include "CloudServiceSDK/CloudService/Path.h"
 #include "CloudServiceSDK/CloudService/ResultCode.h"
 #include "CloudServiceSDK/CloudService/StorageServiceConfig.h"
 #include "common/AlertView.h"
@@ -471,6 +472,7 @@ void LoginViewController::storeTypedIdentity() {
 
 void LoginViewController::resetAccountValues() {
     auto info = record();
+    Path::deletePDFXmlInfoFile();  // the page notes another account kept on the device
     info->defaultPicSizeSelectedIndex = 1;
     info->defaultRedirectSave = false;
     info->uploadFolderOfAlbum.set({});

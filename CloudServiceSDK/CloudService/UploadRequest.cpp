@@ -14,6 +14,7 @@
 #include "CloudServiceSDK/CloudService/TransferProgress.h"
 #include "common/QVCommon.h"
 #include "platform/foundation/NumberText.h"
+#include "platform/foundation/TextUtil.h"
 #include "platform/net/HttpRequest.h"
 #include "platform/time/Clock.h"
 #include "platform/time/RunLoop.h"
@@ -34,8 +35,11 @@ std::string encodedName(const std::string& name) {
     return HeaderValueText::withControlsEscaped(QVCommon::stringEncoded(name, UploadRequest::kNameEscapes));
 }
 
+// A notes upload names a new ".pdf" document, in any case ("Notes.PDF").
 bool isPageAnnotationPath(const std::string& path) {
-    return (path.starts_with("/PDF/") || path.starts_with("/SHAREPDF/")) && path.find("pdf?srcid=") != std::string::npos;
+    if (!path.starts_with("/PDF/") && !path.starts_with("/SHAREPDF/")) return false;
+    const size_t query = path.find("?srcid=");
+    return query != std::string::npos && query >= 4 && pf::equalsCaseInsensitive(path.substr(query - 4, 4), ".pdf");
 }
 
 // A file in another owner's share folder is addressed without the two folder levels above it.

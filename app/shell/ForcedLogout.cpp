@@ -161,6 +161,7 @@ void ForcedLogout::deleteQueuedAndTemporaryFiles() {
     Path::deleteMovedTempFiles();
     Path::deleteBinTempFiles();
     Path::deleteCommandTempFiles();
+    Path::deletePDFXmlInfoFile();  // page notes kept on the device are the user's
     if (service) {
         // The queue's writer folds the cancellation into a later write: let it land before
         // the file goes, or it would bring the file back.

@@ -6,8 +6,9 @@
 // the photo picker and the password-change prompt, drops the folder screen's pending
 // thumbnails, deletes every offline copy and job and releases the offline engine, cancels
 // the upload queue, empties the download history, deletes received documents and temporary
-// files, clears the paste source and the share-folder maps, sets the login status to 0,
-// signs the command service out and resets the per-user record. It leaves the screens to its
+// files and the page notes kept on the device, clears the paste source and the share-folder
+// maps, sets the login status to 0, signs the command service out and resets the per-user
+// record. It leaves the screens to its
 // caller. Failed requests and deletions do not stop it.
 //
 // forceLogoutWithNotification(): the hop, from any thread. It always queues its work on the

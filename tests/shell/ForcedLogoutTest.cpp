@@ -84,6 +84,7 @@ protected:
         ASSERT_TRUE(hub->copyingSourceFileInfo.get());
         const std::string temporary = Path::fullPathOfTempFile("t.bin", "CacheFile");
         ASSERT_TRUE(pf::FileUtil::writeAtomically(temporary, std::string("t")));
+        ASSERT_TRUE(pf::FileUtil::writeAtomically(Path::pathOfConfigEntity("PDFEditorInfo", true), std::string("notes")));
         showMainMenu();
     }
 
@@ -103,6 +104,7 @@ protected:
         EXPECT_FALSE(pf::FileUtil::exists(CommonAppConfig::inboxFolder()));
         EXPECT_TRUE(config->importFileArray().empty());
         EXPECT_FALSE(pf::FileUtil::exists(Path::fullPathOfTempFile("t.bin", "CacheFile", false)));
+        EXPECT_FALSE(pf::FileUtil::exists(Path::pathOfConfigEntity("PDFEditorInfo", true))) << "page notes kept";
         EXPECT_FALSE(hub->copyingSourceFileInfo.get());
         EXPECT_TRUE(ShareFolderMaps::aclFolderMap().empty());
         EXPECT_EQ(hub->loginStatus(), 0);

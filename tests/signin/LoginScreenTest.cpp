@@ -10,8 +10,10 @@
 #include "support/ScriptedCommandService.h"
 
 #include "CloudServiceSDK/CloudService/CloudServiceCommand.h"
+#include "CloudServiceSDK/CloudService/Path.h"
 #include "CloudServiceSDK/CloudService/StorageServiceConfig.h"
 #include "common/OptionLabel.h"
+#include "platform/foundation/FileUtil.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Application.h"
@@ -310,6 +312,25 @@ TEST_F(LoginScreenTest, TheCheckOptionDecidesWhatTheScreenRefills) {
     navigation->popToRootViewControllerAnimated(false);
     driver.settle();
     EXPECT_EQ(screen->compField()->text(), "") << "with the option off nothing is refilled";
+}
+
+// Page notes kept on the device belong to the account that kept them.
+TEST_F(LoginScreenTest, KeptPageNotesGoWhenAnotherAccountSignsIn) {
+    const std::string notes = Path::pathOfConfigEntity("PDFEditorInfo", true);
+    service.answer(Command::kLogin, Answer{1, std::nullopt, {{"UserName", "Ann"}, {"Authorization", "a:b:c:d"}}});
+    for (const auto& [user, kept] : {std::pair{"ann", true}, std::pair{"ben", false}}) {
+        storeIdentity();
+        record->lastSessionSignOut = true;  // no automatic sign-in
+        ASSERT_TRUE(pf::FileUtil::writeAtomically(notes, std::string("notes")));
+        showLogin();
+        screen->compField()->setText("acme");
+        screen->userField()->setText(user);
+        screen->passwordField()->setText("secret1");
+        ASSERT_TRUE(driver.tap("button_user_login")) << driver.lastError();
+        EXPECT_EQ(pf::FileUtil::exists(notes), kept) << user;
+        navigation->popToRootViewControllerAnimated(false);
+        driver.settle();
+    }
 }
 
 }  // namespace
