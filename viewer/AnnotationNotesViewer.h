@@ -24,8 +24,8 @@ public:
     virtual ~AnnotationNotesViewer() = default;
 
     // One record per page (the frame's psXmlDataArray); their lists are the editing surfaces'.
-    virtual std::vector<std::shared_ptr<PSXMLDataObject>> notesRecords() const = 0;
-    virtual bool isEditingNotes() const = 0;
+    virtual std::vector<std::shared_ptr<PSXMLDataObject>> notesRecords() = 0;
+    virtual bool isEditingNotes() = 0;
     // Enters edit mode, or leaves it (forceGoToPhotoEdit).
     virtual void switchNotesEditing() = 0;
     // forceGoBack.
@@ -33,7 +33,7 @@ public:
     virtual bool isReadOnlyFile() const = 0;
     virtual std::shared_ptr<fileInformation> notesDocument() const = 0;
     // The view the upload's overlay covers.
-    virtual std::shared_ptr<pf::View> notesOverlayParent() const = 0;
+    virtual std::shared_ptr<pf::View> notesOverlayParent() = 0;
     // alertViewTag:didDismissWithButtonIndex:option:, where the commands' dialogs report.
     virtual void alertViewTag(int64_t tag, int64_t buttonIndex, const pf::StringMap& option) = 0;
 };
