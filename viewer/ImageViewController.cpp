@@ -3,6 +3,7 @@
 #include "viewer/ImageThumbView.h"
 #include "viewer/PageNotices.h"
 #include "viewer/PageViewTiling.h"
+#include "viewer/ViewerAnnotationHosting.h"
 
 #include "common/PickerDialogIOS7.h"
 #include "common/QVCommon.h"
@@ -76,6 +77,7 @@ void ImageViewController::loadView() {
         imageThumbView_->setDelegate(std::static_pointer_cast<ImageThumbViewDelegate>(selfPointer()));
         view()->addSubview(imageThumbView_);
     }
+    annotationHosting().buildEditBar(*view());
     commonZoomInfo_ = {{std::string(ImageScrollView::kScaleName), std::string(ImageScrollView::kAllFitScale)}};
     observeNotices();
 }
@@ -119,11 +121,13 @@ void ImageViewController::buildNavigationBar() {
 }
 
 void ImageViewController::createRightItems() {
-    // Without the annotation editor in either edition: the page number and the pin, and in the
-    // slide modes the slide save and pick items around them.
+    // The page number and the pin, with the annotation button between them where notes are
+    // offered; in the slide modes the slide save and pick items around them, never notes.
     if (slideMode() != 0) {
         navigationItem_->setRightBarButtonItems(
             {barButtonItemSlideSave_, barButtonItemPageInfo_, barButtonItemFixBar_, barButtonItemSlideUse_});
+    } else if (annotationHosting().offersNoteItem()) {
+        navigationItem_->setRightBarButtonItems({barButtonItemPageInfo_, annotationHosting().noteItem(), barButtonItemFixBar_});
     } else {
         navigationItem_->setRightBarButtonItems({barButtonItemPageInfo_, barButtonItemFixBar_});
     }
@@ -267,6 +271,7 @@ void ImageViewController::updateLayout() {
     pagingScrollView_->setContentSize({paging.width() * static_cast<double>(imageCount()), paging.height()});
     for (const auto& page : visiblePages_) page->setFrame(frameForPageAtIndex(page->index()));
     if (imageThumbView_) imageThumbView_->updateLayout();
+    annotationHosting().layOut(*view());
 }
 
 void ImageViewController::tilePages() {
@@ -278,7 +283,11 @@ void ImageViewController::tilePages() {
     const int64_t last = std::min<int64_t>(count - 1, static_cast<int64_t>(std::floor((visible.maxX() - 1) / width)));
     PageViewTiling::tile(
         visiblePages_, recycledPages_, first, last, *pagingScrollView_,
-        [this](uint64_t index) { return ImageScrollView::make(frameForPageAtIndex(index)); },
+        [this](uint64_t index) {
+            auto page = ImageScrollView::make(frameForPageAtIndex(index));
+            annotationHosting().adoptPage(*page);
+            return page;
+        },
         [this](ImageScrollView& page, uint64_t index) { configurePage(page, index); });
 }
 
@@ -418,6 +427,8 @@ pf::Rect ImageViewController::thumbRestingFrame() {
     pf::Rect frame = imageThumbView_->frame();
     double bottom = view()->bounds().maxY();
     if (QVCommon::isIphoneXOverScreenSize()) bottom -= kTallScreenInset;
+    // Above the edit bar while it shows.
+    if (!isPsEditBarViewHidden()) bottom -= ViewerAnnotationHosting::kEditBarHeight + (QVCommon::isIphoneXOverScreenSize() ? kTallScreenInset : 0);
     frame.origin.y = bottom - frame.height();
     return frame;
 }
@@ -500,6 +511,7 @@ void ImageViewController::fixBar() {
 
 void ImageViewController::refreshButtonItemForIOS7() {
     barButtonItemFixBar_->setTintColor(barFixed_ ? pf::Color::white() : kItemTint);
+    annotationHosting().refreshNoteItem();
     refreshNavigationBar();
 }
 
@@ -547,6 +559,31 @@ void ImageViewController::plovikdialogButtonTouchUpInside(PlovikAlertView& dialo
 
 void ImageViewController::goBack() {
     if (auto delegate = delegate_.lock()) delegate->imageViewControllerGoBack(*this);
+}
+
+// ---- the annotation editor
+
+ViewerAnnotationHosting& ImageViewController::annotationHosting() {
+    if (!annotationHosting_) annotationHosting_ = ViewerAnnotationHosting::create(selfPointer());
+    return *annotationHosting_;
+}
+
+bool ImageViewController::isPsEditBarViewHidden() const { return !annotationHosting_ || annotationHosting_->isEditBarHidden(); }
+
+void ImageViewController::goToPhotoEdit() { annotationHosting().goToPhotoEdit(); }
+
+void ImageViewController::forceGoToPhotoEdit() { annotationHosting().forceGoToPhotoEdit(); }
+
+bool ImageViewController::isPSEditing() { return annotationHosting().isPSEditing(); }
+
+std::vector<std::shared_ptr<PSXMLDataObject>>& ImageViewController::psXmlDataArray() { return annotationHosting().psXmlDataArray(); }
+
+std::string ImageViewController::createUploadXmlDataFromXmlDataArray() {
+    return annotationHosting().createUploadXmlDataFromXmlDataArray();
+}
+
+bool ImageViewController::isNullContentInXML(const std::optional<std::string>& xml) {
+    return ViewerAnnotationHosting::isNullContentInXML(xml);
 }
 
 }  // namespace qv

@@ -4,8 +4,9 @@
 // after 5 s unless pinned, a page-jump picker, the thumbnail strip (when the edition shows
 // thumbnails) and a small cache of page images around the current page, loaded ahead off the
 // main thread. It knows no server or file: a data source answers the page count, images and
-// titles; a delegate hears Back. The annotation editor's hosting is not part of this frame:
-// both editions leave it out, so no annotation button, edit bar or drawing surface is made.
+// titles; a delegate hears Back. In editions with the annotation editor, its hosting
+// (ViewerAnnotationHosting) adds the annotation button, the edit bar and the page views' drawing
+// surfaces; both shipped editions leave it out.
 //
 // Bars: 0 shown → (hide, 0.5 s) 2 → 1 hidden → (show, 0.35 s) 2 → 0; taps and the 5 s timer
 // drive them; status 2 ignores taps.
@@ -44,6 +45,8 @@ namespace qv {
 class ImageScrollView;
 class ImageThumbView;
 class PickerDialogIOS7;
+class PSXMLDataObject;
+class ViewerAnnotationHosting;
 
 class ImageViewController : public QVViewController,
                             public pf::ScrollViewDelegate,
@@ -123,6 +126,22 @@ public:
     virtual void goToSlideSave() {}
     // Which slide mode (1, 2 or 3) the viewer picks pages in; 0 for none.
     virtual int slideMode() const { return 0; }
+    // The annotation button may switch edit mode (else showDialogDeleteXmlFile asks first);
+    // the edit bar's save button.
+    virtual bool canPressPSEdit() { return true; }
+    virtual void showDialogDeleteXmlFile() {}
+    virtual void savePSInfo() {}
+
+    // ---- the annotation editor (ViewerAnnotationHosting, made on first use)
+    ViewerAnnotationHosting& annotationHosting();
+    void goToPhotoEdit();
+    void forceGoToPhotoEdit();
+    bool isPSEditing();
+    // One record per page, index i for page i + 1.
+    std::vector<std::shared_ptr<PSXMLDataObject>>& psXmlDataArray();
+    // The notes document of the screen's records.
+    std::string createUploadXmlDataFromXmlDataArray();
+    static bool isNullContentInXML(const std::optional<std::string>& xml);
 
     // ---- page views
     void viewGotSingleTapAtPoint(ImageScrollView& view, pf::Point point) override;
@@ -133,7 +152,7 @@ public:
     // ---- the strip
     void imageThumbViewDidAction(ImageThumbView& strip, std::string_view action) override;
     void imageThumbViewThumbTappedAtIndex(ImageThumbView& strip, uint64_t index) override;
-    bool isPsEditBarViewHidden() const override { return true; }
+    bool isPsEditBarViewHidden() const override;
 
     // ---- the paging scroll view
     void scrollViewDidScroll(pf::ScrollView& scrollView) override;
@@ -144,9 +163,10 @@ public:
     // ---- the picker
     void plovikdialogButtonTouchUpInside(PlovikAlertView& dialog, int64_t clickedButtonAtIndex) override;
 
+    void refreshNavigationBar();
+
 protected:
     std::shared_ptr<ImageViewController> selfPointer();
-    void refreshNavigationBar();
 
 private:
     void buildNavigationBar();
@@ -176,6 +196,7 @@ private:
     std::shared_ptr<ImageThumbView> imageThumbView_;
     int64_t selectedRowWhenPageMove_ = 0;
     std::shared_ptr<PickerDialogIOS7> pickerDialogIOS7_;
+    std::shared_ptr<ViewerAnnotationHosting> annotationHosting_;
     std::shared_ptr<pf::NavigationBar> navigationBar_;
     std::shared_ptr<pf::NavigationItem> navigationItem_;
     std::shared_ptr<pf::BarButtonItem> barButtonItemFixBar_;

@@ -79,6 +79,12 @@ TEST_F(AnnotationToolBar, ButtonsShareTheWidthWithTwelveEqualGaps) {
     bar->setFrame(pf::Rect(0, 600, 1024, 48));
     bar->updateLayout();
     EXPECT_NEAR(bar->btnArray()[10]->frame().origin.x, at1024, 1e-4);  // single-precision constants at first
+    // A phone upright: 375 points for 528 points of buttons.
+    bar->setFrame(pf::Rect(0, 619, 375, 48));
+    bar->updateLayout();
+    EXPECT_EQ(bar->btnArray()[0]->frame(), pf::Rect(0, 0, 375.0 / 11, 48));
+    EXPECT_DOUBLE_EQ(bar->btnArray()[10]->frame().maxX(), 375);
+    EXPECT_LE(bar->btnArray()[0]->viewWithTag(PSEditBarView::kSwatchTag)->frame().maxX(), 375.0 / 11);
 }
 
 TEST_F(AnnotationToolBar, TheColourButtonOpensTheDialogWithTheSliderUnlessOnlyTextsAreSelected) {

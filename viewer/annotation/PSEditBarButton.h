@@ -10,6 +10,11 @@ class PSEditBarButton : public pf::Button {
 public:
     PSEditBarButton() : pf::Button(pf::ButtonType::Custom) {}
 
+    // The colour swatch along the lower edge of a button of that size (colour buttons).
+    static pf::Rect swatchFrame(pf::Size button) {
+        return pf::Rect(button.width / 12, button.height * 13 / 16, button.width * 5 / 6, button.height / 8);
+    }
+
     bool canSelectedPS() const { return canSelectedPS_; }
     void setCanSelectedPS(bool can) { canSelectedPS_ = can; }
 

@@ -47,9 +47,7 @@ void PSEditBarView::build() {
     for (int id = 0; id < kButtonCount; ++id) {
         btnArray_.push_back(CreatePSEditBarButton(id, kBarButtonPictures[id].normal, kBarButtonPictures[id].selected));
     }
-    const pf::Size side{kButtonSide, kButtonSide};
-    auto swatch = std::make_shared<pf::View>(
-        pf::Rect(side.width / 12, side.height * 13 / 16, side.width * 5 / 6, side.height / 8));
+    auto swatch = std::make_shared<pf::View>(PSEditBarButton::swatchFrame({kButtonSide, kButtonSide}));
     swatch->setTag(kSwatchTag);
     swatch->setUserInteractionEnabled(false);
     btnArray_[0]->addSubview(swatch);
@@ -75,10 +73,18 @@ std::shared_ptr<PSEditBarButton> PSEditBarView::CreatePSEditBarButton(int id, co
 }
 
 void PSEditBarView::updateLayout() {
-    const double gap = (bounds().width() - kButtonCount * kButtonSide) / (kButtonCount + 1);
-    for (const auto& button : btnArray_) {
-        button->setFrame(pf::Rect(gap + (gap + kButtonSide) * static_cast<double>(button->tag()), 0, kButtonSide, kButtonSide));
+    double width = kButtonSide;
+    double gap = (bounds().width() - kButtonCount * width) / (kButtonCount + 1);
+    // Narrower than eleven buttons (a phone held upright): equal shares of the width, no gaps,
+    // rather than buttons over each other and past the edges.
+    if (gap < 0) {
+        width = bounds().width() / kButtonCount;
+        gap = 0;
     }
+    for (const auto& button : btnArray_) {
+        button->setFrame(pf::Rect(gap + (gap + width) * static_cast<double>(button->tag()), 0, width, kButtonSide));
+    }
+    if (auto swatch = btnArray_.empty() ? nullptr : btnArray_[0]->viewWithTag(kSwatchTag)) swatch->setFrame(PSEditBarButton::swatchFrame({width, kButtonSide}));
 }
 
 void PSEditBarView::refreshColorShowView() {

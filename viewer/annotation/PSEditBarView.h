@@ -29,7 +29,8 @@ public:
 
     static std::shared_ptr<PSEditBarView> create(pf::Rect frame);
 
-    // Spreads the buttons over the width with twelve equal gaps.
+    // Spreads the buttons over the width with twelve equal gaps; a bar too narrow for that
+    // splits its width into eleven equal buttons.
     void updateLayout();
     void clickEditBtn(PSEditBarButton& button);
     void refreshColorShowView();

@@ -1,6 +1,7 @@
 #include "viewer/annotation/PSTextEditorView.h"
 
 #include "viewer/annotation/PSColorSelectView.h"
+#include "viewer/annotation/PSEditBarButton.h"
 #include "viewer/annotation/PSTextShowLayer.h"
 
 #include "common/PickerDialogIOS7.h"
@@ -38,11 +39,6 @@ double marginFor(bool fontTypes) { return fontTypes ? 18 : 20; }
 int64_t wholePart(double value) {
     if (!std::isfinite(value)) return 0;
     return static_cast<int64_t>(std::clamp(value, -1e15, 1e15));
-}
-
-// The swatch inside a colour button: a thin bar near its lower edge.
-pf::Rect swatchFrame(pf::Size button) {
-    return pf::Rect(button.width / 12, button.height * 13 / 16, button.width * 5 / 6, button.height / 8);
 }
 
 }  // namespace
@@ -84,7 +80,7 @@ void PSTextEditorView::build() {
     backColorBtn_ = makeButton("ps_colorbuton_paint", &PSTextEditorView::selectBackColor);
     fontColorBtn_ = makeButton("ps_colorbuton_text", &PSTextEditorView::selectTextColor);
     for (const auto& [button, tag] : {std::pair{backColorBtn_, kBackSwatchTag}, std::pair{fontColorBtn_, kTextSwatchTag}}) {
-        auto swatch = std::make_shared<pf::View>(swatchFrame({kSquareButton, kSquareButton}));
+        auto swatch = std::make_shared<pf::View>(PSEditBarButton::swatchFrame({kSquareButton, kSquareButton}));
         swatch->setTag(tag);
         swatch->setUserInteractionEnabled(false);
         button->addSubview(swatch);
