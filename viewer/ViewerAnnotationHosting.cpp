@@ -27,6 +27,7 @@ namespace {
 // Where the edit bar sits until the first layout.
 const pf::Rect kFirstEditBarFrame{0, 720, 1024, 48};
 const pf::Color kNoteItemTint = pf::Color::fromRgb255(0, 140, 252);
+constexpr int32_t kDragStatus = 1;
 
 bool editionHasEditor() {
     const auto config = commonAppDelegate::config();
@@ -117,6 +118,8 @@ double ViewerAnnotationHosting::stripRise() {
 void ViewerAnnotationHosting::forceGoToPhotoEdit() {
     isPSEditing_ = !isPSEditing_;
     if (!isPSEditing_) unselectedPSInfo();
+    // The tools other than drag hold the pages still only while the bar shows them.
+    setScrollingEnabled(!isPSEditing_ || getCurrentPSEditStatus() == kDragStatus);
     showEditBar();
     const auto frame = frame_.lock();
     if (!frame) return;

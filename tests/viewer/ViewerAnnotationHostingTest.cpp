@@ -249,6 +249,20 @@ TEST_F(ViewerHostingTest, TheStripRisesAboveTheEditBarAndReturnsToItsPlace) {
     EXPECT_EQ(strip->frame().minY(), resting.minY() - 48) << "and after a layout";
 }
 
+TEST_F(ViewerHostingTest, PagesMoveAgainOnceEditModeIsLeftWithADrawingTool) {
+    open();
+    enterEditMode();
+    ASSERT_TRUE(press(kRect));
+    ASSERT_FALSE(viewer->pagingScrollView()->isScrollEnabled());
+    ASSERT_TRUE(driver.tapBarButton(ViewerAnnotationHosting::kNoteItemLabel));
+    EXPECT_TRUE(viewer->pagingScrollView()->isScrollEnabled());
+    const auto page = currentPage();
+    ASSERT_TRUE(page);
+    EXPECT_TRUE(page->isScrollEnabled());
+    enterEditMode();
+    EXPECT_FALSE(viewer->pagingScrollView()->isScrollEnabled()) << "the rectangle tool is back";
+}
+
 TEST_F(ViewerHostingTest, TheButtonAndTheSurfacesComeOnlyWithTheEditionAndTheServersConsent) {
     struct Case {
         bool edition;
