@@ -34,9 +34,10 @@ namespace {
 // The edit bar's buttons: 0 colour, 1 drag … 6 rect, 7 undo, 8 redo, 9 save, 10 delete.
 enum Button : size_t { kDrag = 1, kSelect = 2, kText = 3, kLine = 4, kCurve = 5, kRect = 6, kUndo = 7, kRedo = 8, kDelete = 10 };
 
-// A document of three pages opened on the page viewer as a person opens it, under the test
-// edition (the annotation editor on) with page notes allowed by the server. Pages are 620 × 877
-// pixels, shown 375 points wide from y = 78 on the 375 × 667 screen.
+// A one-page document opened on the page viewer as a person opens it, under the test edition
+// (the annotation editor on) with page notes allowed by the server. The page is 620 × 877
+// pixels, shown 375 points wide from y = 78 on the 375 × 667 screen. With one page the viewer
+// fetches nothing more, so no request outlives a test.
 class ViewerHostingTest : public NavigationEmulatorTest {
 public:
     using FacadeEmulatorTest::server;
@@ -57,9 +58,9 @@ public:
     }
 
     // Opens the document; the first page's surface comes with its full image.
-    void open(int count = 3) {
+    void open() {
         const auto made = qvserver::PageDocuments::make(server->store(), server->config(),
-                                                        {"ann", "Docs/Guide.pdf", count, 620, 877, "jpeg", {}});
+                                                        {"ann", "Docs/Guide.pdf", 1, 620, 877, "jpeg", {}});
         auto document = std::make_shared<fileInformation>();
         document->uk = "/FILE/" + made.id + "/Guide.pdf";
         document->displayName = "Guide.pdf";
@@ -72,7 +73,7 @@ public:
         ASSERT_TRUE(viewer);
         // One record a page, as the viewer keeps them when it has no notes for the document.
         auto& records = viewer->psXmlDataArray();
-        while (records.size() < static_cast<size_t>(count)) records.push_back(std::make_shared<PSXMLDataObject>());
+        if (records.empty()) records.push_back(std::make_shared<PSXMLDataObject>());
         driver.wait(ImageScrollView::kFullImageDelay);
         ASSERT_TRUE(surface()) << "the first page shows its editing surface";
     }
@@ -291,9 +292,10 @@ TEST_F(ViewerHostingTest, TheScreensAnswersToTheEditorsQuestions) {
     ViewerAnnotationHosting& answers = hosting();
     // Page records: none outside the document, and no size stored for such a question.
     EXPECT_FALSE(answers.getXmlDataImageArrayFromIndex(-1, {10, 10}));
-    EXPECT_FALSE(answers.getXmlDataImageArrayFromIndex(3, {10, 10}));
-    EXPECT_EQ(answers.getXmlDataImageArrayFromIndex(2, {1240.7, 1753.9}), viewer->psXmlDataArray()[2]->psImageArray());
-    EXPECT_EQ(viewer->psXmlDataArray()[2]->imgSize(), (pf::Size{1240.7, 1753.9}));
+    EXPECT_FALSE(answers.getXmlDataImageArrayFromIndex(1, {10, 10}));
+    EXPECT_EQ(viewer->psXmlDataArray()[0]->imgSize(), (pf::Size{620, 877})) << "stored by the page's surface";
+    EXPECT_EQ(answers.getXmlDataImageArrayFromIndex(0, {1240.7, 1753.9}), viewer->psXmlDataArray()[0]->psImageArray());
+    EXPECT_EQ(viewer->psXmlDataArray()[0]->imgSize(), (pf::Size{1240.7, 1753.9}));
     // The text editor's back colour is the bar's, opaque; a new one keeps the bar's alpha.
     bar().setPsDrawTextBackColor(pf::Color(1, 1, 0, 0.5));
     EXPECT_EQ(answers.getPSDrawTextBackColorForTextEditor(), pf::Color(1, 1, 0, 1));
