@@ -1,6 +1,8 @@
 #include "viewer/PdfImageViewController.h"
 
+#include "viewer/AnnotationSaveCommands.h"
 #include "viewer/ImageThumbView.h"
+#include "viewer/ViewerAnnotationHosting.h"
 
 #include "CloudServiceSDK/CloudService/LocalPath.h"
 #include "CloudServiceSDK/CloudService/Path.h"
@@ -73,6 +75,13 @@ void PdfImageViewController::loadView() {
         if (first.empty()) first = pageSource_->files()->imageFileForPage(0);
         pageSource_->markFirstPagePresent(first);
     }
+    loadKeptNotes();
+}
+
+void PdfImageViewController::loadKeptNotes() {
+    if (slideMode() != 0 || !annotationHosting().offersNoteItem()) return;
+    psXmlDataArray() = notesCommands().loadKeptNotes(pageCount_);
+    annotationHosting().setIsPSEditing(notesCommands().canSavePSInfo());
 }
 
 void PdfImageViewController::viewWillAppear(bool animated) {
@@ -105,7 +114,23 @@ void PdfImageViewController::resetCurrentPageDialogCount() {
     if (pageSource_) pageSource_->resetCurrentPageDialogCount();
 }
 
-void PdfImageViewController::imageViewControllerGoBack(ImageViewController&) { forceGoBack(); }
+void PdfImageViewController::imageViewControllerGoBack(ImageViewController&) { notesCommands().goBack(); }
+
+// ---- the notes
+
+AnnotationSaveCommands& PdfImageViewController::notesCommands() {
+    if (!notes_) {
+        const auto self = std::static_pointer_cast<PdfImageViewController>(selfPointer());
+        notes_ = std::make_shared<AnnotationSaveCommands>(std::static_pointer_cast<AnnotationNotesViewer>(self));
+    }
+    return *notes_;
+}
+
+bool PdfImageViewController::canPressPSEdit() { return notesCommands().canPressPSEdit(); }
+
+void PdfImageViewController::showDialogDeleteXmlFile() { notesCommands().showDialogDeleteXmlFile(); }
+
+void PdfImageViewController::savePSInfo() { notesCommands().savePSInfo(); }
 
 // ---- exit
 
@@ -120,6 +145,7 @@ void PdfImageViewController::forceGoBack() {
         (void)navigation->popViewControllerAnimated(true);
     }
     deletePageFiles();
+    if (notes_) notes_->viewerClosed();
 }
 
 void PdfImageViewController::deletePageFiles() {
@@ -149,9 +175,9 @@ bool PdfImageViewController::isReadOnlyFile() const {
     return false;
 }
 
-void PdfImageViewController::alertViewTag(int64_t tag, int64_t /*buttonIndex*/, const pf::StringMap& /*option*/) {
+void PdfImageViewController::alertViewTag(int64_t tag, int64_t buttonIndex, const pf::StringMap& option) {
     if (pageSource_) pageSource_->clearNetworkErrorDialog();
-    if (tag == kSavedAlertTag) forceGoBack();
+    (void)notesCommands().alertViewTag(tag, buttonIndex, option);
 }
 
 std::vector<SlideListFile::Group> PdfImageViewController::fullPathArrayForXml(const SlideListFile::Slides& slides) {

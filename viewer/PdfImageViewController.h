@@ -8,10 +8,14 @@
 // Closing (Back, or the alert after a save): downloads cancelled, the screen popped, the
 // "pdf_image" folder deleted; with the download cache only the "_low" and "_thumb" files of
 // page 0's cache folder go, the page files stay. A viewer made with no page count shows the
-// retry alert, sends nothing and closes.
+// retry alert, sends nothing and closes. In editions with the annotation editor the notes kept
+// on the device for the document open with it, in edit mode; Back, the save button and the
+// notes' dialogs go to AnnotationSaveCommands, and a new document made from the notes has the
+// folder lists refreshed when the viewer closes.
 // Main thread only; the page work runs in PdfPageSource.
 
 #include "storage/SlideListFile.h"
+#include "viewer/AnnotationNotesViewer.h"
 #include "viewer/ImageViewController.h"
 #include "viewer/PdfPageSource.h"
 
@@ -28,12 +32,13 @@ class View;
 
 namespace qv {
 
+class AnnotationSaveCommands;
 class fileInformation;
 
-class PdfImageViewController : public ImageViewController, public ImageViewControllerDelegate {
+class PdfImageViewController : public ImageViewController,
+                               public ImageViewControllerDelegate,
+                               public AnnotationNotesViewer {
 public:
-    // Dialog tags of the viewer's confirmations.
-    static constexpr int64_t kSavedAlertTag = 9892;
 
     // initWithIsUseCache:
     explicit PdfImageViewController(bool isUseCache);
@@ -67,12 +72,24 @@ public:
     void startDownloadFromPage(int64_t index) override;
     void resetCurrentPageDialogCount() override;
     void imageViewControllerGoBack(ImageViewController& viewer) override;
+    bool canPressPSEdit() override;
+    void showDialogDeleteXmlFile() override;
+    void savePSInfo() override;
+
+    // ---- the notes: kept on the device, saved and uploaded by their commands
+    AnnotationSaveCommands& notesCommands();
+    std::vector<std::shared_ptr<PSXMLDataObject>> notesRecords() override { return psXmlDataArray(); }
+    bool isEditingNotes() override { return isPSEditing(); }
+    void switchNotesEditing() override { forceGoToPhotoEdit(); }
+    void closeViewer() override { forceGoBack(); }
+    std::shared_ptr<fileInformation> notesDocument() const override { return fileInfo_; }
+    std::shared_ptr<pf::View> notesOverlayParent() override { return view(); }
 
     // ---- exit
     void forceGoBack();
-    bool isReadOnlyFile() const;
+    bool isReadOnlyFile() const override;
     // alertViewTag:didDismissWithButtonIndex:option:
-    void alertViewTag(int64_t tag, int64_t buttonIndex, const pf::StringMap& option);
+    void alertViewTag(int64_t tag, int64_t buttonIndex, const pf::StringMap& option) override;
     // The overlay over `view` while an upload runs; hideActivitorInSubView: removes it.
     // The selected slides grouped by source path and renumbered from 0 in slide order.
     static std::vector<SlideListFile::Group> fullPathArrayForXml(const SlideListFile::Slides& slides);
@@ -81,6 +98,8 @@ public:
 
 private:
     void deletePageFiles();
+    // The notes kept for the document, in edit mode when they hold a shape.
+    void loadKeptNotes();
 
     bool isUseCache_;
     bool slideMode1_ = false;
@@ -93,6 +112,7 @@ private:
     bool closed_ = false;
     bool navigationBarWasHidden_ = false;  // the navigation bar as the screen below left it
     std::shared_ptr<PdfPageSource> pageSource_;
+    std::shared_ptr<AnnotationSaveCommands> notes_;
 };
 
 }  // namespace qv

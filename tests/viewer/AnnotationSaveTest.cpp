@@ -4,13 +4,21 @@
 
 #include "viewer/AnnotationNotesViewer.h"
 #include "viewer/AnnotationSaveCommands.h"
+#include "viewer/ImageScrollView.h"
+#include "viewer/PdfImageViewController.h"
+#include "viewer/PdfPageSource.h"
+#include "viewer/ViewerAnnotationHosting.h"
+#include "viewer/annotation/PSEditBarButton.h"
+#include "viewer/annotation/PSEditBarView.h"
 #include "viewer/annotation/AnnotationNotesStore.h"
 #include "viewer/annotation/AnnotationNotesXml.h"
 
 #include "CloudServiceSDK/CloudService/CloudAppHooks.h"
 #include "common/AlertView.h"
+#include "config/EditionFactory.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/TextField.h"
+#include "server/PageDocuments.h"
 #include "storage/DownloadAlerts.h"
 
 #include <gtest/gtest.h>
@@ -379,6 +387,116 @@ TEST_F(AnnotationSaveTest, LeavingAsksOnlyAboutUnsavedNotes) {
     viewer->commands->goBack();
     EXPECT_EQ(alerts(), std::vector<std::string>{}) << "outside edit mode nothing is asked";
     EXPECT_EQ(viewer->closes, 4);
+}
+
+// The same commands on the page viewer itself, under the test edition: the edit bar's save
+// button, Back, and a reopened document.
+class NotesOnThePageViewerTest : public NavigationEmulatorTest {
+protected:
+    void SetUp() override {
+        NavigationEmulatorTest::SetUp();
+        EditionFactory::overrideForTesting(EditionFactory::createTestEdition);
+        config = EditionFactory::createConfig();
+        commonAppDelegate::setConfig(config);
+        record->enablePDFViewer = true;
+        record->disablePDFNote = false;
+        // The bar's items fit beside Back with the item's own short title.
+        pf::Localization::setTable({{ViewerAnnotationHosting::kNoteItemLabel, "Notes"}});
+        AnnotationNotesStore::remove();
+        made = qvserver::PageDocuments::make(server->store(), server->config(), {"ann", "Docs/Guide.pdf", 3, 620, 877, "jpeg", {}});
+        document = std::make_shared<fileInformation>();
+        document->uk = "/FILE/" + made.id + "/Guide.pdf";
+        document->displayName = "Guide.pdf";
+        document->fullPath = "/Docs/Guide.pdf";
+        document->fileExt = 8;
+        document->canEdit = 1;
+        document->timestamp = std::to_string(made.modifiedMs);
+    }
+    void TearDown() override {
+        if (viewer && viewer->pageSource()) viewer->pageSource()->cancel();
+        viewer.reset();
+        EditionFactory::overrideForTesting({});
+        AnnotationNotesStore::remove();
+        NavigationEmulatorTest::TearDown();
+    }
+    void open() {
+        StorageServiceLogic::openFile(document, nullptr, false, navigation);
+        driver.settle();
+        viewer = std::dynamic_pointer_cast<PdfImageViewController>(navigation->topViewController());
+        ASSERT_TRUE(viewer);
+        driver.wait(ImageScrollView::kFullImageDelay);
+    }
+    // Back on the viewer's own bar; true when the viewer closed.
+    bool back() {
+        EXPECT_TRUE(driver.tapBarButton(ImageViewController::kBackLabel)) << driver.lastError();
+        driver.settle();
+        return navigation->topViewController() != viewer;
+    }
+    [[nodiscard]] bool pressSave() { return driver.tap(viewer->annotationHosting().psEditBarView()->btnArray()[9]); }
+    size_t shapesOnPage1() { return viewer->psXmlDataArray().at(0)->psImageArray()->items().size(); }
+
+    qvserver::StoredObject made;
+    std::shared_ptr<fileInformation> document;
+    std::shared_ptr<PdfImageViewController> viewer;
+};
+
+TEST_F(NotesOnThePageViewerTest, KeptNotesReopenInEditModeAndAnUploadLeavesNothingToAsk) {
+    open();
+    EXPECT_EQ(viewer->psXmlDataArray().size(), 3u) << "one record a page";
+    EXPECT_FALSE(viewer->isPSEditing());
+    ASSERT_TRUE(driver.tapBarButton(ViewerAnnotationHosting::kNoteItemLabel)) << driver.lastError();
+    ASSERT_TRUE(driver.tap(viewer->annotationHosting().psEditBarView()->btnArray()[4]));  // the line tool
+    ASSERT_TRUE(driver.drag({60, 200}, {300, 400}, 5));
+    driver.settle();
+    ASSERT_EQ(shapesOnPage1(), 1u);
+
+    ASSERT_TRUE(pressSave()) << driver.lastError();
+    driver.settle();
+    ASSERT_TRUE(driver.tapAlertAction("button_save_editing_photo_note")) << driver.lastError();
+    EXPECT_EQ(alertText(), "message_save_edits_in_device / ");
+    const auto kept = AnnotationNotesStore::read();
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->uk, fileInformation::textOf(document->uk));
+    EXPECT_EQ(kept->notes, viewer->createUploadXmlDataFromXmlDataArray());
+    EXPECT_TRUE(back()) << "saved notes ask nothing";
+    viewer->pageSource()->cancel();
+
+    open();
+    EXPECT_TRUE(viewer->isPSEditing()) << "kept notes open in edit mode";
+    EXPECT_FALSE(viewer->annotationHosting().psEditBarView()->isHidden());
+    EXPECT_EQ(shapesOnPage1(), 1u);
+    EXPECT_TRUE(viewer->notesCommands().isLoadFromLocalFile());
+
+    int refreshes = 0;
+    auto& center = pf::NotificationCenter::defaultCenter();
+    const pf::ScopedObserver refresh(center, center.addObserver(std::string(DownloadAlerts::kFolderNeedRefresh), nullptr,
+                                                                [&](const pf::Notification&) { ++refreshes; }));
+    ASSERT_TRUE(pressSave());
+    driver.settle();
+    ASSERT_TRUE(driver.tapAlertAction("button_save_with_name"));
+    driver.settle();
+    driver.visibleAlert()->textFields().front()->setText("Guide notes");
+    ASSERT_TRUE(driver.tapAlertAction("alert_ok"));
+    EXPECT_EQ(alertText(), "message_save_edits_to_pdf / ");
+    EXPECT_FALSE(AnnotationNotesStore::read());
+    EXPECT_EQ(refreshes, 0);
+    EXPECT_TRUE(back()) << "Back right after the upload asks nothing";
+    EXPECT_EQ(refreshes, 1);
+}
+
+TEST_F(NotesOnThePageViewerTest, BackWithUnsavedNotesAsksAndYesKeepsThemBeforeClosing) {
+    open();
+    ASSERT_TRUE(driver.tapBarButton(ViewerAnnotationHosting::kNoteItemLabel));
+    ASSERT_TRUE(driver.tap(viewer->annotationHosting().psEditBarView()->btnArray()[6]));  // the rectangle tool
+    ASSERT_TRUE(driver.drag({80, 250}, {250, 420}, 5));
+    driver.settle();
+    ASSERT_EQ(shapesOnPage1(), 1u);
+    EXPECT_FALSE(back());
+    EXPECT_EQ(alertText(), "message_question_editing_pdf_note_save / ") << "closed with yes";
+    EXPECT_EQ(alertText(), "message_save_edits_in_device / ");
+    driver.settle();
+    EXPECT_NE(navigation->topViewController(), viewer) << "the saved alert closes the viewer";
+    EXPECT_EQ(AnnotationNotesStore::read()->uk, fileInformation::textOf(document->uk));
 }
 
 }  // namespace

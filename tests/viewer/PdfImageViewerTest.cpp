@@ -1,5 +1,6 @@
 #include "support/NavigationEmulatorTest.h"
 
+#include "viewer/AnnotationSaveCommands.h"
 #include "viewer/DerivedPageImages.h"
 #include "viewer/ImageScrollView.h"
 #include "viewer/ImageThumbView.h"
@@ -286,7 +287,7 @@ TEST_F(PageViewerTest, TheOverlayCoversTheViewAndTheSavedAlertCloses) {
     ASSERT_TRUE(viewer);
     viewer->alertViewTag(9000, 0, {});
     EXPECT_EQ(navigation->topViewController(), viewer) << "other tags do nothing";
-    viewer->alertViewTag(PdfImageViewController::kSavedAlertTag, 0, {});
+    viewer->alertViewTag(AnnotationSaveCommands::kSavedAlertTag, 0, {});
     driver.settle();
     EXPECT_NE(navigation->topViewController(), viewer);
 }
