@@ -6,6 +6,7 @@
 #include "app/road/FormWalkSteps.h"
 #include "app/road/FileMenuWalkSteps.h"
 #include "app/road/OfflineWalkSteps.h"
+#include "app/road/AnnotationWalkSteps.h"
 #include "app/road/ViewerWalkSteps.h"
 
 #include "CloudServiceSDK/CloudService/CommandFactory.h"
@@ -293,6 +294,7 @@ bool walkScript(const Context& context, const std::string& scriptFile) {
     };
     options.hostSteps["open"] = openServerFile;
     ViewerWalkSteps::add(options, driver);
+    AnnotationWalkSteps::add(options, driver);
     FormWalkSteps::add(options, driver);
     FileMenuWalkSteps::add(options, driver);
     OfflineWalkSteps::add(options, driver, context.server);

@@ -38,7 +38,8 @@ bool showsFullPage(pf::Driver& driver, std::string& detail) {
         const pf::Size size = page->imageSize();
         detail = pf::format("page %ld at %@ × %@", viewer->currentPageIndex() + 1, std::to_string(static_cast<int>(size.width)),
                             std::to_string(static_cast<int>(size.height)));
-        return size.width > pf::Screen::main().bounds().width();
+        // A page still waiting for its picture keeps the size of the one it showed before.
+        return page->hasImage() && size.width > pf::Screen::main().bounds().width();
     }
     detail = "the current page is not on screen";
     return false;
