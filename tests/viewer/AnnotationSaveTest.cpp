@@ -499,5 +499,19 @@ TEST_F(NotesOnThePageViewerTest, BackWithUnsavedNotesAsksAndYesKeepsThemBeforeCl
     EXPECT_EQ(AnnotationNotesStore::read()->uk, fileInformation::textOf(document->uk));
 }
 
+TEST_F(NotesOnThePageViewerTest, TheNotesButtonAsksBeforeAnotherDocumentsNotesAreReplaced) {
+    ASSERT_TRUE(AnnotationNotesStore::write("/FILE/other/b.pdf", std::string(AnnotationNotesXml::kEmptyDocument)));
+    open();
+    EXPECT_FALSE(viewer->isPSEditing()) << "another document's notes do not open here";
+    ASSERT_TRUE(driver.tapBarButton(ViewerAnnotationHosting::kNoteItemLabel));
+    EXPECT_EQ(alertText(), "message_save_again_to_delete_editing_data / ") << "closed with yes";
+    EXPECT_TRUE(viewer->isPSEditing());
+    EXPECT_EQ(AnnotationNotesStore::read()->uk, "/FILE/other/b.pdf") << "replaced only by a save";
+    ASSERT_TRUE(driver.tapBarButton(ViewerAnnotationHosting::kNoteItemLabel));
+    ASSERT_TRUE(driver.tapBarButton(ViewerAnnotationHosting::kNoteItemLabel));
+    EXPECT_EQ(alertText(), "(none)") << "asked once";
+    EXPECT_TRUE(viewer->isPSEditing());
+}
+
 }  // namespace
 }  // namespace qv::test
