@@ -224,6 +224,7 @@ pf::StatusBarStyle ImageViewController::preferredStatusBarStyle() const { return
 
 void ImageViewController::viewWillTransitionToSize(pf::Size size) {
     if (pickerDialogIOS7_) pickerDialogIOS7_->show(pf::Application::shared().statusBarOrientation());
+    annotationHosting().screenWillTurn(*view());
     for (const auto& page : visiblePages_) {
         if (static_cast<int64_t>(page->index()) == currentPageIndex()) page->updateZoomInfo();
     }

@@ -11,6 +11,7 @@
 #include "viewer/annotation/PSXMLDataObject.h"
 #include "viewer/annotation/PhotoShopLayer.h"
 
+#include "common/PickerDialogIOS7.h"
 #include "common/QVCommon.h"
 #include "common/commonAppDelegate.h"
 #include "config/AppConfig.h"
@@ -86,6 +87,13 @@ void ViewerAnnotationHosting::layOut(pf::View& frameView) {
         if (colorDialog) colorDialog->updateLayout();
         if (textEditor) textEditor->updateLayout();
         break;
+    }
+}
+
+void ViewerAnnotationHosting::screenWillTurn(pf::View& frameView) {
+    for (const auto& subview : frameView.subviews()) {
+        const auto editor = std::dynamic_pointer_cast<PSTextEditorView>(subview);
+        if (editor && editor->pickerDialogIOS7()) editor->pickerDialogIOS7()->willAnimateRotationToInterfaceOrientationForPlovikIOS8();
     }
 }
 

@@ -55,6 +55,8 @@ public:
     void adoptPage(ImageScrollView& page);
     // The edit bar along the screen's bottom, and the open colour or text dialog over the screen.
     void layOut(pf::View& frameView);
+    // The open text editor's picker follows a turn of the screen.
+    void screenWillTurn(pf::View& frameView);
     // The annotation item's style and tint: done and white while editing, else plain and blue.
     void refreshNoteItem();
     bool isEditBarHidden() const;
