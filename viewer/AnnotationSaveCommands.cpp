@@ -40,15 +40,18 @@ bool holdsShapes(const PSXMLDataObject& record) {
 
 AnnotationSaveCommands::AnnotationSaveCommands(std::weak_ptr<AnnotationNotesViewer> viewer) : viewer_(std::move(viewer)) {}
 
-std::string AnnotationSaveCommands::documentKey() const {
+std::shared_ptr<fileInformation> AnnotationSaveCommands::document() const {
     const auto viewer = viewer_.lock();
-    const auto record = viewer ? viewer->notesDocument() : nullptr;
+    return viewer ? viewer->notesDocument() : nullptr;
+}
+
+std::string AnnotationSaveCommands::documentKey() const {
+    const auto record = document();
     return record ? fileInformation::textOf(record->uk) : std::string();
 }
 
 std::string AnnotationSaveCommands::documentName() const {
-    const auto viewer = viewer_.lock();
-    const auto record = viewer ? viewer->notesDocument() : nullptr;
+    const auto record = document();
     return record ? fileInformation::textOf(record->displayName) : std::string();
 }
 
@@ -241,8 +244,7 @@ void AnnotationSaveCommands::checkName(const pf::StringMap& option) {
         return;
     }
     // The new document would replace the viewer's own.
-    const auto viewer = viewer_.lock();
-    const auto record = viewer ? viewer->notesDocument() : nullptr;
+    const auto record = document();
     if (!commonAppDelegate::networkReachable()) {
         showNetworkAlert();
     } else if (record && record->isRedIconFileForPS()) {

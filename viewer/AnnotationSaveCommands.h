@@ -36,6 +36,7 @@ class AlertController;
 namespace qv {
 
 class AnnotationNotesViewer;
+class fileInformation;
 
 class AnnotationSaveCommands : public pf::TextFieldDelegate, public std::enable_shared_from_this<AnnotationSaveCommands> {
 public:
@@ -94,6 +95,7 @@ private:
     void showUploadResult(int64_t result, const std::string& notes);
     // Reports a button of a dialog to the viewer's dispatcher.
     std::function<void()> reporting(int64_t tag, int64_t buttonIndex) const;
+    std::shared_ptr<fileInformation> document() const;
     std::string documentKey() const;
     std::string documentName() const;
 
