@@ -7,6 +7,7 @@
 // menu, no search. The table starts 108 points from the top. Main thread only.
 
 #include "browser/ShareViewController.h"
+#include "storage/SlideListFile.h"
 
 #include <cstdint>
 #include <string_view>
@@ -15,8 +16,8 @@ namespace qv {
 
 class SlideSelectViewController : public ShareViewController {
 public:
-    static constexpr std::string_view kNotificationGoToSlideSave2 = "NotificationGoToSlideSave2";
-    static constexpr std::string_view kSlideAddArray = "SlideAddArray";
+    static constexpr std::string_view kNotificationGoToSlideSave2 = SlideListFile::kNotificationGoToSlideSave2;
+    static constexpr std::string_view kSlideAddArray = SlideListFile::kSlideAddArray;
     static constexpr double kTableTop = 108;
     static constexpr int64_t kPickerScreenKind = 11;
 

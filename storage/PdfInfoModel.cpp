@@ -8,6 +8,13 @@ std::string PdfInfoModel::pageImageDocumentPath() const {
     return fullPathPDF;
 }
 
+bool PdfInfoModel::isSamePdfInfoModel(const PdfInfoModel* model1, const PdfInfoModel* model2) {
+    if (!model1 || !model2) return false;
+    return model1->isImagePIC == model2->isImagePIC && model1->fullPathPDF == model2->fullPathPDF &&
+           model1->slideNum == model2->slideNum && model1->indexPageNo == model2->indexPageNo &&
+           model1->registerUser == model2->registerUser && model1->isSelected == model2->isSelected;
+}
+
 pf::Value PdfInfoModel::asValue() const {
     pf::Value::Dictionary fields = {{"isImagePIC", int64_t{isImagePIC ? 1 : 0}}, {"indexPageNo", indexPageNo},
                                     {"slideNum", slideNum},           {"fullPathPDF", fullPathPDF},

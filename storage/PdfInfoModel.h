@@ -30,6 +30,10 @@ public:
     // "/SHAREPDF"; other paths unchanged.
     [[nodiscard]] std::string pageImageDocumentPath() const;
 
+    // isSamePdfInfoModel:model2: — both present and equal in every field but imagePathSlide,
+    // imagePageInfo and OwnerName (what a working list changes when it is edited).
+    [[nodiscard]] static bool isSamePdfInfoModel(const PdfInfoModel* model1, const PdfInfoModel* model2);
+
     // The record as a dictionary under its archive keys ("isImagePIC", "fullPathPDF",
     // "slideNum" …; "OwnerName" only when present), as notifications carry slides, and back.
     [[nodiscard]] pf::Value asValue() const;

@@ -37,6 +37,10 @@ public:
     static constexpr size_t kMaxBytes = 1024 * 1024;
     static constexpr std::string_view kDeclaration = R"(<?xml version="1.0" encoding="utf-8"?>)";
     static constexpr std::string_view kExtension = "slist";
+    // Slides handed to the slide viewer (from the slide picker or a viewer in slide mode 2):
+    // the notification, and its user-info key holding the slides' archive dictionaries.
+    static constexpr std::string_view kNotificationGoToSlideSave2 = "NotificationGoToSlideSave2";
+    static constexpr std::string_view kSlideAddArray = "SlideAddArray";
 
     SlideListFile() = delete;
 

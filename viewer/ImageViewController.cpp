@@ -9,6 +9,7 @@
 #include "common/QVCommon.h"
 #include "config/AppConfig.h"
 #include "common/commonAppDelegate.h"
+#include "storage/PdfInfoModel.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Localization.h"
 #include "platform/time/DispatchQueue.h"
@@ -202,6 +203,7 @@ void ImageViewController::viewWillAppear(bool animated) {
     navigationBar_->setFrame(bar);
     navigationItem_->setTitle(titleForImageAtIndex(0).value_or(""));
     barButtonItemPageInfo_->setTitle(pageNumberInfo());
+    refreshSlideStatus();
     state_->currentPageDialogCount = 0;
     isMovingAnimation_ = false;
     refreshButtonItemForIOS7();
@@ -347,9 +349,18 @@ void ImageViewController::setCurrentPageIndex(int64_t index) {
     if (index == state_->currentPageIndex.load()) return;
     state_->currentPageIndex = index;
     barButtonItemPageInfo_->setTitle(pageNumberInfo());
+    refreshSlideStatus();
     refreshNavigationBar();
     if (imageThumbView_) imageThumbView_->setSelectedIndex(static_cast<uint64_t>(std::max<int64_t>(0, index)));
     state_->currentPageDialogCount = 0;
+}
+
+void ImageViewController::refreshSlideStatus() {
+    const auto pick = barButtonItemSlideUse_ ? std::dynamic_pointer_cast<pf::Button>(barButtonItemSlideUse_->customView())
+                                             : nullptr;
+    if (!pick) return;
+    const auto slide = getcurrentPagePdfInfoModel();
+    pick->setSelected(slide && slide->isSelected);
 }
 
 std::string ImageViewController::pageNumberInfo() {

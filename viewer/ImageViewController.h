@@ -44,6 +44,7 @@ namespace qv {
 
 class ImageScrollView;
 class ImageThumbView;
+class PdfInfoModel;
 class PickerDialogIOS7;
 class PSXMLDataObject;
 class ViewerAnnotationHosting;
@@ -124,6 +125,12 @@ public:
     virtual void resetCurrentPageDialogCount() {}
     virtual void goToSlideUse() {}
     virtual void goToSlideSave() {}
+    // The working slide record of the page on screen; none in the frame.
+    virtual std::shared_ptr<PdfInfoModel> getcurrentPagePdfInfoModel() { return nullptr; }
+    // The slide pick button selected exactly when the page on screen is a selected slide.
+    void refreshSlideStatus();
+    const std::shared_ptr<pf::BarButtonItem>& barButtonItemSlideUse() const { return barButtonItemSlideUse_; }
+    const std::shared_ptr<pf::BarButtonItem>& barButtonItemSlideSave() const { return barButtonItemSlideSave_; }
     // Which slide mode (1, 2 or 3) the viewer picks pages in; 0 for none.
     virtual int slideMode() const { return 0; }
     // The annotation button may switch edit mode (else showDialogDeleteXmlFile asks first);

@@ -114,7 +114,11 @@ void PdfImageViewController::resetCurrentPageDialogCount() {
     if (pageSource_) pageSource_->resetCurrentPageDialogCount();
 }
 
-void PdfImageViewController::imageViewControllerGoBack(ImageViewController&) { notesCommands().goBack(); }
+void PdfImageViewController::imageViewControllerGoBack(ImageViewController&) {
+    // A slide mode's question first; without one, the notes' exit check.
+    if (slideCommands_.askBeforeLeaving()) return;
+    notesCommands().goBack();
+}
 
 // ---- the notes
 

@@ -3,7 +3,9 @@
 // around the page on screen (PdfPageSource) into the viewer frame (ImageViewController). The
 // opener has fetched the first page (the run-time setting localPathOfCurrentFile) and set the
 // page count (pdfImageViewerPageCount) before the viewer is made; in the slide modes it also
-// picks pages for a slide list (those commands come later: their items stay empty hooks).
+// picks pages for a slide list (SlideModeCommands: mode 1 a new list, 2 pages handed back to
+// the slide viewer, 3 pages added to an existing list). In a slide mode, Back with changes
+// asks first whether to save them.
 //
 // Closing (Back, or the alert after a save): downloads cancelled, the screen popped, the
 // "pdf_image" folder deleted; with the download cache only the "_low" and "_thumb" files of
@@ -18,6 +20,7 @@
 #include "viewer/AnnotationNotesViewer.h"
 #include "viewer/ImageViewController.h"
 #include "viewer/PdfPageSource.h"
+#include "viewer/SlideModeCommands.h"
 
 #include "platform/foundation/Types.h"
 
@@ -85,6 +88,19 @@ public:
     std::shared_ptr<fileInformation> notesDocument() const override { return fileInfo_; }
     std::shared_ptr<pf::View> notesOverlayParent() override { return view(); }
 
+    // ---- slide lists (SlideModeCommands)
+    void goToSlideUse() override { slideCommands_.goToSlideUse(); }
+    void goToSlideSave() override { slideCommands_.goToSlideSave(); }
+    std::shared_ptr<PdfInfoModel> getcurrentPagePdfInfoModel() override {
+        return slideCommands_.getcurrentPagePdfInfoModel();
+    }
+    SlideModeCommands& slideCommands() { return slideCommands_; }
+    SlideWorkingLists& slideLists() { return slideCommands_.lists(); }
+    // The slide viewer: its save offers overwrite or save-as, drops the pages marked deleted,
+    // and refreshes its pages after a save.
+    virtual bool isSlideViewer() const { return false; }
+    virtual void slideListDidSave() {}
+
     // ---- exit
     void forceGoBack();
     bool isReadOnlyFile() const override;
@@ -113,6 +129,7 @@ private:
     bool navigationBarWasHidden_ = false;  // the navigation bar as the screen below left it
     std::shared_ptr<PdfPageSource> pageSource_;
     std::shared_ptr<AnnotationSaveCommands> notes_;
+    SlideModeCommands slideCommands_{*this};
 };
 
 }  // namespace qv

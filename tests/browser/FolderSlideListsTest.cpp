@@ -13,8 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 
 namespace qv::test {
 namespace {
@@ -54,20 +52,8 @@ protected:
         server->recorder().clear();
     }
 
-    std::shared_ptr<fileInformation> row(const std::string& folderUk, const std::string& name) {
-        auto shelf = std::make_shared<fileInformation>();
-        shelf->uk = folderUk;
-        shelf->fileType = 1;
-        FileInfoList listed;
-        EXPECT_EQ(StorageServiceLogic::getFolderInfo(shelf.get(), listed), 1);
-        for (const auto& entry : listed) {
-            if (fileInformation::textOf(entry->displayName) == name) return entry;
-        }
-        ADD_FAILURE() << name << " not listed";
-        return std::make_shared<fileInformation>();
-    }
     std::shared_ptr<FolderSlideLists> open(const std::string& folderUk, const std::string& name) {
-        auto work = FolderSlideLists::openSlidePanelView(screen, row(folderUk, name));
+        auto work = FolderSlideLists::openSlidePanelView(screen, listedRow(folderUk, name));
         driver.settle();
         server->recorder().clear();
         return work;
@@ -84,14 +70,7 @@ protected:
         ASSERT_TRUE(driver.tapAlertAction("alert_ok")) << driver.lastError();
         driver.settle();
     }
-    std::string stored(const std::string& name) {
-        const auto list = server->store().child(slides.id, name);
-        if (!list) return "<missing>";
-        std::ifstream in(server->store().contentPath(list->id), std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
+    std::string stored(const std::string& name) { return storedText(slides.id, name); }
     void tickList(FolderSlideLists& work, const std::string& name) {
         const auto& rows = work.panel()->dataArrayQV();
         for (size_t i = 0; i < rows.size(); ++i) {

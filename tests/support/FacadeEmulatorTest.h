@@ -39,6 +39,7 @@
 #include <filesystem>
 #include <functional>
 #include <fstream>
+#include <sstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -136,6 +137,30 @@ protected:
         const auto source = server->store().stagingDir() / ("src-" + std::to_string(++staged_));
         std::ofstream(source, std::ios::binary) << content;
         return server->store().putFile(parentId.empty() ? myRoot().id : parentId, name, source, meta(owner));
+    }
+
+    // The row `name` as the listing of the folder `folderUk` gives it (an empty record, and a
+    // failure, when it is not listed).
+    std::shared_ptr<fileInformation> listedRow(const std::string& folderUk, const std::string& name) {
+        auto shelf = std::make_shared<fileInformation>();
+        shelf->uk = folderUk;
+        shelf->fileType = 1;
+        FileInfoList listed;
+        EXPECT_EQ(StorageServiceLogic::getFolderInfo(shelf.get(), listed), 1);
+        for (const auto& entry : listed) {
+            if (fileInformation::textOf(entry->displayName) == name) return entry;
+        }
+        ADD_FAILURE() << name << " not listed";
+        return std::make_shared<fileInformation>();
+    }
+    // The content of the file `name` in the folder, or "<missing>".
+    std::string storedText(const std::string& parentId, const std::string& name) {
+        const auto stored = server->store().child(parentId, name);
+        if (!stored) return "<missing>";
+        std::ifstream in(server->store().contentPath(stored->id), std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
     }
 
     // The next `count` requests of the method to the path pattern are answered with the status
