@@ -481,9 +481,11 @@ int HttpListener::start(const std::string& host, int port) {
     if (impl_->tls) {
         impl_->tlsContext = makeTlsContext(*impl_->tls);
         if (!impl_->tlsContext) return 0;
-        // TLS writes go through write(2), which would end the process on a closed peer.
-        std::signal(SIGPIPE, SIG_IGN);
     }
+    // TLS writes go through write(2) and files in the clear through sendfile(2), neither of
+    // which can be told MSG_NOSIGNAL: a peer gone mid-answer would end the whole process (the
+    // tests run the emulator inside theirs).
+    std::signal(SIGPIPE, SIG_IGN);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(static_cast<uint16_t>(port));

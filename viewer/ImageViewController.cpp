@@ -109,6 +109,7 @@ void ImageViewController::buildNavigationBar() {
     auto pick = std::make_shared<pf::Button>(pf::ButtonType::Custom, pf::Rect(0, 0, 28, 28));
     pick->setImage(pf::Image::named("icon_add_slide"));
     pick->setImage(pf::Image::named("icon_add_slide_sel"), pf::ControlStateSelected);
+    pick->setAccessibilityLabel(kSlidePickLabel);
     pick->addTarget(pf::ControlEventTouchUpInside, [weak](pf::Control&) {
         if (auto self = weak.lock()) self->goToSlideUse();
     });

@@ -68,6 +68,7 @@ public:
     static constexpr const char* kBackLabel = "button_back";
     static constexpr const char* kFixLabel = "button_fix";
     static constexpr const char* kPageNumberLabel = "pageNumber";
+    static constexpr const char* kSlidePickLabel = "icon_add_slide";
 
     ImageViewController();
     ~ImageViewController() override;
@@ -170,6 +171,7 @@ public:
     // ---- the picker
     void plovikdialogButtonTouchUpInside(PlovikAlertView& dialog, int64_t clickedButtonAtIndex) override;
 
+    // Draws the bar's items again after one of them changed.
     void refreshNavigationBar();
 
 protected:

@@ -77,12 +77,14 @@ void SlideModeCommands::goToSlideUse() {
         if (auto pick = std::dynamic_pointer_cast<pf::Button>(item->customView())) pick->setSelected(inList);
     }
     if (const auto& save = viewer_.barButtonItemSlideSave()) save->setEnabled(lists_.canShowSlideExitDialog());
+    viewer_.refreshNavigationBar();
 }
 
 void SlideModeCommands::applySaveButtonRule() {
     if (const auto& save = viewer_.barButtonItemSlideSave()) {
         save->setEnabled(lists_.canShowSlideExitDialog() && fileMayChange());
     }
+    viewer_.refreshNavigationBar();
 }
 
 // ---- saving

@@ -5,6 +5,7 @@
 #include "platform/ui/Screen.h"
 #include "viewer/ImageScrollView.h"
 #include "viewer/PdfImageViewController.h"
+#include "common/PickerDialogIOS7.h"
 
 #include <charconv>
 #include <memory>
@@ -45,6 +46,21 @@ bool showsFullPage(pf::Driver& driver, std::string& detail) {
     return false;
 }
 
+// Turns the wheel of the page picker the viewer on top shows, as a person would.
+bool pickPage(pf::Driver& driver, const std::string& argument, std::string& detail) {
+    const auto viewer = std::dynamic_pointer_cast<PdfImageViewController>(driver.topViewController());
+    const auto dialog = viewer ? viewer->pickerDialog() : nullptr;
+    int64_t page = 0;
+    const auto [end, error] = std::from_chars(argument.data(), argument.data() + argument.size(), page);
+    if (!dialog || !dialog->pickerView() || error != std::errc() || end != argument.data() + argument.size()) {
+        detail = dialog ? "needs a page number" : "no page picker on screen";
+        return false;
+    }
+    if (driver.pick(dialog->pickerView(), page - 1)) return true;
+    detail = driver.lastError();
+    return false;
+}
+
 }  // namespace
 
 void ViewerWalkSteps::add(pf::DriverScriptRunner::Options& options, pf::Driver& driver) {
@@ -60,6 +76,9 @@ void ViewerWalkSteps::add(pf::DriverScriptRunner::Options& options, pf::Driver& 
         const bool shown = driver.runUntil([&] { return showsFullPage(driver, detail); }, seconds);
         if (!shown && detail.empty()) detail = "no full page within the time";
         return shown;
+    };
+    options.hostSteps["viewer-pick"] = [&driver](const std::string& argument, std::string& detail) {
+        return pickPage(driver, argument, detail);
     };
 }
 

@@ -2,6 +2,7 @@
 // The steps the demo walk offers for the page viewer (`do NAME ARGUMENT` lines):
 //   pause SECONDS            lets the application run that long on the clock (the bars hide)
 //   viewer-full-page SECONDS waits until the page viewer's current page shows its full image
+//   viewer-pick PAGE         turns the wheel of the page viewer's open page picker to PAGE (from 1)
 // Main thread only.
 
 #include "platform/ui/DriverScriptRunner.h"

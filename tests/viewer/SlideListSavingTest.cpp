@@ -192,8 +192,9 @@ public:
             ASSERT_TRUE(driver.tap(viewer->barButtonItemSlideUse()->customView())) << driver.lastError();
         }
     }
+    // The save button as drawn on the bar.
     void save() {
-        viewer->goToSlideSave();
+        ASSERT_TRUE(driver.tapBarButton(viewer->barButtonItemSlideSave()->title())) << driver.lastError();
         driver.settle();
     }
     bool pickSelected() {
@@ -261,7 +262,7 @@ TEST_F(SlideSaveTest, Mode1MarksPagesAndPostsANewListThatStaysOpen) {
     EXPECT_EQ(stored("new.slist"), guidePages);
     EXPECT_EQ(*refreshes, 1);
     EXPECT_EQ(alertText(), "(none)");
-    EXPECT_FALSE(viewer->barButtonItemSlideSave()->isEnabled()) << "the saved list is the reference now";
+    EXPECT_FALSE(driver.tapBarButton("button_save")) << "the saved list is the reference now";
     EXPECT_EQ(navigation->topViewController(), viewer) << "the viewer stays on its document";
 }
 
@@ -375,8 +376,9 @@ TEST_F(SlideSaveTest, Mode2HandsThePagesBackAndReturnsOnlyOverTheSlideViewer) {
     navigation->pushViewController(picker, false);
     driver.settle();
     open({{OpenFileOption::kIsSlideMode2, "1"}});
+    mark({3});
     save();
-    EXPECT_EQ(handed.back(), std::vector<std::string>{}) << "posted even when empty";
+    EXPECT_EQ(handed.back(), std::vector<std::string>{"3@0"});
     EXPECT_EQ(navigation->topViewController(), slideViewer);
     EXPECT_TRUE(sent().empty()) << "mode 2 uploads nothing";
     EXPECT_EQ(*refreshes, 0);

@@ -33,7 +33,7 @@ for picture in 01-login settings password-dialog password-mismatch 05-menu-list 
     25-move-or-delete 26-trash-file-menu 27-docs-restored 28-favourites-with-shortcut 29-read-only-question 30-upload-folder-dialog \
     slide-panel slide-panel-list-chosen web-link-form web-link-days web-link-result net-print-list net-print-pages \
     net-print-preview net-print-list-empty offline-settings-before offline-settings-done offline-root \
-    offline-my-folder offline-docs offline-settings-after; do
+    offline-my-folder offline-docs offline-settings-after slides-page-5 slides-page-5-marked slides-three-marked slides-saved; do
   [ -s "$work/walk/$picture.png" ] || { echo "no picture $picture.png" >&2; exit 1; }
 done
 # The file read from the offline folder with the network down reached the server's read log
@@ -51,3 +51,8 @@ if [ "$pages" -lt 12 ]; then
   echo "the server log shows $pages page requests of the product guide, not 12" >&2
   exit 1
 fi
+# The page viewer in slide mode 1 posted the new list of pages 5, 2 and 9 of the guide.
+grep -q '^POST /FILE/.MySlide./Guide%20pages.slist 200 ' "$work/server.log" ||
+  { echo "the server log shows no POST of Guide pages.slist" >&2; exit 1; }
+guide_slides='<Slide><SlideNum>1</SlideNum><PDFPageNo>5</PDFPageNo><RegistUsr>alice</RegistUsr></Slide><Slide><SlideNum>2</SlideNum><PDFPageNo>2</PDFPageNo><RegistUsr>alice</RegistUsr></Slide><Slide><SlideNum>3</SlideNum><PDFPageNo>9</PDFPageNo><RegistUsr>alice</RegistUsr></Slide></PDF></SlideListInfo>'
+grep -qF "$guide_slides" "$work/walk.out" || { echo "Guide pages.slist does not hold pages 5, 2 and 9" >&2; exit 1; }
