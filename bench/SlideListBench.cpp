@@ -1,5 +1,6 @@
 // Slide lists: a list of 2,000 slides (pages of 40 PDF documents and 10 pictures, interleaved)
-// read, grouped, appended to and written, beside libxml2 parsing the same file alone (goal <= 3);
+// read, grouped, appended to and written, beside libxml2 parsing and serialising the same file
+// (goal <= 2);
 // the same work on 4,000 slides takes at most 2.2 times the 2,000-slide time.
 
 #include "bench/SideBySide.h"
@@ -55,11 +56,16 @@ bool appendedWhole(const std::string& text, int64_t slides) {
            written.find("<SlideNum>" + std::to_string(slides + 1) + "</SlideNum>") != std::string::npos;
 }
 
-bool libxml2Parses(const std::string& text) {
+// The anchor's read and write of the same text: a tree parsed and dumped back into memory.
+bool libxml2ParsesAndWrites(const std::string& text) {
     xmlDocPtr doc = xmlReadMemory(text.data(), static_cast<int>(text.size()), nullptr, "UTF-8", XML_PARSE_NONET);
     if (!doc) return false;
+    xmlChar* written = nullptr;
+    int size = 0;
+    xmlDocDumpMemoryEnc(doc, &written, &size, "UTF-8");
     xmlFreeDoc(doc);
-    return true;
+    xmlFree(written);
+    return size > static_cast<int>(text.size()) / 2;
 }
 
 void BM_SlideList2000AppendedAgainstLibxml2(benchmark::State& state) {
@@ -68,22 +74,22 @@ void BM_SlideList2000AppendedAgainstLibxml2(benchmark::State& state) {
     const std::string twice = slideListOf(2 * slides);
     double clientSeconds = 0, anchorSeconds = 0, twiceSeconds = 0, twiceAnchorSeconds = 0;
     const auto client = [&] { return appendedWhole(text, slides); };
-    const auto anchor = [&] { return libxml2Parses(text); };
+    const auto anchor = [&] { return libxml2ParsesAndWrites(text); };
     bool done = timeBoth(state, client, anchor, clientSeconds, anchorSeconds);
     for (int64_t round = 0; done && round < state.iterations(); ++round) {
         const auto start = qvbench::Clock::now();
         done = appendedWhole(twice, 2 * slides);
         twiceSeconds += qvbench::secondsSince(start);
         const auto anchorStart = qvbench::Clock::now();
-        done = libxml2Parses(twice) && done;
+        done = libxml2ParsesAndWrites(twice) && done;
         twiceAnchorSeconds += qvbench::secondsSince(anchorStart);
     }
     if (!done) {
         state.SkipWithError("a slide list was not read, grouped, appended and written whole");
         return;
     }
-    report(state, "slide list of 2,000 slides read, grouped, appended, written", "libxml2 parse", clientSeconds,
-           anchorSeconds, 3);
+    report(state, "slide list of 2,000 slides read, grouped, appended, written", "libxml2 parse and write",
+           clientSeconds, anchorSeconds, 2);
     state.counters["twice_ratio"] = twiceSeconds / clientSeconds;
     std::fprintf(stderr,
                  "slide list of 4,000 slides: %.2f ms, %.2f times the 2,000-slide time (goal <= 2.2); libxml2 %.2f times\n",

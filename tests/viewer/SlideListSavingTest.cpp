@@ -413,5 +413,72 @@ TEST_F(SlideSaveTest, BackWithChangesAsksFirst) {
     EXPECT_EQ(navigation->topViewController(), home);
 }
 
+// The slide viewer's side of the save, as the slide viewer turns it on.
+class ListViewer : public PdfImageViewController {
+public:
+    using PdfImageViewController::PdfImageViewController;
+    bool isSlideViewer() const override { return true; }
+    void slideListDidSave() override { ++refreshes; }
+    int refreshes = 0;
+};
+
+TEST_F(SlideSaveTest, TheSlideViewerSavesUnderATypedNameOrOverTheList) {
+    const std::string deckText = listText("<PDF><FullPath><![CDATA[/FILE/Docs/Guide.pdf]]></FullPath>" +
+                                          slideText(1, 3, "ben") + slideText(2, 4, "ben") + "</PDF>");
+    file(shelf.id, "Deck.slist", deckText);
+    const auto deck = listedRow("/FOLDER/s", "Deck.slist");
+    const std::string kept = listText("<PDF><FullPath><![CDATA[/FILE/Docs/Guide.pdf]]></FullPath>" + slideText(1, 4, "ben") + "</PDF>");
+    struct Case {
+        std::string typed;
+        std::string alert;  // answered "alert_yes"
+        std::string request;
+        std::string savedAs;
+    };
+    const std::vector<Case> cases = {
+        {"Report", "(none)", "POST /FILE/s/Report.slist?md5=", "Report.slist"},
+        {"x.SLIST", "(none)", "POST /FILE/s/x.SLIST?md5=", "x.SLIST"},
+        {"", "message_please_input_file_name / ", "", ""},
+        {"a/b", "alert / message_word_can_not_use_for_file_folder_name", "", ""},
+        {"Deck", "message_question_file_exist_update / ", "PUT " + fileInformation::textOf(deck->uk) + "?md5=", "Deck.slist"},
+    };
+    settings->pdfImageViewerPageCount = 1;
+    for (const Case& c : cases) {
+        auto list = std::make_shared<ListViewer>(false);
+        list->setFileInfo(deck);
+        navigation->pushViewController(list, false);
+        driver.settle();
+        viewer = list;
+        list->slideLists().load(SlideListFile::pagesOf(deckText));
+        list->slideLists().edit()[0]->isSelected = false;  // marked deleted
+        server->recorder().clear();
+        list->goToSlideSave();  // the slide viewer's bar is its own
+        driver.settle();
+        ASSERT_TRUE(driver.tapAlertAction("pdfpicker_cfm_save_as")) << driver.lastError();
+        driver.settle();
+        const auto dialog = driver.visibleAlert();
+        ASSERT_TRUE(dialog && dialog->textFields().size() == 1u) << c.typed;
+        EXPECT_EQ(dialog->textFields()[0]->tag(), SlideModeCommands::kSaveNameFieldTag);
+        EXPECT_EQ(dialog->textFields()[0]->text(), "Deck.slist");
+        dialog->textFields()[0]->setText(c.typed);
+        ASSERT_TRUE(driver.tapAlertAction("alert_ok")) << driver.lastError();
+        EXPECT_EQ(answerAlert(c.alert.starts_with("message_question") ? "alert_yes" : "alert_ok"), c.alert) << c.typed;
+        const auto lines = sent();
+        if (c.request.empty()) {
+            EXPECT_TRUE(lines.empty()) << c.typed;
+            EXPECT_EQ(list->refreshes, 0) << c.typed;
+        } else {
+            ASSERT_EQ(lines.size(), 1u) << c.typed;
+            EXPECT_EQ((lines[0]->method + " " + lines[0]->target).rfind(c.request, 0), 0u) << lines[0]->target;
+            EXPECT_EQ(stored(c.savedAs), kept) << c.typed;
+            EXPECT_EQ(list->slideLists().edit().size(), 1u) << c.typed << ": the page marked deleted is gone";
+            EXPECT_EQ(list->refreshes, 1) << c.typed;
+        }
+        list->forceGoBack();
+        driver.settle();
+        viewer.reset();
+    }
+    EXPECT_EQ(*refreshes, 3);
+}
+
 }  // namespace
 }  // namespace qv::test
