@@ -15,6 +15,7 @@
 //   - the page viewer halving a 4000 × 3000 page in its file, beside libjpeg-turbo decoding
 //     at half size and encoding at quality 100 (goal: ≤ 1.3 × its time).
 #include "bench/Elapsed.h"
+#include "bench/FacadeSession.h"
 #include "bench/QuietServer.h"
 #include "bench/WorkSize.h"
 #include "CloudServiceSDK/CloudService/CloudServiceCommand.h"
@@ -70,19 +71,6 @@ constexpr int64_t kMiB = 1024 * 1024;
 constexpr size_t kPieceBytes = 262144;
 
 
-// A file of `size` bytes after a head of `head` bytes, in pieces of 1 MiB.
-bool writePattern(const std::string& path, int64_t size, size_t head) {
-    if (!pf::FileUtil::createDirectories(pf::FileUtil::parentFolder(path))) return false;
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << std::string(head, 'h');
-    std::vector<char> piece(static_cast<size_t>(kMiB));
-    for (size_t i = 0; i < piece.size(); ++i) piece[i] = static_cast<char>((i * 31 + 7) & 0xFF);
-    for (int64_t written = 0; written < size; written += kMiB) {
-        out.write(piece.data(), static_cast<std::streamsize>(std::min<int64_t>(kMiB, size - written)));
-    }
-    return static_cast<bool>(out);
-}
-
 // The platform's own copy: 256 KiB pieces read at an offset and appended.
 bool fileUtilCopy(const std::string& source, const std::string& destination, uint64_t from) {
     (void)pf::FileUtil::remove(destination);
@@ -92,86 +80,6 @@ bool fileUtilCopy(const std::string& source, const std::string& destination, uin
         if (piece->empty()) return true;
         if (!pf::FileUtil::append(destination, *piece)) return false;
     }
-}
-
-// The demo emulator in process and the facade's session hub signed in to it as alice.
-class FacadeSession {
-public:
-    FacadeSession() : server_(qvserver::ServerConfig::demo(), qvbench::quietServerOptions()) {
-        pf::Reachability::forceStatus(pf::Reachability::Status::reachableViaWiFi);
-        port = server_.start();
-        if (port == 0) std::abort();
-        auto& defaults = pf::UserDefaults::standard();
-        for (const auto key : {qv::StorageServiceConfig::kServerIPKey, qv::StorageServiceConfig::kLoginServerIPKey}) {
-            defaults.setString("127.0.0.1", std::string(key));
-        }
-        for (const auto key : {qv::StorageServiceConfig::kServerPortKey, qv::StorageServiceConfig::kLoginServerPortKey}) {
-            defaults.setString(std::to_string(port), std::string(key));
-        }
-        qv::RoomConnections::install();
-        qv::commonAppDelegate::setConfig(qv::AppConfig::create());
-        settings = qv::Settings::create();
-        qv::commonAppDelegate::setSettings(settings);
-        hub = qv::CalendarDataManager::create();
-        qv::commonAppDelegate::setCalDataManger(hub);
-        qv::commonAppDelegate::setConfigDefine(hub->configDefine);
-        hub->storageConfig->useHttps = false;
-        hub->storageConfig->applyServerSettings();
-        adaptor = std::make_shared<qv::RestStorageServiceAdaptor>(hub->storageConfig);
-        service = std::make_shared<qv::QuorvaneCloudService>(adaptor);
-        hub->cloudSrv = service;
-        qv::commonAppDelegate::setCloudSrv(service);
-        auto& record = *hub->configDefine;
-        record.companyCode.set("demo");
-        record.userName.set("alice");
-        record.userPass.set("alice123");
-        record.deviceID.set("dc03BENCH");
-        signedIn = qv::StorageServiceLogic::commonLogin(false) == 1;
-    }
-    ~FacadeSession() {
-        qv::commonAppDelegate::setCloudSrv(nullptr);
-        hub->cloudSrv.reset();
-        service.reset();
-    }
-
-    // A document of generated JPEG pages in alice's My Folder; its key.
-    std::string putPages(const std::string& path, int count, int width, int height) {
-        const auto made = qvserver::PageDocuments::make(server_.store(), server_.config(),
-                                                        {"alice", path, count, width, height, "jpeg", {}});
-        return "/FILE/" + made.id + "/" + pf::FileUtil::lastComponent(path);
-    }
-
-    // Puts a file of `size` bytes into alice's My Folder.
-    bool putFile(const std::string& name, int64_t size) {
-        const std::string staged = (server_.store().stagingDir() / ("bench-" + name)).string();
-        if (!writePattern(staged, size, 0)) return false;
-        const auto root = qvserver::WirePaths::myRootOf(server_.store(), "K000001", "alice");
-        qvserver::StoredObject meta;
-        meta.owner = meta.author = "alice";
-        (void)server_.store().putFile(root.id, name, staged, meta);
-        return true;
-    }
-    std::vector<std::string> headers() const {
-        return {"Authorization: " + adaptor->getHTTPAuthorization(), "X-Device-Id: dc03BENCH"};
-    }
-
-    pf::TemporarySandbox sandbox;
-    int port = 0;
-    std::shared_ptr<qv::Settings> settings;
-    std::shared_ptr<qv::CalendarDataManager> hub;
-    std::shared_ptr<qv::RestStorageServiceAdaptor> adaptor;
-    std::shared_ptr<qv::QuorvaneCloudService> service;
-    bool signedIn = false;
-
-private:
-    qvserver::Server server_;
-};
-
-FacadeSession& session() {
-    static const bool curlReady = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-    static FacadeSession instance;
-    (void)curlReady;
-    return instance;
 }
 
 std::size_t toFile(char* data, std::size_t size, std::size_t count, void* file) {
@@ -287,12 +195,12 @@ pf::Bytes encodeJpeg(const RgbImage& image) {
 // ---- the benchmarks
 
 void BM_OfflineFileCopy256MiBAgainstFileUtil(benchmark::State& state) {
-    FacadeSession& facade = session();
+    qvbench::FacadeSession& facade = qvbench::facadeSession();
     const int64_t size = qvbench::workSize(256 * kMiB, 8 * kMiB);
     const std::string copy = *qv::Path::getOffLineLocalPath("/FILE/bench/large.bin");
     const std::string local = qv::Path::fullPathOfTempFile("large.bin");
     const std::string anchorCopy = local + ".anchor";
-    if (!writePattern(copy, size, qv::CloudServiceCommand::kOfflineHeadBytes)) {
+    if (!qvbench::writePattern(copy, size, qv::CloudServiceCommand::kOfflineHeadBytes)) {
         state.SkipWithError("the offline copy could not be written");
         return;
     }
@@ -335,7 +243,7 @@ void BM_OfflineFileCopy256MiBAgainstFileUtil(benchmark::State& state) {
 BENCHMARK(BM_OfflineFileCopy256MiBAgainstFileUtil)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
 void BM_TemporaryFileDownload64MiBAgainstCurl(benchmark::State& state) {
-    FacadeSession& facade = session();
+    qvbench::FacadeSession& facade = qvbench::facadeSession();
     const int64_t size = qvbench::workSize(64 * kMiB, 8 * kMiB);
     if (!facade.signedIn || !facade.putFile("download.bin", size)) {
         state.SkipWithError("the session or the file could not be made");
@@ -377,7 +285,7 @@ void BM_TemporaryFileDownload64MiBAgainstCurl(benchmark::State& state) {
 BENCHMARK(BM_TemporaryFileDownload64MiBAgainstCurl)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
 void BM_OfflineThumbnail4000x3000At512AgainstLibjpeg(benchmark::State& state) {
-    (void)session();
+    (void)qvbench::facadeSession();
     const double width = static_cast<double>(qvbench::workSize(4000, 800));
     const double height = width * 3 / 4;
     pf::BitmapContext context({width, height}, 1, true);
@@ -469,7 +377,7 @@ bool viewerFetchesEveryPage(const std::string& key, int pages, const std::shared
 }
 
 void BM_ViewerPagesOfA12PageDocumentAgainstCurlAndImage(benchmark::State& state) {
-    FacadeSession& facade = session();
+    qvbench::FacadeSession& facade = qvbench::facadeSession();
     const int pages = static_cast<int>(qvbench::workSize(12, 4));
     const std::string key = facade.signedIn ? facade.putPages("Docs/Bench guide.pdf", pages, 1240, 1754) : "";
     auto clock = std::make_shared<pf::VirtualClock>();
@@ -511,7 +419,7 @@ void BM_ViewerPagesOfA12PageDocumentAgainstCurlAndImage(benchmark::State& state)
 BENCHMARK(BM_ViewerPagesOfA12PageDocumentAgainstCurlAndImage)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 void BM_ViewerHalvesA4000x3000PageAgainstLibjpeg(benchmark::State& state) {
-    (void)session();
+    (void)qvbench::facadeSession();
     const double width = 4000;  // above the 8.7 million pixels that are halved, also in the smoke run
     const double height = width * 3 / 4;
     pf::BitmapContext context({width, height}, 1, true);

@@ -55,16 +55,7 @@ constexpr const char* kFolderName = "Big";
 class FolderScreenSession {
 public:
     explicit FolderScreenSession(int64_t entries) : server_(qvserver::ServerConfig::demo(), qvbench::quietServerOptions()) {
-        pf::Reachability::forceStatus(pf::Reachability::Status::reachableViaWiFi);
-        const int port = server_.start();
-        if (port == 0) std::abort();
-        auto& defaults = pf::UserDefaults::standard();
-        for (const auto key : {qv::StorageServiceConfig::kServerIPKey, qv::StorageServiceConfig::kLoginServerIPKey}) {
-            defaults.setString("127.0.0.1", std::string(key));
-        }
-        for (const auto key : {qv::StorageServiceConfig::kServerPortKey, qv::StorageServiceConfig::kLoginServerPortKey}) {
-            defaults.setString(std::to_string(port), std::string(key));
-        }
+        const int port = qvbench::startForTheClient(server_);
         url = "http://127.0.0.1:" + std::to_string(port) + "/FOLDER/" + kFolderName;
         qv::RoomConnections::install();
         qv::commonAppDelegate::setConfig(qv::AppConfig::create());

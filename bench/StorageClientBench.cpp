@@ -5,6 +5,7 @@
 //   - 10,000 files of 4 KiB queued in the batch queue and replayed by the worker, beside a
 //     libcurl loop sending the same status query and upload for each file;
 //   - a listing answer of 10,000 entries turned into records, beside libxml2 parsing it alone.
+#include "bench/CurlClient.h"
 #include "bench/Elapsed.h"
 #include "bench/QuietServer.h"
 #include "bench/SideBySide.h"
@@ -103,95 +104,11 @@ int64_t statusKilobytes(const std::string& field) {
     return -1;
 }
 
-std::size_t collect(char* data, std::size_t size, std::size_t count, void* target) {
-    static_cast<std::string*>(target)->append(data, size * count);
-    return size * count;
-}
-
-std::size_t toFile(char* data, std::size_t size, std::size_t count, void* file) {
-    return std::fwrite(data, 1, size * count, static_cast<std::FILE*>(file));
-}
-
-// The anchor: one libcurl handle (its connection kept), the account's headers.
-class CurlClient {
-public:
-    explicit CurlClient(const std::vector<std::string>& headers) : handle_(curl_easy_init(), curl_easy_cleanup) {
-        for (const auto& header : headers) headers_ = curl_slist_append(headers_, header.c_str());
-        curl_easy_setopt(handle_.get(), CURLOPT_NOSIGNAL, 1L);
-    }
-    ~CurlClient() { curl_slist_free_all(headers_); }
-    CurlClient(const CurlClient&) = delete;
-    CurlClient& operator=(const CurlClient&) = delete;
-
-    long get(const std::string& url, std::string& body) {
-        reset(url, headers_);
-        curl_easy_setopt(handle_.get(), CURLOPT_WRITEFUNCTION, collect);
-        curl_easy_setopt(handle_.get(), CURLOPT_WRITEDATA, &body);
-        return perform();
-    }
-    long getToFile(const std::string& url, const std::string& path) {
-        std::FILE* file = std::fopen(path.c_str(), "wb");
-        if (!file) return 0;
-        // Written in pieces of the size the client writes, not in the library's 16 KiB blocks.
-        std::vector<char> buffer(static_cast<size_t>(kMiB));
-        std::setvbuf(file, buffer.data(), _IOFBF, buffer.size());
-        reset(url, headers_);
-        curl_easy_setopt(handle_.get(), CURLOPT_WRITEFUNCTION, toFile);
-        curl_easy_setopt(handle_.get(), CURLOPT_WRITEDATA, file);
-        const long status = perform();
-        std::fclose(file);
-        return status;
-    }
-    long send(const std::string& url, const std::string& method, const uint8_t* data, size_t length,
-              const std::string& range) {
-        curl_slist* headers = nullptr;
-        for (curl_slist* item = headers_; item; item = item->next) headers = curl_slist_append(headers, item->data);
-        if (!range.empty()) headers = curl_slist_append(headers, ("x-xqs-file-write-range: " + range).c_str());
-        headers = curl_slist_append(headers, "Expect:");
-        reset(url, headers);
-        std::string body;
-        curl_easy_setopt(handle_.get(), CURLOPT_CUSTOMREQUEST, method.c_str());
-        curl_easy_setopt(handle_.get(), CURLOPT_POSTFIELDS, data);
-        curl_easy_setopt(handle_.get(), CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(length));
-        curl_easy_setopt(handle_.get(), CURLOPT_WRITEFUNCTION, collect);
-        curl_easy_setopt(handle_.get(), CURLOPT_WRITEDATA, &body);
-        const long status = perform();
-        curl_slist_free_all(headers);
-        return status;
-    }
-
-private:
-    void reset(const std::string& url, curl_slist* headers) {
-        curl_easy_reset(handle_.get());
-        curl_easy_setopt(handle_.get(), CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(handle_.get(), CURLOPT_URL, url.c_str());
-        curl_easy_setopt(handle_.get(), CURLOPT_HTTPHEADER, headers);
-    }
-    long perform() {
-        long status = 0;
-        if (curl_easy_perform(handle_.get()) != CURLE_OK) return 0;
-        curl_easy_getinfo(handle_.get(), CURLINFO_RESPONSE_CODE, &status);
-        return status;
-    }
-
-    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> handle_;
-    curl_slist* headers_ = nullptr;
-};
-
 // The demo emulator in process, and the client signed in to it as alice.
 class Session {
 public:
     Session() : server_(qvserver::ServerConfig::demo(), qvbench::quietServerOptions()) {
-        pf::Reachability::forceStatus(pf::Reachability::Status::reachableViaWiFi);
-        const int port = server_.start();
-        if (port == 0) std::abort();
-        auto& defaults = pf::UserDefaults::standard();
-        for (const auto key : {qv::StorageServiceConfig::kServerIPKey, qv::StorageServiceConfig::kLoginServerIPKey}) {
-            defaults.setString("127.0.0.1", std::string(key));
-        }
-        for (const auto key : {qv::StorageServiceConfig::kServerPortKey, qv::StorageServiceConfig::kLoginServerPortKey}) {
-            defaults.setString(std::to_string(port), std::string(key));
-        }
+        (void)qvbench::startForTheClient(server_);
         config = std::make_shared<qv::StorageServiceConfig>();
         config->applyServerSettings();
         config->maxDownloadSize = qv::StorageServiceConfig::kPieceBytes;
@@ -232,7 +149,7 @@ Session& session() {
 // handed over by `pieceAt(offset, length)`.
 using PieceSource = std::function<const uint8_t*(int64_t at, int64_t length)>;
 
-bool curlUpload(CurlClient& curl, const std::string& url, const std::string& md5, int64_t size,
+bool curlUpload(qvbench::CurlClient& curl, const std::string& url, const std::string& md5, int64_t size,
                 const PieceSource& pieceAt) {
     std::string status;
     if (curl.get(url + "?md5=" + md5, status) != 200) return false;
@@ -249,13 +166,13 @@ bool curlUpload(CurlClient& curl, const std::string& url, const std::string& md5
     return true;
 }
 
-bool curlUpload(CurlClient& curl, const std::string& url, const std::string& md5, const pf::Bytes& content) {
+bool curlUpload(qvbench::CurlClient& curl, const std::string& url, const std::string& md5, const pf::Bytes& content) {
     return curlUpload(curl, url, md5, static_cast<int64_t>(content.size()),
                       [&](int64_t at, int64_t) { return content.data() + at; });
 }
 
 // The same transfer as the client's: each piece read from the file just before it is sent.
-bool curlUploadFile(CurlClient& curl, const std::string& url, const std::string& md5, const std::string& path) {
+bool curlUploadFile(qvbench::CurlClient& curl, const std::string& url, const std::string& md5, const std::string& path) {
     std::unique_ptr<std::FILE, decltype(&std::fclose)> file(std::fopen(path.c_str(), "rb"), std::fclose);
     if (!file) return false;
     std::fseek(file.get(), 0, SEEK_END);
@@ -331,7 +248,7 @@ void BM_UploadAndDownload256MiBAgainstCurl(benchmark::State& state) {
     const std::string source = s.tmp() + "/large.src";
     pf::FileUtil::createDirectories(s.tmp());
     writePatternFile(source, bytes);
-    CurlClient curl(s.headers);
+    qvbench::CurlClient curl(s.headers);
     qv::HistoryBuffer history;
     Spent clientUp, curlUp, clientDown, curlDown;
     double peakAboveIdleMiB = 0;
@@ -456,7 +373,7 @@ bool queueAndReplay(Session& s, const std::string& folder, const std::vector<std
 }
 
 // The anchor: the same status query and upload of each file's content from a curl loop.
-bool curlLoop(const Session& s, CurlClient& curl, const std::string& folder) {
+bool curlLoop(const Session& s, qvbench::CurlClient& curl, const std::string& folder) {
     for (int i = 0; i < smallFiles(); ++i) {
         const pf::Bytes content = pattern(static_cast<size_t>(kSmallBytes), static_cast<uint32_t>(i + 1));
         const std::string md5 = pf::Digest::md5Hex(content);
@@ -471,7 +388,7 @@ bool curlLoop(const Session& s, CurlClient& curl, const std::string& folder) {
 // equally full stores on the emulator.
 void BM_BatchQueueWithoutPausesOf10000SmallFilesAgainstCurlLoop(benchmark::State& state) {
     Session& s = session();
-    CurlClient curl(s.headers);
+    qvbench::CurlClient curl(s.headers);
     double queueSeconds = 0;
     double curlSeconds = 0;
     double enqueueSeconds = 0;

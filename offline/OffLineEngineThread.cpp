@@ -190,13 +190,14 @@ void OffLineEngineThread::saveJobToDisk() {
                 .push_back({job->folderName, job->status.load(), job->data->downloadIndex, job->data->downloadCount});
         }
     }
-    auto& defaults = pf::UserDefaults::standard();
-    defaults.setString(OfflineJobStrings::format(mine), std::string(kFolderStringsKey));
-    defaults.setString(OfflineJobStrings::format(shared), std::string(kShareFolderStringsKey));
     const auto config = storageConfig();
     const double expires = config ? config->disapperTimeMyFolder.get().secondsSince1970 : 0.0;
-    defaults.setString(pf::format("%f", expires), std::string(kMyFolderTimeKey));
-    (void)defaults.synchronize();
+    // One write of the defaults' file: the download saves after every file.
+    pf::UserDefaults::standard().setObjects({
+        {std::string(kFolderStringsKey), pf::Value(OfflineJobStrings::format(mine))},
+        {std::string(kShareFolderStringsKey), pf::Value(OfflineJobStrings::format(shared))},
+        {std::string(kMyFolderTimeKey), pf::Value(pf::format("%f", expires))},
+    });
 }
 
 void OffLineEngineThread::isTurnOffFromTime() { check_->isTurnOffFromTime(); }
@@ -340,6 +341,12 @@ void OffLineEngineThread::onMainThread(const std::function<void()>& work) {
 }
 
 void OffLineEngineThread::refreshRow(const std::shared_ptr<JobObject>& job) {
+    // No settings screen, no row: the download does not wait for the main thread after every
+    // file. (The screen is only looked at, never held, off the main thread.)
+    {
+        std::lock_guard lock(controllerLock_);
+        if (controller_.expired()) return;
+    }
     onMainThread([this, job] {
         if (const auto screen = controller()) screen->ChangeLabelStatus(job);
     });

@@ -41,10 +41,10 @@ FileInfoList OfflineFolderDownload::walkRecords(const std::shared_ptr<CloudServi
     return records;
 }
 
-bool OfflineFolderDownload::hasObjectKey(const ObjectLookup::FileMap& map, const std::string& uk) {
-    const std::string object = StorageServiceLogic::offlineGetObject(uk);
-    return std::any_of(map.begin(), map.end(),
-                       [&](const auto& entry) { return StorageServiceLogic::offlineGetObject(entry.first) == object; });
+std::unordered_set<std::string> OfflineFolderDownload::objectKeysOf(const ObjectLookup::FileMap& map) {
+    std::unordered_set<std::string> keys;
+    for (const auto& entry : map) keys.insert(StorageServiceLogic::offlineGetObject(entry.first));
+    return keys;
 }
 
 namespace {
@@ -117,7 +117,11 @@ void OfflineFolderDownload::resetWalk(JobObject& job) {
 
 int64_t OfflineFolderDownload::walkAgainWhileLocked(const std::string& folder, JobObject& job) {
     OffLineBatchThread& engine = owner_.engine();
-    Walk walk{job, {}};
+    Walk walk{job, {}, {}};
+    {
+        std::lock_guard lock(engine.jobLock);
+        walk.downloaded = objectKeysOf(job.data->fileMapData);
+    }
     int64_t result = getElementFromPathForDownload(folder, walk, 0);
     // A failure while the application was in the background is tried once more per trip there.
     while (result != ResultCode::kSuccess && engine.isLockScreen.exchange(false)) {
@@ -166,7 +170,9 @@ int64_t OfflineFolderDownload::getElementFromPathForDownload(const std::string& 
         }
         std::lock_guard lock(engine.jobLock);
         job.rightFilesArray.push_back(uk);
-        if (unchangedIn(old.get(), *record) && hasObjectKey(job.data->fileMapData, uk)) continue;
+        if (unchangedIn(old.get(), *record) && walk.downloaded.contains(StorageServiceLogic::offlineGetObject(uk))) {
+            continue;
+        }
         job.data->downloadNeedFile.push_back(record);
         ++job.data->downloadCount;
     }

@@ -20,6 +20,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace qv {
@@ -43,14 +44,16 @@ public:
     // The listing's records a walk takes, typed: those under ".Trash." and the
     // confidential-distribution folders are taken out of the command too.
     static std::vector<std::shared_ptr<class fileInformation>> walkRecords(const std::shared_ptr<class CloudServiceCommand>& listing);
-    // The map holds a key of the same object key.
-    static bool hasObjectKey(const std::map<std::string, std::shared_ptr<class CloudServiceCommand>>& map,
-                             const std::string& uk);
+    // The object keys of a map's keys: a file is known to the map when its own object key is
+    // among them. Made once per walk (thousands of files each looked up).
+    static std::unordered_set<std::string> objectKeysOf(
+        const std::map<std::string, std::shared_ptr<class CloudServiceCommand>>& map);
 
 private:
     struct Walk {
         JobObject& job;
         std::set<std::string> seen;
+        std::unordered_set<std::string> downloaded;  // object keys of the job's map before the walk
     };
     int64_t getElementFromPathForDownload(const std::string& folder, Walk& walk, int depth);
     int64_t walkAgainWhileLocked(const std::string& folder, JobObject& job);

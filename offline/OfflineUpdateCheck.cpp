@@ -29,6 +29,7 @@
 #include "storage/OffLineBatchThread.h"
 #include "storage/OffLineCMDConfig.h"
 #include "storage/OfflineCopies.h"
+#include "storage/StorageServiceLogic.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -295,29 +296,31 @@ bool OfflineUpdateCheck::compareJobs() {
             std::lock_guard lock(engine.jobLock);
             job->dataNew2->fileMapData.clear();
         }
-        std::vector<std::string> updates;
-        std::vector<std::string> deletions;
+        Comparison walk{*job, {}, {}, {}, {}};
         if (!job->isDel) {
-            std::set<std::string> seen;
-            if (!getElementFromPathForUpdate(job->serverPath(), *job, updates, deletions, seen, 0)) return false;
+            {
+                std::lock_guard lock(engine.jobLock);
+                walk.downloaded = OfflineFolderDownload::objectKeysOf(job->data->fileMapData);
+            }
+            if (!getElementFromPathForUpdate(job->serverPath(), walk, 0)) return false;
             if (engine.isOfflineCheckingCancel) return true;
         }
         std::lock_guard lock(engine.jobLock);
         std::lock_guard lists(job->data->listLock);
-        job->data->updateFiles = std::move(updates);
-        job->data->deleteFiles = std::move(deletions);
+        job->data->updateFiles = std::move(walk.updates);
+        job->data->deleteFiles = std::move(walk.deletions);
     }
     return true;
 }
 
-bool OfflineUpdateCheck::getElementFromPathForUpdate(const std::string& folder, JobObject& job,
-                                                     std::vector<std::string>& updates,
-                                                     std::vector<std::string>& deletions, std::set<std::string>& seen,
-                                                     int depth) {
+bool OfflineUpdateCheck::getElementFromPathForUpdate(const std::string& folder, Comparison& walk, int depth) {
     OffLineBatchThread& engine = owner_.engine();
+    JobObject& job = walk.job;
+    std::vector<std::string>& updates = walk.updates;
+    std::vector<std::string>& deletions = walk.deletions;
     if (job.isDel || engine.isOfflineCheckingCancel) return true;
     const std::string path = Path::urlPathFromPath(folder);
-    if (depth >= kMaxDepth || !seen.insert(path).second) {
+    if (depth >= kMaxDepth || !walk.seen.insert(path).second) {
         std::fprintf(stderr, "offline: folder skipped by the check (repeated or too deep): %s\n", path.c_str());
         return true;
     }
@@ -344,14 +347,10 @@ bool OfflineUpdateCheck::getElementFromPathForUpdate(const std::string& folder, 
         const auto old = previous(*record);
         if (record->isFolder()) {
             if (!old) add(updates, uk);
-            (void)getElementFromPathForUpdate(uk, job, updates, deletions, seen, depth + 1);
+            (void)getElementFromPathForUpdate(uk, walk, depth + 1);
             if (old && old->timestamp != record->timestamp) add(updates, uk);
         } else if (record->isFile()) {
-            bool neverDownloaded = false;
-            {
-                std::lock_guard lock(engine.jobLock);
-                neverDownloaded = !OfflineFolderDownload::hasObjectKey(job.data->fileMapData, uk);
-            }
+            const bool neverDownloaded = !walk.downloaded.contains(StorageServiceLogic::offlineGetObject(uk));
             if (!old || neverDownloaded || old->timestamp != record->timestamp) {
                 add(updates, old && old->timestamp != record->timestamp ? fileInformation::textOf(old->uk) : uk);
                 add(updates, path);
@@ -364,7 +363,7 @@ bool OfflineUpdateCheck::getElementFromPathForUpdate(const std::string& folder, 
         if (stays) continue;
         add(deletions, fileInformation::textOf(old->uk));
         if (old->isFolder()) {
-            (void)getElementFromPathForUpdate(fileInformation::textOf(old->uk), job, updates, deletions, seen, depth + 1);
+            (void)getElementFromPathForUpdate(fileInformation::textOf(old->uk), walk, depth + 1);
         } else {
             add(deletions, path);
         }

@@ -20,6 +20,7 @@
 #include <set>
 #include <stop_token>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace qv {
@@ -54,8 +55,15 @@ private:
     struct Overlay;
     bool refreshNewFolderList(Overlay& overlay);
     bool compareJobs();
-    bool getElementFromPathForUpdate(const std::string& folder, JobObject& job, std::vector<std::string>& updates,
-                                     std::vector<std::string>& deletions, std::set<std::string>& seen, int depth);
+    // One job's walk: what it found, the folders seen, the object keys of the job's map.
+    struct Comparison {
+        JobObject& job;
+        std::vector<std::string> updates;
+        std::vector<std::string> deletions;
+        std::set<std::string> seen;
+        std::unordered_set<std::string> downloaded;
+    };
+    bool getElementFromPathForUpdate(const std::string& folder, Comparison& walk, int depth);
     void haveUpdateArea();
     void endCheck();
     void switchOffExpired(JobObject& job, bool keepSwitch);

@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/sendfile.h>
 #include <sys/socket.h>
@@ -353,6 +354,10 @@ void HttpListener::Impl::acceptLoop() {
                         static_cast<suseconds_t>((limits.ioTimeout - seconds).count() * 1000)};
         ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
         ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
+        // A file body follows its head at once instead of waiting for the peer to acknowledge
+        // the head (delayed there by up to 40 ms, which every small download paid).
+        const int noDelay = 1;
+        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof noDelay);
         std::lock_guard lock(mutex);
         if (stopping) {
             ::close(fd);

@@ -81,13 +81,17 @@ Value::Array UserDefaults::arrayForKey(const std::string& key) const {
     return value.isArray() ? *value.asArray() : Value::Array{};
 }
 
-void UserDefaults::setObject(Value value, const std::string& key) {
+void UserDefaults::setObject(Value value, const std::string& key) { setObjects(Value::Dictionary{{key, std::move(value)}}); }
+
+void UserDefaults::setObjects(Value::Dictionary values) {
     {
         std::lock_guard guard(lock_);
-        if (value.isNull()) {
-            values_.erase(key);
-        } else {
-            values_[key] = std::move(value);
+        for (auto& [key, value] : values) {
+            if (value.isNull()) {
+                values_.erase(key);
+            } else {
+                values_[key] = std::move(value);
+            }
         }
         writeLocked(nullptr);
     }

@@ -49,6 +49,8 @@ public:
     void setBool(bool value, const std::string& key) { setObject(Value(value), key); }
     void setDouble(double value, const std::string& key) { setObject(Value(value), key); }
     void removeObjectForKey(const std::string& key);
+    // Several keys set (a null value removes its key) in one write of the file and one notice.
+    void setObjects(Value::Dictionary values);
 
     // Set values merged over the registered ones.
     Value::Dictionary dictionaryRepresentation() const;

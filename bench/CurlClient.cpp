@@ -1,0 +1,86 @@
+#include "bench/CurlClient.h"
+
+namespace qvbench {
+
+namespace {
+
+constexpr size_t kFileBufferBytes = 1024 * 1024;
+
+std::size_t collect(char* data, std::size_t size, std::size_t count, void* target) {
+    static_cast<std::string*>(target)->append(data, size * count);
+    return size * count;
+}
+
+std::size_t toFile(char* data, std::size_t size, std::size_t count, void* file) {
+    return std::fwrite(data, 1, size * count, static_cast<std::FILE*>(file));
+}
+
+}  // namespace
+
+CurlClient::CurlClient(const std::vector<std::string>& headers) : handle_(curl_easy_init(), curl_easy_cleanup) {
+    for (const auto& header : headers) headers_ = curl_slist_append(headers_, header.c_str());
+    curl_easy_setopt(handle_.get(), CURLOPT_NOSIGNAL, 1L);
+}
+
+CurlClient::~CurlClient() { curl_slist_free_all(headers_); }
+
+long CurlClient::get(const std::string& url, std::string& body, const std::string& range) {
+    reset(url, headers_);
+    if (!range.empty()) curl_easy_setopt(handle_.get(), CURLOPT_RANGE, range.c_str());
+    curl_easy_setopt(handle_.get(), CURLOPT_WRITEFUNCTION, collect);
+    curl_easy_setopt(handle_.get(), CURLOPT_WRITEDATA, &body);
+    return perform();
+}
+
+long CurlClient::getToFile(const std::string& url, const std::string& path) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) return 0;
+    // Written in pieces of the size the client writes, not in the library's 16 KiB blocks.
+    std::vector<char> buffer(kFileBufferBytes);
+    std::setvbuf(file, buffer.data(), _IOFBF, buffer.size());
+    const long status = getInto(url, file);
+    std::fclose(file);
+    return status;
+}
+
+long CurlClient::getInto(const std::string& url, std::FILE* file, const std::string& range) {
+    reset(url, headers_);
+    if (!range.empty()) curl_easy_setopt(handle_.get(), CURLOPT_RANGE, range.c_str());
+    curl_easy_setopt(handle_.get(), CURLOPT_WRITEFUNCTION, toFile);
+    curl_easy_setopt(handle_.get(), CURLOPT_WRITEDATA, file);
+    return perform();
+}
+
+long CurlClient::send(const std::string& url, const std::string& method, const uint8_t* data, size_t length,
+                      const std::string& range) {
+    curl_slist* headers = nullptr;
+    for (curl_slist* item = headers_; item; item = item->next) headers = curl_slist_append(headers, item->data);
+    if (!range.empty()) headers = curl_slist_append(headers, ("x-xqs-file-write-range: " + range).c_str());
+    headers = curl_slist_append(headers, "Expect:");
+    reset(url, headers);
+    std::string body;
+    curl_easy_setopt(handle_.get(), CURLOPT_CUSTOMREQUEST, method.c_str());
+    curl_easy_setopt(handle_.get(), CURLOPT_POSTFIELDS, data);
+    curl_easy_setopt(handle_.get(), CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(length));
+    curl_easy_setopt(handle_.get(), CURLOPT_WRITEFUNCTION, collect);
+    curl_easy_setopt(handle_.get(), CURLOPT_WRITEDATA, &body);
+    const long status = perform();
+    curl_slist_free_all(headers);
+    return status;
+}
+
+void CurlClient::reset(const std::string& url, curl_slist* headers) {
+    curl_easy_reset(handle_.get());
+    curl_easy_setopt(handle_.get(), CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(handle_.get(), CURLOPT_URL, url.c_str());
+    curl_easy_setopt(handle_.get(), CURLOPT_HTTPHEADER, headers);
+}
+
+long CurlClient::perform() {
+    long status = 0;
+    if (curl_easy_perform(handle_.get()) != CURLE_OK) return 0;
+    curl_easy_getinfo(handle_.get(), CURLINFO_RESPONSE_CODE, &status);
+    return status;
+}
+
+}  // namespace qvbench

@@ -1,0 +1,40 @@
+#pragma once
+// The anchor of the benchmarks that talk to the emulator: one libcurl handle (its connection
+// kept from request to request, as the client keeps its own) sending the account's headers.
+// Each call answers the HTTP status, 0 when no answer came.
+
+#include <curl/curl.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace qvbench {
+
+class CurlClient {
+public:
+    explicit CurlClient(const std::vector<std::string>& headers);
+    ~CurlClient();
+    CurlClient(const CurlClient&) = delete;
+    CurlClient& operator=(const CurlClient&) = delete;
+
+    // `range` ("0-1048575"), when given, asks for those bytes only.
+    long get(const std::string& url, std::string& body, const std::string& range = {});
+    long getToFile(const std::string& url, const std::string& path);
+    // Appends the answer's body to an open file.
+    long getInto(const std::string& url, std::FILE* file, const std::string& range = {});
+    // `range`, when given, goes in the storage protocol's write-range header.
+    long send(const std::string& url, const std::string& method, const uint8_t* data, size_t length,
+              const std::string& range);
+
+private:
+    void reset(const std::string& url, curl_slist* headers);
+    long perform();
+
+    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> handle_;
+    curl_slist* headers_ = nullptr;
+};
+
+}  // namespace qvbench

@@ -1,0 +1,60 @@
+#pragma once
+// The demo emulator in process and the facade's session hub signed in to it as alice: the
+// setting of the benchmarks that run the storage facade and the subsystems above it. One
+// session serves the whole run (facadeSession()), since the hub is the process's own.
+
+#include "server/Server.h"
+
+#include "platform/foundation/Sandbox.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace qv {
+class CalendarDataManager;
+class QuorvaneCloudService;
+class RestStorageServiceAdaptor;
+class Settings;
+}  // namespace qv
+
+namespace qvbench {
+
+// Writes a file of `size` bytes after a head of `head` bytes, in pieces of 1 MiB.
+bool writePattern(const std::string& path, int64_t size, size_t head);
+
+class FacadeSession {
+public:
+    FacadeSession();
+    ~FacadeSession();
+    FacadeSession(const FacadeSession&) = delete;
+    FacadeSession& operator=(const FacadeSession&) = delete;
+
+    // A document of generated JPEG pages in alice's My Folder; its key.
+    std::string putPages(const std::string& path, int count, int width, int height);
+    // Puts a file of `size` bytes into alice's My Folder.
+    bool putFile(const std::string& name, int64_t size) { return !putFileIn(myFolderId(), name, size).empty(); }
+    // The object id of alice's My Folder, of a new folder in a folder, of a new file of `size`
+    // bytes in a folder (empty when it could not be written).
+    std::string myFolderId();
+    std::string makeFolderIn(const std::string& parentId, const std::string& name);
+    std::string putFileIn(const std::string& parentId, const std::string& name, int64_t size);
+    std::vector<std::string> headers() const;
+    qvserver::Server& server() { return server_; }
+
+    pf::TemporarySandbox sandbox;
+    int port = 0;
+    std::shared_ptr<qv::Settings> settings;
+    std::shared_ptr<qv::CalendarDataManager> hub;
+    std::shared_ptr<qv::RestStorageServiceAdaptor> adaptor;
+    std::shared_ptr<qv::QuorvaneCloudService> service;
+    bool signedIn = false;
+
+private:
+    qvserver::Server server_;
+};
+
+FacadeSession& facadeSession();
+
+}  // namespace qvbench

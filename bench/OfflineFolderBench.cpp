@@ -1,0 +1,374 @@
+// The offline folders' goals, each beside curl in the same run, on the demo emulator in
+// process with alice signed in and the offline engine built from her folders:
+//   - the download of kept folders: "Offline small", 2,000 files of 4 KiB in 20 sub-folders
+//     (files per second; goal: ≥ 0.5 × curl's), and "Offline big", one 64 MiB file (MB/s; goal:
+//     ≥ 0.9 × curl's); curl makes the same listings and piece requests and writes the same
+//     files. The engine's own download procedure runs on a thread of its own while the main
+//     loop turns; the job's data is cleared between rounds, untimed;
+//   - the update check of both folders with nothing changed, beside curl making the same
+//     requests (those the emulator received from the check: the probe and every listing); goal
+//     ≤ 1.5 × its time. The check's 1 s settle pause is skipped on a virtual clock.
+#include "bench/CurlClient.h"
+#include "bench/Elapsed.h"
+#include "bench/FacadeSession.h"
+#include "bench/WorkSize.h"
+#include "CloudServiceSDK/CloudService/CloudServiceCommand.h"
+#include "CloudServiceSDK/CloudService/Path.h"
+#include "CloudServiceSDK/CloudService/StorageServiceConfig.h"
+#include "common/commonAppDelegate.h"
+#include "config/CalendarDataManager.h"
+#include "config/ConfigInfo.h"
+#include "offline/OffLineEngineThread.h"
+#include "offline/OfflineFolderDownload.h"
+#include "offline/OfflineUpdateCheck.h"
+#include "platform/foundation/FileUtil.h"
+#include "platform/foundation/TextUtil.h"
+#include "platform/time/Clock.h"
+#include "platform/time/RunLoop.h"
+#include "platform/time/VirtualClock.h"
+#include "server/RequestRecorder.h"
+#include "storage/JobObject.h"
+#include "storage/OffLineBatchThread.h"
+#include "storage/OfflineEventObject.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using qvbench::Clock;
+using qvbench::secondsSince;
+constexpr int64_t kMiB = 1024 * 1024;
+constexpr int64_t kSmallFileBytes = 4096;
+constexpr int kSubFolders = 20;
+constexpr const char* kSmallFolder = "Offline small";
+constexpr const char* kBigFolder = "Offline big";
+constexpr const char* kBigFile = "big.bin";
+
+std::string pieceRange(int64_t start, int64_t length) {
+    return std::to_string(start) + "-" + std::to_string(start + length - 1);
+}
+
+// The two kept folders on the emulator and the engine's jobs for them, made once; what curl
+// asks for to do the same work as a download of each.
+class OfflineBench {
+public:
+    OfflineBench() : facade_(qvbench::facadeSession()) {
+        smallFiles_ = qvbench::workSize(2000, 200);
+        bigBytes_ = qvbench::workSize(64 * kMiB, 8 * kMiB);
+        ready_ = facade_.signedIn && makeFolders() && startEngine();
+    }
+
+    bool ready() const { return ready_; }
+    int64_t smallFiles() const { return smallFiles_; }
+    int64_t bigBytes() const { return bigBytes_; }
+    qvbench::FacadeSession& facade() { return facade_; }
+    qv::OffLineEngineThread& work() { return *work_; }
+
+    std::shared_ptr<qv::JobObject> job(const std::string& name) {
+        for (const auto& each : engine_->jobs()) {
+            if (each->name() == name) return each;
+        }
+        return nullptr;
+    }
+
+    // The job's copies and listings gone (status 0), switched on again: the state before a
+    // first download. Untimed.
+    bool clear(const std::string& name) {
+        const auto kept = job(name);
+        if (!kept) return false;
+        work_->clearJobDataAndSaveOEOff(*kept);
+        kept->isDel = false;
+        return kept->status == 0;
+    }
+
+    // The engine's download of the folder; true when the job ended downloaded
+    // with a copy of every file in its map.
+    bool download(const std::string& name, size_t files) {
+        const auto kept = job(name);
+        if (!kept) return false;
+        qv::OfflineEventObject start;
+        start.event = qv::OfflineEventObject::kStartDownload;
+        start.userInfo = pf::Value(pf::Value::Dictionary{{"uk", pf::Value("/FOLDER/" + name)}});
+        // On a thread of its own, as on the engine's polling thread, while the main loop turns.
+        pf::RunLoop::main()->runWhile([&] { work_->download().run(kept, start); });
+        std::lock_guard lock(engine_->jobLock);
+        size_t copies = 0;
+        for (const auto& [key, command] : kept->data->fileMapData) copies += key.starts_with("/FILE/") ? 1 : 0;
+        return kept->status == 1 && copies == files;
+    }
+
+    // Curl's side of the small folder: the folder listed twice (the check before the walk and
+    // the walk), each sub-folder once, then every file in one piece into a file of its own.
+    bool curlSmall(qvbench::CurlClient& curl, const std::string& into) {
+        bool done = listTwiceThenEach(curl, kSmallFolder, subFolders_);
+        for (size_t i = 0; i < smallKeys_.size() && done; ++i) {
+            std::FILE* file = std::fopen((into + "/" + std::to_string(i)).c_str(), "wb");
+            done = file && curl.getInto(url(smallKeys_[i]), file, pieceRange(0, piece())) == 206;
+            if (file) std::fclose(file);
+        }
+        return done;
+    }
+
+    // Curl's side of the big folder: listed twice, then the file in the client's pieces.
+    bool curlBig(qvbench::CurlClient& curl, const std::string& into) {
+        if (!listTwiceThenEach(curl, kBigFolder, {})) return false;
+        std::FILE* file = std::fopen((into + "/" + kBigFile).c_str(), "wb");
+        if (!file) return false;
+        std::vector<char> buffer(static_cast<size_t>(kMiB));
+        std::setvbuf(file, buffer.data(), _IOFBF, buffer.size());
+        bool done = true;
+        for (int64_t at = 0; at < bigBytes_ && done; at += piece()) {
+            done = curl.getInto(url(bigKey_), file, pieceRange(at, std::min(piece(), bigBytes_ - at))) == 206;
+        }
+        std::fclose(file);
+        return done && pf::FileUtil::size(into + "/" + kBigFile) == static_cast<uint64_t>(bigBytes_);
+    }
+
+    std::string url(const std::string& key) const {
+        return facade_.hub->storageConfig->connectUrl.get() + qv::Path::urlPathFromPath(key);
+    }
+    int64_t piece() const { return static_cast<int64_t>(facade_.hub->storageConfig->maxDownloadSize.load()); }
+
+private:
+    bool makeFolders() {
+        const std::string small = facade_.makeFolderIn(facade_.myFolderId(), kSmallFolder);
+        for (int folder = 0; folder < kSubFolders; ++folder) {
+            char name[16];
+            std::snprintf(name, sizeof name, "d%02d", folder);
+            const std::string id = facade_.makeFolderIn(small, name);
+            subFolders_.push_back(std::string(kSmallFolder) + "/" + name);
+            for (int64_t file = folder; file < smallFiles_; file += kSubFolders) {
+                const std::string fileName = "f" + std::to_string(file) + ".txt";
+                const std::string fileId = facade_.putFileIn(id, fileName, kSmallFileBytes);
+                if (fileId.empty()) return false;
+                smallKeys_.push_back("/FILE/" + fileId + "/" + fileName);
+            }
+        }
+        const std::string big = facade_.makeFolderIn(facade_.myFolderId(), kBigFolder);
+        const std::string bigId = facade_.putFileIn(big, kBigFile, bigBytes_);
+        bigKey_ = "/FILE/" + bigId + "/" + kBigFile;
+        return !bigId.empty();
+    }
+
+    // The engine built from alice's folders as at a sign-in; the check it starts has ended.
+    bool startEngine() {
+        facade_.hub->configDefine->offlineNotifyDifference = false;
+        engine_ = facade_.hub->offlineThread.get();
+        work_ = engine_ ? qv::OffLineEngineThread::of(*engine_) : nullptr;
+        if (work_ == nullptr) return false;
+        const int before = work_->checksFinished();
+        engine_->initThread(false);
+        return pf::RunLoop::main()->runUntil([&] { return work_->checksFinished() > before; }, 60,
+                                             pf::RunLoop::VirtualTime::hold) &&
+               job(kSmallFolder) && job(kBigFolder);
+    }
+
+    bool listTwiceThenEach(qvbench::CurlClient& curl, const std::string& folder, const std::vector<std::string>& each) {
+        std::vector<std::string> listed{folder, folder};
+        listed.insert(listed.end(), each.begin(), each.end());
+        for (const auto& path : listed) {
+            std::string body;
+            if (curl.get(url("/FOLDER/" + path), body, pieceRange(0, piece())) != 206) return false;
+        }
+        return true;
+    }
+
+    qvbench::FacadeSession& facade_;
+    std::shared_ptr<qv::OffLineBatchThread> engine_;
+    qv::OffLineEngineThread* work_ = nullptr;
+    int64_t smallFiles_ = 0;
+    int64_t bigBytes_ = 0;
+    std::vector<std::string> subFolders_;
+    std::vector<std::string> smallKeys_;
+    std::string bigKey_;
+    bool ready_ = false;
+};
+
+OfflineBench& offlineBench() {
+    static OfflineBench instance;
+    return instance;
+}
+
+// A folder for curl's copies, emptied before each of its rounds.
+std::string freshCurlFolder() {
+    const std::string folder = qv::Path::fullPathOfTempFile("offline-curl");
+    std::error_code error;
+    std::filesystem::remove_all(folder, error);
+    return pf::FileUtil::createDirectories(folder) ? folder : std::string();
+}
+
+struct Sides {
+    double client = 0;
+    double curl = 0;
+};
+
+// Rounds of the client's download and curl's, in alternating order, each side prepared
+// untimed; false when any side failed.
+template <class Client, class Curl>
+bool downloadRounds(benchmark::State& state, const std::string& folder, Client client, Curl curl, Sides& spent) {
+    OfflineBench& bench = offlineBench();
+    qvbench::CurlClient handle(bench.facade().headers());
+    bool done = bench.ready();
+    int round = 0;
+    for (auto _ : state) {
+        const bool clientFirst = ++round % 2 == 0;
+        for (int side = 0; side < 2 && done; ++side) {
+            if ((side == 0) == clientFirst) {
+                done = bench.clear(folder);
+                const auto start = Clock::now();
+                done = done && client();
+                spent.client += secondsSince(start);
+            } else {
+                const std::string into = freshCurlFolder();
+                const auto start = Clock::now();
+                done = !into.empty() && curl(handle, into);
+                spent.curl += secondsSince(start);
+            }
+        }
+    }
+    std::error_code error;
+    std::filesystem::remove_all(qv::Path::fullPathOfTempFile("offline-curl"), error);
+    return done;
+}
+
+void BM_OfflineDownloadOf2000SmallFilesAgainstCurl(benchmark::State& state) {
+    OfflineBench& bench = offlineBench();
+    const auto files = static_cast<size_t>(bench.smallFiles());
+    Sides spent;
+    const bool done = downloadRounds(
+        state, kSmallFolder, [&] { return bench.download(kSmallFolder, files); },
+        [&](qvbench::CurlClient& curl, const std::string& into) { return bench.curlSmall(curl, into); }, spent);
+    if (!done) {
+        state.SkipWithError("a download failed");
+        return;
+    }
+    const double fetched = static_cast<double>(files) * static_cast<double>(state.iterations());
+    state.counters["client_files_per_s"] = fetched / spent.client;
+    state.counters["curl_files_per_s"] = fetched / spent.curl;
+    state.counters["ratio"] = spent.curl / spent.client;
+    std::fprintf(stderr, "offline download of %zu small files: client %.0f files/s, curl %.0f files/s, ratio %.2f (goal >= 0.5)\n",
+                 files, fetched / spent.client, fetched / spent.curl, spent.curl / spent.client);
+}
+BENCHMARK(BM_OfflineDownloadOf2000SmallFilesAgainstCurl)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+void BM_OfflineDownloadOf64MiBAgainstCurl(benchmark::State& state) {
+    OfflineBench& bench = offlineBench();
+    Sides spent;
+    const bool done = downloadRounds(
+        state, kBigFolder, [&] { return bench.download(kBigFolder, 1); },
+        [&](qvbench::CurlClient& curl, const std::string& into) { return bench.curlBig(curl, into); }, spent);
+    if (!done) {
+        state.SkipWithError("a download failed");
+        return;
+    }
+    const double megabytes = static_cast<double>(bench.bigBytes()) / kMiB * static_cast<double>(state.iterations());
+    state.counters["client_MBps"] = megabytes / spent.client;
+    state.counters["curl_MBps"] = megabytes / spent.curl;
+    state.counters["ratio"] = spent.curl / spent.client;
+    std::fprintf(stderr, "offline download of a %lld MiB file: client %.1f MB/s, curl %.1f MB/s, ratio %.2f (goal >= 0.9)\n",
+                 static_cast<long long>(bench.bigBytes() / kMiB), megabytes / spent.client, megabytes / spent.curl,
+                 spent.curl / spent.client);
+}
+BENCHMARK(BM_OfflineDownloadOf64MiBAgainstCurl)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// One update check on the engine's thread, its settle pause skipped on the clock; true when
+// it ended.
+bool updateCheck(OfflineBench& bench, const std::shared_ptr<pf::VirtualClock>& clock) {
+    qv::OffLineEngineThread& work = bench.work();
+    const int before = work.checksFinished();
+    work.updateALLData();
+    const auto limit = Clock::now() + std::chrono::seconds(60);
+    while (work.checksFinished() == before) {
+        if (Clock::now() > limit) return false;
+        (void)pf::RunLoop::main()->runSlice(0.0005);
+        if (clock->waitForSleeper(qv::OffLineEngineThread::kCheckThreadName, 0)) {
+            clock->advance(qv::OfflineUpdateCheck::kSettleSeconds);
+        }
+    }
+    return true;
+}
+
+struct Request {
+    std::string target;
+    std::string range;  // without "bytes="
+};
+
+// What the emulator received since it was last cleared.
+std::vector<Request> receivedRequests(qvbench::FacadeSession& facade) {
+    std::vector<Request> requests;
+    for (const auto& each : facade.server().recorder().requests()) {
+        Request request{each.target, {}};
+        for (const auto& [name, value] : each.headers) {
+            if (pf::toLowerAscii(name) == "range" && value.starts_with("bytes=")) request.range = value.substr(6);
+        }
+        requests.push_back(std::move(request));
+    }
+    return requests;
+}
+
+void BM_OfflineUpdateCheckWithNothingChangedAgainstCurl(benchmark::State& state) {
+    OfflineBench& bench = offlineBench();
+    auto& facade = bench.facade();
+    auto clock = std::make_shared<pf::VirtualClock>();
+    bool done = bench.ready();
+    for (const char* folder : {kSmallFolder, kBigFolder}) {
+        const auto kept = done ? bench.job(folder) : nullptr;
+        if (kept && kept->status == 1 && !kept->isDel) continue;
+        const size_t files = folder == std::string(kSmallFolder) ? static_cast<size_t>(bench.smallFiles()) : 1;
+        done = done && bench.clear(folder) && bench.download(folder, files);
+    }
+    // The requests of one check, which curl then makes in each round.
+    facade.server().recorder().clear();
+    {
+        pf::ScopedClockOverride useClock(clock);
+        done = done && updateCheck(bench, clock);
+    }
+    const auto requests = receivedRequests(facade);
+    const std::string base = facade.hub->storageConfig->connectUrl.get();
+    qvbench::CurlClient curl(facade.headers());
+    Sides spent;
+    int round = 0;
+    for (auto _ : state) {
+        const bool clientFirst = ++round % 2 == 0;
+        for (int side = 0; side < 2 && done; ++side) {
+            const auto start = Clock::now();
+            if ((side == 0) == clientFirst) {
+                pf::ScopedClockOverride useClock(clock);
+                done = updateCheck(bench, clock);
+                spent.client += secondsSince(start);
+            } else {
+                for (const auto& request : requests) {
+                    std::string body;
+                    const long status = curl.get(base + request.target, body, request.range);
+                    done = done && status >= 200 && status < 300;
+                }
+                spent.curl += secondsSince(start);
+            }
+        }
+    }
+    const auto kept = bench.job(kSmallFolder);
+    done = done && requests.size() > static_cast<size_t>(kSubFolders) && kept && kept->status == 1 &&
+           kept->data->updateFiles.empty() && kept->data->deleteFiles.empty();
+    if (!done) {
+        state.SkipWithError("a check or a listing failed, or the check found changes");
+        return;
+    }
+    const double rounds = static_cast<double>(state.iterations());
+    state.counters["client_ms"] = spent.client / rounds * 1e3;
+    state.counters["curl_ms"] = spent.curl / rounds * 1e3;
+    state.counters["ratio"] = spent.client / spent.curl;
+    std::fprintf(stderr, "offline update check, nothing changed (%zu requests): client %.1f ms, curl %.1f ms, ratio %.2f (goal <= 1.5)\n",
+                 requests.size(), spent.client / rounds * 1e3, spent.curl / rounds * 1e3, spent.client / spent.curl);
+}
+BENCHMARK(BM_OfflineUpdateCheckWithNothingChangedAgainstCurl)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
+
+}  // namespace
