@@ -4,6 +4,7 @@
 #include "storage/JobObject.h"
 #include "storage/OffLineBatchThread.h"
 #include "storage/OfflineFolderListing.h"
+#include "storage/OfflineShortcutStore.h"
 #include "support/FacadeEmulatorTest.h"
 
 #include "CloudServiceSDK/CloudService/BriefCaseCopies.h"
@@ -12,6 +13,7 @@
 #include "CloudServiceSDK/CloudService/Path.h"
 #include "CloudServiceSDK/CloudService/ResultCode.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -179,6 +181,19 @@ TEST_F(OfflineFolderListingTest, RecordsThatAreNotKeptFoldersAreRefused) {
     config->enableNewOfflineFunction = false;
     EXPECT_EQ(StorageServiceLogic::getFolderInfoWhenOffLine(offlineRoot.get(), listed), 2);
     EXPECT_TRUE(listed.empty());
+}
+
+TEST_F(OfflineFolderListingTest, FavouritesAreTheShortcutFilesOfTheDeviceOnly) {
+    const std::string folder = OfflineShortcutStore::folder();
+    ASSERT_TRUE(pf::FileUtil::createDirectories(folder + "/sub.fvrt")) << "a folder is no shortcut";
+    for (const char* name : {"Plan.fvrt", "notes.txt", "Plan.fvrt.bak", "Team.folder.fvrt"}) {
+        ASSERT_TRUE(pf::FileUtil::writeAtomically(folder + "/" + name, pf::Bytes(3, 'x')));
+    }
+    engine->refreshFvrtFolderInfos();
+    std::vector<std::string> listed;
+    for (const auto& entry : engine->fvrtFolderInfos) listed.push_back(fileInformation::textOf(entry->displayName));
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, (std::vector<std::string>{"Plan.fvrt", "Team.folder.fvrt"}));
 }
 
 }  // namespace
