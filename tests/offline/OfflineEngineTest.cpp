@@ -237,7 +237,7 @@ TEST_F(OfflineDownloadTest, SwitchingOffMidDownloadStopsAfterTheCurrentFile) {
     (void)file(plans.id, "c.txt", "sea");
     qvserver::FaultRule slow;
     slow.method = "GET";
-    slow.pathPattern = "/FILE/" + a.id + "/*";
+    slow.pathPattern = "/FILE/*";  // the first file, whichever the walk found first
     slow.delay = std::chrono::milliseconds(300);
     slow.remaining = 1;
     server->faults().add(slow);
