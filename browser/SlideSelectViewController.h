@@ -24,7 +24,9 @@ public:
     SlideSelectViewController();
     ~SlideSelectViewController() override;
 
-    int32_t fileInsertType = 0;  // set by the slide viewer; read by nobody here
+    static constexpr int32_t kAddToViewedList = 1;
+
+    int32_t fileInsertType = 0;  // set by the slide viewer (kAddToViewedList); read by nobody here
 
     // The first two rows of the file areas' root list (My Folder, Share Folder).
     Rows defaultDataArray() override;

@@ -25,6 +25,7 @@ enum class ScreenKind {
     netPrintList,    // the list of net-print registrations of the file browser
     memoFilePicker,  // the file browser's picker of a path for a memo's text
     chatFilePicker,  // the file browser's picker of a chat post's attachment
+    slidePicker,     // the file browser's picker of pages added to the slide viewer's list
 };
 
 // Dialogs of other rooms that show themselves and need nothing from the caller.

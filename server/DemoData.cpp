@@ -139,8 +139,9 @@ std::string slideList(const std::string& entries) {
     return R"(<?xml version="1.0" encoding="utf-8"?><SlideListInfo>)" + entries + "</SlideListInfo>";
 }
 
-std::string documentSlides(const std::vector<std::pair<int, int>>& numberAndPage, const std::string& user) {
-    std::string entry = "<PDF><FullPath><![CDATA[/FILE/Docs/Quarterly report.pdf]]></FullPath>";
+std::string documentSlides(const std::vector<std::pair<int, int>>& numberAndPage, const std::string& user,
+                           const std::string& document = "Quarterly report.pdf") {
+    std::string entry = "<PDF><FullPath><![CDATA[/FILE/Docs/" + document + "]]></FullPath>";
     for (const auto& [number, page] : numberAndPage) {
         entry += "<Slide><SlideNum>" + std::to_string(number) + "</SlideNum><PDFPageNo>" + std::to_string(page) +
                  "</PDFPageNo><RegistUsr>" + user + "</RegistUsr></Slide>";
@@ -153,8 +154,10 @@ std::string pictureSlide(int number, const std::string& user) {
            "</SlideNum><RegistUsr>" + user + "</RegistUsr></Picture>";
 }
 
+// Pages of two documents and a picture.
 std::string salesKickoffSlides(const std::string& user) {
-    return slideList(documentSlides({{1, 1}, {2, 2}}, user) + pictureSlide(3, user));
+    return slideList(documentSlides({{1, 1}, {2, 2}}, user) + pictureSlide(3, user) +
+                     documentSlides({{4, 3}, {5, 7}}, user, "Product guide.pdf"));
 }
 
 // Written out of order, as lists edited on other clients may be: 3, 1, 2.

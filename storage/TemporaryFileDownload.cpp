@@ -18,6 +18,7 @@
 #include "storage/ObjectLookup.h"
 #include "storage/PageImageFile.h"
 #include "storage/PdfInfoModel.h"
+#include "storage/PageRequestPath.h"
 
 namespace qv {
 
@@ -30,6 +31,7 @@ struct Plan {
     std::string target;      // the file the caller asked for
     std::string serverPath;  // where the content comes from
     bool pageImage = false;
+    bool refused = false;  // a slide outside the user's file spaces: nothing is sent
 };
 
 bool pdfViewerEnabled() {
@@ -51,14 +53,15 @@ Plan planFor(const fileInformation& record, const pf::StringMap& option, const P
         plan.target = firstPageImage(record);
         plan.pageImage = true;
     }
-    const bool slideFirstPage = pf::optionIsOn(&option, FileDownloads::kIsOpenSlideFirstPage);
-    if (slideFirstPage && slidePage) {
-        plan.serverPath = pf::format("%@?pageno=%ld", slidePage->pageImageDocumentPath(), slidePage->indexPageNo + 1);
+    if (record.isBriefCaseFile) plan.serverPath = "/BRIEFCASE/" + pf::FileUtil::lastComponent(plan.serverPath);
+    if (slidePage && slidePage->isImagePIC) plan.serverPath = slidePage->fullPathPDF;
+    if (pf::optionIsOn(&option, FileDownloads::kIsOpenSlideFirstPage) && slidePage) {
+        const auto request = PageRequestPath::ofSlide(*slidePage);
+        plan.serverPath = request.value_or(std::string());
+        plan.refused = !request;
         plan.target = firstPageImage(record);
         plan.pageImage = true;
     }
-    if (record.isBriefCaseFile) plan.serverPath = "/BRIEFCASE/" + pf::FileUtil::lastComponent(plan.serverPath);
-    if (slidePage && slidePage->isImagePIC) plan.serverPath = slidePage->fullPathPDF;
     return plan;
 }
 
@@ -103,6 +106,14 @@ CloudResponse TemporaryFileDownload::download(const fileInformation& record, con
         CloudResponse refused;
         refused.res = ResultCode::kFailed;
         return refused;
+    }
+    if (plan.refused) {
+        // The viewer opens on the list and shows the first page as one it cannot have.
+        CloudResponse missing;
+        missing.res = ResultCode::kNotFound;
+        if (const auto settings = commonAppDelegate::settings()) settings->localPathOfCurrentFile.set(localFile);
+        if (successProcess) successProcess(false);
+        return missing;
     }
     if (record.isOffLineMode) {
         commonAppDelegate::showActivitorLoadingWithCancelButton();

@@ -12,6 +12,8 @@
 //                                    written back as JPEG; the content's path becomes the
 //                                    run-time setting localPathOfCurrentFile; the block runs
 //
+// A slide's first page outside the user's file spaces (PageRequestPath) is not asked for: the
+// block runs at once with the local file missing, as for a page the server does not have.
 // Local names made from the display name stay one safe file name inside their category.
 // Main thread.
 

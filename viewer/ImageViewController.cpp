@@ -123,16 +123,21 @@ void ImageViewController::buildNavigationBar() {
 }
 
 void ImageViewController::createRightItems() {
+    navigationItem_->setRightBarButtonItems(rightBarItems());
+    refreshNavigationBar();
+}
+
+std::vector<std::shared_ptr<pf::BarButtonItem>> ImageViewController::rightBarItems() {
     // The page number and the pin, with the annotation button between them where notes are
     // offered; in the slide modes the slide save and pick items around them, never notes.
-    if (slideMode() != 0) {
-        navigationItem_->setRightBarButtonItems(
-            {barButtonItemSlideSave_, barButtonItemPageInfo_, barButtonItemFixBar_, barButtonItemSlideUse_});
-    } else if (annotationHosting().offersNoteItem()) {
-        navigationItem_->setRightBarButtonItems({barButtonItemPageInfo_, annotationHosting().noteItem(), barButtonItemFixBar_});
-    } else {
-        navigationItem_->setRightBarButtonItems({barButtonItemPageInfo_, barButtonItemFixBar_});
-    }
+    if (slideMode() != 0) return {barButtonItemSlideSave_, barButtonItemPageInfo_, barButtonItemFixBar_, barButtonItemSlideUse_};
+    if (annotationHosting().offersNoteItem()) return {barButtonItemPageInfo_, annotationHosting().noteItem(), barButtonItemFixBar_};
+    return {barButtonItemPageInfo_, barButtonItemFixBar_};
+}
+
+void ImageViewController::pageCountChanged() {
+    pagePickerRows_.clear();
+    barButtonItemPageInfo_->setTitle(pageNumberInfo());
     refreshNavigationBar();
 }
 

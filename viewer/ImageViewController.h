@@ -176,6 +176,13 @@ public:
 
 protected:
     std::shared_ptr<ImageViewController> selfPointer();
+    // The bar's right items, left to right; the slide viewer adds its own.
+    virtual std::vector<std::shared_ptr<pf::BarButtonItem>> rightBarItems();
+    const std::shared_ptr<pf::BarButtonItem>& slideSaveItem() const { return barButtonItemSlideSave_; }
+    const std::shared_ptr<pf::BarButtonItem>& pageNumberItem() const { return barButtonItemPageInfo_; }
+    const std::shared_ptr<pf::BarButtonItem>& fixBarItem() const { return barButtonItemFixBar_; }
+    // The page count changed: the page-number item and the page-jump rows follow.
+    void pageCountChanged();
 
 private:
     void buildNavigationBar();

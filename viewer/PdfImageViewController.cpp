@@ -58,13 +58,12 @@ PdfImageViewController::~PdfImageViewController() {
 void PdfImageViewController::loadView() {
     ImageViewController::loadView();
     const auto settings = commonAppDelegate::settings();
-    pageCount_ = settings ? settings->pdfImageViewerPageCount.load() : 0;
     if (!fileInfo_ && settings) fileInfo_ = settings->currentFileInfo.get();
+    pageCount_ = openingPageCount();
     const auto config = commonAppDelegate::config();
     const bool thumbs = !config || config->pdfImageViewerShowThumbs;
     const bool titled = !(slideMode1_ || slideMode2_ || slideMode3_);
-    pageSource_ = std::make_shared<PdfPageSource>(documentOf(fileInfo_.get(), titled), pageCount_, isUseCache_, state(),
-                                                  thumbs, QVCommon::getMainScreenBounds().width());
+    pageSource_ = makePageSource(documentOf(fileInfo_.get(), titled), pageCount_, thumbs, QVCommon::getMainScreenBounds().width());
     setDataSource(pageSource_);
     setFullImageDataSource(pageSource_);
     setDelegate(std::static_pointer_cast<ImageViewControllerDelegate>(
@@ -84,6 +83,16 @@ void PdfImageViewController::loadKeptNotes() {
     annotationHosting().setIsPSEditing(notesCommands().canSavePSInfo());
 }
 
+int64_t PdfImageViewController::openingPageCount() const {
+    const auto settings = commonAppDelegate::settings();
+    return settings ? settings->pdfImageViewerPageCount.load() : 0;
+}
+
+std::shared_ptr<PdfPageSource> PdfImageViewController::makePageSource(PdfPageSource::Document document, int64_t pageCount,
+                                                                      bool makeThumbs, double screenWidth) {
+    return std::make_shared<PdfPageSource>(std::move(document), pageCount, isUseCache_, state(), makeThumbs, screenWidth);
+}
+
 void PdfImageViewController::viewWillAppear(bool animated) {
     ImageViewController::viewWillAppear(animated);
     // The viewer draws its own bar; the screens below get theirs back when it goes.
@@ -100,14 +109,14 @@ void PdfImageViewController::viewWillDisappear(bool animated) {
 
 void PdfImageViewController::viewDidAppear(bool animated) {
     ImageViewController::viewDidAppear(animated);
-    if (pageCount_ < 1 && !closed_) {
+    if (pageCount_ < 1 && !closed_ && closesWithoutPages()) {
         AlertView::alertWithTitle(pf::localized("message_please_try_to_get_page_again"));
         forceGoBack();
     }
 }
 
 void PdfImageViewController::startDownloadFromPage(int64_t index) {
-    if (pageSource_ && pageCount_ >= 1) pageSource_->startDownloadFromPage(index);
+    if (pageSource_ && pageSource_->pageCount() >= 1) pageSource_->startDownloadFromPage(index);
 }
 
 void PdfImageViewController::resetCurrentPageDialogCount() {

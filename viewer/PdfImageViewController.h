@@ -67,7 +67,7 @@ public:
     const std::optional<std::string>& slideFileName() const { return slideFileName_; }
     const std::shared_ptr<fileInformation>& slideFileInfoForSave() const { return slideFileInfoForSave_; }
     const std::shared_ptr<fileInformation>& fileInfo() const { return fileInfo_; }
-    int64_t pageCount() const { return pageCount_; }
+    int64_t pageCount() const { return pageSource_ ? pageSource_->pageCount() : pageCount_; }
     const std::shared_ptr<PdfPageSource>& pageSource() const { return pageSource_; }
 
     // ---- the frame's hooks
@@ -111,6 +111,14 @@ public:
     static std::vector<SlideListFile::Group> fullPathArrayForXml(const SlideListFile::Slides& slides);
     static std::shared_ptr<pf::View> showActivitorInSubView(const std::shared_ptr<pf::View>& view);
     static void hideActivitorInSubView(const std::shared_ptr<pf::View>& overlay);
+
+protected:
+    // The slide viewer's: its page count, its pages, and that it opens with none.
+    virtual int64_t openingPageCount() const;
+    virtual std::shared_ptr<PdfPageSource> makePageSource(PdfPageSource::Document document, int64_t pageCount,
+                                                          bool makeThumbs, double screenWidth);
+    // A viewer opened without pages says so and closes.
+    virtual bool closesWithoutPages() const { return true; }
 
 private:
     void deletePageFiles();

@@ -41,10 +41,7 @@ std::string PdfPageFiles::imageFileForPage(int64_t page) const {
         std::lock_guard lock(mutex_);
         if (const auto found = recorded_.find(page); found != recorded_.end()) return found->second;
     }
-    if (isUseCache_) {
-        return imageFileForPage(page, pf::FileUtil::lastComponent(documentKey_), cacheCategoryOf(documentKey_));
-    }
-    return imageFileForPage(page, displayName_, std::string(kPdfImageCategory));
+    return nominalPageFile(page);
 }
 
 void PdfPageFiles::recordPageFile(int64_t page, const std::string& file) {
@@ -71,9 +68,13 @@ std::string PdfPageFiles::lowQualityFilePathAtIndex(int64_t page) const {
     return stem.empty() ? stem : stem + "_low.jpg";
 }
 
+std::string PdfPageFiles::nominalPageFile(int64_t page) const {
+    return imageFileForPage(page, isUseCache_ ? pf::FileUtil::lastComponent(documentKey_) : displayName_,
+                            isUseCache_ ? cacheCategoryOf(documentKey_) : std::string(kPdfImageCategory));
+}
+
 std::string PdfPageFiles::freshDownloadFile(int64_t page) const {
-    const std::string pageFile = imageFileForPage(page, isUseCache_ ? pf::FileUtil::lastComponent(documentKey_) : displayName_,
-                                                  isUseCache_ ? cacheCategoryOf(documentKey_) : std::string(kPdfImageCategory));
+    const std::string pageFile = nominalPageFile(page);
     if (pageFile.empty()) return {};
     const std::string name = pf::format("%@_p%ld.jpg", ObjectLookup::createNewPathUKValue(), page);
     if (!LocalPath::isSafeComponent(name)) return {};

@@ -23,11 +23,13 @@ public:
     static constexpr std::string_view kCacheCategory = "CacheFile";
 
     PdfPageFiles(std::string documentKey, std::string displayName, bool isUseCache);
+    virtual ~PdfPageFiles() = default;
 
     // +imageFileForPage:ofFile:categoryFolderName:
     static std::string imageFileForPage(int64_t page, const std::string& fileName, const std::string& category);
     // imageFileForPage: ("" when no safe name can be made).
-    std::string imageFileForPage(int64_t page) const;
+    // The slide viewer's pages (SlidePageFiles) answer these for the page at that place now.
+    virtual std::string imageFileForPage(int64_t page) const;
     std::string thumbFilePathAtIndex(int64_t page) const;
     std::string lowQualityFilePathAtIndex(int64_t page) const;
     // A fresh download name beside the page file: the random name, "_p<i>", the extension.
@@ -36,7 +38,11 @@ public:
     static std::string pdfImageFolder();
     bool isUseCache() const { return isUseCache_; }
     // Where page `page` lies now; ignored unless below the temporary folder.
-    void recordPageFile(int64_t page, const std::string& file);
+    virtual void recordPageFile(int64_t page, const std::string& file);
+
+protected:
+    // The page file's name as computed, before any download recorded where the page lies.
+    virtual std::string nominalPageFile(int64_t page) const;
 
 private:
     std::string stemOf(int64_t page) const;

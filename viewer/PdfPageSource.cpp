@@ -15,6 +15,7 @@
 #include "platform/time/Clock.h"
 #include "platform/time/DispatchQueue.h"
 #include "storage/FileDownloads.h"
+#include "storage/PageRequestPath.h"
 #include "storage/TemporaryFileDownload.h"
 
 #include <algorithm>
@@ -28,38 +29,38 @@ constexpr double kPageQuality = 1.0;
 constexpr const char* kNetworkTitle = "Network Error";
 constexpr const char* kNetworkMessage = "Can't connect to network.";
 
-void replaceAll(std::string& text, std::string_view from, std::string_view to) {
-    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
-        text.replace(at, from.size(), to);
-    }
-}
-
 }  // namespace
 
 PdfPageSource::PdfPageSource(Document document, int64_t pageCount, bool isUseCache, std::shared_ptr<PageViewerState> state,
                              bool makeThumbs, double screenWidth)
+    : PdfPageSource(document, pageCount, std::make_shared<PdfPageFiles>(document.key, document.displayName, isUseCache),
+                    std::move(state), makeThumbs, screenWidth) {}
+
+PdfPageSource::PdfPageSource(Document document, int64_t pageCount, std::shared_ptr<PdfPageFiles> files,
+                             std::shared_ptr<PageViewerState> state, bool makeThumbs, double screenWidth)
     : document_(std::move(document)),
       pageCount_(pageCount),
       state_(std::move(state)),
-      files_(std::make_shared<PdfPageFiles>(document_.key, document_.displayName, isUseCache)),
+      files_(std::move(files)),
       derived_(std::make_shared<DerivedPageImages>(files_, state_, makeThumbs, screenWidth)),
       derivedLongerSide_(screenWidth) {}
 
 // ---- the page table
 
 std::optional<std::string> PdfPageSource::pageState(int64_t page) const {
+    const std::string key = pageKey(page);
     std::lock_guard lock(pageInfoMutex_);
-    const auto found = pageInfoDict_.find(page);
+    const auto found = pageInfoDict_.find(key);
     if (found == pageInfoDict_.end()) return std::nullopt;
     return found->second;
 }
 
-void PdfPageSource::setState(int64_t page, std::optional<std::string> state) {
+void PdfPageSource::setStateOfKey(const std::string& key, std::optional<std::string> state) {
     std::lock_guard lock(pageInfoMutex_);
     if (state) {
-        pageInfoDict_[page] = std::move(*state);
+        pageInfoDict_[key] = std::move(*state);
     } else {
-        pageInfoDict_.erase(page);
+        pageInfoDict_.erase(key);
     }
 }
 
@@ -70,8 +71,9 @@ void PdfPageSource::markFirstPagePresent(const std::string& file) {
 }
 
 bool PdfPageSource::isDownloadCompleted() const {
-    if (pageCount_ < 1) return true;
-    for (int64_t page = 0; page < pageCount_; ++page) {
+    const int64_t count = pageCount();
+    if (count < 1) return true;
+    for (int64_t page = 0; page < count; ++page) {
         const auto state = pageState(page);
         if (!state || state->empty()) return false;
     }
@@ -84,9 +86,7 @@ void PdfPageSource::resetCurrentPageDialogCount() {
 }
 
 std::string PdfPageSource::requestPathForPage(int64_t page) const {
-    std::string path = Path::urlPathFromPath(Path::pdfPathFromFilePath(document_.key));
-    replaceAll(path, "?", "%3F");
-    return pf::format("%@?pageno=%ld", path, page + 1);
+    return pf::format("%@?pageno=%ld", PageRequestPath::escapedPath(Path::pdfPathFromFilePath(document_.key)), page + 1);
 }
 
 // ---- downloads
@@ -97,8 +97,8 @@ void PdfPageSource::startDownloadFromPage(int64_t page) {
     auto self = shared_from_this();
     global->async([self] { self->downloadCompleted_ = self->isDownloadCompleted(); });
     global->async([self, page] { (void)self->downloadPage(page, kAutoRetryCount); });
-    global->async([self, page] { self->downloadTaskFromStartPage(page, self->pageCount_, false); });
-    global->async([self, page] { self->downloadTaskFromStartPage(page, self->pageCount_, true); });
+    global->async([self, page] { self->downloadTaskFromStartPage(page, self->pageCount(), false); });
+    global->async([self, page] { self->downloadTaskFromStartPage(page, self->pageCount(), true); });
 }
 
 void PdfPageSource::downloadTaskFromStartPage(int64_t start, int64_t count, bool forward) {
@@ -114,30 +114,39 @@ void PdfPageSource::downloadTaskFromStartPage(int64_t start, int64_t count, bool
 }
 
 bool PdfPageSource::downloadPage(int64_t page, int /*autoRetryCount*/) {
-    if (page < 0 || page >= pageCount_ || downloadCancelled_.load()) return true;
+    if (page < 0 || page >= pageCount() || downloadCancelled_.load()) return true;
+    // Read before the lock: the hooks take locks of their own.
+    const std::string key = pageKey(page);
+    const std::optional<std::string> request = getDownloadFilePath(page);
+    const bool again = isNeedDownloadAgain(page);
     bool claimed = false;
     {
         std::lock_guard lock(pageInfoMutex_);
-        if (pageInfoDict_.contains(page)) return false;  // under way, present or failed for good
-        if (CurrentNetworkStatus::reachable()) {
-            pageInfoDict_[page] = "";
+        if (const auto found = pageInfoDict_.find(key); found != pageInfoDict_.end()) {
+            // Under way, failed for good, or present (unless its file must be fetched anew).
+            if (found->second.empty() || found->second == PageImage::kErrorAccessFailed || !again) return false;
+        }
+        if (!request) {
+            pageInfoDict_[key] = std::string(PageImage::kErrorAccessFailed);
+        } else if (CurrentNetworkStatus::reachable()) {
+            pageInfoDict_[key] = "";
             claimed = true;
         }
     }
-    if (!claimed) return failed(page, Failure::network);  // the alert waits outside the lock
-
-    const std::string fresh = files_->freshDownloadFile(page);
-    const std::string request = requestPathForPage(page);
-    if (fresh.empty()) {
-        setState(page, std::nullopt);
+    if (!request) {
+        PageNotices::post(ImageThumbView::kImageDidDownloadNotification, static_cast<uint64_t>(page));
         return true;
     }
-    if (const auto service = commonAppDelegate::cloudSrv()) {
-        service->setDicLocalFileUK1Value(fresh, files_->imageFileForPage(page));
-        service->setDicLocalFileUK2Value(fresh, request);
+    if (!claimed) return failed(page, key, Failure::network);  // the alert waits outside the lock
+
+    const std::string fresh = files_->freshDownloadFile(page);
+    if (fresh.empty()) {
+        setStateOfKey(key, std::nullopt);
+        return true;
     }
+    noteDownloadTarget(page, key, fresh, *request);
     FileDownloads::Download download;
-    download.serverPath = request;
+    download.serverPath = *request;
     download.serverPathEscaped = true;
     download.targetFileSize = document_.fileSize;
     download.timestamp = document_.timestamp;
@@ -145,20 +154,21 @@ bool PdfPageSource::downloadPage(int64_t page, int /*autoRetryCount*/) {
     download.isPDFView = true;
     download.isBriefCaseFile = document_.isBriefCaseFile;
     download.option = {{std::string(TemporaryFileDownload::kIndexPdfOption), std::to_string(page)}};
+    prepareDownload(page, download);
     const CloudResponse response = FileDownloads::downloadFileToFile(fresh, download);
     const std::string file = response.localFileMoved.empty() ? fresh : response.localFileMoved;
 
     if (response.res != ResultCode::kSuccess) {
         Path::deleteFile(fresh);
-        setState(page, std::nullopt);
-        if (!CurrentNetworkStatus::reachable()) return failed(page, Failure::network);
-        if (response.res == ResultCode::kNotFound) return failed(page, Failure::notFound);
-        if (response.res == ResultCode::kRefused) return failed(page, Failure::changed);
-        return failed(page, Failure::other);
+        setStateOfKey(key, std::nullopt);
+        if (!CurrentNetworkStatus::reachable()) return failed(page, key, Failure::network);
+        if (response.res == ResultCode::kNotFound) return failed(page, key, Failure::notFound);
+        if (response.res == ResultCode::kRefused) return failed(page, key, Failure::changed);
+        return failed(page, key, Failure::other);
     }
     if (downloadCancelled_.load()) {
         Path::deleteFile(file);
-        setState(page, std::nullopt);
+        setStateOfKey(key, std::nullopt);
         return true;
     }
     files_->recordPageFile(page, file);
@@ -169,12 +179,22 @@ bool PdfPageSource::downloadPage(int64_t page, int /*autoRetryCount*/) {
         for (const std::string& left : {file, files_->thumbFilePathAtIndex(page), files_->lowQualityFilePathAtIndex(page)}) {
             if (!files_->isUseCache() || left != file) Path::deleteFile(left);
         }
-        setState(page, std::nullopt);
+        setStateOfKey(key, std::nullopt);
         return true;
     }
-    setState(page, file);
+    setStateOfKey(key, file);
     PageNotices::post(ImageThumbView::kImageDidDownloadNotification, static_cast<uint64_t>(page));
     return false;
+}
+
+void PdfPageSource::prepareDownload(int64_t, FileDownloads::Download&) const {}
+
+void PdfPageSource::noteDownloadTarget(int64_t page, const std::string& /*key*/, const std::string& fresh,
+                                       const std::string& request) const {
+    if (const auto service = commonAppDelegate::cloudSrv()) {
+        service->setDicLocalFileUK1Value(fresh, files_->imageFileForPage(page));
+        service->setDicLocalFileUK2Value(fresh, request);
+    }
 }
 
 pf::Image PdfPageSource::readPageHalvingIfLarge(const std::string& file, double longerSide) {
@@ -207,7 +227,7 @@ pf::Image PdfPageSource::readPageHalvingIfLarge(const std::string& file, double 
     return half;
 }
 
-bool PdfPageSource::failed(int64_t page, Failure failure) {
+bool PdfPageSource::failed(int64_t page, const std::string& /*key*/, Failure failure) {
     alertIfDue(page, failure);
     return failure != Failure::other;
 }
@@ -239,7 +259,7 @@ void PdfPageSource::alertIfDue(int64_t page, Failure failure) {
 // ---- answers
 
 PageImage PdfPageSource::answerFor(uint64_t index, const std::string& file) const {
-    if (static_cast<int64_t>(index) >= pageCount_) return {};
+    if (static_cast<int64_t>(index) >= pageCount()) return {};
     const auto state = pageState(static_cast<int64_t>(index));
     if (!state) return {};
     if (*state == PageImage::kErrorAccessFailed) return PageImage::failed();
@@ -247,7 +267,7 @@ PageImage PdfPageSource::answerFor(uint64_t index, const std::string& file) cons
     return PageImage::of(pf::Image::fromFile(file));
 }
 
-uint64_t PdfPageSource::imageCountForImageViewController() { return static_cast<uint64_t>(std::max<int64_t>(0, pageCount_)); }
+uint64_t PdfPageSource::imageCountForImageViewController() { return static_cast<uint64_t>(std::max<int64_t>(0, pageCount())); }
 
 PageImage PdfPageSource::imageAtIndex(uint64_t index) {
     return answerFor(index, files_->lowQualityFilePathAtIndex(static_cast<int64_t>(index)));

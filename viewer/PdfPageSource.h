@@ -5,7 +5,8 @@
 // the frame, the page views and the strip (low-quality copy, full page, thumbnail).
 //
 // Page state: absent (not asked, or the last request failed) → "" (download under way) →
-// the page file's path (present); the marker "error_access_failed" is never set here.
+// the page file's path (present); the marker "error_access_failed" is set by the slide
+// viewer's pages only (a page it cannot have, for good).
 //
 //   startDownloadFromPage p ─▶ four global blocks: completion check · page p ·
 //                              sweep backwards · sweep forwards
@@ -15,9 +16,13 @@
 //           derived images (nearest page first) ─▶ path ─▶ "NotificationImageDidDownloadAtIndex"
 //           failure ─▶ absent, and an alert once per page visit (network, 9, 7, others)
 //
+// The slide viewer's pages (SlidePageSource) take the same road through the hooks below: each
+// page's own request path and request fields, a page table keyed so that a state follows its
+// page when the list is reordered, and pages that cannot be had marked for good.
+//
 // Not a screen, so the blocks may hold and release it on any thread. Thread-safe: the page
-// table has its own mutex; the flags are atomics; the halving is claimed by one
-// compare-and-swap; everything waits on pf::Clock.
+// table has its own mutex; the flags and the page count are atomics; the halving is claimed by
+// one compare-and-swap; everything waits on pf::Clock.
 
 #include "viewer/DerivedPageImages.h"
 #include "viewer/ImageScrollViewDelegates.h"
@@ -25,6 +30,8 @@
 #include "viewer/ImageViewControllerDelegates.h"
 #include "viewer/PageViewerState.h"
 #include "viewer/PdfPageFiles.h"
+
+#include "storage/FileDownloads.h"
 
 #include "platform/graphics/Image.h"
 
@@ -61,14 +68,18 @@ public:
 
     PdfPageSource(Document document, int64_t pageCount, bool isUseCache, std::shared_ptr<PageViewerState> state,
                   bool makeThumbs, double screenWidth);
+    // The slide viewer's pages: where they lie is the given files'.
+    PdfPageSource(Document document, int64_t pageCount, std::shared_ptr<PdfPageFiles> files,
+                  std::shared_ptr<PageViewerState> state, bool makeThumbs, double screenWidth);
+    virtual ~PdfPageSource() = default;
 
-    int64_t pageCount() const { return pageCount_; }
+    int64_t pageCount() const { return pageCount_.load(); }
     const std::shared_ptr<PdfPageFiles>& files() const { return files_; }
     const std::shared_ptr<DerivedPageImages>& derived() const { return derived_; }
 
     // ---- opening and closing
     // Page 0 is present in `file` (the opener fetched it); its derived images are made at once.
-    void markFirstPagePresent(const std::string& file);
+    virtual void markFirstPagePresent(const std::string& file);
     // downloadCancelled: the sweeps end at their next step; a request under way runs to its end
     // and leaves no file behind.
     void cancel() {
@@ -83,6 +94,8 @@ public:
     bool downloadPage(int64_t page, int autoRetryCount);
     void downloadTaskFromStartPage(int64_t start, int64_t count, bool forward);
     bool isDownloadCompleted() const;
+    // setDownloadCompleted: — false: pages may be missing again (the slide viewer's list grew).
+    void setDownloadCompleted(bool completed) { downloadCompleted_ = completed; }
     void resetCurrentPageDialogCount();
     void clearNetworkErrorDialog() { isShowNetworkErrorDialog_ = false; }
     // The escaped request path of a page: a "?" of the key escaped, then "?pageno=<page+1>".
@@ -103,23 +116,43 @@ public:
     // shrunk while decoding when only `longerSide` pixels are needed (0: at its stored size).
     pf::Image readPageHalvingIfLarge(const std::string& file, double longerSide = 0);
 
-private:
+protected:
     enum class Failure { network, notFound, changed, other };
 
+    // ---- the hooks of the slide viewer's pages (here: the document's)
+    // The page's key in the page table.
+    virtual std::string pageKey(int64_t page) const { return std::to_string(page); }
+    // getDownloadFilePath: — the escaped request path; nothing for a page never to be asked for.
+    virtual std::optional<std::string> getDownloadFilePath(int64_t page) const { return requestPathForPage(page); }
+    // The request's fields beyond its path and file.
+    virtual void prepareDownload(int64_t page, FileDownloads::Download& download) const;
+    // The storage client's maps: the page file and the request path, each to the fresh file
+    // (`key` is the page's key when its download began).
+    virtual void noteDownloadTarget(int64_t page, const std::string& key, const std::string& fresh,
+                                    const std::string& request) const;
+    // isNeedDownloadAgain: — a page whose file is recorded is fetched anew.
+    virtual bool isNeedDownloadAgain(int64_t /*page*/) const { return false; }
+    // A page that could not be had (its state already removed): the alert when due; answers
+    // whether the sweep stops.
+    virtual bool failed(int64_t page, const std::string& key, Failure failure);
+
+    void setPageCount(int64_t count) { pageCount_ = count; }
+    void setState(int64_t page, std::optional<std::string> state) { setStateOfKey(pageKey(page), std::move(state)); }
+    void setStateOfKey(const std::string& key, std::optional<std::string> state);
+
+private:
     PageImage answerFor(uint64_t index, const std::string& file) const;
-    void setState(int64_t page, std::optional<std::string> state);
-    bool failed(int64_t page, Failure failure);
     void alertIfDue(int64_t page, Failure failure);
     void waitWhileMoving() const;
 
     Document document_;
-    int64_t pageCount_;
+    std::atomic<int64_t> pageCount_;
     std::shared_ptr<PageViewerState> state_;
     std::shared_ptr<PdfPageFiles> files_;
     std::shared_ptr<DerivedPageImages> derived_;
     double derivedLongerSide_;  // what the derived images need of a page: the screen's width
     mutable std::mutex pageInfoMutex_;
-    std::map<int64_t, std::string> pageInfoDict_;
+    std::map<std::string, std::string> pageInfoDict_;  // pageKey → state
     std::atomic<bool> downloadCompleted_{false};
     std::atomic<bool> downloadCancelled_{false};
     std::atomic<bool> isShowNetworkErrorDialog_{false};

@@ -458,6 +458,12 @@ std::map<std::string, std::string> CloudService::dicLocalFileUK2() const {
     return dicLocalFileUK2_;
 }
 
+std::string CloudService::dicLocalFileUK2Value(const std::string& key) const {
+    std::lock_guard guard(localFileMapsLock_);
+    const auto found = dicLocalFileUK2_.find(key);
+    return found == dicLocalFileUK2_.end() ? std::string() : found->second;
+}
+
 void CloudService::registerForNetworkReachabilityNotifications() {
     auto& center = pf::NotificationCenter::defaultCenter();
     reachabilityObserver_ = pf::ScopedObserver(

@@ -169,6 +169,8 @@ public:
     void setDicLocalFileUK2Value(const std::string& value, const std::string& key);
     [[nodiscard]] std::map<std::string, std::string> dicLocalFileUK1() const;
     [[nodiscard]] std::map<std::string, std::string> dicLocalFileUK2() const;
+    // The second map's file for one request path; "" when it has none.
+    [[nodiscard]] std::string dicLocalFileUK2Value(const std::string& key) const;
     void registerForNetworkReachabilityNotifications();
     virtual void reachabilityChanged(const pf::Notification& notification) { (void)notification; }
 
