@@ -31,6 +31,7 @@ struct Plan {
     std::string target;      // the file the caller asked for
     std::string serverPath;  // where the content comes from
     bool pageImage = false;
+    bool slidePage = false;
     bool refused = false;  // a slide outside the user's file spaces: nothing is sent
 };
 
@@ -59,6 +60,7 @@ Plan planFor(const fileInformation& record, const pf::StringMap& option, const P
         const auto request = PageRequestPath::ofSlide(*slidePage);
         plan.serverPath = request.value_or(std::string());
         plan.refused = !request;
+        plan.slidePage = true;
         plan.target = firstPageImage(record);
         plan.pageImage = true;
     }
@@ -129,6 +131,8 @@ CloudResponse TemporaryFileDownload::download(const fileInformation& record, con
     FileDownloads::Download download = FileDownloads::downloadOf(record);
     // An offline briefcase copy is found by the record's own key.
     if (!(record.isBriefCaseFile && record.isOffLineMode)) download.serverPath = plan.serverPath;
+    // A slide's page is another file than the list: the list's version stamp does not name it.
+    if (plan.slidePage) download.timestamp.reset();
     download.option = option;
     const CloudResponse response = FileDownloads::downloadFileToFile(localFile, download);
     commonAppDelegate::hideActivitor();

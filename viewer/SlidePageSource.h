@@ -16,6 +16,9 @@
 
 #include "viewer/PdfPageSource.h"
 
+#include "storage/PdfInfoModel.h"
+#include "storage/SlideListFile.h"
+
 #include <memory>
 #include <optional>
 #include <string>
