@@ -44,8 +44,8 @@ grep -q '^POST /OFFLINE_LOG 200 ' "$work/server.log" || { echo "the server log s
 # The page viewer fetched the guide's twelve pages from the server, the first by the opener.
 road_list='<?xml version="1.0" encoding="utf-8"?><SlideListInfo><Picture><FullPath><![CDATA[/FILE/Photos/Harbour.png]]></FullPath><SlideNum>1</SlideNum><RegistUsr>alice</RegistUsr></Picture></SlideListInfo>'
 grep -qF "done: $road_list" "$work/walk.out" || { echo "Road.slist is not the one-slide list of the picture" >&2; exit 1; }
-grep -qF '<SlideNum>4</SlideNum><RegistUsr>alice</RegistUsr></Picture></SlideListInfo>' "$work/walk.out" ||
-  { echo "the picture was not appended to Sales kickoff.slist as its fourth slide" >&2; exit 1; }
+grep -qF '<SlideNum>6</SlideNum><RegistUsr>alice</RegistUsr></Picture></SlideListInfo>' "$work/walk.out" ||
+  { echo "the picture was not appended to Sales kickoff.slist as its sixth slide (after its five)" >&2; exit 1; }
 pages="$(grep -c 'GET /PDF/FILE/.*/Product%20guide.pdf 200 ' "$work/server.log" || true)"
 if [ "$pages" -lt 12 ]; then
   echo "the server log shows $pages page requests of the product guide, not 12" >&2
