@@ -1,4 +1,5 @@
 #include "support/NavigationEmulatorTest.h"
+#include "support/PageWorkEnd.h"
 
 #include "viewer/PdfImageViewController.h"
 #include "viewer/PdfPageSource.h"
@@ -165,8 +166,7 @@ public:
                                                                   [count = refreshes](const pf::Notification&) { ++*count; }));
     }
     void TearDown() override {
-        if (viewer && viewer->pageSource()) viewer->pageSource()->cancel();
-        viewer.reset();
+        endPageWork(viewer, *navigation, *clock_);
         observer.reset();
         CurrentNetworkStatus::setDebug(false);
         CloudAppHooks::setAlertPresenter({});
