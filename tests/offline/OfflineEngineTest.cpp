@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 namespace qv {
@@ -267,6 +268,25 @@ TEST_F(OfflineDownloadTest, TrashAndConfidentialRecordsStayOnTheServerAndAMovedF
     ASSERT_TRUE(turnUntil([&] { return requestsTo("GET /FOLDER/Plans/sub") == 1 && !engine->isOfflineDownloading; }));
     EXPECT_EQ(requestsTo("GET /FILE/" + a.id), 1);
     EXPECT_EQ(requestsTo("GET /FILE/" + b.id), 0);
+}
+
+TEST_F(OfflineDownloadTest, TwoQuickReturnsToTheForegroundCompareTheJobsOnce) {
+    ASSERT_TRUE(download("Plans"));
+    server->recorder().clear();
+    const int before = work->checksFinished();
+    const auto turnWithoutTime = [&](const std::function<bool()>& done) {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!done() && std::chrono::steady_clock::now() < limit) (void)pf::RunLoop::main()->runSlice(0.002);
+        return done();
+    };
+    engine->activeDate = pf::Clock::currentTime();
+    engine->updateALLData();
+    // The first check waits in its settle pause, on a clock that stands still, when the second comes.
+    ASSERT_TRUE(turnWithoutTime([&] { return clock_->waitForSleeper(OffLineEngineThread::kCheckThreadName, 0); }));
+    engine->updateALLData();
+    ASSERT_TRUE(turnWithoutTime([&] { return work->checksFinished() == before + 1; })) << "the second ends the first";
+    ASSERT_TRUE(turnUntil([&] { return work->checksFinished() == before + 2; }));
+    EXPECT_EQ(requestsTo("GET /FOLDER/Plans/sub"), 1) << "one comparison of the job";
 }
 
 TEST_F(OfflineDownloadTest, AListingThatRepeatsItsAncestorEndsTheWalkThere) {
