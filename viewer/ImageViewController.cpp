@@ -184,6 +184,8 @@ void ImageViewController::observeNotices() {
 }
 
 void ImageViewController::redisplayPage(uint64_t index, bool evenWithImage) {
+    // A page redrawn whatever it shows has changed: its cached image is another page's now.
+    if (evenWithImage) imageCache_->removeImageAtIndex(static_cast<int64_t>(index));
     for (const auto& page : visiblePages_) {
         if (page->index() != index || (page->hasImage() && !evenWithImage)) continue;
         configurePage(*page, index);

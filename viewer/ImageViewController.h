@@ -129,7 +129,7 @@ public:
     // The working slide record of the page on screen; none in the frame.
     virtual std::shared_ptr<PdfInfoModel> getcurrentPagePdfInfoModel() { return nullptr; }
     // The slide pick button selected exactly when the page on screen is a selected slide.
-    void refreshSlideStatus();
+    virtual void refreshSlideStatus();
     const std::shared_ptr<pf::BarButtonItem>& barButtonItemSlideUse() const { return barButtonItemSlideUse_; }
     const std::shared_ptr<pf::BarButtonItem>& barButtonItemSlideSave() const { return barButtonItemSlideSave_; }
     // Which slide mode (1, 2 or 3) the viewer picks pages in; 0 for none.
@@ -178,11 +178,12 @@ protected:
     std::shared_ptr<ImageViewController> selfPointer();
     // The bar's right items, left to right; the slide viewer adds its own.
     virtual std::vector<std::shared_ptr<pf::BarButtonItem>> rightBarItems();
-    const std::shared_ptr<pf::BarButtonItem>& slideSaveItem() const { return barButtonItemSlideSave_; }
     const std::shared_ptr<pf::BarButtonItem>& pageNumberItem() const { return barButtonItemPageInfo_; }
     const std::shared_ptr<pf::BarButtonItem>& fixBarItem() const { return barButtonItemFixBar_; }
     // The page count changed: the page-number item and the page-jump rows follow.
     void pageCountChanged();
+    // The next animated move ends on the page it was asked for (a move not made by the picker).
+    void resetPageJumpRow() { selectedRowWhenPageMove_ = 0; }
 
 private:
     void buildNavigationBar();

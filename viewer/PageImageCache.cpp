@@ -25,6 +25,11 @@ void PageImageCache::clearCachedImageAwayFromIndex(int64_t index) {
     }
 }
 
+void PageImageCache::removeImageAtIndex(int64_t index) {
+    std::lock_guard lock(mutex_);
+    images_.erase(index);
+}
+
 std::vector<int64_t> PageImageCache::keys() const {
     std::lock_guard lock(mutex_);
     std::vector<int64_t> copy;

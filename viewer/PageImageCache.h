@@ -23,6 +23,8 @@ public:
     void cacheImage(const pf::Image& image, int64_t index);
     // clearCachedImageAwayFromIndex:
     void clearCachedImageAwayFromIndex(int64_t index);
+    // The page at that index changed (the slide viewer moved, added or saved pages).
+    void removeImageAtIndex(int64_t index);
     std::vector<int64_t> keys() const;
 
 private:

@@ -96,6 +96,7 @@ public:
     }
     SlideModeCommands& slideCommands() { return slideCommands_; }
     SlideWorkingLists& slideLists() { return slideCommands_.lists(); }
+    const SlideWorkingLists& slideLists() const { return slideCommands_.lists(); }
     // The slide viewer: its save offers overwrite or save-as, drops the pages marked deleted,
     // and refreshes its pages after a save.
     virtual bool isSlideViewer() const { return false; }

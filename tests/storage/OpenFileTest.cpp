@@ -11,6 +11,7 @@
 #include "screens/PlaceholderScreen.h"
 #include "viewer/DocViewController.h"
 #include "viewer/PdfImageViewController.h"
+#include "viewer/SlideImageViewController.h"
 #include "platform/foundation/Format.h"
 #include "server/DemoData.h"
 #include "server/FaultInjector.h"
@@ -107,6 +108,10 @@ protected:
                               std::string(opening.isEHTML ? "eHTML" : "web page"),
                               std::string(opening.isReadOnly ? "read-only" : "editable"),
                               std::string(opening.isOffline ? "offline" : "online"));
+        }
+        if (const auto slides = std::dynamic_pointer_cast<SlideImageViewController>(screen)) {
+            return pf::format("SlideImageViewController | cache %@ | %@ | %lu slides", slides->isUseCache() ? "on" : "off",
+                              slides->localPathOfCacheFile().value_or("no stem"), slides->slideLists().original().size());
         }
         if (const auto viewer = std::dynamic_pointer_cast<PdfImageViewController>(screen)) {
             std::string modes;

@@ -33,7 +33,8 @@ for picture in 01-login settings password-dialog password-mismatch 05-menu-list 
     25-move-or-delete 26-trash-file-menu 27-docs-restored 28-favourites-with-shortcut 29-read-only-question 30-upload-folder-dialog \
     slide-panel slide-panel-list-chosen web-link-form web-link-days web-link-result net-print-list net-print-pages \
     net-print-preview net-print-list-empty offline-settings-before offline-settings-done offline-root \
-    offline-my-folder offline-docs offline-settings-after slides-page-5 slides-page-5-marked slides-three-marked slides-saved; do
+    offline-my-folder offline-docs offline-settings-after slides-page-5 slides-page-5-marked slides-three-marked slides-saved \
+    slides-q1-review slides-q1-page-3 slides-q1-move-dialog slides-q1-moved slides-q1-saved; do
   [ -s "$work/walk/$picture.png" ] || { echo "no picture $picture.png" >&2; exit 1; }
 done
 # The file read from the offline folder with the network down reached the server's read log
@@ -46,6 +47,11 @@ road_list='<?xml version="1.0" encoding="utf-8"?><SlideListInfo><Picture><FullPa
 grep -qF "done: $road_list" "$work/walk.out" || { echo "Road.slist is not the one-slide list of the picture" >&2; exit 1; }
 grep -qF '<SlideNum>6</SlideNum><RegistUsr>alice</RegistUsr></Picture></SlideListInfo>' "$work/walk.out" ||
   { echo "the picture was not appended to Sales kickoff.slist as its sixth slide (after its five)" >&2; exit 1; }
+# The slide viewer saved Q1 review.slist over itself, its last page (the report's third) first.
+grep -q '^PUT /FILE/.*/Q1%20review.slist 200 ' "$work/server.log" ||
+  { echo "the server log shows no PUT of Q1 review.slist" >&2; exit 1; }
+grep -qF 'Quarterly report.pdf]]></FullPath><Slide><SlideNum>1</SlideNum><PDFPageNo>3</PDFPageNo>' "$work/walk.out" ||
+  { echo "Q1 review.slist does not begin with the report's third page moved to number 1" >&2; exit 1; }
 pages="$(grep -c 'GET /PDF/FILE/.*/Product%20guide.pdf 200 ' "$work/server.log" || true)"
 if [ "$pages" -lt 12 ]; then
   echo "the server log shows $pages page requests of the product guide, not 12" >&2
