@@ -3,6 +3,7 @@
 #include "platform/foundation/FileUtil.h"
 #include "platform/graphics/Image.h"
 #include "platform/time/RunLoop.h"
+#include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/HardwareKeyboard.h"
 #include "platform/ui/MainThreadCheck.h"
@@ -44,6 +45,17 @@ std::optional<HardwareKey> hardwareKey(SDL_Keycode key) {
         case SDLK_ESCAPE: return HardwareKey::Escape;
         default: return std::nullopt;
     }
+}
+
+// A spinner turning where a person can see it: the screen waits for work (an overlay over it).
+bool showsTurningSpinner(const View& view) {
+    if (view.isHidden() || view.alpha() <= 0) return false;
+    const auto* spinner = dynamic_cast<const ActivityIndicatorView*>(&view);
+    if (spinner && spinner->isAnimating()) return true;
+    for (const auto& subview : view.subviews()) {
+        if (subview && showsTurningSpinner(*subview)) return true;
+    }
+    return false;
 }
 
 Error windowError(const std::string& what) {
@@ -203,10 +215,14 @@ void DeviceWindow::updateTitle() {
     auto top = Application::shared().topViewController();
     std::string screenName;
     if (top) screenName = top->title().empty() ? unqualifiedTypeName(typeid(*top)) : top->title();
-    const std::string title = screenName.empty() ? options_.applicationName : options_.applicationName + " - " + screenName;
+    std::string title = screenName.empty() ? options_.applicationName : options_.applicationName + " - " + screenName;
+    const auto shown = screen();
+    if (shown && showsTurningSpinner(*shown)) title += kBusyTitleSuffix;
     if (title == title_) return;
     title_ = title;
     SDL_SetWindowTitle(window_, title_.c_str());
+    std::printf("window: title %s\n", title_.c_str());
+    std::fflush(stdout);
 }
 
 bool DeviceWindow::pumpEvents() {
@@ -294,7 +310,9 @@ void DeviceWindow::writeScreenshot() {
     (void)FileUtil::createDirectories(folder);
     const std::string path = FileUtil::join(folder, "window-" + std::to_string(++screenshots_) + ".png");
     Error error;
-    window->layoutIfNeeded();
+    // The picture is of the frame on the window: what this turn's work changed so far (an
+    // overlay shown and hidden again before the next frame) is presented first.
+    (void)presentIfChanged();
     if (Renderer::writePNG(*window, path, options_.scale, &error)) {
         std::printf("window: screen written to %s\n", path.c_str());
     } else {

@@ -2,7 +2,9 @@
 // The device's screen in a desktop window (SDL2): the key window of the application, drawn by
 // the same Renderer as the PNGs, and a mouse and keyboard that become the touches and typing
 // of the device (PointerTouches, HardwareKeyboard). The window is the screen's size in points
-// times a whole scale, titled with the application's name and the screen on top. F2 turns the
+// times a whole scale, titled with the application's name and the screen on top (followed by
+// " (busy)" while a spinner turns on the screen, as an overlay waiting for work; each new title
+// is printed as "window: title …"). F2 turns the
 // device (when the screen on top allows it), F12 writes the screen as a PNG.
 //
 // Frames: the screen is drawn when the main run loop is about to wait after it ran work or
@@ -37,6 +39,8 @@ class Window;
 
 class DeviceWindow : public std::enable_shared_from_this<DeviceWindow> {
 public:
+    static constexpr const char* kBusyTitleSuffix = " (busy)";
+
     struct Options {
         int scale = 1;                // window pixels per point
         std::string applicationName;  // the first part of the title

@@ -75,22 +75,35 @@ protected:
     }
 
     // F12's PNG of the screen, and the window's pixels: equal within the tolerance once the
-    // frame has reached the X server. The X server's picture is kept in the test output as
-    // <name>.png.
+    // frame has reached the X server. A screen that changes on its own after the picture (an
+    // overlay coming or going: the title says so) is pictured again as it is then. The X
+    // server's picture is kept in the test output as <name>.png.
     void expectWindowShowsTheRenderersPicture(qvtest::XWindowId window, const std::string& name) {
-        ASSERT_TRUE(display->key(window, "F12"));
-        const auto line = client->waitForLine("window: screen written to");
-        ASSERT_TRUE(line) << client->printed();
-        const std::string path = line->substr(line->find(" to ") + 4);
+        constexpr int kPicturesAtMost = 4;
+        long differing = -1;
+        std::string path;
+        for (int picture = 1; picture <= kPicturesAtMost; ++picture) {
+            ASSERT_TRUE(display->key(window, "F12"));
+            const auto line = client->waitForLine("window: screen written to");
+            ASSERT_TRUE(line) << client->printed();
+            path = line->substr(line->find(" to ") + 4);
+            differing = differingPixelsOnceShown(window, path);
+            // The lines printed while the frame was awaited are in the pipe by now.
+            if (differing == 0 || !client->waitForLine("window: title", 0.1)) break;
+        }
+        EXPECT_EQ(differing, 0) << "the window and " << path << " differ";
+        keep(display->grab(window), name);
+    }
+
+    long differingPixelsOnceShown(qvtest::XWindowId window, const std::string& path) {
         const pf::Image png = pf::Image::fromFile(path);
-        ASSERT_FALSE(png.isNull()) << path;
+        if (png.isNull()) return -1;
         long differing = -1;
         const auto deadline = qvtest::SteadyClock::now() + std::chrono::seconds(5);
         while ((differing = differingPixels(display->grab(window), png)) != 0 && qvtest::SteadyClock::now() < deadline) {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));  // the frame is on its way to the server
         }
-        EXPECT_EQ(differing, 0) << "the window and " << path << " differ";
-        keep(display->grab(window), name);
+        return differing;
     }
 
     static void keep(const Pixels& shown, const std::string& name) {
