@@ -51,6 +51,14 @@ bool writePattern(const std::string& path, int64_t size, size_t head) {
     return static_cast<bool>(out);
 }
 
+void FacadeSession::makeCurrent() {
+    pf::Sandbox::setHome(sandbox.path());
+    qv::commonAppDelegate::setSettings(settings);
+    qv::commonAppDelegate::setCalDataManger(hub);
+    qv::commonAppDelegate::setConfigDefine(hub->configDefine);
+    qv::commonAppDelegate::setCloudSrv(service);
+}
+
 FacadeSession::FacadeSession() : server_(qvserver::ServerConfig::demo(), quietServerOptions()) {
     port = startForTheClient(server_);
     qv::RoomConnections::install();

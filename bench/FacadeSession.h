@@ -41,6 +41,9 @@ public:
     std::string makeFolderIn(const std::string& parentId, const std::string& name);
     std::string putFileIn(const std::string& parentId, const std::string& name, int64_t size);
     std::vector<std::string> headers() const;
+    // The session the process's own again (its sandbox as the home, its hub, settings and
+    // service): a benchmark run earlier in the process may have set up a session of its own.
+    void makeCurrent();
     qvserver::Server& server() { return server_; }
 
     pf::TemporarySandbox sandbox;

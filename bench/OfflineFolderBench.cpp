@@ -64,6 +64,7 @@ public:
     OfflineBench() : facade_(qvbench::facadeSession()) {
         smallFiles_ = qvbench::workSize(2000, 200);
         bigBytes_ = qvbench::workSize(64 * kMiB, 8 * kMiB);
+        facade_.makeCurrent();
         ready_ = facade_.signedIn && makeFolders() && startEngine();
     }
 
