@@ -786,7 +786,7 @@ bool DirectoryBaseViewController::takeThumbnail(const std::string& remoteName, c
         const auto& row = dataArray[index];
         if (!row || row->fileExt != StorageServiceLogic::kKindPicture || !row->uk) continue;
         // The command asked for the escaped key followed by the thumbnail query.
-        if (!remoteName.starts_with(Path::urlPathFromPath(*row->uk) + "?")) continue;
+        if (!remoteName.starts_with(Path::requestPathFromPath(*row->uk) + "?")) continue;
         row->imgThumnails()[std::string(CalendarDataManager::kThumbnailSizeKey)] = std::make_shared<pf::Image>(thumbnail);
         const auto weakScreen = std::weak_ptr(std::static_pointer_cast<DirectoryBaseViewController>(shared_from_this()));
         const auto rowIndex = static_cast<int64_t>(index);

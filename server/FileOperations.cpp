@@ -55,8 +55,14 @@ void FileOperations::handle(const HttpRequest& request, const WirePaths& paths, 
         return updateDate(request, *target.object, response);
     }
     // A permission change carries no "x-xqs-modifydate"; an upload of an empty body always does.
-    if (target.object && emptyBody && request.method == "PUT" && request.hasHeader("x-xqs-editpermission") &&
-        !request.hasHeader("x-xqs-uptype") && !request.hasHeader("x-xqs-modifydate")) {
+    const bool permissionChange = emptyBody && request.method == "PUT" && request.hasHeader("x-xqs-editpermission") &&
+                                  !request.hasHeader("x-xqs-uptype") && !request.hasHeader("x-xqs-modifydate");
+    if (permissionChange && !target.object) {
+        // Nothing to change: missing like any other object (410 is for a replacing upload).
+        if (target.gone) return ErrorAnswers::shareFolderGone(response);
+        return ErrorAnswers::notFound(response);
+    }
+    if (permissionChange) {
         changePermission(request, *target.object, response);
         if (const auto changed = context_.store.get(target.object->id)) context_.activity.note(paths, "mode", *changed);
         return;

@@ -347,6 +347,17 @@ std::string xmlEscape(std::string_view text) {
             case '\'':
                 out += "&apos;";
                 break;
+            // Characters a parser would normalise (line ends to LF; in attribute values white
+            // space to blanks) go as references, so that they come back as they were.
+            case '\r':
+                out += "&#13;";
+                break;
+            case '\n':
+                out += "&#10;";
+                break;
+            case '\t':
+                out += "&#9;";
+                break;
             default:
                 out.push_back(c);
         }

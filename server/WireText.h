@@ -38,7 +38,8 @@ namespace qvserver::wire {
 [[nodiscard]] std::optional<int64_t> parseHttpDate(std::string_view text);
 [[nodiscard]] int64_t nowMillis();
 
-// Markup characters escaped; bytes XML cannot carry written as U+FFFD (toXmlText).
+// Markup characters escaped, and CR, LF and tab as character references (a parser would
+// normalise them); bytes XML cannot carry written as U+FFFD (toXmlText).
 [[nodiscard]] std::string xmlEscape(std::string_view text);
 // One CSV field of toXmlText's characters, quoted when it holds a comma, a quote or a line
 // break (RFC 4180).

@@ -77,7 +77,7 @@ CloudResponse FileDownloads::downloadFile(pf::Bytes* data, const Download& downl
 
     auto bytes = std::make_shared<pf::Bytes>();
     const std::string urlPath =
-        download.serverPathEscaped ? download.serverPath : Path::urlPathFromPath(download.serverPath);
+        download.serverPathEscaped ? download.serverPath : Path::requestPathFromPath(download.serverPath);
     CommandPtr get = CommandFactory::makeGetCommand(localFile.value_or(std::string()), urlPath, bytes);
     get->applicationType = "file";
     for (const auto& [key, value] : download.option) get->setInputOptionValue(value, key);

@@ -11,8 +11,8 @@
 //   file copy ─────┬─ server: the file download into the local file
 //                  └─ offline: OfflineCopyTransfer (pieces off the caller's thread, cancel)
 //
-// Server paths are given unescaped; the downloads escape them (unless the caller did, to add a
-// query of its own). Main thread, or a page viewer's download thread with isPDFView: the
+// Server paths are given unescaped; the downloads escape them with Path::requestPathFromPath
+// (unless the caller did, to add a query of its own). Main thread, or a page viewer's download thread with isPDFView: the
 // synchronous requests turn the run loop while they wait on the main thread.
 
 #include "CloudServiceSDK/CloudService/CloudResponse.h"

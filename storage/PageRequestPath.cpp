@@ -6,16 +6,10 @@
 
 namespace qv {
 
-namespace {
+std::string PageRequestPath::pageQuery(int64_t page) { return pf::format("?pageno=%ld", page + 1); }
 
-std::string pageQuery(const PdfInfoModel& slide) { return pf::format("?pageno=%ld", slide.indexPageNo + 1); }
-
-}  // namespace
-
-std::string PageRequestPath::escapedPath(const std::string& path) {
-    std::string escaped = Path::urlPathFromPath(path);
-    for (size_t at = escaped.find('?'); at != std::string::npos; at = escaped.find('?', at + 3)) escaped.replace(at, 1, "%3F");
-    return escaped;
+std::string PageRequestPath::ofDocumentPage(const std::string& documentKey, int64_t page) {
+    return Path::requestPathFromPath(Path::pdfPathFromFilePath(documentKey)) + pageQuery(page);
 }
 
 bool PageRequestPath::isRequestable(const PdfInfoModel& slide) {
@@ -25,13 +19,13 @@ bool PageRequestPath::isRequestable(const PdfInfoModel& slide) {
 std::optional<std::string> PageRequestPath::ofSlide(const PdfInfoModel& slide) {
     if (!isRequestable(slide)) return std::nullopt;
     if (slide.isImagePIC) return slide.fullPathPDF;
-    return slide.pageImageDocumentPath() + pageQuery(slide);
+    return slide.pageImageDocumentPath() + pageQuery(slide.indexPageNo);
 }
 
 std::optional<std::string> PageRequestPath::escapedOfSlide(const PdfInfoModel& slide) {
     if (!isRequestable(slide)) return std::nullopt;
-    if (slide.isImagePIC) return escapedPath(slide.fullPathPDF);
-    return escapedPath(slide.pageImageDocumentPath()) + pageQuery(slide);
+    if (slide.isImagePIC) return Path::requestPathFromPath(slide.fullPathPDF);
+    return Path::requestPathFromPath(slide.pageImageDocumentPath()) + pageQuery(slide.indexPageNo);
 }
 
 }  // namespace qv

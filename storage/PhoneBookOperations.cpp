@@ -1,5 +1,6 @@
 #include "storage/PhoneBookOperations.h"
 
+#include "CloudServiceSDK/CloudService/DownloadOperation.h"
 #include "CloudServiceSDK/CloudService/ProtocolText.h"
 #include "CloudServiceSDK/CloudService/ResultCode.h"
 #include "common/LanguageHelpers.h"
@@ -32,11 +33,6 @@ constexpr const char* kLookUpApiVersion = "2.3";
 constexpr int64_t kExtensionFirst = 1;
 constexpr int64_t kPhoneBookOnly = 2;
 
-// The results a contact read passes on without looking at the body.
-constexpr std::initializer_list<int64_t> kContactPassedOn = {
-    ResultCode::kNoNetwork, ResultCode::kCancelled, 8, ResultCode::kNotFound, ResultCode::kUnauthorized, 19, 21, 25,
-    26, 27, 30, 31};
-
 template <class Record>
 int64_t sendRecord(const Record& item, bool newFlag, std::string_view root, std::string_view newPath,
                    std::string_view appType) {
@@ -51,19 +47,31 @@ bool isOneOf(int64_t result, std::initializer_list<int64_t> results) {
     return std::find(results.begin(), results.end(), result) != results.end();
 }
 
+// The contacts of one answer appended to the list.
+int64_t readContacts(const std::string& path, const pf::StringMap& options, PhoneBookOperations::PhoneBookList& list) {
+    const auto reading = RecordTransfer::look(RecordTransfer::fetch(path, kContactAppType, options));
+    if (!reading.document) return reading.result;
+    return PhoneBookOperations::readPhoneBook(*reading.document, StorageServiceLogic::serverNamespace(),
+                                              !isNonJapaneseLanguage(), list);
+}
+
+// The results another try may change: a failure, no network, a cancel, a timeout.
 bool isRepeatable(int64_t result) {
-    return isOneOf(result, {ResultCode::kFailed, ResultCode::kNoNetwork, ResultCode::kCancelled});
+    return isOneOf(result, {ResultCode::kFailed, ResultCode::kNoNetwork, ResultCode::kCancelled, ResultCode::kTimedOut});
 }
 
 // One book of the look-up, tried until it gives a result that is not repeatable; nothing
-// when every try gave a repeatable one.
+// when every try gave a repeatable one. The look-up owns the tries: each asks the transport
+// for one attempt.
 std::optional<int64_t> lookUpInBook(const std::string& number, bool extension, PhoneBookOperations::PhoneBookList& found) {
     const std::string suffix = "?num=" + ProtocolText::urlEncoded(number);
-    const pf::StringMap option{{std::string(PhoneBookOperations::kApiVersionOption), kLookUpApiVersion},
-                               {std::string(PhoneBookOperations::kBookTypeOption), extension ? kExtensionBook : kPhoneBook}};
+    pf::StringMap options = listOptions();
+    options[std::string(PhoneBookOperations::kApiVersionOption)] = kLookUpApiVersion;
+    options[std::string(PhoneBookOperations::kBookTypeOption)] = extension ? kExtensionBook : kPhoneBook;
+    options[std::string(DownloadOperation::kSingleAttemptKey)] = "1";
     for (int attempt = 0; attempt < PhoneBookOperations::kLookUpTries; ++attempt) {
         if (attempt > 0) (void)pf::Clock::sleepFor(static_cast<double>(PhoneBookOperations::kLookUpPause.count()));
-        const int64_t result = PhoneBookOperations::getPhoneBookInfo(suffix, found, extension, &option);
+        const int64_t result = readContacts(std::string(kContactRoot) + suffix, options, found);
         if (!isRepeatable(result)) return result;
     }
     return std::nullopt;
@@ -72,9 +80,7 @@ std::optional<int64_t> lookUpInBook(const std::string& number, bool extension, P
 // A list read of one answer: a failure is returned as it is, an answer that cannot be read is 2.
 template <class Reader>
 int64_t readList(const std::string& path, std::string_view appType, const Reader& read) {
-    const auto answer = RecordTransfer::fetch(path, appType, listOptions());
-    if (answer.result != ResultCode::kSuccess) return answer.result;
-    const auto reading = RecordTransfer::look(answer, {});
+    const auto reading = RecordTransfer::look(RecordTransfer::fetch(path, appType, listOptions()));
     if (!reading.document) return reading.result;
     return read(*reading.document, StorageServiceLogic::serverNamespace());
 }
@@ -104,11 +110,7 @@ int64_t PhoneBookOperations::getPhoneBookInfo(const std::string& suffix, PhoneBo
     for (const auto key : {kApiVersionOption, kBookTypeOption}) {
         if (option != nullptr && option->contains(std::string(key))) options[std::string(key)] = option->at(std::string(key));
     }
-    const std::string path = suffix.empty() ? std::string(kContactRoot) : std::string(kContactRoot) + suffix;
-    const auto reading = RecordTransfer::look(RecordTransfer::fetch(path, kContactAppType, options), kContactPassedOn);
-    if (!reading.document) return reading.result;
-    return readPhoneBook(*reading.document, StorageServiceLogic::serverNamespace(), !isNonJapaneseLanguage(),
-                         phoneBookList);
+    return readContacts(std::string(kContactRoot) + suffix, options, phoneBookList);
 }
 
 int64_t PhoneBookOperations::readPhoneBook(const XmlDocument& answer, const std::string& namespaceUri,

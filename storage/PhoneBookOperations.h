@@ -17,9 +17,11 @@
 //
 // The number look-up asks the books in the search type's order (1: the extension book, then
 // the phone book; 2: the phone book alone; other: the phone book, then the extension book),
-// sending the number as one query value. A request that ends in 2, 3 or 4 is tried again,
-// kLookUpTries times at most, kLookUpPause apart on pf::Clock (the caller is blocked
-// meanwhile); past that the look-up answers absent.
+// sending the number as one query value. A request that ends in 2, 3, 4 or 20 is tried
+// again, kLookUpTries times at most, kLookUpPause apart on pf::Clock (the caller is blocked
+// meanwhile); past that the look-up answers absent. The look-up owns these tries: each asks
+// the transport for a single attempt, so a failing server sees kLookUpTries requests a book.
+// A failed read's result is passed on as the transport gave it (RecordTransfer).
 
 #include "platform/foundation/Types.h"
 #include "storage/PhoneBookItem.h"

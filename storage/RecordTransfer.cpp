@@ -7,7 +7,6 @@
 #include "storage/StorageServiceLogic.h"
 #include "storage/XmlAnswerReader.h"
 
-#include <algorithm>
 
 namespace qv {
 
@@ -31,12 +30,11 @@ RecordTransfer::Answer RecordTransfer::fetch(const std::string& path, std::strin
     return {get->commandRes, std::move(*data)};
 }
 
-RecordTransfer::Reading RecordTransfer::look(const Answer& answer, std::initializer_list<int64_t> passedOn) {
-    if (std::find(passedOn.begin(), passedOn.end(), answer.result) != passedOn.end()) return {answer.result, nullptr};
+RecordTransfer::Reading RecordTransfer::look(const Answer& answer) {
+    if (answer.result != ResultCode::kSuccess) return {answer.result, nullptr};
     const std::string_view body(reinterpret_cast<const char*>(answer.body.data()), answer.body.size());
     auto document = XmlAnswerReader::parse(body);
     if (!document) return {ResultCode::kFailed, nullptr};
-    if (answer.result != ResultCode::kSuccess) return {answer.result, nullptr};
     return {ResultCode::kSuccess, std::move(document)};
 }
 

@@ -4,15 +4,15 @@
 // into memory, the first look at that answer, and a stored record's key put into a path.
 // Every request runs synchronously on the caller's thread; no alert, no state.
 //
-// The first look at an answer: a result the reader passes on as it is; else a body that is
-// not XML gives 2; else any result other than 1 is returned as it is (an error body is never
-// read as records); else the parsed document is handed to the reader.
+// The first look at an answer: a result other than 1 is returned as the transport gave it (a
+// failed request leaves nothing to read, and an error body is never read as records); a body
+// of a successful request that is not XML gives 2; else the parsed document is handed to the
+// reader.
 
 #include "common/XmlDocument.h"
 #include "platform/foundation/Types.h"
 
 #include <cstdint>
-#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -38,8 +38,8 @@ public:
                                       bool isNew);
     // GETs the path into memory with the application type and the request options.
     [[nodiscard]] static Answer fetch(const std::string& path, std::string_view appType, const pf::StringMap& options);
-    // The first look (above); `passedOn` are the results returned before the body is looked at.
-    [[nodiscard]] static Reading look(const Answer& answer, std::initializer_list<int64_t> passedOn);
+    // The first look (above).
+    [[nodiscard]] static Reading look(const Answer& answer);
     // "<root>/<key escaped as one segment>"; nothing for an absent or empty key, ".", ".." or
     // one holding NUL.
     [[nodiscard]] static std::optional<std::string> keyedPath(std::string_view root, const std::optional<std::string>& key);

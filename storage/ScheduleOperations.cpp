@@ -53,12 +53,10 @@ std::shared_ptr<CompanionInfo> companionFrom(const XmlElement* element) {
     return companion;
 }
 
-// A month or day of the schedule, looked at: 3, 4, 9 and 16 are passed on at once.
+// A month or day of the schedule, looked at: a failed read is passed on as the transport gave it.
 RecordTransfer::Reading scheduleAnswer(const std::string& suffix) {
-    return RecordTransfer::look(
-        RecordTransfer::fetch(std::string(ScheduleOperations::kScheduleRoot) + suffix,
-                              ScheduleOperations::kScheduleAppType, {}),
-        {ResultCode::kNoNetwork, ResultCode::kCancelled, ResultCode::kNotFound, ResultCode::kUnauthorized});
+    return RecordTransfer::look(RecordTransfer::fetch(std::string(ScheduleOperations::kScheduleRoot) + suffix,
+                                                      ScheduleOperations::kScheduleAppType, {}));
 }
 
 }  // namespace

@@ -5,8 +5,8 @@
 //
 // Paths: an event lives at "/SCHEDULE/<yyyy>/<MM>/<dd>/AM|PM/<key>"; a month is read at
 // "/SCHEDULE/<yyyy>/<MM>", a day at "/SCHEDULE/<yyyy>/<MM>/<dd>" (the suffix the caller gives).
-// Readers pass on 3, 4, 9 and 16 at once, give 2 for a body that is not XML, and return any
-// other failure as it is; the lists are never emptied by them.
+// Readers return a failed read's result as the transport gave it (a server error stays 19),
+// give 2 for an answer that is not XML; the lists are never emptied by them.
 
 #include "storage/CalendarEventInfo.h"
 

@@ -28,8 +28,9 @@ constexpr int64_t kPdfFileType = 8;
 constexpr double kPageImageQuality = 1.0;
 
 struct Plan {
-    std::string target;      // the file the caller asked for
-    std::string serverPath;  // where the content comes from
+    std::string target;       // the file the caller asked for
+    std::string serverPath;   // where the content comes from, unescaped (its key in the maps)
+    std::string requestPath;  // the same escaped for the request, a page query after it
     bool pageImage = false;
     bool slidePage = false;
     bool refused = false;  // a slide outside the user's file spaces: nothing is sent
@@ -48,18 +49,26 @@ std::string firstPageImage(const fileInformation& record) {
 Plan planFor(const fileInformation& record, const pf::StringMap& option, const PdfInfoModel* slidePage) {
     Plan plan;
     plan.target = Path::fullPathOfTempFile(LocalPath::safeComponent(fileInformation::textOf(record.displayName)));
-    plan.serverPath = fileInformation::textOf(record.uk);
+    std::string path = fileInformation::textOf(record.uk);
+    std::string query;
     if (record.fileExt == kPdfFileType && pdfViewerEnabled() && !record.isOffLineMode) {
-        plan.serverPath = Path::pdfPathFromFilePath(plan.serverPath) + "?pageno=1";
+        path = Path::pdfPathFromFilePath(path);
+        query = PageRequestPath::pageQuery(0);
         plan.target = firstPageImage(record);
         plan.pageImage = true;
     }
-    if (record.isBriefCaseFile) plan.serverPath = "/BRIEFCASE/" + pf::FileUtil::lastComponent(plan.serverPath);
-    if (slidePage && slidePage->isImagePIC) plan.serverPath = slidePage->fullPathPDF;
+    if (record.isBriefCaseFile) path = "/BRIEFCASE/" + pf::FileUtil::lastComponent(path);
+    if (slidePage && slidePage->isImagePIC) {
+        path = slidePage->fullPathPDF;
+        query.clear();
+    }
+    plan.serverPath = path + query;
+    plan.requestPath = Path::requestPathFromPath(path) + query;
     if (pf::optionIsOn(&option, FileDownloads::kIsOpenSlideFirstPage) && slidePage) {
-        const auto request = PageRequestPath::ofSlide(*slidePage);
-        plan.serverPath = request.value_or(std::string());
-        plan.refused = !request;
+        const auto key = PageRequestPath::ofSlide(*slidePage);
+        plan.serverPath = key.value_or(std::string());
+        plan.requestPath = PageRequestPath::escapedOfSlide(*slidePage).value_or(std::string());
+        plan.refused = !key;
         plan.slidePage = true;
         plan.target = firstPageImage(record);
         plan.pageImage = true;
@@ -129,8 +138,12 @@ CloudResponse TemporaryFileDownload::download(const fileInformation& record, con
     }
 
     FileDownloads::Download download = FileDownloads::downloadOf(record);
-    // An offline briefcase copy is found by the record's own key.
-    if (!(record.isBriefCaseFile && record.isOffLineMode)) download.serverPath = plan.serverPath;
+    if (!record.isOffLineMode) {
+        download.serverPath = plan.requestPath;
+        download.serverPathEscaped = true;
+    } else if (!record.isBriefCaseFile) {
+        download.serverPath = plan.serverPath;  // an offline briefcase copy is found by the record's own key
+    }
     // A slide's page is another file than the list: the list's version stamp does not name it.
     if (plan.slidePage) download.timestamp.reset();
     download.option = option;

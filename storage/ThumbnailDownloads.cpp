@@ -92,7 +92,7 @@ std::optional<CloudResponse> offlineThumbnail(const std::string& serverPath, int
 CloudResponse serverThumbnail(const std::string& serverPath, int64_t size, const std::optional<std::string>& timestamp,
                               bool isAsynchronousType) {
     auto bytes = std::make_shared<pf::Bytes>();
-    const std::string path = pf::format("%@?thumbnail=%ldx%ld", Path::urlPathFromPath(serverPath), size, size);
+    const std::string path = pf::format("%@?thumbnail=%ldx%ld", Path::requestPathFromPath(serverPath), size, size);
     auto get = CommandFactory::makeGetCommand({}, path, bytes);
     get->applicationType = "file";
     get->userInfo = ThumbnailDownloads::kThumbnailCommandType;

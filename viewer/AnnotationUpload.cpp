@@ -39,7 +39,7 @@ std::optional<std::string> AnnotationUpload::requestPath(const fileInformation& 
         const std::string sourceId = key.substr(root.keyPrefix.size());
         const std::string target = std::string(root.requestPrefix) +
                                    withLastComponentReplaced(fileInformation::textOf(source.fullPath), newName);
-        return Path::urlPathFromPath(target) + "?srcid=" + escapedSourceId(sourceId);
+        return Path::requestPathFromPath(target) + "?srcid=" + escapedSourceId(sourceId);
     }
     return std::nullopt;
 }

@@ -86,7 +86,7 @@ void PdfPageSource::resetCurrentPageDialogCount() {
 }
 
 std::string PdfPageSource::requestPathForPage(int64_t page) const {
-    return pf::format("%@?pageno=%ld", PageRequestPath::escapedPath(Path::pdfPathFromFilePath(document_.key)), page + 1);
+    return PageRequestPath::ofDocumentPage(document_.key, page);
 }
 
 // ---- downloads

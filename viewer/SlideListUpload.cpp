@@ -68,7 +68,7 @@ SlideListUpload::Target SlideListUpload::forcedOver(Target target) {
 int64_t SlideListUpload::send(const std::string& xml, const Target& target) {
     UploadCommandBuilder::MemoryUpload upload;
     upload.data = pf::Bytes(xml.begin(), xml.end());
-    upload.datePath = Path::urlPathFromPath(target.serverPath);
+    upload.datePath = Path::requestPathFromPath(target.serverPath);
     upload.urlPath = upload.datePath;
     upload.uploadType = kUploadType;
     upload.displayName = target.displayName;

@@ -88,12 +88,14 @@ int64_t fetchPiece(const DownloadOperation::Context& context, CloudServiceComman
     auto& in = command.input();
     const int64_t totalSize = pf::integerValue(in.optionText("totalSize"));
     CommandProgress progress(command);
+    const int attempts =
+        isSwitchOn(command, std::string(DownloadOperation::kSingleAttemptKey)) ? 1 : DownloadOperation::kAttemptsPerPiece;
     int64_t result = ResultCode::kFailed;
-    for (int attempt = 1; attempt <= DownloadOperation::kAttemptsPerPiece; ++attempt) {
+    for (int attempt = 1; attempt <= attempts; ++attempt) {
         result = context.storage.get(in.remoteFileName, piece, command.applicationType, start, length, &progress,
                                      totalSize, static_cast<int64_t>(start), in.cmdOption, command.lastExecuteTime);
         if (result == ResultCode::kSuccess || DownloadRequest::endsRetries(result)) return result;
-        if (attempt == DownloadOperation::kAttemptsPerPiece) break;
+        if (attempt == attempts) break;
         if (!pf::RunLoop::isMainThread() &&
             !pf::Clock::sleepFor(DownloadOperation::kRetryWaitSeconds, RetryStop::forThisThread())) {
             break;

@@ -10,7 +10,9 @@
 //                                                             └─ else: the failure
 //
 // Piece loop: each piece is tried up to 10 times; off the main thread a retry waits 15 s
-// first (on the main thread it retries at once). Results 4, 6, 7, 8, 9, 11, 16, 19, 21, 22,
+// first (on the main thread it retries at once). A caller that repeats the request itself
+// owns its retry policy and sets the input option kSingleAttemptKey to "1": each piece is then
+// tried once. Results 4, 6, 7, 8, 9, 11, 16, 19, 21, 22,
 // 23, 24, 26, 27 end the loop at once. A download to a file is written under a temporary
 // name beside the file and renamed into place only when complete; a failed or cut one
 // leaves no file behind and no history entry. A file that cannot be written gives 2.
@@ -34,6 +36,8 @@ class DownloadOperation {
 public:
     static constexpr int kAttemptsPerPiece = 10;
     static constexpr double kRetryWaitSeconds = 15.0;
+    // Input option: "1" sends each piece once, for a caller with tries of its own.
+    static constexpr std::string_view kSingleAttemptKey = "singleAttempt";
     static constexpr std::string_view kLocalFileMovedKey = "LocalFileMoved";
     static constexpr std::string_view kPageCountKey = "pageCount";
     static constexpr std::string_view kNotificationPdfPageCount = "NOTIFICATION_PDF_IMAGE_VIEWER_PAGE_COUNT";

@@ -367,6 +367,12 @@ std::string Path::urlPathFromPath(const std::string& path, const std::optional<s
 
 std::string Path::urlPathFromPath(const std::string& path) { return urlPathFromPath(path, std::nullopt); }
 
+std::string Path::requestPathFromPath(const std::string& path) {
+    std::string escaped = urlPathFromPath(path);
+    for (size_t at = escaped.find('?'); at != std::string::npos; at = escaped.find('?', at + 3)) escaped.replace(at, 1, "%3F");
+    return escaped;
+}
+
 std::string Path::pathFromUrlPath(const std::string& text) { return pf::percentDecode(text).value_or(text); }
 
 std::string Path::escapedPathSegment(const std::string& name) {

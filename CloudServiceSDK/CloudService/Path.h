@@ -74,6 +74,10 @@ public:
     // With characters: exactly those are escaped. Without: all outside the URL-query set.
     static std::string urlPathFromPath(const std::string& path, const std::optional<std::string>& characters);
     static std::string urlPathFromPath(const std::string& path);
+    // A server path (a key) escaped for a request URL, the one way every request path built
+    // from a key is escaped: as urlPathFromPath, and a "?" inside it escaped too, so that no part
+    // of a name is ever read as a query; a query of the caller's own may follow it.
+    static std::string requestPathFromPath(const std::string& path);
     // Decodes every escape; a text whose escapes are not UTF-8 comes back unchanged.
     static std::string pathFromUrlPath(const std::string& text);
     // A name escaped as one path segment: "/", "?", "#", "%" and controls never survive it.

@@ -116,6 +116,10 @@ TEST_F(PathServerTest, WholePathEscaping) {
     EXPECT_EQ(Path::urlPathFromPath("/FOLDER/日本.pdf?pageno=1"), "/FOLDER/%E6%97%A5%E6%9C%AC.pdf?pageno=1");
     EXPECT_EQ(Path::pathFromUrlPath("/FOLDER/%E6%97%A5%E6%9C%AC%20x"), "/FOLDER/日本 x");
     EXPECT_EQ(Path::pathFromUrlPath("/bad%FF"), "/bad%FF");  // not UTF-8: left as it is
+    // A request path built from a key: nothing of the key can become a query.
+    const std::string key = "/FILE/a?b#c%d&e+f g日.pdf";
+    EXPECT_EQ(Path::requestPathFromPath(key), "/FILE/a%3Fb%23c%25d&e+f%20g%E6%97%A5.pdf");
+    EXPECT_EQ(Path::pathFromUrlPath(Path::requestPathFromPath(key)), key);
 }
 
 TEST_F(PathServerTest, JoinedNamesStayOneSegment) {

@@ -259,6 +259,14 @@ TEST_F(EmulatorTest, PermissionChangeIsTellingApartFromAnEmptyUpload) {
         with(headers, {{"x-xqs-editpermission", "0"}, {"x-xqs-modifydate", "Mon, 14 Dec 2026 09:00:00 GMT"}}), "", "");
     ASSERT_EQ(emptied->status, 200);
     EXPECT_EQ(element(record(), "Size"), "0");
+
+    // A permission change of nothing is 404 like any operation on a missing path; a replacing
+    // upload whose file has gone stays 410.
+    const auto missing = client().Put("/FILE/none.txt", with(headers, {{"x-xqs-editpermission", "1"}}), "", "");
+    ASSERT_TRUE(missing);
+    EXPECT_EQ(missing->status, 404);
+    EXPECT_EQ(element(missing->body, "Code"), "NoSuchKey");
+    EXPECT_EQ(client().Put("/FILE/none.txt", headers, "abc", "text/plain")->status, 410);
 }
 
 }  // namespace qvserver::testing

@@ -3,6 +3,11 @@
 #include "server/FaultInjector.h"
 #include "server/WireText.h"
 
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+
+#include <string>
+
 namespace qvserver {
 
 TEST(WireText, ByteRangesOfTheFormsClientsSend) {
@@ -102,6 +107,25 @@ TEST(WireText, EscapesAndPatterns) {
     EXPECT_TRUE(FaultInjector::globMatch("*/a.pdf", "/FILE/x/a.pdf"));
     EXPECT_FALSE(FaultInjector::globMatch("/FOLDER", "/FOLDER/a"));
     EXPECT_FALSE(FaultInjector::globMatch("/FILE/*.pdf", "/FILE/a.txt"));
+}
+
+// Whatever a parser normalises (line ends in text, white space in attribute values) is written
+// so that the text comes back as it was, as an element's text and as an attribute's value.
+TEST(WireText, EscapedTextSurvivesAnXmlParser) {
+    for (const std::string text : {"a\r\nb", "a\rb", "line\nend", "tab\there", "  two  blanks ", "<&'\">"}) {
+        const std::string xml = "<r a=\"" + wire::xmlEscape(text) + "\">" + wire::xmlEscape(text) + "</r>";
+        xmlDocPtr document = xmlReadMemory(xml.data(), static_cast<int>(xml.size()), nullptr, nullptr, XML_PARSE_NONET);
+        ASSERT_NE(document, nullptr) << xml;
+        xmlNodePtr root = xmlDocGetRootElement(document);
+        xmlChar* content = xmlNodeGetContent(root);
+        xmlChar* attribute = xmlGetProp(root, reinterpret_cast<const xmlChar*>("a"));
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(content)), text) << xml;
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(attribute)), text) << xml;
+        xmlFree(content);
+        xmlFree(attribute);
+        xmlFreeDoc(document);
+    }
+    EXPECT_EQ(wire::xmlEscape("a\r\n\tb"), "a&#13;&#10;&#9;b");
 }
 
 }  // namespace qvserver

@@ -9,8 +9,12 @@
 #include "platform/graphics/Image.h"
 #include "platform/time/RunLoop.h"
 #include "storage/DownloadAlerts.h"
+#include "server/WireText.h"
+#include "storage/PageRequestPath.h"
 #include "storage/PdfInfoModel.h"
 #include "support/ExifFixture.h"
+#include "viewer/PageViewerState.h"
+#include "viewer/PdfPageSource.h"
 
 #include <sys/stat.h>
 
@@ -67,7 +71,7 @@ protected:
     }
 
     // A document with page images of the given bytes, at "/FILE/<name>".
-    void documentWithPages(const std::string& name, const std::vector<pf::Bytes>& pages) {
+    qvserver::StoredObject documentWithPages(const std::string& name, const std::vector<pf::Bytes>& pages) {
         auto stored = file("", name, "%PDF-1.4\n%%EOF\n");
         for (size_t page = 0; page < pages.size(); ++page) {
             const auto path = server->store().pagePath(stored.id, static_cast<int>(page + 1));
@@ -77,6 +81,7 @@ protected:
         }
         stored.pageCount = static_cast<int>(pages.size());
         server->store().update(stored);
+        return stored;
     }
 
     static std::shared_ptr<fileInformation> recordOf(const std::string& key, int64_t fileExt = 0) {
@@ -258,6 +263,57 @@ TEST_F(DownloadsTest, ASlidesMissingFirstPageIsNoFailureAndOtherFailuresLeaveNoF
     EXPECT_EQ(refreshes, 1);
     const auto left = Path::contentsOfDirectoryAtPath(Path::temporaryDirectory() + "/pdf_image").value_or(std::vector<std::string>{});
     EXPECT_TRUE(left.empty()) << left.size() << " files left";
+}
+
+// A key's name stays in the path whatever it holds: the server finds the document and sees
+// the page query alone, on every road a document opens by.
+TEST_F(DownloadsTest, NamesWithQueryAndEscapeCharactersOpenOnEveryRoad) {
+    record->enablePDFViewer = true;
+    // The decoded path and the query of the last request, as the server reads them.
+    const auto lastRequest = [&] {
+        const std::string target = server->recorder().requests().back().target;
+        const size_t query = target.find('?');
+        return std::pair(qvserver::wire::percentDecode(target.substr(0, query)),
+                         query == std::string::npos ? std::string() : target.substr(query + 1));
+    };
+    for (const std::string name : {"a?b.pdf", "c#d.pdf", "50% e.pdf", "g&h+i.pdf", "日本 語.pdf", "R&D ?#%+ é.pdf"}) {
+        const auto stored = documentWithPages(name, {jpegOfSize(20, 20), jpegOfSize(30, 30)});
+        const std::string key = "/FILE/" + stored.id + "/" + name;
+
+        // The opener: the first page image.
+        bool opened = false;
+        EXPECT_EQ(StorageServiceLogic::downloadFileToFile(*recordOf(key, 8), {{"indexPDF2JPGView", "0"}}, nullptr,
+                                                          [&](bool) { opened = true; }).res, 1) << name;
+        EXPECT_TRUE(opened) << name;
+        EXPECT_EQ(lastRequest(), std::pair("/PDF" + key, std::string("pageno=1"))) << name;
+
+        // The slide road: a list whose first slide is the document's second page.
+        auto slide = std::make_shared<PdfInfoModel>();
+        slide->fullPathPDF = key;
+        slide->indexPageNo = 1;
+        EXPECT_EQ(StorageServiceLogic::downloadFileToFile(*recordOf("/FILE/deck.slist"), {{"isOpenSlideFirstPage", "1"}},
+                                                          slide, nullptr).res, 1) << name;
+        EXPECT_EQ(lastRequest(), std::pair("/PDF" + key, std::string("pageno=2"))) << name;
+        EXPECT_EQ(server->recorder().requests().back().status, 200) << name;
+
+        // The page viewer: a page by its own request path.
+        PdfPageSource::Document document;
+        document.key = key;
+        const auto viewer = std::make_shared<PdfPageSource>(document, 2, false, std::make_shared<PageViewerState>(), false, 320);
+        FileDownloads::Download page = at(viewer->requestPathForPage(1), 0, false, true);
+        page.serverPathEscaped = true;
+        pf::Bytes image;
+        EXPECT_EQ(StorageServiceLogic::downloadFile(&image, page, std::nullopt).res, 1) << name;
+        EXPECT_EQ(pf::Image::decode(image).size(), (pf::Size{30, 30})) << name;
+        EXPECT_EQ(lastRequest(), std::pair("/PDF" + key, std::string("pageno=2"))) << name;
+    }
+
+    // Any other file the opener fetches whole, by its key alone.
+    const auto plain = file("", "why?#.txt", "asked");
+    ASSERT_EQ(StorageServiceLogic::downloadFileToFile(*recordOf("/FILE/" + plain.id + "/why?#.txt"), {}, nullptr, nullptr).res, 1);
+    EXPECT_EQ(lastRequest(), std::pair("/FILE/" + plain.id + "/why?#.txt", std::string()));
+    EXPECT_EQ(pf::FileUtil::read(settings->localPathOfCurrentFile.get().value_or("")).value_or(pf::Bytes()),
+              pf::Bytes({'a', 's', 'k', 'e', 'd'}));
 }
 
 TEST_F(DownloadsTest, ADisplayNameCannotLeadTheDownloadOutOfItsCategory) {

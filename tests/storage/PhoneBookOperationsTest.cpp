@@ -209,6 +209,30 @@ TEST_F(PhoneBookOperationsTest, ANumberWithQueryCharactersTravelsAsOneValue) {
     EXPECT_EQ(targets(), std::vector<std::string>{"GET /PHONEBOOK?num=12%26num%3D3%234"});
 }
 
+// The look-up owns its tries: a failing server sees one request a try, however the failure is
+// classed, and no retries of the transport within them.
+TEST_F(PhoneBookOperationsTest, EachTryOfTheLookUpIsOneRequest) {
+    auto clock = std::make_shared<pf::VirtualClock>(1'780'000'000.0);
+    pf::ScopedClockOverride virtualTime(clock);
+    struct Case {
+        int status;
+        size_t requests;
+        bool found;
+    };
+    // 503 fails repeatably (2): three tries; 500 is the server's verdict (19): one.
+    for (const Case& c : {Case{503, PhoneBookOperations::kLookUpTries, false}, Case{500, 1, true}}) {
+        server->faults().clear();
+        answerWith("GET", "/PHONEBOOK*", c.status, "<Error><Code>InternalError</Code></Error>", -1);
+        server->recorder().clear();
+        auto lookUp = std::async(std::launch::async, [] { return StorageServiceLogic::getPhoneNameFromPhoneNumber("1", 2); });
+        while (lookUp.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready) clock->advance(1.0);
+        const auto found = lookUp.get();
+        EXPECT_EQ(found.has_value(), c.found) << c.status;
+        if (found) { EXPECT_TRUE(found->empty()); }
+        EXPECT_EQ(server->recorder().requests().size(), c.requests) << c.status;
+    }
+}
+
 TEST_F(PhoneBookOperationsTest, WithTheNetworkDownTheLookUpGivesUpAfterItsTries) {
     auto clock = std::make_shared<pf::VirtualClock>(1'780'000'000.0);
     pf::ScopedClockOverride virtualTime(clock);

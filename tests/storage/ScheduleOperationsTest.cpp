@@ -1,6 +1,7 @@
 // Schedule events written to quorvane-server in process and read back through the facade:
 // the paths and methods of new and changed events, the body's children in order, the month's
 // marks and the day's events, and how the readers treat failures.
+#include "storage/HubListCaches.h"
 #include "storage/RecordTransfer.h"
 #include "storage/ScheduleOperations.h"
 #include "storage/StorageServiceLogic.h"
@@ -149,34 +150,39 @@ TEST_F(ScheduleOperationsTest, TheMonthMarksIgnoreDaysOutsideTheMonthAndFailures
     EXPECT_EQ(afternoon, DayFlags{});
 }
 
-// The first look of every record reader at an answer.
-TEST(RecordTransferTest, AFailureWithAnXmlErrorBodyKeepsItsResultAndOneWithoutXmlGivesTwo) {
+// The first look of every record reader at an answer: a failure keeps the transport's result,
+// whatever body came with it; only a successful answer is parsed.
+TEST(RecordTransferTest, AFailureKeepsItsResultAndASuccessWithoutXmlGivesTwo) {
     struct Case {
         int64_t result;
         std::string body;
         int64_t looked;
         bool readable;
     };
-    const std::vector<Case> cases{{9, "", 9, false},     {16, "x", 16, false},
+    const std::vector<Case> cases{{9, "", 9, false},         {16, "x", 16, false},
                                   {19, "<Error><Code>InternalError</Code></Error>", 19, false},
-                                  {13, "", 2, false},    {19, "not xml", 2, false},
-                                  {1, "not xml", 2, false}, {1, "", 2, false},
+                                  {13, "", 13, false},       {19, "", 19, false},
+                                  {19, "not xml", 19, false}, {20, "", 20, false},
+                                  {1, "not xml", 2, false},  {1, "", 2, false},
                                   {1, "<r/>", 1, true}};
     for (const Case& c : cases) {
-        const auto reading = RecordTransfer::look({c.result, pf::Bytes(c.body.begin(), c.body.end())},
-                                                  {ResultCode::kNotFound, ResultCode::kUnauthorized});
+        const auto reading = RecordTransfer::look({c.result, pf::Bytes(c.body.begin(), c.body.end())});
         EXPECT_EQ(reading.result, c.looked) << c.result << " " << c.body;
         EXPECT_EQ(reading.document != nullptr, c.readable) << c.result << " " << c.body;
     }
 }
 
-TEST_F(ScheduleOperationsTest, AServerFailureIsNeverReadAsSuccess) {
-    answerWith("GET", "/SCHEDULE/*", 500, "<Error><Code>InternalError</Code></Error>", 2);
+// The transport keeps no error body: a server error reaches the callers as 19, never as an
+// unreadable answer (2), and never as success.
+TEST_F(ScheduleOperationsTest, AServerErrorReachesEveryReaderAsServerError) {
+    answerWith("GET", "/SCHEDULE/*", 500, "<Error><Code>InternalError</Code></Error>", -1);
     ScheduleOperations::EventList day;
-    EXPECT_EQ(StorageServiceLogic::getEventInfo("/2024/05/07", day), 2);  // the transport keeps no error body
+    EXPECT_EQ(StorageServiceLogic::getEventInfo("/2024/05/07", day), ResultCode::kServerError);
     EXPECT_TRUE(day.empty());
     DayFlags morning{}, afternoon{};
-    EXPECT_EQ(StorageServiceLogic::getEventSummary("/2024/05", morning, afternoon), 2);
+    EXPECT_EQ(StorageServiceLogic::getEventSummary("/2024/05", morning, afternoon), ResultCode::kServerError);
+    ASSERT_TRUE(hub->listCaches);
+    EXPECT_EQ(hub->listCaches->refreshWeekEventList(pf::Date(1'797'249'600)), ResultCode::kServerError);
 }
 
 TEST_F(ScheduleOperationsTest, AnEventReadsItsAllDayFlagFromAnyNonzeroNumberAndItsActionFromAct) {

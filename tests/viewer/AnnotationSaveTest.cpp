@@ -206,6 +206,23 @@ TEST_F(AnnotationSaveTest, NamesAndSourceKeysReachTheServerAsTheyWere) {
     }
 }
 
+// The source's folder is part of the path, whatever its name holds: nothing of it reaches the
+// query, and the notes document is made in that folder.
+TEST_F(AnnotationSaveTest, AFolderNameWithQueryCharactersStaysInThePath) {
+    const std::string folderName = "R&D ?#%+ é";
+    const auto odd = folder("", folderName);
+    const auto object = file(odd.id, "a.pdf", "%PDF-1.4");
+    viewer->document = documentNamed(object, "a.pdf");
+    viewer->document->fullPath = "/" + folderName + "/a.pdf";
+    server->recorder().clear();
+    saveAs("plan");
+    const auto posts = notesUploads();
+    ASSERT_EQ(posts.size(), 1u);
+    EXPECT_EQ(posts[0].target, "/PDF/R&D%20%3F%23%25+%20%C3%A9/plan.pdf?srcid=" + object.id + "/a.pdf");
+    EXPECT_EQ(alerts(), std::vector<std::string>{"message_save_edits_to_pdf / "});
+    EXPECT_TRUE(server->store().child(odd.id, "plan.pdf"));
+}
+
 TEST_F(AnnotationSaveTest, FailedUploadsSayWhyAndKeepTheNotes) {
     struct Case {
         const char* name;
