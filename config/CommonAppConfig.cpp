@@ -1,5 +1,7 @@
 #include "config/CommonAppConfig.h"
 
+#include "config/CallNumber.h"
+
 #include "CloudServiceSDK/CloudService/LocalPath.h"
 #include "CloudServiceSDK/CloudService/Path.h"
 #include "common/LanguageHelpers.h"
@@ -234,8 +236,7 @@ std::string CommonAppConfig::telUrl(const std::string& number) const {
 
 std::string CommonAppConfig::getPhoneCallAppsURLStringWithURI(const std::optional<std::string>& uri,
                                                               const std::string& number) {
-    if (!uri || uri->empty()) return number;
-    return pf::format(*uri, number);
+    return CallNumber::urlString(uri, number);
 }
 
 std::string CommonAppConfig::getPhoneNumberFromURLString(const std::string& url, const std::string& oldNumber) {

@@ -137,7 +137,8 @@ public:
     static std::string webLinkPublishUrl(const std::string& url) { return url; }
     // The URL that calls the number ("tel://<number>"; OEM: its dialer's keypad when it opens).
     virtual std::string telUrl(const std::string& number) const;
-    // The template with the number in place of "%@"; the number itself for an empty template.
+    // The template with the number in place of "%@"; the number itself for an empty template
+    // (CallNumber::urlString).
     static std::string getPhoneCallAppsURLStringWithURI(const std::optional<std::string>& uri,
                                                         const std::string& number);
     // The text after "tel://" of such a URL; else the old number.

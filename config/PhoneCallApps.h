@@ -11,20 +11,36 @@
 // then the list is rebuilt in the defaults' order, keeping each saved entry whose method key
 // matches (not written; the settings dialog and a new user's login write it).
 //
+// Placing a call (selectSendMethodByName): the number is made dialable (CallNumber; a number
+// that is not gives the alert "message_call_phone_no_app_error" and nothing else); the enabled
+// methods, the name, the number and the delegate become the call in progress; with no enabled
+// method nothing happens, with one it is chosen, with several the choice alert (tag 301) offers
+// them, its cancel ending the attempt. The call-recording method asks first ("confrim_title");
+// "alert_no" ends the attempt. The chosen call goes to its placement (CallPlacementSeam),
+// which tells the delegate. A second placement while an alert is open replaces the call in
+// progress: the alert's buttons act on the fields as they are when tapped, and hold the list
+// only weakly.
+//
 // Main thread only.
 
 #include "config/PhoneCallApp.h"
+#include "config/PhoneCallAppsDelegate.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
 namespace qv {
 
-class PhoneCallApps {
+class PhoneCallApps : public std::enable_shared_from_this<PhoneCallApps> {
 public:
     using Apps = std::vector<std::shared_ptr<PhoneCallApp>>;
+
+    static constexpr int64_t kChoiceAlertTag = 301;
+    static constexpr std::string_view kCallRecordingKey = "UK_word_call_with_call_recording";
 
     static constexpr std::string_view kSettingEntity = "call_apps_setting2";
     static constexpr std::string_view kOlderSettingEntity = "call_apps_setting";
@@ -52,8 +68,30 @@ public:
     // The start-up steps above.
     void loadAtStartUp(const Apps& defaults);
 
+    // ---- placing a call (above)
+    void selectSendMethodByName(const std::optional<std::string>& name, const std::string& number,
+                                std::weak_ptr<PhoneCallAppsDelegate> delegate);
+    // Places the call with the enabled method of that index; nothing for an index out of range.
+    void callPhone(int64_t index);
+    // The choice alert's answer (tag 301): a method's index, or -1 for its cancel button.
+    void alertViewTag(int64_t tag, int64_t didDismissWithButtonIndex);
+
+    // The call in progress.
+    const Apps& tmpAllowApps() const { return tmpAllowApps_; }
+    const std::optional<std::string>& phoneName() const { return phoneName_; }
+    const std::string& phoneNumber() const { return phoneNumber_; }
+    std::shared_ptr<PhoneCallAppsDelegate> delegate() const { return delegate_.lock(); }
+
 private:
+    void showChoiceAlert();
+    void askCallRecording(std::shared_ptr<PhoneCallApp> method);
+    void place(const PhoneCallApp& method) const;
+
     std::optional<Apps> allApps_;
+    Apps tmpAllowApps_;
+    std::optional<std::string> phoneName_;
+    std::string phoneNumber_;
+    std::weak_ptr<PhoneCallAppsDelegate> delegate_;
 };
 
 }  // namespace qv

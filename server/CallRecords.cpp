@@ -48,6 +48,12 @@ void CallRecords::record(const HttpRequest& request, const std::string& directio
     RecordShelf::note(context_.activity, paths, direction, "mod", *children);
 }
 
+bool CallRecords::seed(const std::string& companyId, const std::string& userId, const std::string& direction,
+                       const std::string& body) {
+    auto children = RecordXml::parse(body, kCallRoot);
+    return children && shelf_.addAs(companyId, userId, direction, std::move(*children)).has_value();
+}
+
 void CallRecords::history(const WirePaths& paths, HttpResponse& response) {
     std::string body;
     for (const auto& call : shelf_.select(paths, [](const auto&) { return true; })) {

@@ -25,6 +25,9 @@ public:
 
     // False when the path is not of this family.
     bool handle(const HttpRequest& request, const std::string& path, const WirePaths& paths, HttpResponse& response);
+    // Demo data: a call of the user ("callout" or "callin"); false when the body is not a call.
+    bool seed(const std::string& companyId, const std::string& userId, const std::string& direction,
+              const std::string& body);
 
 private:
     void record(const HttpRequest& request, const std::string& direction, const std::string& key,

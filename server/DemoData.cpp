@@ -9,6 +9,7 @@
 #include "server/FormDocuments.h"
 #include "server/PageDocuments.h"
 #include "server/PictureEncoder.h"
+#include "server/RecordServices.h"
 #include "server/WirePaths.h"
 #include "server/WireText.h"
 
@@ -205,6 +206,58 @@ void DemoData::populate(ObjectStore& store, const ServerConfig& config) {
         lockByFirstOtherMember(store, root, folder, company);
     }
     writeFile(marker, "The demo files were added to this data folder.\n");
+}
+
+namespace {
+
+using Fields = std::vector<std::pair<std::string, std::string>>;
+
+// A record body as the client writes it: one typed child a field, numbers for the named ones.
+std::string recordBody(const std::string& root, const Fields& fields) {
+    std::string body = "<" + root + ">";
+    for (const auto& [name, text] : fields) {
+        const bool number = name == "shareRange" || name == "editpermission" || name == "kanaIndex" ||
+                            name == "noDelete" || name == "element4";
+        body += "<" + name + " type=\"" + (number ? "integer" : "string") + "\">" + wire::xmlEscape(text) + "</" +
+                name + ">";
+    }
+    return body + "</" + root + ">";
+}
+
+}  // namespace
+
+void DemoData::addRecords(RecordServices& records, ObjectStore& store, const ServerConfig& config) {
+    if (config.companies.empty()) return;
+    const Company& company = config.companies.front();
+    if (company.users.size() < 2 || company.shareFolders.empty()) return;
+    const std::string first = company.users[0].id;
+    const std::string second = company.users[1].id;
+    const std::string team = WirePaths::shareRootOf(store, company.id, company.shareFolders.front()).id;
+    const auto contact = [&](const std::string& owner, Fields fields) {
+        (void)records.contacts().seed(company.id, owner, recordBody("PhoneBookItem", fields));
+    };
+    contact(first, {{"shareRange", "2"}, {"editpermission", "0"}, {"name_sei", "山田"}, {"name_mei", "太郎"},
+                    {"name_kana", "やまだ"}, {"phonenumber1", "03-1111-2222"}, {"groupIndex", "-1"}});
+    contact(second, {{"shareRange", "2"}, {"editpermission", "0"}, {"name_sei", "Tanaka"}, {"name_kana", "tanaka"},
+                     {"groupIndex", "-1"}});
+    contact(first, {{"shareRange", "1"}, {"shareTarget1", team}, {"editpermission", "0"}, {"name_sei", "鈴木"},
+                    {"name_kana", "すずき"}, {"groupIndex", "-1"}});
+    (void)records.groups().seed(company.id, first,
+                                recordBody("PhoneGroupItem", {{"shareRange", "1"}, {"shareTarget1", team},
+                                                              {"editpermission", "0"}, {"groupDetail", ""},
+                                                              {"groupName", "Sales"}, {"noDelete", "0"}}));
+    constexpr int64_t kHourMs = 3'600'000;
+    const int64_t now = wire::nowMillis();
+    const auto call = [&](const std::string& direction, int64_t agoMs, const std::string& name, const std::string& number,
+                          const std::string& method) {
+        (void)records.calls().seed(company.id, first, direction,
+                                   recordBody("event1", {{"element1", wire::rfc1123(now - agoMs)},
+                                                         {"element2", name},
+                                                         {"element3", number},
+                                                         {"element4", method}}));
+    };
+    call("callin", 26 * kHourMs, "山田 太郎", "03-1111-2222", "0");
+    call("callout", 2 * kHourMs, "Tanaka", "03-2222-3333", "0");
 }
 
 }  // namespace qvserver

@@ -1,5 +1,9 @@
 #include "server/PhoneBookRecords.h"
 
+#include <array>
+#include <charconv>
+#include <string_view>
+
 #include "server/ErrorAnswers.h"
 #include "server/WireText.h"
 #include "server/XmlAnswers.h"
@@ -9,14 +13,71 @@ namespace qvserver {
 namespace {
 
 constexpr const char* kBookHeader = "x-xqs-pb-type";
+constexpr const char* kPhoneBook = "phonebook";
+constexpr int kRangeOwner = 0;
+constexpr int kRangeFolder = 1;
+constexpr int kRangeCompany = 2;
+
+// The children the server writes itself; a client's own are never stored.
+constexpr std::array<std::string_view, 7> kServerChildren = {"isowner", "owner",  "ownername", "author",
+                                                              "authorname", "sharerangedetail", "keyid"};
+// The children only the owner may change.
+constexpr std::array<std::string_view, 3> kOwnerTargets = {"shareTarget1", "shareTarget2", "shareTarget3"};
+
+// A number child's value; 0 for none or no number.
+int numberOf(const RecordXml::Children& children, std::string_view name) {
+    const std::string text = RecordXml::textOf(children, name);
+    size_t start = text.find_first_not_of(" \t");
+    int value = 0;
+    if (start == std::string::npos) return 0;
+    std::from_chars(text.data() + start, text.data() + text.size(), value);
+    return value;
+}
+
+std::string dialled(std::string_view number) {
+    std::string digits;
+    for (const char c : number) {
+        if (c != '-' && c != ' ') digits += c;
+    }
+    return digits;
+}
 
 bool holdsNumber(const RecordXml::Children& children, const std::string& number) {
+    const std::string wanted = dialled(number);
     for (const char* field : {"phonenumber1", "phonenumber2", "phonenumber3"}) {
         for (const auto& child : children) {
-            if (child.name == field && child.text == number) return true;
+            if (child.name == field && !child.text.empty() && dialled(child.text) == wanted) return true;
         }
     }
     return false;
+}
+
+RecordXml::Children withoutServerChildren(RecordXml::Children children) {
+    std::erase_if(children, [](const RecordXml::Child& child) {
+        for (std::string_view name : kServerChildren) {
+            if (child.name == name) return true;
+        }
+        return false;
+    });
+    return children;
+}
+
+// What a user who is not the owner may not change.
+bool changesOwnerFields(const RecordXml::Children& stored, const RecordXml::Children& sent) {
+    if (numberOf(stored, "shareRange") != numberOf(sent, "shareRange")) return true;
+    if (numberOf(stored, "editpermission") != numberOf(sent, "editpermission")) return true;
+    for (std::string_view target : kOwnerTargets) {
+        if (RecordXml::textOf(stored, target) != RecordXml::textOf(sent, target)) return true;
+    }
+    return false;
+}
+
+std::string field(const char* name, const std::string& text) {
+    return std::string("<") + name + ">" + wire::xmlEscape(text) + "</" + name + ">";
+}
+
+void accessDenied(HttpResponse& response, const std::string& message) {
+    ErrorAnswers::refuse(response, 403, "AccessDenied", message);
 }
 
 }  // namespace
@@ -25,46 +86,159 @@ bool PhoneBookRecords::handle(const HttpRequest& request, const std::string& pat
                               HttpResponse& response) {
     if (path != family_.root && !wire::startsWith(path, family_.root + "/")) return false;
     const std::string key = path.size() > family_.root.size() ? path.substr(family_.root.size() + 1) : std::string();
-    const std::string book = request.hasHeader(kBookHeader) ? request.header(kBookHeader) : "phonebook";
-    if (book != "phonebook" && book != "extension") {
+    const std::string book = request.hasHeader(kBookHeader) ? request.header(kBookHeader) : kPhoneBook;
+    if (book != kPhoneBook && book != "extension") {
         ErrorAnswers::badRequest(response, "Unknown phone book \"" + book + "\"");
     } else if (request.method == "GET") {
         read(request, book, key, paths, response);
     } else if (request.method == "POST" || request.method == "PUT") {
         write(request, book, key, paths, response);
+    } else if (request.method == "DELETE") {
+        remove(book, key, paths, response);
     } else {
         ErrorAnswers::notFound(response);
     }
     return true;
 }
 
+std::optional<std::string> PhoneBookRecords::seed(const std::string& companyId, const std::string& owner,
+                                                  const std::string& body) {
+    auto children = RecordXml::parse(body, family_.element);
+    if (!children) return std::nullopt;
+    return shelf_.addAs(companyId, owner, kPhoneBook, withoutServerChildren(std::move(*children)));
+}
+
+bool PhoneBookRecords::namesGroup(const WirePaths& paths, const std::string& groupKey) const {
+    return !shelf_.select(paths, [&](const RecordShelf::Record& record) {
+                      return RecordXml::textOf(record.children, "groupIndex") == groupKey;
+                  }).empty();
+}
+
+PhoneBookRecords::Departments PhoneBookRecords::departments(const WirePaths& paths) const {
+    Departments known;
+    const Company* company = context_.config.companyById(paths.caller().companyId);
+    if (company == nullptr) return known;
+    for (const auto& folder : company->shareFolders) {
+        const StoredObject root = WirePaths::shareRootOf(context_.store, company->id, folder);
+        known[root.id] = {folder.name, false};
+    }
+    for (const auto& root : paths.shareRoots()) known[root.id].member = true;
+    return known;
+}
+
+bool PhoneBookRecords::visible(const RecordShelf::Record& record, const WirePaths& paths, const Departments& known) const {
+    if (record.owner == paths.caller().user.id) return true;
+    switch (numberOf(record.children, "shareRange")) {
+        case kRangeCompany:
+            return true;
+        case kRangeFolder: {
+            const auto folder = known.find(RecordXml::textOf(record.children, "shareTarget1"));
+            return folder != known.end() && folder->second.member;
+        }
+        default:
+            return false;
+    }
+}
+
+std::string PhoneBookRecords::userName(const WirePaths& paths, const std::string& userId) const {
+    const auto user = context_.accounts.user(paths.caller().companyId, userId);
+    return user ? user->name : userId;
+}
+
+std::string PhoneBookRecords::answerElement(const std::string& element, const RecordShelf::Record& record,
+                                            const WirePaths& paths, const Departments& known) const {
+    std::string server = field("isowner", record.owner == paths.caller().user.id ? "1" : "0") +
+                         field("owner", record.owner) + field("ownername", userName(paths, record.owner)) +
+                         field("author", record.author) + field("authorname", userName(paths, record.author));
+    if (numberOf(record.children, "shareRange") == kRangeFolder) {
+        const auto folder = known.find(RecordXml::textOf(record.children, "shareTarget1"));
+        server += field("sharerangedetail", folder != known.end() ? folder->second.name : std::string());
+    }
+    return RecordXml::element(element, record.children, record.key, server);
+}
+
 void PhoneBookRecords::write(const HttpRequest& request, const std::string& book, const std::string& key,
                              const WirePaths& paths, HttpResponse& response) {
     const bool isNew = request.method == "POST";
     if (isNew != key.empty() || key.find('/') != std::string::npos) return ErrorAnswers::notFound(response);
-    auto children = RecordXml::fromRequest(request, family_.element, response);
-    if (!children) return;
+    auto sent = RecordXml::fromRequest(request, family_.element, response);
+    if (!sent) return;
+    RecordXml::Children children = withoutServerChildren(std::move(*sent));
     if (isNew) {
-        if (!shelf_.addAnswering(paths, book, *children, context_.config.xmlNamespace, response)) return;
-    } else if (!shelf_.replace(paths, key, book, *children, book)) {
-        return ErrorAnswers::notFound(response);
+        if (!shelf_.addAnswering(paths, book, children, context_.config.xmlNamespace, response)) return;
+        RecordShelf::note(context_.activity, paths, family_.logType, "add", children);
+        return;
     }
-    RecordShelf::note(context_.activity, paths, family_.logType, isNew ? "add" : "mod", *children);
+    const Departments known = departments(paths);
+    const std::string& caller = paths.caller().user.id;
+    const int status = shelf_.change(paths, key, [&](RecordShelf::Record& record) {
+        if (record.place != book || !visible(record, paths, known)) return 404;
+        if (record.owner != caller) {
+            if (numberOf(record.children, "editpermission") != 1) return 403;
+            if (changesOwnerFields(record.children, children)) return 403;
+        }
+        record.children = children;
+        record.author = caller;
+        return 200;
+    });
+    if (status == 404) return ErrorAnswers::notFound(response);
+    if (status == 403) return accessDenied(response, "Only the owner may change this record so");
+    RecordShelf::note(context_.activity, paths, family_.logType, "mod", children);
+}
+
+void PhoneBookRecords::remove(const std::string& book, const std::string& key, const WirePaths& paths,
+                              HttpResponse& response) {
+    if (key.empty() || key.find('/') != std::string::npos) return ErrorAnswers::notFound(response);
+    const Departments known = departments(paths);
+    RecordXml::Children removed;
+    const int status = shelf_.change(paths, key, [&](RecordShelf::Record& record) {
+        if (record.place != book || !visible(record, paths, known)) return 404;
+        if (record.owner != paths.caller().user.id) return 403;
+        if (numberOf(record.children, "noDelete") != 0) return 403;
+        removed = record.children;
+        return 200;
+    });
+    if (status == 404) return ErrorAnswers::notFound(response);
+    if (status == 403) return accessDenied(response, "This record may not be deleted by this user");
+    if (contacts_ != nullptr && contacts_->namesGroup(paths, key)) {
+        return ErrorAnswers::refuse(response, 409, "GroupInUse", "A contact is still filed under this group");
+    }
+    if (!shelf_.remove(paths, key)) return ErrorAnswers::notFound(response);
+    RecordShelf::note(context_.activity, paths, family_.logType, "del", removed);
+}
+
+void PhoneBookRecords::seedStandardGroup(const std::string& book, const WirePaths& paths) {
+    {
+        std::lock_guard lock(seededMutex_);
+        const std::string user = paths.caller().companyId + "/" + paths.caller().user.id + "/" + book;
+        if (!seeded_.insert(user).second) return;
+    }
+    const std::string body = "<PhoneGroupItem><shareRange type=\"integer\">0</shareRange>"
+                             "<editpermission type=\"integer\">0</editpermission>"
+                             "<groupDetail type=\"string\"></groupDetail><groupName type=\"string\">" +
+                             std::string(kStandardGroupName) +
+                             "</groupName><keyid type=\"string\"></keyid><noDelete type=\"integer\">1</noDelete>"
+                             "</PhoneGroupItem>";
+    if (auto children = RecordXml::parse(body, family_.element)) {
+        (void)shelf_.add(paths, book, withoutServerChildren(std::move(*children)));
+    }
 }
 
 void PhoneBookRecords::read(const HttpRequest& request, const std::string& book, const std::string& key,
                             const WirePaths& paths, HttpResponse& response) {
+    if (contacts_ != nullptr) seedStandardGroup(book, paths);
     const bool byNumber = key.empty() && request.hasQueryValue("num");
     const std::string number = request.queryValue("num");
+    const Departments known = departments(paths);
     const auto records = shelf_.select(paths, [&](const RecordShelf::Record& record) {
-        if (record.place != book) return false;
+        if (record.place != book || !visible(record, paths, known)) return false;
         if (byNumber) return holdsNumber(record.children, number);
         return key.empty() || record.key == key;
     });
     if (records.empty() && (byNumber || !key.empty())) return ErrorAnswers::notFound(response);
     const std::string element = byNumber ? "number" : family_.element;
     std::string body;
-    for (const auto& record : records) body += "\n" + RecordXml::element(element, record.children, record.key);
+    for (const auto& record : records) body += "\n" + answerElement(element, record, paths, known);
     response.setBody(RecordXml::listing(context_.config.xmlNamespace, family_.root.substr(1), body),
                      XmlAnswers::kContentType);
 }

@@ -2,7 +2,7 @@
 // The record families of the storage server, served apart from the file store: the
 // schedule ("/SCHEDULE"), the phone book and its groups ("/PHONEBOOK", "/PHONEBOOKGROUP"),
 // calls ("/CALLOUT", "/CALLIN", "GET /LOG/CALL") and the offline read log ("/OFFLINE_LOG").
-// Records are kept in memory, per user. Thread-safe.
+// Records are kept in memory, per user (contacts and groups per company). Thread-safe.
 
 #include <string>
 
@@ -18,7 +18,7 @@ public:
     explicit RecordServices(ServiceContext& context)
         : schedule_(context),
           contacts_(context, PhoneBookRecords::contacts()),
-          groups_(context, PhoneBookRecords::groups()),
+          groups_(context, PhoneBookRecords::groups(), &contacts_),
           calls_(context),
           offlineLog_(context) {}
 
@@ -31,6 +31,10 @@ public:
     }
 
     [[nodiscard]] const OfflineLogIntake& offlineLog() const { return offlineLog_; }
+    // Demo data and tests put records straight in.
+    [[nodiscard]] PhoneBookRecords& contacts() { return contacts_; }
+    [[nodiscard]] PhoneBookRecords& groups() { return groups_; }
+    [[nodiscard]] CallRecords& calls() { return calls_; }
 
 private:
     ScheduleRecords schedule_;

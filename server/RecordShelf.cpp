@@ -17,18 +17,27 @@ constexpr std::size_t kKeyDigits = 9;
 
 }  // namespace
 
-std::string RecordShelf::ownerOf(const WirePaths& paths) {
-    return paths.caller().companyId + "/" + paths.caller().user.id;
+std::string RecordShelf::shelfOf(const std::string& companyId, const std::string& userId) const {
+    return scope_ == Scope::company ? companyId : companyId + "/" + userId;
+}
+
+std::string RecordShelf::shelfOf(const WirePaths& paths) const {
+    return shelfOf(paths.caller().companyId, paths.caller().user.id);
 }
 
 std::optional<std::string> RecordShelf::add(const WirePaths& paths, std::string place, RecordXml::Children children) {
+    return addAs(paths.caller().companyId, paths.caller().user.id, std::move(place), std::move(children));
+}
+
+std::optional<std::string> RecordShelf::addAs(const std::string& companyId, const std::string& userId,
+                                              std::string place, RecordXml::Children children) {
     std::lock_guard lock(mutex_);
-    UserRecords& records = users_[ownerOf(paths)];
+    UserRecords& records = users_[shelfOf(companyId, userId)];
     if (records.size() >= kMaxRecordsPerUser) return std::nullopt;
     char digits[kKeyDigits + 1];
     std::snprintf(digits, sizeof digits, "%09llu", static_cast<unsigned long long>(++serial_));
     const std::string key = keyPrefix_ + digits;
-    records[key] = {key, std::move(place), std::move(children)};
+    records[key] = {key, std::move(place), userId, userId, std::move(children)};
     return key;
 }
 
@@ -46,26 +55,36 @@ bool RecordShelf::addAnswering(const WirePaths& paths, std::string place, const 
 bool RecordShelf::replace(const WirePaths& paths, const std::string& key, std::string place,
                           RecordXml::Children children, const std::optional<std::string>& onlyFrom) {
     std::lock_guard lock(mutex_);
-    auto user = users_.find(ownerOf(paths));
+    auto user = users_.find(shelfOf(paths));
     if (user == users_.end()) return false;
     auto found = user->second.find(key);
     if (found == user->second.end() || (onlyFrom && found->second.place != *onlyFrom)) return false;
     found->second.place = std::move(place);
+    found->second.author = paths.caller().user.id;
     found->second.children = std::move(children);
     return true;
 }
 
 bool RecordShelf::remove(const WirePaths& paths, const std::string& key) {
     std::lock_guard lock(mutex_);
-    auto user = users_.find(ownerOf(paths));
+    auto user = users_.find(shelfOf(paths));
     return user != users_.end() && user->second.erase(key) == 1;
+}
+
+int RecordShelf::change(const WirePaths& paths, const std::string& key, const std::function<int(Record&)>& edit) {
+    std::lock_guard lock(mutex_);
+    auto user = users_.find(shelfOf(paths));
+    if (user == users_.end()) return 404;
+    auto found = user->second.find(key);
+    if (found == user->second.end()) return 404;
+    return edit(found->second);
 }
 
 std::vector<RecordShelf::Record> RecordShelf::select(const WirePaths& paths,
                                                      const std::function<bool(const Record&)>& keep) const {
     std::vector<Record> out;
     std::lock_guard lock(mutex_);
-    const auto user = users_.find(ownerOf(paths));
+    const auto user = users_.find(shelfOf(paths));
     if (user == users_.end()) return out;
     for (const auto& [key, record] : user->second) {
         if (keep(record)) out.push_back(record);

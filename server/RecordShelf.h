@@ -1,9 +1,10 @@
 #pragma once
-// The records one family keeps for each user (schedule events, contacts, groups, calls): each
-// under a key the shelf makes ("<prefix><9 digits>", in the order they were added), with a
-// place that the family chooses (the day and half-day of an event, a book, a call's
-// direction) and the record's children. Kept in memory; at most kMaxRecordsPerUser a user.
-// Thread-safe: one mutex guards the shelf.
+// The records one family keeps for each user, or for each company (contacts and groups, which
+// are shared): each under a key the shelf makes ("<prefix><9 digits>", in the order they were
+// added), with a place that the family chooses (the day and half-day of an event, a book, a
+// call's direction), the user who added it (its owner) and who wrote it last (its author),
+// and the record's children. Kept in memory; at most kMaxRecordsPerUser a user (a company, for
+// a shelf of the company). Thread-safe: one mutex guards the shelf.
 
 #include <cstdint>
 #include <functional>
@@ -26,17 +27,25 @@ class RecordShelf {
 public:
     static constexpr std::size_t kMaxRecordsPerUser = 20000;
 
+    enum class Scope { user, company };
+
     struct Record {
         std::string key;
         std::string place;
+        std::string owner;   // user id
+        std::string author;  // user id
         RecordXml::Children children;
     };
 
-    explicit RecordShelf(std::string keyPrefix) : keyPrefix_(std::move(keyPrefix)) {}
+    explicit RecordShelf(std::string keyPrefix, Scope scope = Scope::user)
+        : keyPrefix_(std::move(keyPrefix)), scope_(scope) {}
 
     // The new record's key; nothing when the user's shelf is full.
     [[nodiscard]] std::optional<std::string> add(const WirePaths& paths, std::string place,
                                                  RecordXml::Children children);
+    // add() for a user of a company without a request (demo data).
+    [[nodiscard]] std::optional<std::string> addAs(const std::string& companyId, const std::string& userId,
+                                                   std::string place, RecordXml::Children children);
     // add(), answering the key as <PutObjectResult><keyid>; 507 TooManyRecords, and false,
     // when the shelf is full.
     bool addAnswering(const WirePaths& paths, std::string place, const RecordXml::Children& children,
@@ -45,6 +54,9 @@ public:
     [[nodiscard]] bool replace(const WirePaths& paths, const std::string& key, std::string place,
                                RecordXml::Children children, const std::optional<std::string>& onlyFrom = {});
     [[nodiscard]] bool remove(const WirePaths& paths, const std::string& key);
+    // Runs `edit` on the record of that key under the shelf's lock and answers its status;
+    // 404 when there is no such record. `edit` must not call the shelf.
+    [[nodiscard]] int change(const WirePaths& paths, const std::string& key, const std::function<int(Record&)>& edit);
     // The user's records that pass the test, in key order.
     [[nodiscard]] std::vector<Record> select(const WirePaths& paths,
                                              const std::function<bool(const Record&)>& keep) const;
@@ -56,9 +68,11 @@ public:
 
 private:
     using UserRecords = std::map<std::string, Record>;
-    static std::string ownerOf(const WirePaths& paths);
+    std::string shelfOf(const std::string& companyId, const std::string& userId) const;
+    std::string shelfOf(const WirePaths& paths) const;
 
     const std::string keyPrefix_;
+    const Scope scope_;
     mutable std::mutex mutex_;  // guards users_ and serial_
     std::map<std::string, UserRecords> users_;
     uint64_t serial_ = 0;

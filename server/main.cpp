@@ -106,7 +106,10 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
     qvserver::Server server(*config, arguments.options);
-    if (arguments.demo) qvserver::DemoData::populate(server.store(), server.config());
+    if (arguments.demo) {
+        qvserver::DemoData::populate(server.store(), server.config());
+        qvserver::DemoData::addRecords(server.records(), server.store(), server.config());
+    }
     const int port = server.start();
     if (port == 0) {
         std::cerr << "quorvane-server: cannot listen on " << arguments.options.host << "\n";

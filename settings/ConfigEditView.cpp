@@ -337,7 +337,7 @@ void ConfigEditView::autoFileLockSwitchChanged() {
 void ConfigEditView::callAppSet() {
     auto config = commonAppDelegate::config();
     if (!config || !config->callApps) return;
-    auto dialog = std::make_shared<PhoneCallAppSettingView>(config->callApps->allAppsCopy());
+    auto dialog = PhoneCallAppSettingView::create(config->callApps->allAppsCopy());
     dialog->setTitle(pf::localized("word_call_phone_method"));
     dialog->setTag(kCallMethodDialogTag);
     dialog->setDelegate(weakSelf());

@@ -4,10 +4,12 @@
 // 1 and read as set for any nonzero number). The writer appends every row after the base
 // children, also an empty or absent text; the reader takes the first child of each name by the
 // record rules (a missing child keeps the field, a text left absent becomes "") before the base
-// reader runs; the description lists each row by name and value.
+// reader runs; the description lists each row by name and value (a personal row by its length).
 
 #include "common/QVCommon.h"
 #include "storage/CalendarLogInfo.h"
+
+#include "platform/foundation/TextUtil.h"
 
 #include <cstdint>
 #include <memory>
@@ -24,6 +26,9 @@ public:
     struct Child {
         std::string_view name;
         std::variant<Text Record::*, int64_t Record::*, bool Record::*> member;
+        // A personal field (a number, an address, a note, a photo): the description shows its
+        // length only.
+        bool personal = false;
     };
 
     std::unique_ptr<XmlDocument> entity2XmlElement() const override {
@@ -48,8 +53,12 @@ protected:
     Properties describedProperties() const override {
         Properties properties = CalendarLogInfo::describedProperties();
         for (const Child& child : Record::ownChildren()) {
-            std::visit([&](auto member) { properties.emplace_back(std::string(child.name), textOf(self().*member)); },
-                       child.member);
+            std::visit(
+                [&](auto member) {
+                    properties.emplace_back(std::string(child.name),
+                                            child.personal ? lengthOf(self().*member) : textOf(self().*member));
+                },
+                child.member);
         }
         return properties;
     }
@@ -75,6 +84,13 @@ private:
         value = QVCommon::parserElementInteger(element, name, value ? 1 : 0) != 0;
     }
     static std::string textOf(const Text& value) { return value.value_or("(null)"); }
+    static std::string lengthOf(const Text& value) {
+        return value ? "(" + std::to_string(pf::utf16Length(*value)) + " characters)" : std::string("(null)");
+    }
+    template <class Value>
+    static std::string lengthOf(const Value& value) {
+        return textOf(value);
+    }
     static std::string textOf(int64_t value) { return std::to_string(value); }
     static std::string textOf(bool value) { return value ? "1" : "0"; }
 };

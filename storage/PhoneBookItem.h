@@ -4,6 +4,8 @@
 // always written ("keyid" empty for a contact the server has not stored yet).
 // kanaIndex files the contact under a tab of the phone book (index / 100); 11 until the
 // facade computes it. image: the card photo as line-broken Base64 JPEG text, "" for none.
+// The description shows the numbers, mail addresses, postal code, address, memo and photo by
+// their length only.
 
 #include "storage/LogRecordChildren.h"
 

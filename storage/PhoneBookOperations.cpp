@@ -55,15 +55,17 @@ int64_t readContacts(const std::string& path, const pf::StringMap& options, Phon
                                               !isNonJapaneseLanguage(), list);
 }
 
-// The results another try may change: a failure, no network, a cancel, a timeout.
+// The results another try may change: a failure, no network, a timeout. A cancel (the
+// overlay's close button) ends the look-up at once.
 bool isRepeatable(int64_t result) {
-    return isOneOf(result, {ResultCode::kFailed, ResultCode::kNoNetwork, ResultCode::kCancelled, ResultCode::kTimedOut});
+    return isOneOf(result, {ResultCode::kFailed, ResultCode::kNoNetwork, ResultCode::kTimedOut});
 }
 
 // One book of the look-up, tried until it gives a result that is not repeatable; nothing
-// when every try gave a repeatable one. The look-up owns the tries: each asks the transport
-// for one attempt.
-std::optional<int64_t> lookUpInBook(const std::string& number, bool extension, PhoneBookOperations::PhoneBookList& found) {
+// when every try gave a repeatable one (`last` holds the last result either way). The look-up
+// owns the tries: each asks the transport for one attempt.
+std::optional<int64_t> lookUpInBook(const std::string& number, bool extension, PhoneBookOperations::PhoneBookList& found,
+                                    int64_t& last) {
     const std::string suffix = "?num=" + ProtocolText::urlEncoded(number);
     pf::StringMap options = listOptions();
     options[std::string(PhoneBookOperations::kApiVersionOption)] = kLookUpApiVersion;
@@ -72,6 +74,7 @@ std::optional<int64_t> lookUpInBook(const std::string& number, bool extension, P
     for (int attempt = 0; attempt < PhoneBookOperations::kLookUpTries; ++attempt) {
         if (attempt > 0) (void)pf::Clock::sleepFor(static_cast<double>(PhoneBookOperations::kLookUpPause.count()));
         const int64_t result = readContacts(std::string(kContactRoot) + suffix, options, found);
+        last = result;
         if (!isRepeatable(result)) return result;
     }
     return std::nullopt;
@@ -163,19 +166,24 @@ int64_t PhoneBookOperations::readCallHistory(const XmlDocument& answer, const st
 }
 
 std::optional<PhoneBookOperations::PhoneBookList> PhoneBookOperations::getPhoneNameFromPhoneNumber(
-    const std::string& number, int64_t searchType) {
+    const std::string& number, int64_t searchType, int64_t* result) {
+    int64_t last = ResultCode::kFailed;
     PhoneBookList found;
+    const auto answer = [&](std::optional<PhoneBookList> list) {
+        if (result != nullptr) *result = last;
+        return list;
+    };
     const bool extensionFirst = searchType == kExtensionFirst;
-    const auto first = lookUpInBook(number, extensionFirst, found);
-    if (!first) return std::nullopt;
-    if (*first == ResultCode::kSuccess) return found;
-    if (searchType == kPhoneBookOnly) {
-        if (*first == ResultCode::kNotFound) return std::nullopt;
-        return found;
+    const auto first = lookUpInBook(number, extensionFirst, found, last);
+    if (!first) return answer(std::nullopt);
+    if (*first == ResultCode::kSuccess) return answer(std::move(found));
+    if (searchType == kPhoneBookOnly || *first == ResultCode::kCancelled) {
+        if (*first == ResultCode::kNotFound) return answer(std::nullopt);
+        return answer(std::move(found));
     }
-    const auto second = lookUpInBook(number, !extensionFirst, found);
-    if (!second || *second == ResultCode::kNotFound) return std::nullopt;
-    return found;
+    const auto second = lookUpInBook(number, !extensionFirst, found, last);
+    if (!second || *second == ResultCode::kNotFound) return answer(std::nullopt);
+    return answer(std::move(found));
 }
 
 }  // namespace qv

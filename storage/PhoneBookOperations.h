@@ -17,11 +17,12 @@
 //
 // The number look-up asks the books in the search type's order (1: the extension book, then
 // the phone book; 2: the phone book alone; other: the phone book, then the extension book),
-// sending the number as one query value. A request that ends in 2, 3, 4 or 20 is tried
-// again, kLookUpTries times at most, kLookUpPause apart on pf::Clock (the caller is blocked
-// meanwhile); past that the look-up answers absent. The look-up owns these tries: each asks
-// the transport for a single attempt, so a failing server sees kLookUpTries requests a book.
-// A failed read's result is passed on as the transport gave it (RecordTransfer).
+// sending the number as one query value. A request that ends in 2, 3 or 20 is tried again,
+// kLookUpTries times at most, kLookUpPause apart on pf::Clock (the caller is blocked
+// meanwhile); past that the look-up answers absent. A cancel (4) ends it at once. The look-up
+// owns these tries: each asks the transport for a single attempt, so a failing server sees
+// kLookUpTries requests a book. A failed read's result is passed on as the transport gave it
+// (RecordTransfer).
 
 #include "platform/foundation/Types.h"
 #include "storage/PhoneBookItem.h"
@@ -62,8 +63,11 @@ public:
     [[nodiscard]] static int64_t uploadCallIn(const PhoneOutItem& item);
     // Entries of type "callin" become incoming calls (log type 19), all others outgoing (20).
     [[nodiscard]] static int64_t getCallOutInfo(const std::string& suffix, PhoneOutList& callOutList);
-    // The contacts holding the number; absent when none does (or the look-up gave up).
-    static std::optional<PhoneBookList> getPhoneNameFromPhoneNumber(const std::string& number, int64_t searchType);
+    // The contacts holding the number (an empty list on a refusal or a cancel); absent when
+    // none does (9) or the look-up gave up. `result`, when given, receives the last request's
+    // result, so that a caller tells "none found" (9) from a refusal.
+    static std::optional<PhoneBookList> getPhoneNameFromPhoneNumber(const std::string& number, int64_t searchType,
+                                                                    int64_t* result = nullptr);
 
     // The readers of the answers (fuzzed apart): 2 when the query fails, else 1.
     [[nodiscard]] static int64_t readPhoneBook(const XmlDocument& answer, const std::string& namespaceUri,

@@ -20,7 +20,7 @@ const std::array<PhoneOutItem::Child, 5>& PhoneOutItem::ownChildren() {
     static const std::array<Child, 5> table{{
         {"element1", &PhoneOutItem::phoneTime},
         {"element2", &PhoneOutItem::phoneName},
-        {"element3", &PhoneOutItem::phoneNumber},
+        {"element3", &PhoneOutItem::phoneNumber, true},
         {"keyid", &PhoneOutItem::keyid},
         {"element4", &PhoneOutItem::phoneType},
     }};

@@ -2,7 +2,8 @@
 // One entry of the call history, outgoing or incoming (entity and element "event1"; log type
 // 20 outgoing, 19 incoming, set by whoever makes the record). Own children after the base
 // children: "element1" phoneTime (RFC 1123, GMT), "element2" phoneName, "element3"
-// phoneNumber, "keyid", "element4" phoneType (the call method's number).
+// phoneNumber, "keyid", "element4" phoneType (the call method's number). The description
+// shows the number by its length only.
 //
 // Archive: class "PhoneOutItem" with "kPhoneTimeKey", "kPhoneNameKey", "kPhoneNumberKey" and
 // "kKeyId"; the call method and the base fields are not archived.

@@ -107,7 +107,7 @@ TEST_F(EmulatorTest, ThePhoneBookHasTwoBooksAndLooksUpNumbers) {
     EXPECT_EQ(matches(book->body, "<PhoneBookItem>.*?<keyid>([^<]*)</keyid>"), std::vector<std::string>{key});
     const auto found = client().Get("/PHONEBOOK?num=03-1%262", headers);
     EXPECT_EQ(found->status, 200);
-    EXPECT_EQ(matches(found->body, "<number><name_sei>([^<]*)</name_sei>"), std::vector<std::string>{"Ann"});
+    EXPECT_EQ(matches(found->body, "<number>.*?<name_sei>([^<]*)</name_sei>"), std::vector<std::string>{"Ann"});
     EXPECT_EQ(client().Get("/PHONEBOOK?num=03-1", headers)->status, 404);
     EXPECT_EQ(client().Get("/PHONEBOOK?num=03-1%262", extension)->status, 404);
 }

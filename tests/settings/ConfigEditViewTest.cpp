@@ -130,7 +130,8 @@ TEST_F(ConfigEditViewTest, CallMethodEditsAreDroppedWhileRecordingIsRequired) {
         auto page = open();
         ASSERT_TRUE(driver.tap("word_call_phone_method"));
         ASSERT_NE(driver.findByTag(ConfigEditView::kCallMethodDialogTag), nullptr);
-        ASSERT_TRUE(driver.tap(firstKey));
+        // While recording is required the check button is disabled and ignores the tap.
+        EXPECT_EQ(driver.tap(firstKey), required != 1);
         ASSERT_TRUE(driver.tap("alert_ok"));
         driver.settle();
         EXPECT_EQ(driver.findByTag(ConfigEditView::kCallMethodDialogTag), nullptr) << "closed";

@@ -61,7 +61,10 @@ TEST_F(PhoneBookOperationsTest, EveryWriterUsesItsPathMethodAndApplicationType) 
     ASSERT_EQ(StorageServiceLogic::uploadPhoneBookGroup(group, true), 1);
     PhoneBookOperations::PhoneGroupList groups;
     ASSERT_EQ(StorageServiceLogic::getPhoneBookGroupInfo("", groups), 1);
-    ASSERT_EQ(groups.size(), 1u);
+    ASSERT_EQ(groups.size(), 2u) << "and the standard group the server makes at the first read";
+    EXPECT_EQ(groups[0]->groupName, "Sales");
+    EXPECT_TRUE(groups[1]->noDelete);
+    EXPECT_EQ(groups[0]->canedit, 1) << "isowner";
     ASSERT_EQ(StorageServiceLogic::uploadPhoneBookGroup(*groups[0], false), 1);
 
     PhoneOutItem call;

@@ -3,6 +3,7 @@
 #include "storage/PhoneOutItem.h"
 #include "storage/StorageServiceLogic.h"
 
+#include "common/Base64EncDec.h"
 #include "common/XmlDocument.h"
 #include "platform/foundation/KeyedArchive.h"
 
@@ -153,6 +154,46 @@ TEST(PhoneRecordsTest, ContactAndGroupAccessIcons) {
         group.setEditpermission(c.editpermission);
         EXPECT_EQ(StorageServiceLogic::getAccessImageNamePhoneGroup(group), Text(c.icon)) << c.icon;
     }
+}
+
+TEST(PhoneRecordsTest, TheCardPhotoTravelsAsBase64LinesAndComesBackWhole) {
+    for (const size_t size : {size_t{57}, size_t{58}, size_t{1000}}) {
+        pf::Bytes photo(size);
+        for (size_t i = 0; i < size; ++i) photo[i] = static_cast<uint8_t>(i * 37 + 11);
+        const std::string text = Base64EncDec::stringEncodedWithBase64(photo);
+        EXPECT_EQ(text.find("\r\n"), size_t{76}) << size << ": the first line is 76 characters";
+        EXPECT_EQ(text.back() == '=', size % 3 != 0) << size << ": no line break after the padding";
+        PhoneBookItem sent;
+        sent.image = text;
+        const auto document = XmlDocument::parse(sent.entity2XmlElement()->serialized());
+        ASSERT_TRUE(document);
+        PhoneBookItem read;
+        read.xmlElement2Entity(document->rootElement());
+        ASSERT_TRUE(read.image) << size;
+        EXPECT_EQ(Base64EncDec::dataWithBase64String(*read.image), photo) << size;
+    }
+}
+
+TEST(PhoneRecordsTest, DescriptionsShowPersonalFieldsByTheirLengthOnly) {
+    PhoneBookItem contact;
+    contact.name_sei = "Yamada";
+    contact.phonenumber1 = "0311112222";
+    contact.mailaddres2 = "taro@example.com";
+    contact.mailnumber = "100-0001";
+    contact.address = "Chiyoda 1-1";
+    contact.memo = "allergic to cats";
+    contact.image = Base64EncDec::stringEncodedWithBase64(pf::Bytes(200, 7));
+    const std::string described = contact.description();
+    for (const std::string& secret : {*contact.phonenumber1, *contact.mailaddres2, *contact.mailnumber,
+                                      *contact.address, *contact.memo, contact.image->substr(0, 12)}) {
+        EXPECT_EQ(described.find(secret), std::string::npos) << secret;
+    }
+    EXPECT_NE(described.find("phonenumber1 = (10 characters)"), std::string::npos) << described;
+    EXPECT_NE(described.find("Yamada"), std::string::npos) << "the name stays";
+
+    PhoneOutItem call;
+    call.phoneNumber = "0311112222";
+    EXPECT_EQ(call.description().find("0311112222"), std::string::npos);
 }
 
 }  // namespace

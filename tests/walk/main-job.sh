@@ -24,7 +24,7 @@ fi
 for expected in 'drag 187 150 187 213 .*face in front tex_title_share.png' 'pinch 3 .*zoomRate -3.16'; do
   grep -q "$expected" "$work/walk.out" || { echo "the cube stretch did not print: $expected" >&2; exit 1; }
 done
-for picture in 01-login settings password-dialog password-mismatch 05-menu-list account 07-menu-tiles \
+for picture in 01-login settings callmethods-dialog callmethods-off password-dialog password-mismatch 05-menu-list account 07-menu-tiles \
     07a-cube-menu 07b-cube-turned 07c-cube-file-areas 07e-cube-near 07g-cube-calendar 09-picker-chosen \
     11-menu-after-import signed-out open-memo viewer-page-1 viewer-bars-hidden viewer-double-tap viewer-picker \
     viewer-page-7 viewer-thumbnail-3 viewer-bars-pinned 12-file-areas 13-my-folder \
@@ -37,6 +37,16 @@ for picture in 01-login settings password-dialog password-mismatch 05-menu-list 
     slides-q1-review slides-q1-page-3 slides-q1-move-dialog slides-q1-moved slides-q1-saved; do
   [ -s "$work/walk/$picture.png" ] || { echo "no picture $picture.png" >&2; exit 1; }
 done
+# The calls: the demo book's number dialled stripped, both calls logged on the server, the
+# number nobody has as the unknown party.
+grep -qx 'opened tel://0311112222' "$work/walk.out" || { echo "the call to 山田 did not open tel://0311112222" >&2; exit 1; }
+grep -q 'do call Nobody 09-9999-0000 .*logged Unknown 0999990000' "$work/walk.out" ||
+  { echo "the call to nobody was not logged as the unknown party" >&2; exit 1; }
+for expected in '^GET /PHONEBOOK?num=0311112222 200 ' '^GET /PHONEBOOK?num=0999990000 404 '; do
+  grep -q "$expected" "$work/server.log" || { echo "the server log shows no $expected" >&2; exit 1; }
+done
+callouts="$(grep -c '^POST /CALLOUT 200 ' "$work/server.log" || true)"
+[ "$callouts" = 2 ] || { echo "the server log shows $callouts POST /CALLOUT, not 2" >&2; exit 1; }
 # The file read from the offline folder with the network down reached the server's read log
 # once the network was back.
 grep -qF '"FP":"Offline Folder/My Folder/Docs/Welcome.txt"' "$work/walk.out" ||
