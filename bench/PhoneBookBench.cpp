@@ -32,6 +32,8 @@ namespace {
 using qvbench::report;
 using qvbench::timeBoth;
 
+const xmlChar* xml(const char* text) { return reinterpret_cast<const xmlChar*>(text); }
+
 std::vector<std::shared_ptr<qv::PhoneBookItem>> contacts(int64_t count) {
     std::vector<std::shared_ptr<qv::PhoneBookItem>> book;
     for (int64_t i = 0; i < count; ++i) {
@@ -61,7 +63,7 @@ std::vector<std::vector<Child>> childrenOf(const std::vector<std::shared_ptr<qv:
         for (xmlNode* child = document->rootElement()->children; child != nullptr; child = child->next) {
             if (child->type != XML_ELEMENT_NODE) continue;
             xmlChar* text = xmlNodeGetContent(child);
-            xmlChar* type = xmlGetProp(child, BAD_CAST "type");
+            xmlChar* type = xmlGetProp(child, xml("type"));
             children.emplace_back(reinterpret_cast<const char*>(child->name),
                                   text ? reinterpret_cast<const char*>(text) : "",
                                   type && std::string(reinterpret_cast<const char*>(type)) == "integer");
@@ -86,12 +88,12 @@ void BM_ContactBodies5000AgainstLibxml2(benchmark::State& state) {
     const auto anchor = [&] {
         size_t bytes = 0;
         for (const auto& children : trees) {
-            xmlDoc* document = xmlNewDoc(BAD_CAST "1.0");
-            xmlNode* root = xmlNewNode(nullptr, BAD_CAST "PhoneBookItem");
+            xmlDoc* document = xmlNewDoc(xml("1.0"));
+            xmlNode* root = xmlNewNode(nullptr, xml("PhoneBookItem"));
             xmlDocSetRootElement(document, root);
             for (const auto& [name, text, integer] : children) {
-                xmlNode* node = xmlNewTextChild(root, nullptr, BAD_CAST name.c_str(), BAD_CAST text.c_str());
-                xmlSetProp(node, BAD_CAST "type", BAD_CAST(integer ? "integer" : "string"));
+                xmlNode* node = xmlNewTextChild(root, nullptr, xml(name.c_str()), xml(text.c_str()));
+                xmlSetProp(node, xml("type"), xml(integer ? "integer" : "string"));
             }
             xmlChar* dumped = nullptr;
             int size = 0;
@@ -149,7 +151,7 @@ plist_t archiveTree(const qv::PhoneCallApps::Apps& apps) {
         plist_t entry = plist_new_dict();
         plist_dict_set_item(entry, "$class", plist_new_string("PhoneCallApp"));
         plist_dict_set_item(entry, "flag", plist_new_bool(app->flag ? 1 : 0));
-        plist_dict_set_item(entry, "errorDisplay", plist_new_int(app->errorDisplay));
+        plist_dict_set_item(entry, "errorDisplay", plist_new_uint(static_cast<uint64_t>(app->errorDisplay)));
         plist_dict_set_item(entry, "disName", plist_new_string(app->disName->c_str()));
         plist_dict_set_item(entry, "urI", plist_new_string(app->urI->c_str()));
         plist_array_append_item(top, entry);

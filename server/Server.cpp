@@ -40,6 +40,12 @@ std::string loggablePath(const std::string& path) {
     return wire::startsWith(path, changePassword) ? changePassword + "***" : wire::escapeControls(path);
 }
 
+// Of the query only what carries no secret and tells requests apart: a number look-up's number.
+std::string loggableQuery(const HttpRequest& request) {
+    if (!request.hasQueryValue("num")) return {};
+    return "?num=" + wire::escapeControls(request.queryValue("num"));
+}
+
 // Answers a GET's "bytes=" range on an answer that was built whole (listings and the like).
 // The part of the answer's body a GET answered 200 asks for with its Range (206), or nothing
 // when that part lies past the end (416). A canned body is still the fault rule's: only the
@@ -179,9 +185,10 @@ void Server::Impl::log(const HttpRequest& request, const HttpResponse& response,
     if (!options.log) return;
     const auto elapsed =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
-    // The path only: headers (Authorization, passwords) and bodies never reach the log.
+    // The path (and a look-up's number): headers (Authorization, passwords) and bodies never
+    // reach the log.
     const std::string status = response.dropWithoutAnswer ? "dropped" : std::to_string(response.status);
-    std::string line = wire::escapeControls(request.method) + " " + loggablePath(request.path) + " " + status + " " +
+    std::string line = wire::escapeControls(request.method) + " " + loggablePath(request.path) + loggableQuery(request) + " " + status + " " +
                        std::to_string(response.bodyLength()) + "B " + std::to_string(elapsed) + "ms";
     if (!response.logNote.empty()) line += " (" + wire::escapeControls(response.logNote) + ")";
     options.log(line);

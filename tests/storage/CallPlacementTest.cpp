@@ -257,5 +257,31 @@ TEST_F(CallPlacementTest, TheLookUpTriesThreeTimesOnFailuresAndStopsAtACancel) {
     EXPECT_EQ(pf::Application::shared().openedURLs().back(), "tel://0644");
 }
 
+TEST_F(CallPlacementTest, PlacementsGoOnWhileUploadsRetryAndTheHistoryReloads) {
+    pf::Application::shared().setOpenableSchemes({"tel"});
+    useMethods({method(kStandard, "tel://%@", -1)});
+    answerWith("POST", "/CALLOUT", 503, "", 2);
+    std::vector<std::shared_future<int64_t>> uploads;
+    for (const char* number : {"0311", "0422"}) {
+        place("x", number);
+        uploads.push_back(caches->lastCallUpload());
+    }
+    std::promise<int64_t> reloaded;
+    pf::DispatchQueue::global()->async([this, &reloaded] { reloaded.set_value(caches->loadPhoneOutArrayOnLine()); });
+    place("x", "0533");
+    uploads.push_back(caches->lastCallUpload());
+    for (const auto& upload : uploads) {
+        while (upload.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready) {
+            if (clock_->waitForSleeper(HubListCaches::kCallUploadThreadName, 0.01)) clock_->advance(1);
+        }
+        EXPECT_EQ(upload.get(), 1) << "within its three tries";
+    }
+    EXPECT_EQ(reloaded.get_future().get(), 1);
+    EXPECT_EQ(callouts(), 5) << "two refused, three kept";
+    // The reload raced the uploads; once they have ended the history holds the three calls.
+    ASSERT_EQ(caches->loadPhoneOutArrayOnLine(), 1);
+    EXPECT_EQ(caches->phoneOutArray.copy().size(), 3u);
+}
+
 }  // namespace
 }  // namespace qv

@@ -42,7 +42,8 @@ done
 grep -qx 'opened tel://0311112222' "$work/walk.out" || { echo "the call to 山田 did not open tel://0311112222" >&2; exit 1; }
 grep -q 'do call Nobody 09-9999-0000 .*logged Unknown 0999990000' "$work/walk.out" ||
   { echo "the call to nobody was not logged as the unknown party" >&2; exit 1; }
-for expected in '^GET /PHONEBOOK?num=0311112222 200 ' '^GET /PHONEBOOK?num=0999990000 404 '; do
+# (the look-up reads its answer in pieces: a whole answer may come as 206)
+for expected in '^GET /PHONEBOOK?num=0311112222 20[06] ' '^GET /PHONEBOOK?num=0999990000 404 '; do
   grep -q "$expected" "$work/server.log" || { echo "the server log shows no $expected" >&2; exit 1; }
 done
 callouts="$(grep -c '^POST /CALLOUT 200 ' "$work/server.log" || true)"
