@@ -1,5 +1,6 @@
 // The phone book's writing and the call-method file, each beside its anchor in the same run:
-//   - 5,000 contacts written as request bodies (each record's element, serialised as UTF-8),
+//   - 5,000 contacts written as request bodies (each record's element serialised as one UTF-8
+//     document),
 //     beside libxml2 building the same tree (35 typed children a contact) with xmlNewChild and
 //     xmlSetProp and dumping it with xmlDocDumpMemory (goal <= 1.5);
 //   - the call-method file of 10 methods saved and loaded 200 times (the keyed archive written
@@ -78,12 +79,10 @@ std::vector<std::vector<Child>> childrenOf(const std::vector<std::shared_ptr<qv:
 void BM_ContactBodies5000AgainstLibxml2(benchmark::State& state) {
     const auto book = contacts(qvbench::workSize(5000, 200));
     const auto trees = childrenOf(book);
-    size_t clientBytes = 0;
     const auto client = [&] {
-        std::string bodies;
-        for (const auto& item : book) bodies += item->entity2XmlElement()->serialized();
-        clientBytes = bodies.size();
-        return !bodies.empty();
+        size_t bytes = 0;
+        for (const auto& item : book) bytes += item->entity2XmlElement()->serialized().size();
+        return bytes > 0;
     };
     const auto anchor = [&] {
         size_t bytes = 0;
