@@ -94,15 +94,14 @@ void BM_Notes50Pages200ShapesAgainstLibxml2(benchmark::State& state) {
         xmlFreeDoc(doc);
         return length > 0;
     };
-    double clientSeconds = 0, anchorSeconds = 0;
-    if (!timeBoth(state, client, anchor, clientSeconds, anchorSeconds)) {
+    qvbench::RoundFigures figures;
+    if (!timeBoth(state, client, anchor, figures)) {
         state.SkipWithError("the notes were not written and read back whole");
         return;
     }
-    report(state, "notes of 50 pages of 200 shapes, written and read", "libxml2 parse and serialise", clientSeconds,
-           anchorSeconds, 2);
+    report(state, "notes of 50 pages of 200 shapes, written and read", "libxml2 parse and serialise", figures, 2);
 }
-BENCHMARK(BM_Notes50Pages200ShapesAgainstLibxml2)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_Notes50Pages200ShapesAgainstLibxml2)->Unit(benchmark::kMillisecond)->Iterations(qvbench::kRounds)->UseRealTime();
 
 // The drawing layer's surface: a page of shapes without a page image.
 class ShapesPage : public qv::PhotoShopLayerDelegate {
@@ -174,15 +173,15 @@ void BM_Redraw1000ShapesAgainstCairo(benchmark::State& state) {
         strokeWithCairo(cr, page->list->items());
         return cairo_status(cr) == CAIRO_STATUS_SUCCESS;
     };
-    double clientSeconds = 0, anchorSeconds = 0;
-    const bool done = timeBoth(state, client, anchor, clientSeconds, anchorSeconds);
+    qvbench::RoundFigures figures;
+    const bool done = timeBoth(state, client, anchor, figures);
     cairo_destroy(cr);
     cairo_surface_destroy(surface);
     if (!done) {
         state.SkipWithError("the page of shapes was not drawn");
         return;
     }
-    report(state, "a page of 1,000 shapes redrawn", "Cairo strokes", clientSeconds, anchorSeconds, 1.5);
+    report(state, "a page of 1,000 shapes redrawn", "Cairo strokes", figures, 1.5);
 }
 BENCHMARK(BM_Redraw1000ShapesAgainstCairo)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
 

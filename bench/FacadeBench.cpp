@@ -1,6 +1,6 @@
 // The storage facade's goals, each beside its anchor in the same run:
 //   - the file copy of a 256 MiB offline copy (the caller's run loop turning meanwhile), beside
-//     pf::FileUtil reading and writing the same file in 256 KiB pieces; the longest gap
+//     a plain copy loop of the same file (both files opened once, one 256 KiB buffer); the longest gap
 //     between two turns of the run loop is printed too (goal: ≥ 0.8 × the anchor's MB/s, gaps
 //     under 100 ms);
 //   - the temporary-file download of a 64 MiB file from the emulator, beside curl fetching the
@@ -17,6 +17,7 @@
 #include "bench/Elapsed.h"
 #include "bench/FacadeSession.h"
 #include "bench/QuietServer.h"
+#include "bench/SideBySide.h"
 #include "bench/WorkSize.h"
 #include "CloudServiceSDK/CloudService/CloudServiceCommand.h"
 #include "CloudServiceSDK/CloudService/HistoryBuffer.h"
@@ -71,15 +72,16 @@ constexpr int64_t kMiB = 1024 * 1024;
 constexpr size_t kPieceBytes = 262144;
 
 
-// The platform's own copy: 256 KiB pieces read at an offset and appended.
-bool fileUtilCopy(const std::string& source, const std::string& destination, uint64_t from) {
-    (void)pf::FileUtil::remove(destination);
-    for (uint64_t offset = from;; offset += kPieceBytes) {
-        const auto piece = pf::FileUtil::readRange(source, offset, kPieceBytes);
-        if (!piece) return false;
-        if (piece->empty()) return true;
-        if (!pf::FileUtil::append(destination, *piece)) return false;
+// A plain copy loop: both files opened once, one buffer, read and write until the end.
+bool plainCopy(const std::string& source, const std::string& destination, uint64_t from) {
+    std::unique_ptr<std::FILE, decltype(&std::fclose)> in(std::fopen(source.c_str(), "rb"), std::fclose);
+    std::unique_ptr<std::FILE, decltype(&std::fclose)> out(std::fopen(destination.c_str(), "wb"), std::fclose);
+    if (!in || !out || std::fseek(in.get(), static_cast<long>(from), SEEK_SET) != 0) return false;
+    std::vector<char> buffer(kPieceBytes);
+    while (const size_t got = std::fread(buffer.data(), 1, buffer.size(), in.get())) {
+        if (std::fwrite(buffer.data(), 1, got, out.get()) != got) return false;
     }
+    return !std::ferror(in.get()) && std::fclose(out.release()) == 0;
 }
 
 std::size_t toFile(char* data, std::size_t size, std::size_t count, void* file) {
@@ -194,7 +196,7 @@ pf::Bytes encodeJpeg(const RgbImage& image) {
 
 // ---- the benchmarks
 
-void BM_OfflineFileCopy256MiBAgainstFileUtil(benchmark::State& state) {
+void BM_OfflineFileCopy256MiBAgainstCopyLoop(benchmark::State& state) {
     qvbench::FacadeSession& facade = qvbench::facadeSession();
     const int64_t size = qvbench::workSize(256 * kMiB, 8 * kMiB);
     const std::string copy = *qv::Path::getOffLineLocalPath("/FILE/bench/large.bin");
@@ -205,9 +207,10 @@ void BM_OfflineFileCopy256MiBAgainstFileUtil(benchmark::State& state) {
         return;
     }
     (void)facade;
-    double clientSeconds = 0, anchorSeconds = 0, longestGap = 0;
+    qvbench::RoundFigures figures;
+    double longestGap = 0;
     bool done = true;
-    for (auto _ : state) {
+    const auto client = [&] {
         auto last = Clock::now();
         const auto turns = pf::Timer::scheduled(0.01, true, [&](pf::Timer&) {
             longestGap = std::max(longestGap, secondsSince(last));
@@ -217,30 +220,32 @@ void BM_OfflineFileCopy256MiBAgainstFileUtil(benchmark::State& state) {
         download.serverPath = "/FILE/bench/large.bin";
         download.targetFileSize = size;
         download.offlineFile = true;
-        const auto start = Clock::now();
-        done = done && qv::StorageServiceLogic::downloadFileToFile(local, download).res == 1;
-        clientSeconds += secondsSince(start);
+        const bool copied = qv::StorageServiceLogic::downloadFileToFile(local, download).res == 1;
         turns->invalidate();
-        const auto anchorStart = Clock::now();
-        done = done && fileUtilCopy(copy, anchorCopy, qv::CloudServiceCommand::kOfflineHeadBytes);
-        anchorSeconds += secondsSince(anchorStart);
-        done = done && pf::FileUtil::size(local) == static_cast<uint64_t>(size) &&
+        return copied && pf::FileUtil::size(local) == static_cast<uint64_t>(size);
+    };
+    const auto anchor = [&] {
+        return plainCopy(copy, anchorCopy, qv::CloudServiceCommand::kOfflineHeadBytes) &&
                pf::FileUtil::size(anchorCopy) == static_cast<uint64_t>(size);
-    }
+    };
+    done = qvbench::timeBoth(state, client, anchor, figures);
     for (const auto& path : {copy, local, anchorCopy}) (void)pf::FileUtil::remove(path);
     if (!done) {
         state.SkipWithError("the copy failed");
         return;
     }
-    const double megabytes = static_cast<double>(size) / static_cast<double>(kMiB) * static_cast<double>(state.iterations());
+    const double clientSeconds = figures.oursTotal();
+    const double anchorSeconds = figures.anchorTotal();
+    const double megabytes = static_cast<double>(size) / static_cast<double>(kMiB) * static_cast<double>(figures.rounds());
     state.counters["facade_MBps"] = megabytes / clientSeconds;
-    state.counters["fileutil_MBps"] = megabytes / anchorSeconds;
+    state.counters["copy_loop_MBps"] = megabytes / anchorSeconds;
     state.counters["ratio"] = anchorSeconds / clientSeconds;
     state.counters["longest_turn_gap_ms"] = longestGap * 1e3;
-    std::fprintf(stderr, "offline file copy: facade %.1f MB/s, pf::FileUtil %.1f MB/s, ratio %.2f (goal >= 0.8); longest gap between run-loop turns %.1f ms (goal < 100)\n",
+    std::fprintf(stderr, "offline file copy: facade %.1f MB/s, plain copy loop %.1f MB/s, ratio %.2f (goal >= 0.8); longest gap between run-loop turns %.1f ms (goal < 100)\n",
                  megabytes / clientSeconds, megabytes / anchorSeconds, anchorSeconds / clientSeconds, longestGap * 1e3);
+    figures.printRow("offline file copy 256 MiB / plain copy loop", qvbench::Goal::atLeast(0.8));
 }
-BENCHMARK(BM_OfflineFileCopy256MiBAgainstFileUtil)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_OfflineFileCopy256MiBAgainstCopyLoop)->Unit(benchmark::kMillisecond)->Iterations(qvbench::kRounds)->UseRealTime();
 
 void BM_TemporaryFileDownload64MiBAgainstCurl(benchmark::State& state) {
     qvbench::FacadeSession& facade = qvbench::facadeSession();
@@ -255,34 +260,36 @@ void BM_TemporaryFileDownload64MiBAgainstCurl(benchmark::State& state) {
     record->fileSize = static_cast<uint64_t>(size);
     const std::string anchorFile = qv::Path::fullPathOfTempFile("download.curl");
     const std::string url = facade.hub->storageConfig->connectUrl.get() + "/FILE/download.bin";
-    double clientSeconds = 0, curlSeconds = 0;
-    bool done = true;
-    for (auto _ : state) {
+    qvbench::RoundFigures figures;
+    const auto client = [&] {
         facade.service->historyBuffer().clearAllBuffer();
-        const auto start = Clock::now();
         const auto response = qv::StorageServiceLogic::downloadFileToFile(*record, {}, nullptr, nullptr);
-        clientSeconds += secondsSince(start);
         const std::string content = facade.settings->localPathOfCurrentFile.get().value_or("");
-        done = done && response.res == 1 && pf::FileUtil::size(content) == static_cast<uint64_t>(size);
+        const bool fetched = response.res == 1 && pf::FileUtil::size(content) == static_cast<uint64_t>(size);
         (void)pf::FileUtil::remove(content);
-        const auto curlStart = Clock::now();
-        done = done && curlToFile(url, facade.headers(), anchorFile) == 200;
-        curlSeconds += secondsSince(curlStart);
-        done = done && pf::FileUtil::size(anchorFile) == static_cast<uint64_t>(size);
-    }
+        return fetched;
+    };
+    const auto anchor = [&] {
+        return curlToFile(url, facade.headers(), anchorFile) == 200 &&
+               pf::FileUtil::size(anchorFile) == static_cast<uint64_t>(size);
+    };
+    const bool done = qvbench::timeBoth(state, client, anchor, figures);
     (void)pf::FileUtil::remove(anchorFile);
     if (!done) {
         state.SkipWithError("a download failed");
         return;
     }
-    const double megabytes = static_cast<double>(size) / static_cast<double>(kMiB) * static_cast<double>(state.iterations());
+    const double clientSeconds = figures.oursTotal();
+    const double curlSeconds = figures.anchorTotal();
+    const double megabytes = static_cast<double>(size) / static_cast<double>(kMiB) * static_cast<double>(figures.rounds());
     state.counters["facade_MBps"] = megabytes / clientSeconds;
     state.counters["curl_MBps"] = megabytes / curlSeconds;
     state.counters["ratio"] = curlSeconds / clientSeconds;
     std::fprintf(stderr, "temporary-file download: facade %.1f MB/s, curl %.1f MB/s, ratio %.2f (goal >= 0.9)\n",
                  megabytes / clientSeconds, megabytes / curlSeconds, curlSeconds / clientSeconds);
+    figures.printRow("temporary-file download 64 MiB / curl", qvbench::Goal::atLeast(0.9));
 }
-BENCHMARK(BM_TemporaryFileDownload64MiBAgainstCurl)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_TemporaryFileDownload64MiBAgainstCurl)->Unit(benchmark::kMillisecond)->Iterations(qvbench::kRounds)->UseRealTime();
 
 void BM_OfflineThumbnail4000x3000At512AgainstLibjpeg(benchmark::State& state) {
     (void)qvbench::facadeSession();

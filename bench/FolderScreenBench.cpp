@@ -6,6 +6,7 @@
 // disk) stays out of the client's figure. The sort alone of the 10,000 rows is printed per code.
 #include "bench/Elapsed.h"
 #include "bench/QuietServer.h"
+#include "bench/RoundFigures.h"
 #include "bench/StreamingXmlAnchor.h"
 #include "bench/WorkSize.h"
 #include "CloudServiceSDK/CloudService/Path.h"
@@ -170,18 +171,32 @@ void BM_FolderOf10000EntriesOntoTheScreenAgainstLibxml2(benchmark::State& state)
     bool succeeded = session.ready && !answer.empty() && qvbench::libxml2StreamingParse(answer) &&
                      session.listOntoTheScreen(0) == expectedRows;
     double byName = 0, byDate = 0, libxml = 0;
+    qvbench::RoundFigures byNameRounds, byDateRounds;
+    int round = 0;
     for (auto _ : state) {
+        // The anchor runs first in every other round, so that neither side always follows the other.
+        const bool anchorFirst = ++round % 2 == 1;
+        double anchorSeconds = 0;
+        const auto anchor = [&] {
+            const auto start = Clock::now();
+            succeeded = qvbench::libxml2StreamingParse(answer) && succeeded;
+            anchorSeconds = secondsSince(start);
+        };
+        if (anchorFirst) anchor();
         session.backToTheRoot();
         auto start = Clock::now();
         succeeded = session.listOntoTheScreen(qv::FileListSort::kSortByName) == expectedRows && succeeded;
-        byName += secondsSince(start);
+        const double nameSeconds = secondsSince(start);
         session.backToTheRoot();
         start = Clock::now();
         succeeded = session.listOntoTheScreen(qv::FileListSort::kSortByDate) == expectedRows && succeeded;
-        byDate += secondsSince(start);
-        start = Clock::now();
-        succeeded = qvbench::libxml2StreamingParse(answer) && succeeded;
-        libxml += secondsSince(start);
+        const double dateSeconds = secondsSince(start);
+        if (!anchorFirst) anchor();
+        byName += nameSeconds;
+        byDate += dateSeconds;
+        libxml += anchorSeconds;
+        byNameRounds.add(nameSeconds, anchorSeconds);
+        byDateRounds.add(dateSeconds, anchorSeconds);
     }
     if (!succeeded) {
         state.SkipWithError("the folder was not listed onto the screen");
@@ -198,6 +213,8 @@ void BM_FolderOf10000EntriesOntoTheScreenAgainstLibxml2(benchmark::State& state)
                  "parse of the same answer (%.1f MB) alone %.1f ms; ratios %.2f and %.2f (goal <= 2)\n",
                  static_cast<long long>(entries), byName / rounds * 1e3, byDate / rounds * 1e3,
                  static_cast<double>(answer.size()) / 1e6, libxml / rounds * 1e3, byName / libxml, byDate / libxml);
+    byNameRounds.printRow("folder screen of " + std::to_string(entries) + ", by name / libxml2 SAX2", qvbench::Goal::atMost(2));
+    byDateRounds.printRow("folder screen of " + std::to_string(entries) + ", by date / libxml2 SAX2", qvbench::Goal::atMost(2));
 
     // The sort alone, per code, over the rows the screen shows.
     const qv::FileInfoList rows = session.screen->dataArray;
@@ -210,6 +227,6 @@ void BM_FolderOf10000EntriesOntoTheScreenAgainstLibxml2(benchmark::State& state)
         std::fprintf(stderr, "  the sort alone by code %lld: %.1f ms\n", static_cast<long long>(code), seconds * 1e3);
     }
 }
-BENCHMARK(BM_FolderOf10000EntriesOntoTheScreenAgainstLibxml2)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_FolderOf10000EntriesOntoTheScreenAgainstLibxml2)->Unit(benchmark::kMillisecond)->Iterations(qvbench::kRounds)->UseRealTime();
 
 }  // namespace

@@ -142,16 +142,14 @@ void BM_ZipCodec500EntriesAgainstMinizip(benchmark::State& state) {
         const std::string archive = (work.root / "anchor.zip").string();
         return minizipPack(source, files, archive) && minizipUnpack(archive, out) && unpacked(out);
     };
-    double clientSeconds = 0;
-    double anchorSeconds = 0;
-    if (!timeBoth(state, client, anchor, clientSeconds, anchorSeconds)) {
+    qvbench::RoundFigures figures;
+    if (!timeBoth(state, client, anchor, figures)) {
         state.SkipWithError("the archive was not packed and unpacked whole");
         return;
     }
-    report(state, "a 20 MiB folder of 500 files packed and unpacked", "plain minizip loop", clientSeconds,
-           anchorSeconds, 1.2);
+    report(state, "a 20 MiB folder of 500 files packed and unpacked", "plain minizip loop", figures, 1.2);
 }
-BENCHMARK(BM_ZipCodec500EntriesAgainstMinizip)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_ZipCodec500EntriesAgainstMinizip)->Unit(benchmark::kMillisecond)->Iterations(qvbench::kRounds)->UseRealTime();
 
 // ICU's converter alone: Shift_JIS bytes to UTF-8 in one call, failing on the first invalid byte.
 bool icuConvert(const pf::Bytes& bytes, std::string& utf8) {
@@ -186,14 +184,13 @@ void BM_ShiftJisCsv10MiBAgainstIcu(benchmark::State& state) {
         std::string converted;
         return icuConvert(csv, converted) && converted.size() == expected.size();
     };
-    double clientSeconds = 0;
-    double anchorSeconds = 0;
-    if (!timeBoth(state, client, anchor, clientSeconds, anchorSeconds)) {
+    qvbench::RoundFigures figures;
+    if (!timeBoth(state, client, anchor, figures)) {
         state.SkipWithError("the CSV was not turned into UTF-8");
         return;
     }
-    report(state, "a 10 MiB Shift_JIS CSV turned into UTF-8", "ICU's converter alone", clientSeconds, anchorSeconds, 1.3);
+    report(state, "a 10 MiB Shift_JIS CSV turned into UTF-8", "ICU's converter alone", figures, 1.3);
 }
-BENCHMARK(BM_ShiftJisCsv10MiBAgainstIcu)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_ShiftJisCsv10MiBAgainstIcu)->Unit(benchmark::kMillisecond)->Iterations(qvbench::kRounds)->UseRealTime();
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "bench/CurlClient.h"
 #include "bench/Elapsed.h"
 #include "bench/FacadeSession.h"
+#include "bench/RoundFigures.h"
 #include "bench/WorkSize.h"
 #include "CloudServiceSDK/CloudService/CloudServiceCommand.h"
 #include "CloudServiceSDK/CloudService/Path.h"
@@ -210,6 +211,7 @@ std::string freshCurlFolder() {
 struct Sides {
     double client = 0;
     double curl = 0;
+    qvbench::RoundFigures rounds;
 };
 
 // Rounds of the client's download and curl's, in alternating order, each side prepared
@@ -222,19 +224,24 @@ bool downloadRounds(benchmark::State& state, const std::string& folder, Client c
     int round = 0;
     for (auto _ : state) {
         const bool clientFirst = ++round % 2 == 0;
+        double clientSeconds = 0;
+        double curlSeconds = 0;
         for (int side = 0; side < 2 && done; ++side) {
             if ((side == 0) == clientFirst) {
                 done = bench.clear(folder);
                 const auto start = Clock::now();
                 done = done && client();
-                spent.client += secondsSince(start);
+                clientSeconds = secondsSince(start);
             } else {
                 const std::string into = freshCurlFolder();
                 const auto start = Clock::now();
                 done = !into.empty() && curl(handle, into);
-                spent.curl += secondsSince(start);
+                curlSeconds = secondsSince(start);
             }
         }
+        spent.client += clientSeconds;
+        spent.curl += curlSeconds;
+        spent.rounds.add(clientSeconds, curlSeconds);
     }
     std::error_code error;
     std::filesystem::remove_all(qv::Path::fullPathOfTempFile("offline-curl"), error);
@@ -258,8 +265,9 @@ void BM_OfflineDownloadOf2000SmallFilesAgainstCurl(benchmark::State& state) {
     state.counters["ratio"] = spent.curl / spent.client;
     std::fprintf(stderr, "offline download of %zu small files: client %.0f files/s, curl %.0f files/s, ratio %.2f (goal >= 0.5)\n",
                  files, fetched / spent.client, fetched / spent.curl, spent.curl / spent.client);
+    spent.rounds.printRow("offline download of " + std::to_string(files) + " small files / curl", qvbench::Goal::atLeast(0.5));
 }
-BENCHMARK(BM_OfflineDownloadOf2000SmallFilesAgainstCurl)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_OfflineDownloadOf2000SmallFilesAgainstCurl)->Unit(benchmark::kMillisecond)->Iterations(qvbench::kRounds)->UseRealTime();
 
 void BM_OfflineDownloadOf64MiBAgainstCurl(benchmark::State& state) {
     OfflineBench& bench = offlineBench();
@@ -278,8 +286,10 @@ void BM_OfflineDownloadOf64MiBAgainstCurl(benchmark::State& state) {
     std::fprintf(stderr, "offline download of a %lld MiB file: client %.1f MB/s, curl %.1f MB/s, ratio %.2f (goal >= 0.9)\n",
                  static_cast<long long>(bench.bigBytes() / kMiB), megabytes / spent.client, megabytes / spent.curl,
                  spent.curl / spent.client);
+    spent.rounds.printRow("offline download of a " + std::to_string(bench.bigBytes() / kMiB) + " MiB file / curl",
+                          qvbench::Goal::atLeast(0.9));
 }
-BENCHMARK(BM_OfflineDownloadOf64MiBAgainstCurl)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_OfflineDownloadOf64MiBAgainstCurl)->Unit(benchmark::kMillisecond)->Iterations(qvbench::kRounds)->UseRealTime();
 
 // One update check on the engine's thread, its settle pause skipped on the clock; true when
 // it ended.

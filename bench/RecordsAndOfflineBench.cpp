@@ -108,14 +108,12 @@ void BM_PhoneBook5000AgainstLibxml2(benchmark::State& state) {
         xmlFreeDoc(document);
         return parsed;
     };
-    double clientSeconds = 0;
-    double anchorSeconds = 0;
-    if (!timeBoth(state, client, anchor, clientSeconds, anchorSeconds)) {
+    qvbench::RoundFigures figures;
+    if (!timeBoth(state, client, anchor, figures)) {
         state.SkipWithError("the phone book was not read");
         return;
     }
-    report(state, "5,000 contacts read with their kana index and sorted", "libxml2 parse alone", clientSeconds,
-           anchorSeconds, 2.0);
+    report(state, "5,000 contacts read with their kana index and sorted", "libxml2 parse alone", figures, 2.0);
 }
 BENCHMARK(BM_PhoneBook5000AgainstLibxml2)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
 
@@ -156,14 +154,13 @@ void BM_BriefCaseAddTo2000AgainstKeyedArchiver(benchmark::State& state) {
         records.push_back(briefCaseEntry(serial, "a.txt")->archived());
         return qv::CloudArchive::writeFile(anchorPath, pf::Value(std::move(records)));
     };
-    double clientSeconds = 0;
-    double anchorSeconds = 0;
-    if (!timeBoth(state, client, anchor, clientSeconds, anchorSeconds)) {
+    qvbench::RoundFigures figures;
+    if (!timeBoth(state, client, anchor, figures)) {
         state.SkipWithError("the briefcase entry was not added and archived");
         return;
     }
     report(state, "one entry added to a briefcase of 2,000 (500 sharing a name), archive written",
-           "keyed archiver writing the list alone", clientSeconds, anchorSeconds, 1.5);
+           "keyed archiver writing the list alone", figures, 1.5);
 }
 BENCHMARK(BM_BriefCaseAddTo2000AgainstKeyedArchiver)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
 
@@ -199,15 +196,14 @@ void BM_OfflineFolder10000AgainstStat(benchmark::State& state) {
         for (const auto& copy : copies) present += ::stat(copy.c_str(), &info) == 0 ? 1 : 0;
         return present == files;
     };
-    double clientSeconds = 0;
-    double anchorSeconds = 0;
-    if (!written || !timeBoth(state, client, anchor, clientSeconds, anchorSeconds)) {
+    qvbench::RoundFigures figures;
+    if (!written || !timeBoth(state, client, anchor, figures)) {
         state.SkipWithError("the offline folder was not listed whole");
         return;
     }
     report(state, "offline folder of 10,000 stored files listed with presence checks", "stat of the 10,000 copies",
-           clientSeconds, anchorSeconds, 2.0);
+           figures, 2.0);
 }
-BENCHMARK(BM_OfflineFolder10000AgainstStat)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_OfflineFolder10000AgainstStat)->Unit(benchmark::kMillisecond)->Iterations(qvbench::kRounds)->UseRealTime();
 
 }  // namespace

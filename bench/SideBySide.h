@@ -1,9 +1,11 @@
 #pragma once
 // Times a piece of the client's work beside its anchor doing the same work in the same run:
 // the order of the two sides alternates from round to round, so that neither always runs on
-// the other's leftovers; the report prints both figures and their ratio.
+// the other's leftovers; the report prints both figures and their ratio, and the row that
+// `scripts/bench` gathers (RoundFigures).
 
 #include "bench/Elapsed.h"
+#include "bench/RoundFigures.h"
 
 #include <benchmark/benchmark.h>
 
@@ -11,36 +13,44 @@
 
 namespace qvbench {
 
-// Alternates the order of the two sides each round and sums their times.
+// Alternates the order of the two sides each round (the anchor first in the first round) and
+// keeps each round's two times; a first untimed run of each side warms both.
 template <class Client, class Anchor>
-inline bool timeBoth(benchmark::State& state, Client client, Anchor anchor, double& clientSeconds, double& anchorSeconds) {
+inline bool timeBoth(benchmark::State& state, Client client, Anchor anchor, RoundFigures& figures) {
     bool succeeded = client() && anchor();
     int round = 0;
     for (auto _ : state) {
         const bool clientFirst = ++round % 2 == 0;
+        double clientSeconds = 0;
+        double anchorSeconds = 0;
         for (int side = 0; side < 2; ++side) {
             const auto start = Clock::now();
             if ((side == 0) == clientFirst) {
                 succeeded = client() && succeeded;
-                clientSeconds += secondsSince(start);
+                clientSeconds = secondsSince(start);
             } else {
                 succeeded = anchor() && succeeded;
-                anchorSeconds += secondsSince(start);
+                anchorSeconds = secondsSince(start);
             }
         }
+        figures.add(clientSeconds, anchorSeconds);
     }
     return succeeded;
 }
 
-inline void report(benchmark::State& state, const char* what, const char* anchorName, double clientSeconds,
-                   double anchorSeconds, double goal) {
-    const double rounds = static_cast<double>(state.iterations());
+// The counters, the line of figures and the row of a time goal (ours ≤ goal × the anchor's).
+inline void report(benchmark::State& state, const char* what, const char* anchorName, const RoundFigures& figures,
+                   double goal) {
+    const double rounds = static_cast<double>(figures.rounds());
+    const double clientSeconds = figures.oursTotal();
+    const double anchorSeconds = figures.anchorTotal();
     state.counters["client_ms"] = clientSeconds / rounds * 1e3;
     state.counters["anchor_ms"] = anchorSeconds / rounds * 1e3;
     state.counters["ratio"] = clientSeconds / anchorSeconds;
     std::fprintf(stderr, "%s: client %.2f ms, %s %.2f ms, ratio %.2f (goal <= %.1f)\n", what,
                  clientSeconds / rounds * 1e3, anchorName, anchorSeconds / rounds * 1e3, clientSeconds / anchorSeconds,
                  goal);
+    figures.printRow(what, Goal::atMost(goal));
 }
 
 }  // namespace qvbench

@@ -72,10 +72,11 @@ void BM_SlideList2000AppendedAgainstLibxml2(benchmark::State& state) {
     const int64_t slides = qvbench::workSize(2000, 200);
     const std::string text = slideListOf(slides);
     const std::string twice = slideListOf(2 * slides);
-    double clientSeconds = 0, anchorSeconds = 0, twiceSeconds = 0, twiceAnchorSeconds = 0;
+    qvbench::RoundFigures figures;
+    double twiceSeconds = 0, twiceAnchorSeconds = 0;
     const auto client = [&] { return appendedWhole(text, slides); };
     const auto anchor = [&] { return libxml2ParsesAndWrites(text); };
-    bool done = timeBoth(state, client, anchor, clientSeconds, anchorSeconds);
+    bool done = timeBoth(state, client, anchor, figures);
     for (int64_t round = 0; done && round < state.iterations(); ++round) {
         const auto start = qvbench::Clock::now();
         done = appendedWhole(twice, 2 * slides);
@@ -89,7 +90,9 @@ void BM_SlideList2000AppendedAgainstLibxml2(benchmark::State& state) {
         return;
     }
     report(state, "slide list of 2,000 slides read, grouped, appended, written", "libxml2 parse and write",
-           clientSeconds, anchorSeconds, 2);
+           figures, 2);
+    const double clientSeconds = figures.oursTotal();
+    const double anchorSeconds = figures.anchorTotal();
     state.counters["twice_ratio"] = twiceSeconds / clientSeconds;
     std::fprintf(stderr,
                  "slide list of 4,000 slides: %.2f ms, %.2f times the 2,000-slide time (goal <= 2.2); libxml2 %.2f times\n",

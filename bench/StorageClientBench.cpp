@@ -8,6 +8,7 @@
 #include "bench/CurlClient.h"
 #include "bench/Elapsed.h"
 #include "bench/QuietServer.h"
+#include "bench/RoundFigures.h"
 #include "bench/SideBySide.h"
 #include "bench/StreamingXmlAnchor.h"
 #include "bench/WorkSize.h"
@@ -251,6 +252,7 @@ void BM_UploadAndDownload256MiBAgainstCurl(benchmark::State& state) {
     qvbench::CurlClient curl(s.headers);
     qv::HistoryBuffer history;
     Spent clientUp, curlUp, clientDown, curlDown;
+    qvbench::RoundFigures upRounds, downRounds;
     double peakAboveIdleMiB = 0;
     FirstFailure failure;
     int round = 0;
@@ -285,13 +287,20 @@ void BM_UploadAndDownload256MiBAgainstCurl(benchmark::State& state) {
         };
         const auto curlDownload = [&] { return curl.getToFile(s.base + name, s.tmp() + "/curl-down.bin") == 200; };
         const bool clientFirst = round % 2 == 1;
-        if (clientFirst) clientUp += clientSpent("client upload", clientUpload, failure, peakAboveIdleMiB);
-        curlUp += curlSpent("curl upload", curlUpload, failure);
-        if (!clientFirst) clientUp += clientSpent("client upload", clientUpload, failure, peakAboveIdleMiB);
-        if (clientFirst) clientDown += clientSpent("client download", clientDownload, failure, peakAboveIdleMiB);
-        curlDown += curlSpent("curl download", curlDownload, failure);
-        if (!clientFirst) clientDown += clientSpent("client download", clientDownload, failure, peakAboveIdleMiB);
+        Spent roundClientUp, roundCurlUp, roundClientDown, roundCurlDown;
+        if (clientFirst) roundClientUp = clientSpent("client upload", clientUpload, failure, peakAboveIdleMiB);
+        roundCurlUp = curlSpent("curl upload", curlUpload, failure);
+        if (!clientFirst) roundClientUp = clientSpent("client upload", clientUpload, failure, peakAboveIdleMiB);
+        if (clientFirst) roundClientDown = clientSpent("client download", clientDownload, failure, peakAboveIdleMiB);
+        roundCurlDown = curlSpent("curl download", curlDownload, failure);
+        if (!clientFirst) roundClientDown = clientSpent("client download", clientDownload, failure, peakAboveIdleMiB);
         if (!failure.step.empty()) break;
+        clientUp += roundClientUp;
+        curlUp += roundCurlUp;
+        clientDown += roundClientDown;
+        curlDown += roundCurlDown;
+        upRounds.add(roundClientUp.wall, roundCurlUp.wall);
+        downRounds.add(roundClientDown.wall, roundCurlDown.wall);
     }
     if (failure.step.empty() && !sameContent(source, s.tmp() + "/down.bin")) failure.step = "client download (content)";
     if (failure.step.empty() && !sameContent(source, s.tmp() + "/curl-down.bin")) failure.step = "curl download (content)";
@@ -319,6 +328,8 @@ void BM_UploadAndDownload256MiBAgainstCurl(benchmark::State& state) {
     };
     report("upload", clientUp, curlUp);
     report("download", clientDown, curlDown);
+    upRounds.printRow(std::to_string(mebibytes) + " MiB upload / curl", qvbench::Goal::atLeast(0.9));
+    downRounds.printRow(std::to_string(mebibytes) + " MiB download / curl", qvbench::Goal::atLeast(0.9));
     std::fprintf(stderr,
                  "peak memory above idle during the client's transfers: %.1f MiB (whole process, emulator included; "
                  "goal < 32)\n",
@@ -326,7 +337,7 @@ void BM_UploadAndDownload256MiBAgainstCurl(benchmark::State& state) {
 }
 BENCHMARK(BM_UploadAndDownload256MiBAgainstCurl)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(qvbench::workSize(4, 2))
+    ->Iterations(qvbench::workSize(qvbench::kRounds, 2))
     ->UseRealTime();
 
 // The files' sources, written afresh for each round (the queue moves them away).
@@ -457,17 +468,16 @@ bool clientListing(const std::string& answer, const std::string& ns) {
 void BM_Listing10000EntriesAgainstLibxml2(benchmark::State& state) {
     const std::string answer = listingAnswer();
     const std::string ns(qv::StorageServiceConfig::kDefaultServerNamespace);
-    double clientSeconds = 0;
-    double libxmlSeconds = 0;
+    qvbench::RoundFigures figures;
     const bool succeeded = qvbench::timeBoth(
         state, [&] { return clientListing(answer, ns); }, [&] { return qvbench::libxml2StreamingParse(answer); },
-        clientSeconds, libxmlSeconds);
+        figures);
     if (!succeeded) {
         state.SkipWithError("the listing was not read");
         return;
     }
     qvbench::report(state, "listing of 10,000 entries (the client's records freed included)",
-                    "libxml2 streaming parse alone", clientSeconds, libxmlSeconds, 1.5);
+                    "libxml2 streaming parse alone", figures, 1.5);
 }
 BENCHMARK(BM_Listing10000EntriesAgainstLibxml2)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
 

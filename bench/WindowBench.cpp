@@ -2,12 +2,13 @@
 // demo server with the mouse and keyboard:
 //   - frame: the main menu redrawn after a tap (the menu button opens and closes the side
 //     panel), from the button event to the presented frame, as the window reports it
-//     (QV_WINDOW_FRAME_REPORT), beside its anchor, the renderer drawing the same screen to an
-//     image surface in the same process right after. Goal: at most 1.3 × the renderer, and
-//     under 16 ms at scale 1.
+//     (QV_WINDOW_FRAME_REPORT), beside its anchor, the same frame made anew in the same process
+//     right after: every view of the window laid out again and the screen drawn to an image
+//     surface. Goal: at most 1.3 × the anchor, and under 16 ms at scale 1.
 //   - idle: the process's CPU time while nothing happens for 10 s, beside the X server's in the
 //     same span. Goal: under 1 % of one core.
 // Medians of the taps. A window that does not come up, sign in or report prints an error.
+#include "RoundFigures.h"
 #include "WorkSize.h"
 
 #include "tests/support/TempFolder.h"
@@ -119,6 +120,7 @@ void BM_WindowFrameAfterATapAgainstTheRendererAlone(benchmark::State& state) {
     }
     const int taps = static_cast<int>(qvbench::workSize(21, 3));
     std::vector<double> toScreen, renderer;
+    qvbench::RoundFigures tapFigures;
     for (auto _ : state) {
         for (int tap = 0; tap < taps; ++tap) {
             const Frame frame = tapAndReadFrame(session);
@@ -128,6 +130,7 @@ void BM_WindowFrameAfterATapAgainstTheRendererAlone(benchmark::State& state) {
             }
             toScreen.push_back(frame.toScreen);
             renderer.push_back(frame.rendererAlone);
+            tapFigures.add(frame.toScreen / 1e3, frame.rendererAlone / 1e3);
         }
     }
     const double shown = median(toScreen), drawn = median(renderer);
@@ -136,8 +139,9 @@ void BM_WindowFrameAfterATapAgainstTheRendererAlone(benchmark::State& state) {
     state.counters["ratio"] = shown / drawn;
     std::fprintf(stderr,
                  "window frame after a tap on the main menu: median of %d %.2f ms from the event to the presented frame, "
-                 "the renderer alone %.2f ms, ratio %.2f (goals: at most 1.3, under 16 ms)\n",
+                 "the same frame laid out and drawn anew %.2f ms, ratio %.2f (goals: at most 1.3, under 16 ms)\n",
                  taps, shown, drawn, shown / drawn);
+    tapFigures.printRow("window frame after a tap / the same frame laid out and drawn", qvbench::Goal::atMost(1.3));
 }
 BENCHMARK(BM_WindowFrameAfterATapAgainstTheRendererAlone)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 

@@ -1,6 +1,7 @@
 #include "common/QVCommon.h"
 
 #include "common/XmlChars.h"
+#include "common/XmlChildIndex.h"
 #include "common/commonAppDelegate.h"
 
 #include "platform/foundation/CharacterSet.h"
@@ -49,18 +50,6 @@ const xmlNode* firstChildNamed(const xmlNode* element, std::string_view name) {
         }
     }
     return nullptr;
-}
-
-// Text and CDATA below the node in document order. Entity references are skipped: their
-// replacement text is never fetched or expanded.
-void appendText(const xmlNode* node, std::string& out) {
-    for (const xmlNode* child = node->children; child != nullptr; child = child->next) {
-        if ((child->type == XML_TEXT_NODE || child->type == XML_CDATA_SECTION_NODE) && child->content != nullptr) {
-            out += reinterpret_cast<const char*>(child->content);
-        } else if (child->type == XML_ELEMENT_NODE) {
-            appendText(child, out);
-        }
-    }
 }
 
 void addTypedChild(XmlElement* parent, std::string_view name, const std::optional<std::string>& value,
@@ -189,9 +178,7 @@ std::string QVCommon::parserElementString(const XmlElement* element, std::string
     if (child == nullptr) {
         return std::string(childValue);
     }
-    std::string text;
-    appendText(child, text);
-    return text;
+    return XmlChildIndex::textOf(child);
 }
 
 int64_t QVCommon::parserElementInteger(const XmlElement* element, std::string_view childName, int64_t childValue) {
@@ -199,9 +186,7 @@ int64_t QVCommon::parserElementInteger(const XmlElement* element, std::string_vi
     if (child == nullptr) {
         return childValue;
     }
-    std::string text;
-    appendText(child, text);
-    return pf::integerValue(text);
+    return pf::integerValue(XmlChildIndex::textOf(child));
 }
 
 // ---- colours

@@ -5,6 +5,7 @@
 #include "common/commonAppDelegate.h"
 #include "config/AppConfig.h"
 #include "platform/foundation/Localization.h"
+#include "platform/foundation/NumberText.h"
 #include "storage/CalendarLogKindInfo.h"
 #include "storage/CalendarLogMemoInfo.h"
 #include "storage/CalendarLogPicInfo.h"
@@ -50,7 +51,10 @@ const std::array<Child, 15>& writtenMembers() {
     return table;
 }
 
-// The server's names that the reader takes, in reading order ("act" has a rule of its own).
+// The word of the record's action ("act" has a rule of its own: absent, it reads as "").
+constexpr std::string_view kActName = "act";
+
+// The server's names that the reader takes, in reading order.
 const std::array<Child, 18>& readMembers() {
     static const std::array<Child, 18> table{{
         {"acttime", &CalendarLogInfo::accessTime},
@@ -171,20 +175,38 @@ std::unique_ptr<XmlDocument> CalendarLogInfo::entity2XmlElement() const {
     return document;
 }
 
+const std::vector<std::string_view>& CalendarLogInfo::baseChildNames() {
+    static const std::vector<std::string_view> names = [] {
+        std::vector<std::string_view> all{kActName};
+        for (const Child& child : readMembers()) all.push_back(child.name);
+        return all;
+    }();
+    return names;
+}
+
 void CalendarLogInfo::xmlElement2Entity(const XmlElement* element) {
     if (element == nullptr) return;
+    static const XmlChildNames names(baseChildNames());
+    readBaseChildren(element, XmlChildIndex(element, names));
+}
+
+void CalendarLogInfo::readBaseChildren(const XmlElement* element, const XmlChildIndex& children) {
     Text act;
-    readText(element, "act", act);
+    readChildText(children.child(0), act);
     actType = actionCodeOf(*act);
+    size_t slot = 1;
     for (const Child& child : readMembers()) {
+        const XmlElement* found = children.child(slot++);
         std::visit(
             [&](auto member) {
                 if constexpr (std::is_same_v<decltype(member), TextMember>) {
-                    readText(element, child.name, this->*member);
+                    readChildText(found, this->*member);
                 } else if constexpr (std::is_same_v<decltype(member), IntegerMember>) {
-                    readInteger(element, child.name, this->*member);
+                    readChildInteger(found, this->*member);
                 } else {
-                    setEditpermission(QVCommon::parserElementInteger(element, child.name, editpermission_));
+                    int64_t permission = editpermission_;
+                    readChildInteger(found, permission);
+                    setEditpermission(permission);
                 }
             },
             child.member);
@@ -272,6 +294,18 @@ void CalendarLogInfo::readText(const XmlElement* element, std::string_view name,
 
 void CalendarLogInfo::readInteger(const XmlElement* element, std::string_view name, int64_t& field) {
     field = QVCommon::parserElementInteger(element, name, field);
+}
+
+void CalendarLogInfo::readChildText(const XmlElement* child, Text& field) {
+    if (child != nullptr) {
+        field = XmlChildIndex::textOf(child);
+    } else if (!field) {
+        field = std::string();
+    }
+}
+
+void CalendarLogInfo::readChildInteger(const XmlElement* child, int64_t& field) {
+    if (child != nullptr) field = pf::integerValue(XmlChildIndex::textOf(child));
 }
 
 void CalendarLogInfo::writeText(XmlDocument& document, std::string_view name, const Text& field) {

@@ -15,6 +15,7 @@
 // A plain record has no entity name; only subclasses are written. Records hold no locks: one
 // thread fills a record or a list and hands it over whole.
 
+#include "common/XmlChildIndex.h"
 #include "config/QuorvaneEntity.h"
 
 #include <array>
@@ -23,6 +24,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qv {
 
@@ -112,6 +114,16 @@ protected:
     // Child helpers of the subclasses, by the rules above.
     static void readText(const XmlElement* element, std::string_view name, Text& field);
     static void readInteger(const XmlElement* element, std::string_view name, int64_t& field);
+    // The same rules for a child already found (nullptr: the element has none).
+    static void readChildText(const XmlElement* child, Text& field);
+    static void readChildInteger(const XmlElement* child, int64_t& field);
+
+    // The children the base reads, in reading order: they take the first slots of every index
+    // the readers make, so a subclass appends its own names after them.
+    static const std::vector<std::string_view>& baseChildNames();
+    // Reads the base's fields from an index made with baseChildNames() first, then hands the
+    // element to QuorvaneEntity's reader.
+    void readBaseChildren(const XmlElement* element, const XmlChildIndex& children);
     static void writeText(XmlDocument& document, std::string_view name, const Text& field);
     static void writeInteger(XmlDocument& document, std::string_view name, int64_t field);
 

@@ -10,6 +10,7 @@
 #include "storage/PhoneOutItem.h"
 
 #include <optional>
+#include <string_view>
 
 namespace qv {
 
@@ -46,7 +47,10 @@ bool HubListOrder::comparePhoneGroups(const PhoneGroupItem& a, const PhoneGroupI
 }
 
 bool HubListOrder::comparePhoneBookKana(const PhoneBookItem& a, const PhoneBookItem& b) {
-    return a.name_kana.value_or(std::string()) < b.name_kana.value_or(std::string());
+    // Compared where they lie: a sort of thousands makes no copies.
+    const std::string_view kanaA = a.name_kana ? std::string_view(*a.name_kana) : std::string_view();
+    const std::string_view kanaB = b.name_kana ? std::string_view(*b.name_kana) : std::string_view();
+    return kanaA < kanaB;
 }
 
 bool HubListOrder::compareCallTimes(const PhoneOutItem& a, const PhoneOutItem& b) {

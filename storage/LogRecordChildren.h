@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 namespace qv {
 
@@ -39,12 +40,17 @@ public:
         return document;
     }
 
+    // One walk over the element's children fills the own fields and the base's.
     void xmlElement2Entity(const XmlElement* element) override {
         if (element == nullptr) return;
+        const Reading& reading = Reading::table();
+        const XmlChildIndex children(element, reading.names);
+        size_t row = 0;
         for (const Child& child : Record::ownChildren()) {
-            std::visit([&](auto member) { readOne(element, child.name, self().*member); }, child.member);
+            const XmlElement* found = children.child(reading.ownSlots[row++]);
+            std::visit([&](auto member) { readOne(found, self().*member); }, child.member);
         }
-        CalendarLogInfo::xmlElement2Entity(element);
+        readBaseChildren(element, children);
     }
 
 protected:
@@ -76,12 +82,31 @@ private:
     static void writeOne(XmlDocument& document, std::string_view name, bool value) {
         writeInteger(document, name, value ? 1 : 0);
     }
-    static void readOne(const XmlElement* element, std::string_view name, Text& value) { readText(element, name, value); }
-    static void readOne(const XmlElement* element, std::string_view name, int64_t& value) {
-        readInteger(element, name, value);
-    }
-    static void readOne(const XmlElement* element, std::string_view name, bool& value) {
-        value = QVCommon::parserElementInteger(element, name, value ? 1 : 0) != 0;
+    // The names the reader looks for (the base's first, then the own rows') and each own
+    // row's slot among them, made once per kind of record.
+    struct Reading {
+        XmlChildNames names;
+        std::vector<size_t> ownSlots;
+
+        static const Reading& table() {
+            static const Reading reading = [] {
+                std::vector<std::string_view> all = baseChildNames();
+                for (const Child& child : Record::ownChildren()) all.push_back(child.name);
+                XmlChildNames names(all);
+                std::vector<size_t> slots;
+                for (const Child& child : Record::ownChildren()) slots.push_back(names.slotOf(child.name));
+                return Reading{std::move(names), std::move(slots)};
+            }();
+            return reading;
+        }
+    };
+
+    static void readOne(const XmlElement* child, Text& value) { readChildText(child, value); }
+    static void readOne(const XmlElement* child, int64_t& value) { readChildInteger(child, value); }
+    static void readOne(const XmlElement* child, bool& value) {
+        int64_t number = value ? 1 : 0;
+        readChildInteger(child, number);
+        value = number != 0;
     }
     static std::string textOf(const Text& value) { return value.value_or("(null)"); }
     static std::string lengthOf(const Text& value) {

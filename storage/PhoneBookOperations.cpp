@@ -4,6 +4,7 @@
 #include "CloudServiceSDK/CloudService/ProtocolText.h"
 #include "CloudServiceSDK/CloudService/ResultCode.h"
 #include "common/LanguageHelpers.h"
+#include "common/RecordPool.h"
 #include "config/KanaIndex.h"
 #include "platform/time/Clock.h"
 #include "storage/RecordTransfer.h"
@@ -118,8 +119,10 @@ int64_t PhoneBookOperations::getPhoneBookInfo(const std::string& suffix, PhoneBo
 
 int64_t PhoneBookOperations::readPhoneBook(const XmlDocument& answer, const std::string& namespaceUri,
                                            bool japaneseKana, PhoneBookList& phoneBookList) {
+    // The book's contacts share blocks of the heap (a book holds thousands).
+    RecordPool<PhoneBookItem> pool;
     const auto read = [&](XmlElement& node) {
-        auto item = std::make_shared<PhoneBookItem>();
+        auto item = pool.make();
         item->xmlElement2Entity(&node);
         const std::string& reading = item->name_kana ? *item->name_kana : std::string();
         item->setKanaIndex(japaneseKana ? KanaIndex::ofKana(reading) : KanaIndex::ofLatin(reading));

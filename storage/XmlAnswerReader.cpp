@@ -3,21 +3,17 @@
 #include "CloudServiceSDK/CloudService/ResultCode.h"
 
 #include <libxml/tree.h>
-#include <libxml/xpath.h>
-#include <libxml/xpathInternals.h>
+
+#include <vector>
 
 namespace qv {
 
 namespace {
 
-const xmlChar* xml(const char* text) { return reinterpret_cast<const xmlChar*>(text); }
-
-struct XPathContextDeleter {
-    void operator()(xmlXPathContext* context) const { xmlXPathFreeContext(context); }
-};
-struct XPathObjectDeleter {
-    void operator()(xmlXPathObject* object) const { xmlXPathFreeObject(object); }
-};
+bool isNamed(const xmlNode* node, std::string_view name, const std::string& namespaceUri) {
+    return node->name != nullptr && name == reinterpret_cast<const char*>(node->name) && node->ns != nullptr &&
+           node->ns->href != nullptr && namespaceUri == reinterpret_cast<const char*>(node->ns->href);
+}
 
 }  // namespace
 
@@ -28,18 +24,17 @@ std::unique_ptr<XmlDocument> XmlAnswerReader::parse(std::string_view body) {
 
 int64_t XmlAnswerReader::readNodes(const XmlDocument& document, std::string_view elementName,
                                    const std::string& namespaceUri, const NodeVisitor& visit) {
-    XmlElement* root = document.rootElement();
-    std::unique_ptr<xmlXPathContext, XPathContextDeleter> context(xmlXPathNewContext(root->doc));
-    if (!context) return ResultCode::kFailed;
-    const std::string prefix(kPrefix);
-    if (xmlXPathRegisterNs(context.get(), xml(prefix.c_str()), xml(namespaceUri.c_str())) != 0) return ResultCode::kFailed;
-    const std::string query = "//" + prefix + ":" + std::string(elementName);
-    std::unique_ptr<xmlXPathObject, XPathObjectDeleter> found(xmlXPathEvalExpression(xml(query.c_str()), context.get()));
-    if (!found) return ResultCode::kFailed;
-    if (found->nodesetval == nullptr) return ResultCode::kSuccess;
-    for (int i = 0; i < found->nodesetval->nodeNr; ++i) {
-        xmlNode* node = found->nodesetval->nodeTab[i];
-        if (node != nullptr && node->type == XML_ELEMENT_NODE) visit(*node);
+    // "//foo:<name>": every element of the name in the namespace, in document order, the
+    // matches inside a match included. The walk keeps its own stack, so that no depth of
+    // nesting an answer sends can exhaust the thread's.
+    std::vector<xmlNode*> pending{document.rootElement()};
+    while (!pending.empty()) {
+        xmlNode* node = pending.back();
+        pending.pop_back();
+        if (node->next != nullptr) pending.push_back(node->next);
+        if (node->type != XML_ELEMENT_NODE) continue;
+        if (node->children != nullptr) pending.push_back(node->children);
+        if (isNamed(node, elementName, namespaceUri)) visit(*node);
     }
     return ResultCode::kSuccess;
 }

@@ -1,6 +1,7 @@
 #include "CloudServiceSDK/CloudService/ContentsXmlReader.h"
 
 #include "CloudServiceSDK/CloudService/ProtocolText.h"
+#include "common/RecordPool.h"
 #include "platform/foundation/NumberText.h"
 
 #include <libxml/parser.h>
@@ -113,7 +114,7 @@ public:
         }
         if (meaning == kContentsName && textOf(uri) == namespace_) {
             open_.push_back({entries.size(), depth_, {}});
-            entries.push_back({std::make_shared<Record>(), std::nullopt});
+            entries.push_back({records_.make(), std::nullopt});
         }
     }
 
@@ -165,6 +166,7 @@ private:
     }
 
     const std::string& namespace_;
+    RecordPool<Record> records_;  // a listing's records share blocks of the heap
     std::array<Slot, size_t{1} << kSlotBits> slots_{};
     std::vector<Open> open_;
     int depth_ = 0;

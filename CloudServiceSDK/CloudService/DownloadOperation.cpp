@@ -2,7 +2,9 @@
 
 #include "CloudServiceSDK/CloudService/CloudServiceCommand.h"
 #include "CloudServiceSDK/CloudService/DownloadRequest.h"
+#include "CloudServiceSDK/CloudService/FilePieceSink.h"
 #include "CloudServiceSDK/CloudService/HistoryBuffer.h"
+#include "CloudServiceSDK/CloudService/MemoryPieceSink.h"
 #include "CloudServiceSDK/CloudService/Path.h"
 #include "CloudServiceSDK/CloudService/ProgressReceiver.h"
 #include "CloudServiceSDK/CloudService/ResultCode.h"
@@ -16,7 +18,9 @@
 #include "platform/time/RunLoop.h"
 
 #include <cstdio>
+#include <fcntl.h>
 #include <memory>
+#include <unistd.h>
 
 namespace qv {
 
@@ -33,11 +37,6 @@ public:
 private:
     CloudServiceCommand& command_;
 };
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
 
 Buffer outputData(CloudServiceCommand& command) {
     auto& out = command.output();
@@ -82,8 +81,9 @@ pf::Date accessTime(CloudServiceCommand& command) {
 }
 
 
-// One piece, with the retry rule. The piece buffer only grows on success.
-int64_t fetchPiece(const DownloadOperation::Context& context, CloudServiceCommand& command, const Buffer& piece,
+// One piece, with the retry rule: each attempt starts the piece again in its sink, and a
+// failed one leaves nothing of it there.
+int64_t fetchPiece(const DownloadOperation::Context& context, CloudServiceCommand& command, PieceSink& piece,
                    uint64_t start, uint64_t length) {
     auto& in = command.input();
     const int64_t totalSize = pf::integerValue(in.optionText("totalSize"));
@@ -92,8 +92,9 @@ int64_t fetchPiece(const DownloadOperation::Context& context, CloudServiceComman
         isSwitchOn(command, std::string(DownloadOperation::kSingleAttemptKey)) ? 1 : DownloadOperation::kAttemptsPerPiece;
     int64_t result = ResultCode::kFailed;
     for (int attempt = 1; attempt <= attempts; ++attempt) {
-        result = context.storage.get(in.remoteFileName, piece, command.applicationType, start, length, &progress,
-                                     totalSize, static_cast<int64_t>(start), in.cmdOption, command.lastExecuteTime);
+        piece.restart();
+        result = context.storage.getInto(in.remoteFileName, piece, command.applicationType, start, length, &progress,
+                                         totalSize, static_cast<int64_t>(start), in.cmdOption, command.lastExecuteTime);
         if (result == ResultCode::kSuccess || DownloadRequest::endsRetries(result)) return result;
         if (attempt == attempts) break;
         if (!pf::RunLoop::isMainThread() &&
@@ -112,10 +113,6 @@ int64_t finish(const DownloadOperation::Context& context, CloudServiceCommand& c
 // The temporary name a file download is written to, beside its final place.
 std::string partialName(const std::string& local) {
     return pf::FileUtil::join(pf::FileUtil::parentFolder(local), "." + pf::FileUtil::lastComponent(local) + ".part");
-}
-
-bool writeAll(std::FILE* file, const void* data, size_t length) {
-    return length == 0 || std::fwrite(data, 1, length, file) == length;
 }
 
 // ---- the history around the transfer
@@ -300,14 +297,13 @@ int64_t DownloadOperation::getToMemory(const Context& context, CloudServiceComma
     const uint64_t length = downloadPieceBytes(context.storage);
     const std::string remote = command.input().remoteFileName;
     const bool once = isSwitchOn(command, "DownLoadOnce") || Path::isPdfPath(remote);
+    // The caller asked for memory: each piece is appended where the answer is kept.
     auto data = outputData(command);
-    auto piece = std::make_shared<pf::Bytes>();
     for (uint64_t start = 0;; start += length) {
-        piece->clear();
+        MemoryPieceSink piece(*data);
         const int64_t result = fetchPiece(context, command, piece, start, length);
         if (result != ResultCode::kSuccess) return finish(context, command, result);
-        data->insert(data->end(), piece->begin(), piece->end());
-        if (once || piece->size() < length) return finish(context, command, ResultCode::kSuccess);
+        if (once || piece.received() < length) return finish(context, command, ResultCode::kSuccess);
     }
 }
 
@@ -321,23 +317,32 @@ int64_t DownloadOperation::getToFile(const Context& context, CloudServiceCommand
     if (partial.empty() || !pf::FileUtil::createDirectories(pf::FileUtil::parentFolder(local))) {
         return finish(context, command, ResultCode::kFailed);
     }
-    File file(std::fopen(partial.c_str(), "wb"));
-    if (!file) return finish(context, command, ResultCode::kFailed);
-    bool written = isOfflineCopy(local) ? writeAll(file.get(), offlineHead().data(), offlineHead().size()) : true;
+    const int descriptor = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (descriptor < 0) return finish(context, command, ResultCode::kFailed);
+    uint64_t end = 0;  // where the next piece starts in the file
+    bool written = true;
+    if (isOfflineCopy(local)) {
+        const std::string head = offlineHead();
+        written = FilePieceSink::writeAt(descriptor, 0, reinterpret_cast<const uint8_t*>(head.data()), head.size());
+        end = head.size();
+    }
 
+    // Each piece is written by the transfer, chunk by chunk, where it belongs in the file.
     int64_t result = ResultCode::kSuccess;
-    auto piece = std::make_shared<pf::Bytes>();
+    FilePieceSink piece(descriptor);
     for (uint64_t start = 0; written;) {
-        piece->clear();
+        piece.startPieceAt(end);
         result = fetchPiece(context, command, piece, start, length);
         if (result != ResultCode::kSuccess) break;
-        written = writeAll(file.get(), piece->data(), piece->size());
-        if (once || piece->size() < length) break;
+        end += piece.received();
+        if (once || piece.received() < length) break;
         start += length;
         if (totalSize >= 1 && start >= totalSize) break;
     }
-    written = std::fclose(file.release()) == 0 && written;
     if (result == ResultCode::kSuccess && !written) result = ResultCode::kFailed;
+    // A failed attempt of a piece may have written further than the one that succeeded.
+    if (result == ResultCode::kSuccess && ::ftruncate(descriptor, static_cast<off_t>(end)) != 0) result = ResultCode::kFailed;
+    if (::close(descriptor) != 0 && result == ResultCode::kSuccess) result = ResultCode::kFailed;
     // Beside the destination, so the rename replaces a stale copy there in one step.
     if (result != ResultCode::kSuccess || std::rename(partial.c_str(), local.c_str()) != 0) {
         Path::deleteFile(partial);

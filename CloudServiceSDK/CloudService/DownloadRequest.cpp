@@ -1,6 +1,7 @@
 #include "CloudServiceSDK/CloudService/DownloadRequest.h"
 
 #include "CloudServiceSDK/CloudService/CommandParameter.h"
+#include "CloudServiceSDK/CloudService/MemoryPieceSink.h"
 #include "CloudServiceSDK/CloudService/ProtocolSecrets.h"
 #include "CloudServiceSDK/CloudService/ProtocolText.h"
 #include "CloudServiceSDK/CloudService/RequestWait.h"
@@ -13,7 +14,9 @@
 #include "CloudServiceSDK/CloudService/TransferProgress.h"
 #include "platform/net/HttpRequest.h"
 
+#include <algorithm>
 #include <charconv>
+#include <mutex>
 
 namespace qv {
 
@@ -53,6 +56,29 @@ bool timedOut(const pf::HttpRequest& request) {
 
 }  // namespace
 
+bool DownloadRequest::SuccessBody::take(int status, const uint8_t* data, size_t length) {
+    const uint64_t at = seen_;
+    seen_ += length;
+    if (status != 200 || !ranged_) return keep(data, length);
+    const uint64_t from = std::max(at, start_);
+    const uint64_t to = std::min(at + length, start_ + length_);
+    if (from >= to) return true;
+    return keep(data + (from - at), static_cast<size_t>(to - from));
+}
+
+bool DownloadRequest::SuccessBody::keep(const uint8_t* data, size_t length) {
+    if (!listingEntry_) {
+        // The marker may straddle two chunks: the end of the last one is searched with the start of this one.
+        static constexpr std::string_view kMarker = "<Contents>";
+        const std::string_view chunk(reinterpret_cast<const char*>(data), length);
+        const std::string seam = tail_ + std::string(chunk.substr(0, kMarker.size() - 1));
+        listingEntry_ = seam.find(kMarker) != std::string::npos || chunk.find(kMarker) != std::string_view::npos;
+        const std::string_view last = length >= kMarker.size() - 1 ? chunk : std::string_view(tail_ + std::string(chunk));
+        tail_ = std::string(last.substr(last.size() - std::min(last.size(), kMarker.size() - 1)));
+    }
+    return sink_.append(data, length);
+}
+
 bool DownloadRequest::endsRetries(int64_t result) {
     switch (result) {
         case ResultCode::kCancelled:
@@ -88,6 +114,13 @@ std::optional<int64_t> DownloadRequest::contentRangeTotal(std::string_view value
 int64_t DownloadRequest::get(const std::string& path, const std::shared_ptr<pf::Bytes>& buffer,
                              const std::string& applicationType, const Piece& piece, const CommandOptions& option,
                              std::optional<pf::Date> lastGetDate, int64_t* answerTotal) {
+    MemoryPieceSink sink(*buffer);
+    return get(path, sink, applicationType, piece, option, lastGetDate, answerTotal);
+}
+
+int64_t DownloadRequest::get(const std::string& path, PieceSink& sink, const std::string& applicationType,
+                             const Piece& piece, const CommandOptions& option, std::optional<pf::Date> lastGetDate,
+                             int64_t* answerTotal) {
     if (answerTotal) *answerTotal = 0;
     const auto aclId = ShareFolderMaps::idWithACLPath(path);
     auto request = adaptor_.storageRequest(aclId ? "/SHAREFOLDER/" + *aclId : replacedShareFolderFile(path), "GET");
@@ -125,18 +158,47 @@ int64_t DownloadRequest::get(const std::string& path, const std::shared_ptr<pf::
                              nullptr, piece.progress);
     if (optionText(option, "isOfflineGet") == "1") request->setTimeoutSeconds(kOfflineTimeoutSeconds);
 
-    const int64_t verdict = adaptor_.perform(*request, "get", __LINE__, RequestWait::kLongSliceSeconds);
+    // A successful answer's body goes to the sink as it arrives; a 200 to a ranged request is
+    // the whole resource, of which only the asked range is kept.
+    // A wait the user cancels on the main thread ends before the transfer does: from then on
+    // the transfer's handler finds the body let go and stops, so that nothing reaches the sink
+    // after this call.
+    sink.restart();
+    SuccessBody received{sink, ranged, piece.start, piece.length};
+    struct Receiving {
+        std::mutex lock;
+        SuccessBody* body;
+    };
+    const auto receiving = std::make_shared<Receiving>();
+    receiving->body = &received;
+    request->setSuccessDataHandler([receiving, answered = request.get()](const uint8_t* data, size_t length) {
+        std::lock_guard guard(receiving->lock);
+        return receiving->body != nullptr && receiving->body->take(answered->responseStatusCode(), data, length);
+    });
+    const int64_t result = finish(*request, path, piece, option, ranged, received, answerTotal);
+    {
+        std::lock_guard guard(receiving->lock);
+        receiving->body = nullptr;
+    }
+    if (result != ResultCode::kSuccess) sink.restart();
+    return result;
+}
+
+int64_t DownloadRequest::finish(pf::HttpRequest& request, const std::string& path, const Piece& piece,
+                                const CommandOptions& option, bool ranged, const SuccessBody& received,
+                                int64_t* answerTotal) {
+    const int64_t verdict = adaptor_.perform(request, "get", __LINE__, RequestWait::kLongSliceSeconds);
     if (verdict == ResultCode::kNotFound && optionText(option, "isGetChatList") == "1") {
-        ServerPolicyHeaders::refreshAccessTime(request->responseHeaders().toStringMap(), path, &adaptor_);
+        ServerPolicyHeaders::refreshAccessTime(request.responseHeaders().toStringMap(), path, &adaptor_);
     }
     if (verdict != ResultCode::kNoVerdict) return verdict;
-    adaptor_.checkNotificationWithVersion(RestStorageServiceAdaptor::informationSequence(*request));
+    adaptor_.checkNotificationWithVersion(RestStorageServiceAdaptor::informationSequence(request));
 
-    const int status = request->responseStatusCode();
-    const auto range = request->responseHeaders().value("Content-Range");
+    const int status = request.responseStatusCode();
+    const auto range = request.responseHeaders().value("Content-Range");
     const int64_t total = range ? contentRangeTotal(*range).value_or(-1) : -1;  // -1: none named
-    if (status == 409) return StatusMap::readConflict(StatusMap::ConflictReading::downloadOrPrint, request->responseString());
-    if (status == 0 || request->error()) return timedOut(*request) ? ResultCode::kTimedOut : ResultCode::kFailed;
+    if (status == 409) return StatusMap::readConflict(StatusMap::ConflictReading::downloadOrPrint, request.responseString());
+    if (status == 0 || request.error()) return timedOut(request) ? ResultCode::kTimedOut : ResultCode::kFailed;
     if (status == 416) {
         // Past the end of the data: nothing more to append. On the first range only an empty
         // resource may answer so.
@@ -144,31 +206,16 @@ int64_t DownloadRequest::get(const std::string& path, const std::shared_ptr<pf::
         return ResultCode::kFailed;
     }
     if (status != 200 && status != 206) return ResultCode::kFailed;
-
-    const pf::Bytes& body = request->responseData();
-    if (status == 200 && ranged) {
-        // The whole resource: take the range that was asked for.
-        const uint64_t from = std::min<uint64_t>(piece.start, body.size());
-        const uint64_t to = std::min<uint64_t>(body.size(), from + piece.length);
-        if (answerTotal) *answerTotal = static_cast<int64_t>(body.size());
-        if (buffer->empty() && from == 0 && to == body.size()) {
-            *buffer = request->takeResponseData();
-        } else {
-            buffer->insert(buffer->end(), body.begin() + static_cast<ptrdiff_t>(from),
-                           body.begin() + static_cast<ptrdiff_t>(to));
+    if (answerTotal) {
+        if (status == 200 && ranged) {
+            *answerTotal = static_cast<int64_t>(received.bodyBytes());
+        } else if (total > 0) {
+            *answerTotal = total;
         }
-    } else {
-        if (buffer->empty()) {
-            *buffer = request->takeResponseData();
-        } else {
-            buffer->insert(buffer->end(), body.begin(), body.end());
-        }
-        if (answerTotal && total > 0) *answerTotal = total;
     }
-    adaptor_.postNotification(*request, option);
-    const std::string_view text(reinterpret_cast<const char*>(buffer->data()), buffer->size());
-    if (text.find("<Contents>") != std::string_view::npos) {
-        ServerPolicyHeaders::refreshAccessTime(request->responseHeaders().toStringMap(), path, &adaptor_);
+    adaptor_.postNotification(request, option);
+    if (received.sawListingEntry()) {
+        ServerPolicyHeaders::refreshAccessTime(request.responseHeaders().toStringMap(), path, &adaptor_);
     }
     return ResultCode::kSuccess;
 }

@@ -1,13 +1,13 @@
 #pragma once
 // One download request of the storage protocol: a GET of a server path, or of a byte range
-// of it, whose answer body is appended to the caller's buffer. Listings, searches and the
-// upload status query use it too.
+// of it, whose answer body goes to the caller's piece sink (an open file, or a buffer) chunk by
+// chunk as it arrives. Listings, searches and the upload status query use it too.
 //
 // Data is accepted only from 200 and 206. A 416 to a range after the start is the end of the
 // data (success, nothing appended); a 416 to the first range of an empty file
 // ("Content-Range: bytes */0") is an empty answer (success); a 200 to a ranged request is
 // the whole file, of which the asked range is taken. Nothing of an error answer ever reaches
-// the buffer.
+// the buffer: a request that fails after data came takes it back (PieceSink::restart).
 
 #include "CloudServiceSDK/CloudService/CommandParameter.h"
 #include "platform/foundation/Date.h"
@@ -19,8 +19,13 @@
 #include <string>
 #include <string_view>
 
+namespace pf {
+class HttpRequest;
+}
+
 namespace qv {
 
+class PieceSink;
 class ProgressReceiver;
 class RestStorageServiceAdaptor;
 
@@ -40,6 +45,10 @@ public:
 
     // The result code; `answerTotal` receives the size the answer's "Content-Range" gives for
     // the whole resource (0 when it gives none).
+    [[nodiscard]] int64_t get(const std::string& path, PieceSink& sink, const std::string& applicationType,
+                              const Piece& piece, const CommandOptions& option, std::optional<pf::Date> lastGetDate,
+                              int64_t* answerTotal = nullptr);
+    // The same, appended to a buffer.
     [[nodiscard]] int64_t get(const std::string& path, const std::shared_ptr<pf::Bytes>& buffer,
                               const std::string& applicationType, const Piece& piece, const CommandOptions& option,
                               std::optional<pf::Date> lastGetDate, int64_t* answerTotal = nullptr);
@@ -53,6 +62,31 @@ public:
     [[nodiscard]] static std::optional<int64_t> contentRangeTotal(std::string_view value);
 
 private:
+    // A successful answer's body on its way to the sink: a 200 to a ranged request keeps only
+    // the asked range of the whole resource; the kept bytes are watched for a listing's entry.
+    class SuccessBody {
+    public:
+        SuccessBody(PieceSink& sink, bool ranged, uint64_t start, uint64_t length)
+            : sink_(sink), ranged_(ranged), start_(start), length_(length) {}
+        bool take(int status, const uint8_t* data, size_t length);
+        [[nodiscard]] uint64_t bodyBytes() const { return seen_; }
+        [[nodiscard]] bool sawListingEntry() const { return listingEntry_; }
+
+    private:
+        bool keep(const uint8_t* data, size_t length);
+
+        PieceSink& sink_;
+        bool ranged_;
+        uint64_t start_;
+        uint64_t length_;
+        uint64_t seen_ = 0;
+        bool listingEntry_ = false;
+        std::string tail_;  // the last kept bytes, where a marker may begin
+    };
+
+    int64_t finish(pf::HttpRequest& request, const std::string& path, const Piece& piece, const CommandOptions& option,
+                   bool ranged, const SuccessBody& received, int64_t* answerTotal);
+
     RestStorageServiceAdaptor& adaptor_;
 };
 

@@ -113,6 +113,15 @@ int64_t RestStorageServiceAdaptor::get(const std::string& path, const Buffer& da
     return DownloadRequest(*this).get(path, dataMemory, applicationType, piece, option, lastGetDate);
 }
 
+int64_t RestStorageServiceAdaptor::getInto(const std::string& path, PieceSink& sink, const std::string& applicationType,
+                                           uint64_t startPosition, uint64_t dataLength,
+                                           ProgressReceiver* progressDelegate, int64_t targetTotalSize,
+                                           int64_t totalFinishedSize, const CommandOptions& option,
+                                           std::optional<pf::Date> lastGetDate) {
+    const DownloadRequest::Piece piece{startPosition, dataLength, progressDelegate, targetTotalSize, totalFinishedSize};
+    return DownloadRequest(*this).get(path, sink, applicationType, piece, option, lastGetDate);
+}
+
 int64_t RestStorageServiceAdaptor::getCurrentPutStatus(const std::string& path, int64_t, const std::string& fileMD5Info,
                                                        const std::string& applicationType, bool,
                                                        int64_t& uploadedDataSize, const CommandOptions& option) {

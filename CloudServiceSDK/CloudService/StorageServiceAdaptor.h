@@ -17,6 +17,7 @@
 
 namespace qv {
 
+class PieceSink;
 class ProgressReceiver;
 class StorageServiceConfig;
 
@@ -58,6 +59,11 @@ public:
                         uint64_t startPosition, uint64_t dataLength, ProgressReceiver* progressDelegate,
                         int64_t targetTotalSize, int64_t totalFinishedSize, const CommandOptions& option,
                         std::optional<pf::Date> lastGetDate);
+    // The same download, its bytes handed to `sink` as they arrive (a file written in place).
+    virtual int64_t getInto(const std::string& path, PieceSink& sink, const std::string& applicationType,
+                            uint64_t startPosition, uint64_t dataLength, ProgressReceiver* progressDelegate,
+                            int64_t targetTotalSize, int64_t totalFinishedSize, const CommandOptions& option,
+                            std::optional<pf::Date> lastGetDate);
     virtual int64_t logout();
     virtual int64_t rm(const std::string& path, const std::string& applicationType, const CommandOptions& option);
     virtual int64_t cp(const std::string& destination, const std::string& sourceFile,

@@ -82,6 +82,42 @@ std::optional<Date> fromFields(const HttpFields& f, int year) {
     return gmtDate(year, monthIndex(f.month), f.day, f.hour, f.minute, f.second);
 }
 
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+// The digits at [at, at + count) as a number; nothing when one is not a digit.
+std::optional<int> digitsAt(std::string_view text, size_t at, size_t count) {
+    int value = 0;
+    for (size_t i = at; i < at + count; ++i) {
+        if (!isDigit(text[i])) return std::nullopt;
+        value = value * 10 + (text[i] - '0');
+    }
+    return value;
+}
+
+// The form servers send, "Sun, 06 Nov 1994 08:49:37 GMT", read by position: a list of
+// thousands of rows parses its dates without the scanner. Nothing for any other shape (the
+// scanner then reads it by the patterns below, with the same result for this shape).
+std::optional<HttpFields> canonicalRfc1123(std::string_view text) {
+    // 'a': a letter, '9': a digit, anything else itself.
+    static constexpr std::string_view kShape = "aaa, 99 aaa 9999 99:99:99 GMT";
+    if (text.size() != kShape.size()) return std::nullopt;
+    for (size_t i = 0; i < kShape.size(); ++i) {
+        const char want = kShape[i];
+        const bool fits = want == 'a' ? isLetter(text[i]) : want == '9' ? isDigit(text[i]) : text[i] == want;
+        if (!fits) return std::nullopt;
+    }
+    HttpFields f;
+    text.copy(f.weekday, 3, 0);
+    text.copy(f.month, 3, 8);
+    f.day = *digitsAt(text, 5, 2);
+    f.year = *digitsAt(text, 12, 4);
+    f.hour = *digitsAt(text, 17, 2);
+    f.minute = *digitsAt(text, 20, 2);
+    f.second = *digitsAt(text, 23, 2);
+    return f;
+}
+
 }  // namespace
 
 DateFormatter::DateFormatter(std::string pattern) : pattern_(std::move(pattern)) {}
@@ -125,6 +161,7 @@ std::string DateFormatter::rfc1123String(Date date) {
 }
 
 std::optional<Date> DateFormatter::parseHttpDate(std::string_view input) {
+    if (const auto canonical = canonicalRfc1123(input)) return fromFields(*canonical, canonical->year);
     std::string text(input);
     if (text.size() > 64) return std::nullopt;
     HttpFields f;

@@ -143,6 +143,10 @@ public:
     void setDownloadDestination(std::string path) { downloadDestination_ = std::move(path); }
     // Hands every body byte to `handler` instead of keeping it (or writing it to a file).
     void setDataHandler(DataHandler handler) { dataHandler_ = std::move(handler); }
+    // Hands a successful (2xx) answer's body to `handler` as the library receives it, each
+    // chunk straight from the library's buffer, instead of keeping it; other answers' bodies
+    // stay in responseData(). Returning false stops the request.
+    void setSuccessDataHandler(DataHandler handler) { successDataHandler_ = std::move(handler); }
 
     // ---- running (each request runs once; a second run returns false and changes nothing)
     // Blocks the calling thread; true when an answer arrived (whatever its status).
@@ -216,6 +220,7 @@ private:
     Completion responseHeadersHandler_;
     std::string downloadDestination_;
     DataHandler dataHandler_;
+    DataHandler successDataHandler_;
 
     std::atomic<bool> started_{false};
     std::atomic<bool> finished_{false};

@@ -27,36 +27,48 @@ constexpr long kTransferBufferBytes = 256 * 1024;
 constexpr long kKeptConnectionsPerThread = 4;
 
 // The library keeps finished transfers' connections in the multi handle that ran them. Each
-// thread keeps one multi handle for its transfers, so that consecutive requests to the same
-// server reuse a connection instead of opening one each. A transfer started from inside
-// another's callbacks on the same thread gets a handle of its own (the library's calls do
-// not nest).
+// thread keeps one multi handle and one easy handle for its transfers, so that consecutive
+// requests to the same server reuse a connection instead of opening one each, and a request
+// does not build a new handle (the kept one is reset to the library's defaults between
+// requests). A transfer started from inside another's callbacks on the same thread gets
+// handles of its own (the library's calls do not nest).
 class ThreadConnections {
 public:
     ThreadConnections(const ThreadConnections&) = delete;
     ThreadConnections& operator=(const ThreadConnections&) = delete;
-    ~ThreadConnections() { curl_multi_cleanup(multi_); }
-
-    static CURLM* acquire() {
-        ThreadConnections& kept = mine();
-        if (kept.busy_ || kept.multi_ == nullptr) {
-            return curl_multi_init();
-        }
-        kept.busy_ = true;
-        return kept.multi_;
+    ~ThreadConnections() {
+        curl_easy_cleanup(easy_);
+        curl_multi_cleanup(multi_);
     }
 
-    static void release(CURLM* multi) {
+    struct Handles {
+        CURLM* multi = nullptr;
+        CURL* easy = nullptr;
+    };
+
+    static Handles acquire() {
         ThreadConnections& kept = mine();
-        if (multi != nullptr && multi == kept.multi_) {
-            kept.busy_ = false;
-        } else {
-            curl_multi_cleanup(multi);
+        if (kept.busy_ || kept.multi_ == nullptr || kept.easy_ == nullptr) {
+            return {curl_multi_init(), curl_easy_init()};
         }
+        kept.busy_ = true;
+        return {kept.multi_, kept.easy_};
+    }
+
+    // The easy handle must be out of the multi handle by now.
+    static void release(Handles handles) {
+        ThreadConnections& kept = mine();
+        if (handles.multi != nullptr && handles.multi == kept.multi_) {
+            curl_easy_reset(handles.easy);
+            kept.busy_ = false;
+            return;
+        }
+        curl_easy_cleanup(handles.easy);
+        curl_multi_cleanup(handles.multi);
     }
 
 private:
-    ThreadConnections() : multi_(curl_multi_init()) {
+    ThreadConnections() : multi_(curl_multi_init()), easy_(curl_easy_init()) {
         if (multi_ != nullptr) {
             curl_multi_setopt(multi_, CURLMOPT_MAXCONNECTS, kKeptConnectionsPerThread);
         }
@@ -68,6 +80,7 @@ private:
     }
 
     CURLM* multi_ = nullptr;
+    CURL* easy_ = nullptr;
     bool busy_ = false;
 };
 
@@ -157,6 +170,8 @@ struct HttpTransfer::Impl {
     // The answer being received. `finalAnswer` is set once the headers of the answer that
     // ends the exchange are in (not a redirect being followed, not an interim 1xx).
     bool finalAnswer = false;
+    // The final answer succeeded and its body goes to the request's success handler.
+    bool bodyToSuccessHandler = false;
     // A header field is kept back until the next line shows whether it continues.
     std::optional<HttpHeaders::Field> pendingField;
     int fileFd = -1;
@@ -168,14 +183,14 @@ struct HttpTransfer::Impl {
     curl_off_t lastUp = -1;
     curl_off_t lastDown = -1;
 
-    explicit Impl(HttpRequest& r) : request(r), easy(curl_easy_init()), multi(ThreadConnections::acquire()) {}
+    explicit Impl(HttpRequest& r) : Impl(r, ThreadConnections::acquire()) {}
+    Impl(HttpRequest& r, ThreadConnections::Handles handles) : request(r), easy(handles.easy), multi(handles.multi) {}
 
     ~Impl() {
         if (multi != nullptr && easy != nullptr) {
             curl_multi_remove_handle(multi, easy);
         }
-        ThreadConnections::release(multi);
-        curl_easy_cleanup(easy);
+        ThreadConnections::release({multi, easy});
         curl_mime_free(mime);
         curl_slist_free_all(headerList);
         if (bodyFd >= 0) {
@@ -294,10 +309,12 @@ struct HttpTransfer::Impl {
         finalAnswer = true;
         request.statusCode_ = static_cast<int>(status);
         request.expectedContentLength_ = contentLength();
+        const bool succeeded = status >= 200 && status < 300;
+        bodyToSuccessHandler = succeeded && !request.dataHandler_ && request.successDataHandler_;
         // A data handler takes the body instead, so the destination is left alone then.
-        if (!request.downloadDestination_.empty() && !request.dataHandler_ && status >= 200 && status < 300) {
+        if (!request.downloadDestination_.empty() && !request.dataHandler_ && !bodyToSuccessHandler && succeeded) {
             openFilePart();
-        } else if (!request.dataHandler_ && request.expectedContentLength_ > 0) {
+        } else if (!request.dataHandler_ && !bodyToSuccessHandler && request.expectedContentLength_ > 0) {
             // One allocation for a body of announced length (bounded: the length is the peer's word).
             request.responseData_.reserve(static_cast<size_t>(std::min<int64_t>(request.expectedContentLength_, kReservedBodyLimit)));
         }
@@ -324,8 +341,9 @@ struct HttpTransfer::Impl {
 
     size_t body(const uint8_t* data, size_t length) {
         touch();
-        if (request.dataHandler_) {
-            if (!request.dataHandler_(data, length)) {
+        if (request.dataHandler_ || bodyToSuccessHandler) {
+            const HttpRequest::DataHandler& handler = request.dataHandler_ ? request.dataHandler_ : request.successDataHandler_;
+            if (!handler(data, length)) {
                 stopWith(makeError(HttpRequest::AbortedByHandler, "the data handler stopped the request"));
                 return 0;
             }

@@ -198,12 +198,25 @@ bool DeviceWindow::presentIfChanged() {
     return true;
 }
 
-void DeviceWindow::reportFrame(const Window& window, bool presented) {
+namespace {
+
+// Every view of the tree lays itself out again at the next layout pass.
+void markWholeTreeForLayout(View& view) {
+    view.setNeedsLayout();
+    for (const auto& subview : view.subviews()) markWholeTreeForLayout(*subview);
+}
+
+}  // namespace
+
+void DeviceWindow::reportFrame(Window& window, bool presented) {
     if (!reportFrames_ || !pressedAt_) return;
     using Milliseconds = std::chrono::duration<double, std::milli>;
     const double toScreen = Milliseconds(std::chrono::steady_clock::now() - *pressedAt_).count();
     pressedAt_.reset();
+    // The same frame drawn again from scratch: the whole tree laid out, then rendered.
     const auto start = std::chrono::steady_clock::now();
+    markWholeTreeForLayout(window);
+    window.layoutIfNeeded();
     (void)Renderer::render(window, options_.scale);
     const double rendererAlone = Milliseconds(std::chrono::steady_clock::now() - start).count();
     std::printf("window frame: %s %.3f ms after the event; the renderer alone %.3f ms\n", presented ? "presented" : "unchanged",

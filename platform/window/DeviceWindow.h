@@ -70,7 +70,7 @@ private:
     bool presentIfChanged();
     // Handles what SDL has queued; answers whether anything came.
     bool pumpEvents();
-    void reportFrame(const Window& window, bool presented);
+    void reportFrame(Window& window, bool presented);
     explicit DeviceWindow(Options options);
     bool start(Error* error);
     void handle(const SDL_Event& event);

@@ -1,0 +1,111 @@
+// A download writes each chunk it receives once, straight from the transfer's buffer into its
+// destination: no buffer of its own holds a piece on the way. The allocations of the thread
+// that runs the download are watched through the program's operator new; any block larger than
+// the library's receive chunk would be a piece held in memory (a 1 MiB piece, a response body).
+#include "ClientEmulatorTest.h"
+#include "CloudServiceSDK/CloudService/CommandFactory.h"
+#include "CloudServiceSDK/CloudService/DownloadOperation.h"
+#include "CloudServiceSDK/CloudService/HistoryBuffer.h"
+#include "CloudServiceSDK/CloudService/UploadOperation.h"
+#include "platform/foundation/FileUtil.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <thread>
+
+namespace {
+
+// Set on the thread being watched only.
+thread_local bool watchingThisThread = false;
+thread_local size_t largestBlockSeen = 0;
+
+void noteBlock(size_t size) {
+    if (watchingThisThread && size > largestBlockSeen) largestBlockSeen = size;
+}
+
+}  // namespace
+
+void* operator new(size_t size) {
+    noteBlock(size);
+    if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
+    throw std::bad_alloc();
+}
+// The library's own operator delete frees with free(), so only operator new is replaced.
+void* operator new[](size_t size) { return ::operator new(size); }
+
+namespace qv {
+namespace {
+
+// libcurl's receive buffer (CURLOPT_BUFFERSIZE's default): the largest chunk a data
+// callback is handed.
+constexpr size_t kLibraryChunk = 16 * 1024;
+constexpr size_t kCopiesTestPiece = 1048576;
+
+pf::Bytes copiesTestPattern(size_t size) {
+    pf::Bytes bytes(size);
+    for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<uint8_t>(i * 131 + (i >> 12));
+    return bytes;
+}
+
+class DownloadCopiesTest : public test::ClientEmulatorTest {
+protected:
+    void SetUp() override {
+        ClientEmulatorTest::SetUp();
+        ASSERT_EQ(signIn(), 1);
+        config->maxUploadSize = kCopiesTestPiece;
+        const std::string source = tmp() + "/do_not_delete_moved/up.bin";
+        ASSERT_TRUE(pf::FileUtil::createDirectories(pf::FileUtil::parentFolder(source)));
+        ASSERT_TRUE(pf::FileUtil::writeAtomically(source, content));
+        auto up = CommandFactory::makePutCommand(source, "/FILE/copies.bin", nullptr);
+        up->applicationType = "file";
+        up->postOrPut = 1;
+        UploadOperation::putByFile(*adaptor, *up);
+        ASSERT_EQ(up->commandRes, 1);
+    }
+
+    // The largest block the download's own thread asked for while it ran.
+    size_t largestBlockOf(const std::string& local) {
+        size_t largest = 0;
+        std::thread([&] {
+            auto command = CommandFactory::makeGetCommand(local, "/FILE/copies.bin", nullptr);
+            command->applicationType = "file";
+            HistoryBuffer history;
+            const DownloadOperation::Context context{*adaptor, history, {}};
+            watchingThisThread = true;
+            result = DownloadOperation::getToFile(context, *command);
+            watchingThisThread = false;
+            largest = largestBlockSeen;
+        }).join();
+        return largest;
+    }
+
+    const pf::Bytes content = copiesTestPattern(3 * kCopiesTestPiece + 4321);
+    int64_t result = 0;
+};
+
+TEST_F(DownloadCopiesTest, AFileDownloadHoldsNoPieceInMemory) {
+    const std::string local = tmp() + "/dl/copies.bin";
+    const size_t largest = largestBlockOf(local);
+    ASSERT_EQ(result, 1);
+    EXPECT_EQ(pf::FileUtil::read(local), content);
+    EXPECT_LE(largest, kLibraryChunk) << "a block of " << largest << " bytes held the data on its way";
+}
+
+TEST_F(DownloadCopiesTest, AnOfflineCopyIsWrittenInPlaceAfterItsHead) {
+    const std::string local = tmp() + "/OffLineData/FILE/copies.bin";
+    const size_t largest = largestBlockOf(local);
+    ASSERT_EQ(result, 1);
+    const auto written = pf::FileUtil::read(local);
+    ASSERT_TRUE(written);
+    const std::string head = DownloadOperation::offlineHead();
+    ASSERT_EQ(written->size(), head.size() + content.size());
+    EXPECT_EQ(std::string(written->begin(), written->begin() + static_cast<ptrdiff_t>(head.size())), head);
+    EXPECT_TRUE(std::equal(content.begin(), content.end(), written->begin() + static_cast<ptrdiff_t>(head.size())));
+    EXPECT_LE(largest, kLibraryChunk);
+}
+
+}  // namespace
+}  // namespace qv
