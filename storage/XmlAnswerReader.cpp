@@ -27,6 +27,10 @@ int64_t XmlAnswerReader::readNodes(const XmlDocument& document, std::string_view
     // "//foo:<name>": every element of the name in the namespace, in document order, the
     // matches inside a match included. The walk keeps its own stack, so that no depth of
     // nesting an answer sends can exhaust the thread's.
+    // A name that is no element name cannot be asked for ("//foo:File Info" is no query).
+    if (xmlValidateNCName(reinterpret_cast<const xmlChar*>(std::string(elementName).c_str()), 0) != 0) {
+        return ResultCode::kFailed;
+    }
     std::vector<xmlNode*> pending{document.rootElement()};
     while (!pending.empty()) {
         xmlNode* node = pending.back();
