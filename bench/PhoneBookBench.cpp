@@ -103,15 +103,14 @@ void BM_ContactBodies5000AgainstLibxml2(benchmark::State& state) {
         }
         return bytes > 0;
     };
-    double clientSeconds = 0;
-    double anchorSeconds = 0;
-    const bool done = timeBoth(state, client, anchor, clientSeconds, anchorSeconds);
+    qvbench::RoundFigures figures;
+    const bool done = timeBoth(state, client, anchor, figures);
     if (!done || trees.empty() || trees.front().size() != 35) {
         state.SkipWithError("the contacts were not written");
         return;
     }
     report(state, "5,000 contacts written as request bodies", "libxml2 building and dumping the same trees",
-           clientSeconds, anchorSeconds, 1.5);
+           figures, 1.5);
 }
 BENCHMARK(BM_ContactBodies5000AgainstLibxml2)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
@@ -196,14 +195,13 @@ void BM_CallMethodFile200AgainstLibplist(benchmark::State& state) {
         }
         return true;
     };
-    double clientSeconds = 0;
-    double anchorSeconds = 0;
-    if (!timeBoth(state, client, anchor, clientSeconds, anchorSeconds)) {
+    qvbench::RoundFigures figures;
+    if (!timeBoth(state, client, anchor, figures)) {
         state.SkipWithError("the call-method file was not saved and loaded");
         return;
     }
     report(state, "the call-method file of 10 methods saved and loaded 200 times",
-           "libplist tree, plist_to_bin, the same write, plist_from_bin", clientSeconds, anchorSeconds, 1.3);
+           "libplist tree, plist_to_bin, the same write, plist_from_bin", figures, 1.3);
 }
 BENCHMARK(BM_CallMethodFile200AgainstLibplist)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 

@@ -86,6 +86,8 @@ void expectSameRecord(const XmlElement* element, const std::string& where) {
     Record before;
     tableAsBefore(before, element);
     EXPECT_EQ(now.description(), before.description()) << where;
+    // The description shows personal fields by their length: the written record shows them whole.
+    EXPECT_EQ(now.entity2XmlElement()->serialized(), before.entity2XmlElement()->serialized()) << where;
 }
 
 void expectSameRecords(const XmlElement* element, const std::string& where) {
