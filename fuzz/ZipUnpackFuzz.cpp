@@ -13,13 +13,31 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path& workFolder() {
-    static const fs::path folder = [] {
+// A folder of its own for the run, removed when the process exits (libFuzzer ends a timed
+// run with exit()).
+class WorkFolder {
+public:
+    WorkFolder() {
         std::string pattern = (fs::temp_directory_path() / "zip-fuzz-XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-        return fs::path(pattern);
-    }();
-    return folder;
+        path_ = pattern;
+    }
+    ~WorkFolder() {
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+    }
+    WorkFolder(const WorkFolder&) = delete;
+    WorkFolder& operator=(const WorkFolder&) = delete;
+
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+const fs::path& workFolder() {
+    static const WorkFolder folder;
+    return folder.path();
 }
 
 }  // namespace

@@ -79,11 +79,25 @@ std::string readTimeText(pf::Date date) {
 }  // namespace
 
 OffLineLog::OffLineLog() {
-    const auto stored = pf::PropertyList::readFile(logFilePath());
-    if (!stored || !stored->isArray()) return;
-    for (const pf::Value& entry : *stored->asArray()) {
-        if (const auto* text = entry.asString()) entries_.push_back(*text);
+    if (const auto stored = pf::PropertyList::readFile(logFilePath())) entries_ = entriesOfFile(*stored);
+}
+
+std::vector<std::string> OffLineLog::entriesOfFile(const pf::Value& stored) {
+    std::vector<std::string> entries;
+    const pf::Value::Array* items = stored.asArray();
+    if (items == nullptr) return entries;
+    for (const pf::Value& item : *items) {
+        if (entries.size() == kMaxEntries) break;
+        if (const auto* text = item.asString()) entries.push_back(*text);
     }
+    return entries;
+}
+
+std::optional<pf::Bytes> OffLineLog::fileContents(const std::vector<std::string>& entries) {
+    pf::Value::Array texts;
+    texts.reserve(entries.size());
+    for (const std::string& entry : entries) texts.emplace_back(entry);
+    return pf::PropertyList::serialize(pf::Value(std::move(texts)), pf::PropertyList::Format::Xml);
 }
 
 std::string OffLineLog::logFilePath() {
@@ -146,10 +160,7 @@ bool OffLineLog::saveLocked() {
     fileIsEmptyList_ = false;
     const std::string path = logFilePath();
     if (!pf::FileUtil::createDirectories(pf::FileUtil::parentFolder(path))) return false;
-    pf::Value::Array texts;
-    texts.reserve(entries_.size());
-    for (const std::string& entry : entries_) texts.emplace_back(entry);
-    const auto data = pf::PropertyList::serialize(pf::Value(std::move(texts)), pf::PropertyList::Format::Xml);
+    const auto data = fileContents(entries_);
     if (!data || !pf::FileUtil::writePrivately(path, std::string(data->begin(), data->end()))) return false;
     fileIsEmptyList_ = entries_.empty();
     return true;

@@ -8,6 +8,9 @@
 // took in the server's policy; the list is guarded by one mutex, and the file is written
 // under it so that the file always mirrors one state of the list.
 
+#include "platform/foundation/Types.h"
+#include "platform/foundation/Value.h"
+
 #include <atomic>
 #include <cstddef>
 #include <mutex>
@@ -39,6 +42,12 @@ public:
     bool saveLogToLocalFile();
 
     std::vector<std::string> logNeedUploadArray() const;
+
+    // The entries of the log file's contents: its texts, oldest first, at most kMaxEntries of
+    // them (the oldest); none for contents that are not an array. Other values are skipped.
+    static std::vector<std::string> entriesOfFile(const pf::Value& stored);
+    // The file's contents for the entries; nothing when they cannot be written.
+    static std::optional<pf::Bytes> fileContents(const std::vector<std::string>& entries);
 
     // Sends the signed-in user's pending entries to the server one by one, oldest first, with
     // a pause of 1 s after each (the upload loop calls it every 30 s while a user is signed in):

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <csignal>
 #include <cstdio>
 #include <limits>
@@ -169,6 +170,13 @@ bool writeResponse(const Channel& channel, const HttpResponse& response, Connect
            channel.sendAll(take(chunkEnd));
 }
 
+// The accept loop's longest wait for a connection to close when the process is out of
+// descriptors.
+constexpr std::chrono::seconds kDescriptorWait{1};
+
+// accept's failures that end only when a descriptor is freed somewhere.
+bool isOutOfDescriptors(int error) { return error == EMFILE || error == ENFILE || error == ENOBUFS || error == ENOMEM; }
+
 // Makes close() reset the connection, so the peer sees an error rather than a clean end.
 void resetOnClose(int fd) {
     linger option{1, 0};
@@ -267,8 +275,18 @@ struct HttpListener::Impl {
     };
     std::mutex mutex;  // guards connections and the guarded fields of each
     std::list<Connection> connections;
+    // Counts the connections whose descriptor is closed, under the mutex; each close is told.
+    uint64_t closedConnections = 0;
+    std::condition_variable connectionClosed;
 
     void acceptLoop();
+    // The connection that has waited longest for a request head and has never served a
+    // signed-in request; null when there is none. Under the mutex.
+    Connection* longestWaitingLocked();
+    // Out of descriptors: closes the longest-waiting connection as at the cap, and waits,
+    // without polling the listening socket, until a connection has closed. The wait is
+    // bounded, so that descriptors freed elsewhere in the process are found too.
+    void waitForDescriptor();
     // Whether another connection may be served now, after closing the one that has waited
     // longest for a request head when the cap is reached (one that has served a signed-in
     // request is kept); joins the threads of finished ones.
@@ -290,28 +308,47 @@ struct HttpListener::Impl {
     [[nodiscard]] RequestReader::Limits readerLimits();
 };
 
+HttpListener::Impl::Connection* HttpListener::Impl::longestWaitingLocked() {
+    Connection* longestWaiting = nullptr;
+    for (Connection& connection : connections) {
+        const bool waiting = !connection.done && !connection.evicted && connection.use == Use::waiting &&
+                             connection.open && !connection.servedSignedIn;
+        if (waiting && (!longestWaiting || connection.waitingSince < longestWaiting->waitingSince)) {
+            longestWaiting = &connection;
+        }
+    }
+    return longestWaiting;
+}
+
 bool HttpListener::Impl::makeRoom() {
     std::lock_guard lock(mutex);
     std::size_t live = 0;
-    Connection* longestWaiting = nullptr;
     for (auto it = connections.begin(); it != connections.end();) {
         if (it->done) {
             it->thread.join();
             it = connections.erase(it);
             continue;
         }
-        if (!it->evicted) {
-            ++live;
-            const bool waiting = it->use == Use::waiting && it->open && !it->servedSignedIn;
-            if (waiting && (!longestWaiting || it->waitingSince < longestWaiting->waitingSince)) longestWaiting = &*it;
-        }
+        if (!it->evicted) ++live;
         ++it;
     }
     if (live < limits.maxConnections) return true;
+    Connection* longestWaiting = longestWaitingLocked();
     if (!longestWaiting) return false;
     longestWaiting->evicted = true;
     ::shutdown(longestWaiting->fd, SHUT_RDWR);  // its thread sees the end and finishes
     return true;
+}
+
+void HttpListener::Impl::waitForDescriptor() {
+    std::unique_lock lock(mutex);
+    const uint64_t closedBefore = closedConnections;
+    if (Connection* longestWaiting = longestWaitingLocked()) {
+        longestWaiting->evicted = true;
+        ::shutdown(longestWaiting->fd, SHUT_RDWR);
+    }
+    connectionClosed.wait_for(lock, kDescriptorWait,
+                              [&] { return stopping.load() || closedConnections != closedBefore; });
 }
 
 bool HttpListener::Impl::enter(Connection& connection, Sender sender) {
@@ -343,7 +380,11 @@ void HttpListener::Impl::acceptLoop() {
         pollfd waiting{listenFd, POLLIN, 0};
         if (::poll(&waiting, 1, 100) <= 0) continue;
         const int fd = ::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
-        if (fd < 0) continue;
+        if (fd < 0) {
+            // The waiting connection stays queued: polling again at once would only spin.
+            if (isOutOfDescriptors(errno)) waitForDescriptor();
+            continue;
+        }
         if (!makeRoom()) {
             refuseBusy(fd, tlsContext != nullptr);
             continue;
@@ -466,6 +507,11 @@ void HttpListener::Impl::serve(Connection& connection) {
         connection.open = false;
     }
     ::close(fd);
+    {
+        std::lock_guard lock(mutex);
+        ++closedConnections;
+    }
+    connectionClosed.notify_all();
     connection.done = true;
 }
 
@@ -513,7 +559,12 @@ int HttpListener::start(const std::string& host, int port) {
 
 void HttpListener::stop() {
     if (impl_->listenFd < 0) return;
-    impl_->stopping = true;
+    {
+        // Under the mutex, so that a wait for a descriptor cannot miss it.
+        std::lock_guard lock(impl_->mutex);
+        impl_->stopping = true;
+    }
+    impl_->connectionClosed.notify_all();
     ::shutdown(impl_->listenFd, SHUT_RDWR);  // wakes the accept loop's poll at once
     impl_->acceptThread.join();
     ::close(impl_->listenFd);

@@ -10,7 +10,9 @@
 // requests of others beyond the rest are answered 503 and closed. At the cap, the connection
 // that has waited longest for a request head (a slow head, an idle kept connection) and has
 // never served a signed-in request is closed to make room; when there is none, a new
-// connection is answered 503 and closed at once (over HTTPS simply closed). A request whose head says it needs a sign-in it lacks is answered
+// connection is answered 503 and closed at once (over HTTPS simply closed). When the process
+// runs out of descriptors, the listener makes room the same way and stops taking connections
+// until one closes (new ones wait in the queue meanwhile). A request whose head says it needs a sign-in it lacks is answered
 // without its body being kept. A handler that throws is answered 500 and the connection
 // closed; the listener goes on.
 //

@@ -7,6 +7,8 @@
 #include "platform/foundation/Value.h"
 #include "platform/time/Clock.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <set>
 
@@ -35,11 +37,30 @@ bool isBelow(const std::string& key, const std::string& folder) {
 OffLineCMDConfig::OffLineCMDConfig() {
     const auto path = mapFilePath();
     const auto stored = path ? pf::PropertyList::readFile(*path) : std::nullopt;
-    const pf::Value::Dictionary* entries = stored ? stored->asDictionary() : nullptr;
-    if (entries == nullptr) return;
+    if (stored) cmdDict_ = mapOfFile(*stored);
+}
+
+bool OffLineCMDConfig::isStoredName(std::string_view name) {
+    if (!name.starts_with(kNamePrefix) || name.size() != std::string_view(kNamePrefix).size() + kNameLength) return false;
+    return std::all_of(name.begin() + static_cast<ptrdiff_t>(std::string_view(kNamePrefix).size()), name.end(),
+                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '!' || c == '?'; });
+}
+
+std::map<std::string, std::string> OffLineCMDConfig::mapOfFile(const pf::Value& stored) {
+    std::map<std::string, std::string> map;
+    const pf::Value::Dictionary* entries = stored.asDictionary();
+    if (entries == nullptr) return map;
     for (const auto& [key, value] : *entries) {
-        if (const std::string* name = value.asString()) cmdDict_[key] = *name;
+        const std::string* name = value.asString();
+        if (!key.empty() && name != nullptr && isStoredName(*name)) map[key] = *name;
     }
+    return map;
+}
+
+pf::Value OffLineCMDConfig::fileValue(const std::map<std::string, std::string>& map) {
+    pf::Value::Dictionary entries;
+    for (const auto& [key, name] : map) entries[key] = pf::Value(name);
+    return pf::Value(std::move(entries));
 }
 
 std::optional<std::string> OffLineCMDConfig::mapFilePath() { return Path::getOffLineLocalPath(kMapFile); }
@@ -69,10 +90,8 @@ std::string OffLineCMDConfig::freshNameLocked() const {
 void OffLineCMDConfig::writeMapLocked() const {
     const auto path = mapFilePath();
     if (!path) return;
-    pf::Value::Dictionary entries;
-    for (const auto& [key, name] : cmdDict_) entries[key] = pf::Value(name);
     (void)pf::FileUtil::createDirectories(pf::FileUtil::parentFolder(*path));
-    (void)pf::PropertyList::writeFile(*path, pf::Value(std::move(entries)), pf::PropertyList::Format::Xml);
+    (void)pf::PropertyList::writeFile(*path, fileValue(cmdDict_), pf::PropertyList::Format::Xml);
 }
 
 void OffLineCMDConfig::deleteNameFiles(const std::string& name) {

@@ -8,11 +8,14 @@
 // Threads: every operation but getRandomString takes cmdLock, which guards the map, the map
 // file and the command files. It is taken after the engine's offlinelock and jobLock.
 
+#include "platform/foundation/Value.h"
+
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace qv {
 
@@ -44,6 +47,15 @@ public:
     // A copy of the map, for readers and tests.
     std::map<std::string, std::string> cmdDict() const;
     static std::optional<std::string> mapFilePath();
+
+    // A name getRandomString can give: only such names are read back from the map file, so
+    // that a damaged file never leads a deletion or a read outside the command folder.
+    static bool isStoredName(std::string_view name);
+    // The map the file's contents hold: the entries of a dictionary with a non-empty key and a
+    // stored name; empty for contents of another shape.
+    static std::map<std::string, std::string> mapOfFile(const pf::Value& stored);
+    // The file's contents for a map.
+    static pf::Value fileValue(const std::map<std::string, std::string>& map);
 
 private:
     std::string freshNameLocked() const;

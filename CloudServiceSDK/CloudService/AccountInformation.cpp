@@ -1,6 +1,7 @@
 #include "CloudServiceSDK/CloudService/AccountInformation.h"
 
 #include "common/QVCommon.h"
+#include "platform/net/HttpHeaders.h"
 
 #include <libxml/tree.h>
 
@@ -39,6 +40,13 @@ void AccountInformation::xmlElement2Entity(const XmlElement* root) {
 
 bool AccountInformation::validateCheck() const {
     return !TevID.empty() && !VarID.empty() && !KigyoID.empty() && !UserKey.empty();
+}
+
+bool AccountInformation::canBeSent() const {
+    for (const std::string* part : {&TevID, &VarID, &KigyoID, &UserKey}) {
+        if (!pf::HttpHeaders::isValidValue(*part)) return false;
+    }
+    return true;
 }
 
 std::string AccountInformation::authorization() const { return TevID + ":" + VarID + ":" + KigyoID + ":" + UserKey; }

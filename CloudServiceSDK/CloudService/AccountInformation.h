@@ -37,6 +37,9 @@ public:
     void xmlElement2Entity(const XmlElement* root);
     // All four authorization parts are present.
     [[nodiscard]] bool validateCheck() const;
+    // The four authorization parts can travel in a header: none holds CR, LF or NUL (an
+    // answer may carry them as character references).
+    [[nodiscard]] bool canBeSent() const;
     // "TevID:VarID:KigyoID:UserKey"
     [[nodiscard]] std::string authorization() const;
     // Every field by name; the UserKey and the telephony password are masked.

@@ -103,15 +103,15 @@ int64_t AuthenticationServer::readSignInAnswer(const pf::HttpRequest& request, i
         adaptor_.setStorageDetailErr(CloudServiceError::make(CloudServiceError::kTransport));
         return ResultCode::kFailed;
     }
-    const auto document = XmlDocument::parse(request.responseString());
-    if (!document) {
+    auto parsed = readAccountAnswer(request.responseString());
+    // Values that cannot travel in the Authorization header never become the account.
+    if (!parsed || !parsed->canBeSent()) {
         adaptor_.setStorageDetailErr(CloudServiceError::make(CloudServiceError::kBadAccountAnswer));
         return ResultCode::kFailed;
     }
     auto info = adaptor_.headerInfo();
     info->theNewDeviceId.set(deviceId);
-    auto account = std::make_shared<AccountInformation>();
-    account->xmlElement2Entity(document->rootElement());
+    auto account = std::make_shared<AccountInformation>(std::move(*parsed));
     account->UserId = userName;
     info->setAcountInfo(account);
     if (!account->validateCheck()) {
@@ -128,19 +128,18 @@ int64_t AuthenticationServer::readSignInAnswer(const pf::HttpRequest& request, i
 
 int64_t AuthenticationServer::readExpiredAccount(const pf::HttpRequest& request, const std::string& deviceId) {
     adaptor_.postNotification(request);
-    const auto document = XmlDocument::parse(request.responseString());
-    if (!document) {
+    const auto parsed = readAccountAnswer(request.responseString());
+    // The password change sends these values in its Authorization header.
+    if (!parsed || !parsed->canBeSent()) {
         adaptor_.setStorageDetailErr(CloudServiceError::make(CloudServiceError::kBadAccountAnswer));
         return ResultCode::kFailed;
     }
-    AccountInformation parsed;
-    parsed.xmlElement2Entity(document->rootElement());
     auto info = adaptor_.headerInfo();
     auto account = std::make_shared<AccountInformation>(*info->acountInfo());
-    account->TevID = parsed.TevID;
-    account->VarID = parsed.VarID;
-    account->KigyoID = parsed.KigyoID;
-    account->UserKey = parsed.UserKey;
+    account->TevID = parsed->TevID;
+    account->VarID = parsed->VarID;
+    account->KigyoID = parsed->KigyoID;
+    account->UserKey = parsed->UserKey;
     info->setAcountInfo(account);
     info->theNewDeviceId.set(deviceId);
     return ResultCode::kPasswordExpired;
@@ -222,8 +221,7 @@ int64_t AuthenticationServer::readPasswordAnswer(const pf::HttpRequest& request,
         adaptor_.setStorageDetailErr(CloudServiceError::make(CloudServiceError::kTransport));
         return ResultCode::kFailed;
     }
-    const std::string body = request.responseString();
-    if (body != "\n" && XmlDocument::parse(body)) {
+    if (refusesNewPassword(request.responseString())) {
         showPasswordChangeFailure();
         adaptor_.setStorageDetailErr(CloudServiceError::make(CloudServiceError::kPasswordRefused));
         return ResultCode::kPasswordRefused;
@@ -248,7 +246,25 @@ std::optional<std::string> AuthenticationServer::noticeText(const std::string& n
     if (mapped != ResultCode::kNoVerdict || request->error() || request->responseStatusCode() != 200) {
         return std::nullopt;
     }
-    const auto document = XmlDocument::parse(request->responseString());
+    return readNoticeAnswer(request->responseString());
+}
+
+// ---- the answers' bodies
+
+std::optional<AccountInformation> AuthenticationServer::readAccountAnswer(std::string_view body) {
+    const auto document = XmlDocument::parse(body);
+    if (!document) return std::nullopt;
+    AccountInformation account;
+    account.xmlElement2Entity(document->rootElement());
+    return account;
+}
+
+bool AuthenticationServer::refusesNewPassword(std::string_view body) {
+    return body != "\n" && XmlDocument::parse(body) != nullptr;
+}
+
+std::optional<std::string> AuthenticationServer::readNoticeAnswer(std::string_view body) {
+    const auto document = XmlDocument::parse(body);
     if (!document) return std::nullopt;
     const XmlElement* root = document->rootElement();
     if (std::string_view(reinterpret_cast<const char*>(root->name)) != "AccountInformationResult") return std::nullopt;

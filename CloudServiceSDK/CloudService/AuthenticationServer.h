@@ -12,6 +12,7 @@
 // A short-lived helper over one adaptor; results are the codes of ResultCode.h and the
 // detail errors of CloudServiceError.h are left in the adaptor.
 
+#include "CloudServiceSDK/CloudService/AccountInformation.h"
 #include "CloudServiceSDK/CloudService/CommandParameter.h"
 #include "platform/foundation/Types.h"
 #include "platform/foundation/Value.h"
@@ -46,6 +47,17 @@ public:
     // the MD5 of the request id as key and the configured IV; nothing when the cipher fails.
     [[nodiscard]] static std::optional<pf::Bytes> exeChangePasswordBody(const std::string& requestId,
                                                                        const std::string& text);
+
+    // ---- the answers' bodies, read without the request around them
+    // The account a sign-in or password-expired answer describes; nothing for a body that is
+    // not XML.
+    [[nodiscard]] static std::optional<AccountInformation> readAccountAnswer(std::string_view body);
+    // A password-change answer's body refuses the new password: an XML document, anything but
+    // a lone line end.
+    [[nodiscard]] static bool refusesNewPassword(std::string_view body);
+    // The notice text: the content of the only "Information" child of an
+    // "AccountInformationResult" root; nothing for any other body.
+    [[nodiscard]] static std::optional<std::string> readNoticeAnswer(std::string_view body);
 
 private:
     enum class UserDisabledTiming { now, later };

@@ -62,8 +62,7 @@ int64_t PublishingRequests::publish(const std::string& path, const std::string& 
         const int64_t conflict = StatusMap::readConflict(Reading::publishing, body);
         if (conflict != ResultCode::kFailed) return conflict;
     }
-    const auto document = XmlDocument::parse(body);
-    std::string message = document ? childText(document->rootElement(), "Message") : std::string();
+    std::string message = refusalMessage(body);
     const std::string title = status == 503 ? pf::localized("word_other_error") : std::string();
     if (title.empty() && message.empty()) message = pf::localized("message_can_not_link_create");
     CloudAppHooks::showAlert(title, message);
@@ -80,16 +79,30 @@ int64_t PublishingRequests::netPrint(const std::string& path, const std::string&
     const int64_t verdict = adaptor_.perform(*request, "netPrint", __LINE__, RequestWait::kLongSliceSeconds);
     if (verdict != ResultCode::kNoVerdict) return verdict;
     adaptor_.checkNotificationWithVersion(RestStorageServiceAdaptor::informationSequence(*request));
-    const auto document = XmlDocument::parse(request->responseString());
-    if (!document) return ResultCode::kFailed;
-    // An answer without these elements leaves the texts empty.
-    const XmlElement* info = ListingAnswers::firstChildElement(document->rootElement(), "ResultInfo");
-    outputMessage = childText(info, "detail");
-    outputMessage2 = childText(info, "faultdetail");
+    auto registration = readNetPrintRegistration(request->responseString());
+    if (!registration) return ResultCode::kFailed;
+    outputMessage = std::move(registration->detail);
+    outputMessage2 = std::move(registration->faultDetail);
     const int status = request->responseStatusCode();
     if (status == 409) return StatusMap::readConflict(Reading::downloadOrPrint, request->responseString());
     if (request->error() || !StatusMap::isSuccessStatus(status)) return ResultCode::kFailed;
     return ResultCode::kSuccess;
+}
+
+std::string PublishingRequests::refusalMessage(std::string_view body) {
+    if (body.size() > kMaxAnswerBytes) return {};
+    const auto document = XmlDocument::parse(body);
+    return document ? childText(document->rootElement(), "Message") : std::string();
+}
+
+std::optional<PublishingRequests::NetPrintRegistration> PublishingRequests::readNetPrintRegistration(
+    std::string_view body) {
+    if (body.size() > kMaxAnswerBytes) return std::nullopt;
+    const auto document = XmlDocument::parse(body);
+    if (!document) return std::nullopt;
+    // An answer without these elements leaves the texts empty.
+    const XmlElement* info = ListingAnswers::firstChildElement(document->rootElement(), "ResultInfo");
+    return NetPrintRegistration{childText(info, "detail"), childText(info, "faultdetail")};
 }
 
 int64_t PublishingRequests::regist(const std::string& token, const CommandOptions& option) {

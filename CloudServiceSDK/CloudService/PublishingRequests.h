@@ -26,6 +26,8 @@ public:
     static constexpr std::string_view kNotificationPushUnregistInfo = "NotificationPushUnregistInfo";
     static constexpr std::string_view kUrlKey = "Url";
     static constexpr double kTokenTimeoutSeconds = 30;
+    // The largest answer body the readers below take, as for the other service answers.
+    static constexpr size_t kMaxAnswerBytes = 1024 * 1024;
 
     explicit PublishingRequests(RestStorageServiceAdaptor& adaptor) : adaptor_(adaptor) {}
 
@@ -37,6 +39,17 @@ public:
     // With a non-empty "Url" option the saved removal is replayed; otherwise the current
     // server's removal of the token is sent.
     [[nodiscard]] int64_t unregist(const std::optional<std::string>& token, const CommandOptions& option);
+
+    // The "Message" of a refused download-link answer (the first below the root); empty for a
+    // body that is not XML, has none, or is over kMaxAnswerBytes.
+    [[nodiscard]] static std::string refusalMessage(std::string_view body);
+    // The net-print registration answer: its "ResultInfo" element's "detail" and "faultdetail"
+    // texts (empty when missing); nothing for a body that is not XML or is over kMaxAnswerBytes.
+    struct NetPrintRegistration {
+        std::string detail;
+        std::string faultDetail;
+    };
+    [[nodiscard]] static std::optional<NetPrintRegistration> readNetPrintRegistration(std::string_view body);
 
 private:
     int64_t unregistCurrent(const std::string& token);

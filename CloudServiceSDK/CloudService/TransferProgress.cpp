@@ -18,7 +18,8 @@ int64_t int32Field(const pf::HttpHeaders& headers, std::string_view name) {
     const char* begin = value->data();
     const char* end = begin + value->size();
     const auto [stop, error] = std::from_chars(begin, end, number);
-    if (error != std::errc() || stop != end) return 0;
+    // A negative length names nothing.
+    if (error != std::errc() || stop != end || number < 0) return 0;
     return number;
 }
 

@@ -41,7 +41,8 @@ public:
     [[nodiscard]] double downloadHeadersArrived(int64_t resumed) const;
     [[nodiscard]] double downloadRead(int64_t resumed, int64_t read, int64_t contentLength);
 
-    // "Content-Length", else "X-Xqs-Thumbnail-Length", as a 32-bit number; 0 when neither.
+    // "Content-Length", else "X-Xqs-Thumbnail-Length", as a 32-bit number; 0 when neither, or
+    // when the one there is not a number from 0 to 2^31 − 1.
     [[nodiscard]] static int64_t contentLength(const pf::HttpHeaders& headers);
 
     // Wires a request's progress to receivers (either may be null; not owned, they must

@@ -112,6 +112,16 @@ std::optional<std::string> UploadRequest::beginEnd2Str(std::string_view text, st
     return std::string(text.substr(from + begin.size(), to - from - begin.size()));
 }
 
+int64_t UploadRequest::offsetInDatabase(const pf::HttpHeaders& headers) {
+    const auto offset = headers.value("X-Xqs-Offset-In-Database");
+    return offset ? pf::integerValue(*offset) : 0;
+}
+
+int64_t UploadRequest::statusAnswerOffset(std::string_view answer) {
+    const auto offset = beginEnd2Str(answer, "<offset>", "</offset>");
+    return offset ? pf::integerValue(*offset) : 0;
+}
+
 int64_t UploadRequest::resumeWaitSeconds() { return resumeWait.load(); }
 
 void UploadRequest::resetResumeWait() { resumeWait.store(kFirstResumeWaitSeconds); }
@@ -135,9 +145,7 @@ int64_t UploadRequest::getCurrentPutStatus(const std::string& path, const std::s
     piece.length = kStatusAnswerBytes;
     const int64_t result = DownloadRequest(adaptor_).get(path + "?md5=" + md5, answer, "folder", piece, option, std::nullopt);
     if (result != ResultCode::kSuccess) return result;
-    const std::string_view text(reinterpret_cast<const char*>(answer->data()), answer->size());
-    const auto offset = beginEnd2Str(text, "<offset>", "</offset>");
-    uploadedDataSize = offset ? pf::integerValue(*offset) : 0;
+    uploadedDataSize = statusAnswerOffset(std::string_view(reinterpret_cast<const char*>(answer->data()), answer->size()));
     return ResultCode::kSuccess;
 }
 
@@ -193,8 +201,7 @@ int64_t UploadRequest::put(const std::string& path, int64_t& uploadedDataLength,
         return StatusMap::readConflict(StatusMap::ConflictReading::upload, body);
     }
     if (status == 416) {
-        const auto offset = request->responseHeaders().value("X-Xqs-Offset-In-Database");
-        uploadedDataLength = offset ? pf::integerValue(*offset) : 0;
+        uploadedDataLength = offsetInDatabase(request->responseHeaders());
         if (!pf::RunLoop::isMainThread()) pf::Clock::sleepFor(static_cast<double>(resumeWaitSeconds()));
         return ResultCode::kResumeAtOffset;
     }

@@ -18,6 +18,10 @@
 #include <string>
 #include <string_view>
 
+namespace pf {
+class HttpHeaders;
+}
+
 namespace qv {
 
 class ProgressReceiver;
@@ -45,6 +49,11 @@ public:
     // missing.
     [[nodiscard]] static std::optional<std::string> beginEnd2Str(std::string_view text, std::string_view begin,
                                                                  std::string_view end);
+    // The server's offset a 416 answer names ("X-Xqs-Offset-In-Database"), and the one in the
+    // status answer ("<offset>…</offset>"); 0 when there is none. Read as a number may be
+    // (leading digits, saturated): the upload checks it against the file's size.
+    [[nodiscard]] static int64_t offsetInDatabase(const pf::HttpHeaders& headers);
+    [[nodiscard]] static int64_t statusAnswerOffset(std::string_view answer);
     // The wait before the next try after a 416, in seconds (one value for the process).
     static int64_t resumeWaitSeconds();
     // Every answer the status map leaves to the request moves the wait on.

@@ -1,5 +1,7 @@
 #include "platform/net/HttpTransfer.h"
 
+#include "platform/net/AnswerHead.h"
+
 #include "platform/net/HttpCookieJar.h"
 #include "platform/time/Clock.h"
 
@@ -88,23 +90,6 @@ Error makeError(HttpRequest::ErrorCode code, std::string message) {
     return Error{std::string(kHttpRequestErrorDomain), code, std::move(message), nullptr};
 }
 
-std::string trimmed(std::string_view text) {
-    const char* blanks = " \t\r\n";
-    size_t first = text.find_first_not_of(blanks);
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    size_t last = text.find_last_not_of(blanks);
-    return std::string(text.substr(first, last - first + 1));
-}
-
-// A field value as received: trimmed, and a bare CR inside it read as a blank (RFC 9112).
-std::string fieldValue(std::string_view text) {
-    std::string value = trimmed(text);
-    std::replace(value.begin(), value.end(), '\r', ' ');
-    return value;
-}
-
 bool isFollowedRedirect(long status) {
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
@@ -172,8 +157,7 @@ struct HttpTransfer::Impl {
     bool finalAnswer = false;
     // The final answer succeeded and its body goes to the request's success handler.
     bool bodyToSuccessHandler = false;
-    // A header field is kept back until the next line shows whether it continues.
-    std::optional<HttpHeaders::Field> pendingField;
+    AnswerHead head;
     int fileFd = -1;
     std::string filePartPath;
 
@@ -267,35 +251,7 @@ struct HttpTransfer::Impl {
 
     void header(std::string_view line) {
         touch();
-        if (line.empty()) {
-            return;
-        }
-        HttpHeaders& headers = request.responseHeaders_;
-        if (line.starts_with("HTTP/")) {
-            headers.clear();
-            pendingField.reset();
-            return;
-        }
-        bool continuation = line.front() == ' ' || line.front() == '\t';
-        if (continuation && pendingField) {
-            // An obsolete folded line: non-empty parts joined by one blank.
-            std::string part = fieldValue(line);
-            std::string& value = pendingField->value;
-            if (!part.empty()) value += value.empty() ? part : " " + part;
-            return;
-        }
-        if (pendingField) {
-            headers.add(std::move(pendingField->name), std::move(pendingField->value));
-            pendingField.reset();
-        }
-        if (line == "\r\n" || line == "\n") {
-            headersEnded();
-            return;
-        }
-        size_t colon = line.find(':');
-        if (colon != std::string_view::npos) {
-            pendingField = HttpHeaders::Field{trimmed(line.substr(0, colon)), fieldValue(line.substr(colon + 1))};
-        }
+        if (head.takeLine(line, request.responseHeaders_)) headersEnded();
     }
 
     void headersEnded() {
@@ -308,7 +264,7 @@ struct HttpTransfer::Impl {
         }
         finalAnswer = true;
         request.statusCode_ = static_cast<int>(status);
-        request.expectedContentLength_ = contentLength();
+        request.expectedContentLength_ = AnswerHead::contentLength(request.responseHeaders_);
         const bool succeeded = status >= 200 && status < 300;
         bodyToSuccessHandler = succeeded && !request.dataHandler_ && request.successDataHandler_;
         // A data handler takes the body instead, so the destination is left alone then.
@@ -324,15 +280,6 @@ struct HttpTransfer::Impl {
         if (request.downloadProgress_) {
             request.downloadProgress_(0, request.expectedContentLength_);
         }
-    }
-
-    int64_t contentLength() const {
-        auto text = request.responseHeaders_.value("Content-Length");
-        if (!text || text->empty() || text->find_first_not_of("0123456789") != std::string::npos ||
-            text->size() > 18) {
-            return -1;
-        }
-        return std::stoll(*text);
     }
 
     static size_t receiveBody(char* buffer, size_t size, size_t count, void* self) {

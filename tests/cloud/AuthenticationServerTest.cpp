@@ -131,6 +131,28 @@ TEST_F(AuthenticationServerTest, AnIncompleteAccountIsRefusedWithItsDetail) {
     EXPECT_TRUE(CloudServiceError::is(adaptor->storageDetailErr(), CloudServiceError::kBadAccountAnswer));
 }
 
+TEST_F(AuthenticationServerTest, AnAccountWhosePartsHoldLineEndsIsNeverTaken) {
+    ASSERT_EQ(signIn(), ResultCode::kSuccess);
+    const auto signedIn = adaptor->headerInfo()->acountInfo();
+    qvserver::FaultRule rule;
+    rule.pathPattern = "/Storage9/TEVPrivateStorage/account/*";
+    rule.remaining = 1;
+    const std::string parts = "<TevID>T&#13;&#10;X-Injected: 1</TevID><VarID>V</VarID><KigyoID>K</KigyoID><UserKey>U</UserKey>";
+    // A sign-in answer, and a password-expired refusal whose parts the password change would send.
+    for (const auto& [status, body] : {std::pair{200, "<AccountInformationResult>" + parts + "</AccountInformationResult>"},
+                                       std::pair{403, "<AccountInformationResult><Code>PE007</Code>" + parts +
+                                                          "</AccountInformationResult>"}}) {
+        rule.status = status;
+        rule.body = body;
+        server->faults().add(rule);
+        adaptor->setStorageDetailErr(std::nullopt);
+        EXPECT_EQ(signIn(), ResultCode::kFailed) << status;
+        EXPECT_TRUE(CloudServiceError::is(adaptor->storageDetailErr(), CloudServiceError::kBadAccountAnswer)) << status;
+        EXPECT_EQ(adaptor->headerInfo()->acountInfo()->authorization(), signedIn->authorization()) << status;
+    }
+    EXPECT_EQ(adaptor->connect(), ResultCode::kSuccess);  // later requests still carry the account
+}
+
 TEST_F(AuthenticationServerTest, SignInOfAnotherAccountForgetsTheFolderMaps) {
     ASSERT_EQ(signIn(), ResultCode::kSuccess);
     ShareFolderMaps::setID("0123", "/Team");

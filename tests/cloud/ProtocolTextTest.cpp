@@ -1,6 +1,7 @@
 #include "CloudServiceSDK/CloudService/AccountInformation.h"
 #include "CloudServiceSDK/CloudService/ProtocolText.h"
 #include "CloudServiceSDK/CloudService/Rfc1123Date.h"
+#include "CloudServiceSDK/CloudService/AuthenticationServer.h"
 #include "CloudServiceSDK/CloudService/TransferProgress.h"
 #include "common/XmlDocument.h"
 
@@ -95,6 +96,12 @@ TEST(TransferProgressTest, FractionsCoverTheWholeFile) {
     EXPECT_EQ(TransferProgress::contentLength(headers), 5120);
     headers.add("content-length", "2048");
     EXPECT_EQ(TransferProgress::contentLength(headers), 2048);
+    // A negative length names nothing, whichever header gives it.
+    for (const char* name : {"Content-Length", "X-Xqs-Thumbnail-Length"}) {
+        pf::HttpHeaders negative;
+        negative.add(name, "-5");
+        EXPECT_EQ(TransferProgress::contentLength(negative), 0) << name;
+    }
 }
 
 TEST(AccountInformationTest, ReadsTheSignInAnswer) {
@@ -117,6 +124,25 @@ TEST(AccountInformationTest, ReadsTheSignInAnswer) {
     EXPECT_FALSE(account.validateCheck());
     EXPECT_EQ(account.ipPbx[11], "200");
     EXPECT_EQ(account.description().find("IpPbxPassword=p"), std::string::npos);
+}
+
+TEST(AccountInformationTest, OnlyPartsWithoutLineEndsOrNulCanBeSent) {
+    for (const std::string part : {"T&#13;", "T&#10;X-Injected: 1", "&#13;&#10;"}) {
+        const auto account = AuthenticationServer::readAccountAnswer(
+            "<R><TevID>" + part + "</TevID><VarID>V</VarID><KigyoID>K</KigyoID><UserKey>U</UserKey></R>");
+        ASSERT_TRUE(account.has_value()) << part;
+        EXPECT_FALSE(account->canBeSent()) << part;
+    }
+    AccountInformation account;
+    account.TevID = "T";
+    account.VarID = "V";
+    account.KigyoID = std::string("K\0", 2);
+    account.UserKey = "U";
+    EXPECT_FALSE(account.canBeSent());
+    account.KigyoID = "K \t";
+    EXPECT_TRUE(account.canBeSent());
+    account.Information = "line one\nline two";  // only the four parts reach a header
+    EXPECT_TRUE(account.canBeSent());
 }
 
 }  // namespace

@@ -77,6 +77,16 @@ TEST_F(ReadLog, HoldsAtMost1500Entries) {
     EXPECT_EQ(storedEntries().size(), 1500U);
 }
 
+TEST_F(ReadLog, AFileOverTheCapacityIsReadUpToIt) {
+    pf::Value::Array stored{pf::Value(int64_t{1})};
+    for (size_t i = 0; i < OffLineLog::kMaxEntries + 10; ++i) stored.emplace_back("entry " + std::to_string(i));
+    const auto entries = OffLineLog::entriesOfFile(pf::Value(std::move(stored)));
+    ASSERT_EQ(entries.size(), OffLineLog::kMaxEntries);
+    EXPECT_EQ(entries.front(), "entry 0");  // the oldest are kept, as the log keeps them
+    EXPECT_EQ(entries.back(), "entry 1499");
+    EXPECT_TRUE(OffLineLog::entriesOfFile(pf::Value("not a list")).empty());
+}
+
 TEST_F(ReadLog, ANewEntryNeedsOnePercentOfTheStorageFree) {
     constexpr uint64_t kGiB = 1ULL << 30;
     struct Case {

@@ -12,6 +12,7 @@
 #include "CloudServiceSDK/CloudService/fileInformation.h"
 #include "platform/foundation/FileUtil.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/PropertyList.h"
 
 #include <regex>
 
@@ -83,6 +84,24 @@ TEST_F(OfflineCommandStoreTest, AReplacementOrMoveDeletesTheOldFilesAndTheMapIsR
     EXPECT_EQ(reread.getCMDFromLocal("/FOLDER/B"), nullptr);
     EXPECT_FALSE(pf::FileUtil::exists(*OffLineCMDConfig::mapFilePath()));
     EXPECT_TRUE(OffLineCMDConfig().cmdDict().empty());
+}
+
+TEST_F(OfflineCommandStoreTest, ADamagedMapNeverLeadsOutsideTheCommandFolder) {
+    // A file beside the offline store that a name of the map file could point at.
+    const std::string outside = pf::FileUtil::join(Path::documentDirectory(), "keep.cmd");
+    ASSERT_TRUE(pf::FileUtil::writeAtomically(outside, std::string("kept")));
+    const std::string good = OffLineCMDConfig::getRandomString();
+    const pf::Value damaged(pf::Value::Dictionary{{"/FOLDER/Escape", pf::Value("/../keep")},
+                                                  {"/FOLDER/Long", pf::Value(good + "x")},
+                                                  {"/FOLDER/Number", pf::Value(int64_t{7})},
+                                                  {"", pf::Value(good)},
+                                                  {"/FOLDER/Good", pf::Value(good)}});
+    ASSERT_TRUE(pf::FileUtil::createDirectories(pf::FileUtil::parentFolder(*OffLineCMDConfig::mapFilePath())));
+    ASSERT_TRUE(pf::PropertyList::writeFile(*OffLineCMDConfig::mapFilePath(), damaged, pf::PropertyList::Format::Xml));
+    OffLineCMDConfig store;
+    EXPECT_EQ(store.cmdDict(), (std::map<std::string, std::string>{{"/FOLDER/Good", good}}));
+    store.deleteCMDFromLocal("/FOLDER");
+    EXPECT_TRUE(pf::FileUtil::exists(outside));
 }
 
 class OfflineJobModelTest : public qvtest::SandboxTest {

@@ -11,7 +11,11 @@ std::string AnnotationNotesStore::path() { return Path::pathOfConfigEntity(std::
 
 std::optional<AnnotationNotesStore::KeptNotes> AnnotationNotesStore::read() {
     const std::optional<pf::Value> stored = pf::PropertyList::readFile(path());
-    const pf::Value::Array* entries = stored ? stored->asArray() : nullptr;
+    return stored ? keptNotesOf(*stored) : std::nullopt;
+}
+
+std::optional<AnnotationNotesStore::KeptNotes> AnnotationNotesStore::keptNotesOf(const pf::Value& stored) {
+    const pf::Value::Array* entries = stored.asArray();
     if (!entries || entries->size() != 2) return std::nullopt;
     const std::string* uk = (*entries)[0].asString();
     const std::string* notes = (*entries)[1].asString();
@@ -20,8 +24,11 @@ std::optional<AnnotationNotesStore::KeptNotes> AnnotationNotesStore::read() {
 }
 
 bool AnnotationNotesStore::write(const std::string& uk, const std::string& notes) {
-    pf::Value::Array entries{pf::Value(uk), pf::Value(notes)};
-    return pf::PropertyList::writeFile(path(), pf::Value(std::move(entries)), pf::PropertyList::Format::Xml);
+    return pf::PropertyList::writeFile(path(), fileValue(uk, notes), pf::PropertyList::Format::Xml);
+}
+
+pf::Value AnnotationNotesStore::fileValue(const std::string& uk, const std::string& notes) {
+    return pf::Value(pf::Value::Array{pf::Value(uk), pf::Value(notes)});
 }
 
 void AnnotationNotesStore::remove() { Path::deletePDFXmlInfoFile(); }

@@ -8,6 +8,7 @@
 // so that one user's notes never open for another.
 // Main thread (the viewer's save, exit and upload commands).
 
+#include "platform/foundation/Value.h"
 #include "viewer/annotation/PSXMLDataObject.h"
 
 #include <cstdint>
@@ -34,6 +35,11 @@ public:
     static std::optional<KeptNotes> read();
     [[nodiscard]] static bool write(const std::string& uk, const std::string& notes);
     static void remove();
+
+    // The notes a copy's contents hold (the two strings); nothing for any other shape.
+    static std::optional<KeptNotes> keptNotesOf(const pf::Value& stored);
+    // A copy's contents for the notes.
+    static pf::Value fileValue(const std::string& uk, const std::string& notes);
 
     // createUploadXmlDataArrayFromXmlFile: the page records of the notes kept for `uk`, else
     // empty ones; at least `pageCount` of them.

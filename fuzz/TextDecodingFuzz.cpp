@@ -1,0 +1,36 @@
+// Text files' bytes as text (pf::decodeTextFileLines, which decodes Shift_JIS a chunk at a
+// time) and bytes in a named charset (pf::decodeText). The input is repeated (as often as its
+// first byte says) so that the chunks' edges fall inside characters and line ends. Any bytes
+// give the same text, line ends and length from the piecewise reader as from the whole-text
+// readers, or nothing from both; text decoded from a charset encodes into it and decodes back
+// to the same text.
+
+#include "fuzz/FuzzInput.h"
+#include "platform/foundation/TextUtil.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size == 0) return 0;
+    const size_t repeats = 1 + data[0] % 64;
+    pf::Bytes bytes;
+    bytes.reserve((size - 1) * repeats);
+    for (size_t i = 0; i < repeats; ++i) bytes.insert(bytes.end(), data + 1, data + size);
+
+    const auto lines = pf::decodeTextFileLines(bytes);
+    const auto whole = pf::decodeUtf8OrShiftJis(bytes);
+    qvfuzz::require(lines.has_value() == whole.has_value(), "both readers take the same bytes");
+    if (lines) {
+        qvfuzz::require(lines->text == pf::replaceAll(*whole, "\r\n", "\n"), "the piecewise text is the whole text");
+        qvfuzz::require(lines->utf16Units == pf::utf16Length(lines->text), "the length counts the text's UTF-16 units");
+    }
+
+    static const char* const kCharsets[] = {"UTF-8", "Shift_JIS", "ISO-8859-1", "EUC-JP"};
+    const std::string charset = kCharsets[data[0] / 64];
+    const pf::Bytes piece = qvfuzz::bytesOf(data + 1, size - 1);
+    if (const auto text = pf::decodeText(piece, charset)) {
+        qvfuzz::require(pf::isValidUtf8(*text), "decoded text is UTF-8");
+        const auto encoded = pf::encodeText(*text, charset);
+        qvfuzz::require(encoded.has_value(), "decoded text encodes again");
+        qvfuzz::require(pf::decodeText(*encoded, charset) == text, "encoded text decodes to itself");
+    }
+    return 0;
+}
