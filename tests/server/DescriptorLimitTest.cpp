@@ -26,7 +26,7 @@ using namespace std::chrono_literals;
 
 const std::string kSignedInRequest = "GET /x HTTP/1.1\r\nHost: a\r\nAuthorization: member\r\n\r\n";
 
-std::string statusLine(const std::string& answer) { return answer.substr(0, answer.find("\r\n")); }
+std::string answerStatus(const std::string& answer) { return answer.substr(0, answer.find("\r\n")); }
 
 // The child, spoken to through its standard input and output.
 class DescriptorLimitChild {
@@ -93,7 +93,7 @@ std::vector<std::unique_ptr<RawConnection>> holdSignedIn(const DescriptorLimitCh
     for (int i = 0; i < child.freeDescriptors() - spare; ++i) {
         held.push_back(std::make_unique<RawConnection>(child.port()));
         held.back()->send(kSignedInRequest);
-        EXPECT_EQ(statusLine(held.back()->answer()), "HTTP/1.1 200 OK");
+        EXPECT_EQ(answerStatus(held.back()->answer()), "HTTP/1.1 200 OK");
     }
     return held;
 }
@@ -109,12 +109,12 @@ TEST(DescriptorLimitTest, WithoutDescriptorsTheListenerWaitsQuietlyAndServesOnce
     waiting.send(kSignedInRequest);
     const double before = child.cpuSeconds();
     // A loop that polls the listening socket again at once burns all of this on a core.
-    std::this_thread::sleep_for(600ms);
+    std::this_thread::sleep_for(1s);
     const double spent = child.cpuSeconds() - before;
     ASSERT_GE(before, 0);
-    EXPECT_LT(spent, 0.15) << "CPU seconds spent while out of descriptors";
+    EXPECT_LT(spent, 0.1) << "CPU seconds spent while out of descriptors";
     held.pop_back();
-    EXPECT_EQ(statusLine(waiting.answer()), "HTTP/1.1 200 OK");
+    EXPECT_EQ(answerStatus(waiting.answer()), "HTTP/1.1 200 OK");
 }
 
 TEST(DescriptorLimitTest, WithoutDescriptorsAConnectionWaitingForItsHeadMakesRoom) {
@@ -124,7 +124,7 @@ TEST(DescriptorLimitTest, WithoutDescriptorsAConnectionWaitingForItsHeadMakesRoo
     RawConnection idle(child.port());  // takes the last descriptor and sends nothing
     RawConnection member(child.port());
     member.send(kSignedInRequest);
-    EXPECT_EQ(statusLine(member.answer()), "HTTP/1.1 200 OK");
+    EXPECT_EQ(answerStatus(member.answer()), "HTTP/1.1 200 OK");
     EXPECT_TRUE(idle.closedByServer());
 }
 

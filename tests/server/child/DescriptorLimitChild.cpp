@@ -12,6 +12,7 @@
 
 #include <dirent.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -54,6 +55,8 @@ int main(int argc, char** argv) {
     if (argc != 2) return 2;
     const int slots = std::atoi(argv[1]);
     if (slots < 1) return 2;
+    // Descriptors the parent left open would leave holes below the limit: room for more.
+    ::close_range(3, ~0U, 0);
     qvserver::HttpListener listener(
         [](const qvserver::HttpRequest&, qvserver::HttpResponse& response) {
             response.status = 200;
