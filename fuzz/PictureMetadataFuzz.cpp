@@ -18,7 +18,9 @@ bool isQuarterTurn(pf::ImageOrientation orientation) {
 
 void picture(const pf::Bytes& bytes) {
     pf::ImageLimits limits;
-    limits.maxPixels = 4096 * 4096;  // the fuzzer's memory, not the application's limit
+    // Thumbnail-sized pictures: a few hundred bytes of JPEG may name millions of pixels, whose
+    // decoding would take the run's time from the orientation it is about.
+    limits.maxPixels = 1024 * 1024;
     const pf::Image image = pf::Image::decode(bytes, 1, nullptr, limits);
     if (image.isNull()) return;
     const pf::Image upright = qv::CalendarDataManager::scaleAndRotateImage(image);

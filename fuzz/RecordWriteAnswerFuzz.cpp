@@ -1,7 +1,7 @@
 // What the record writes (schedule events, contacts, groups, calls) read of the server: the
 // first look at an answer, and a record's key id put into the path of the next write. The
 // first byte picks the command's result. Any bytes give a document only for a success, a
-// result passed on as it is, and either no path or one whose last segment holds only
+// failed command's result as it is, and either no path or one whose last segment holds only
 // unreserved characters and escapes, is never "." or "..", and decodes back to the key.
 
 #include "CloudServiceSDK/CloudService/ResultCode.h"
@@ -39,14 +39,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text = qvfuzz::textOf(data + 1, size - 1);
 
     const qv::RecordTransfer::Answer answer{result, qvfuzz::bytesOf(data + 1, size - 1)};
-    const auto passedOn = qv::RecordTransfer::look(answer, {qv::ResultCode::kCancelled});
-    if (result == qv::ResultCode::kCancelled) {
-        qvfuzz::require(passedOn.result == result && !passedOn.document, "a passed-on result stays as it is");
+    const auto reading = qv::RecordTransfer::look(answer);
+    if (result != qv::ResultCode::kSuccess) {
+        qvfuzz::require(reading.result == result && !reading.document, "a failed command's result stays as it is");
     }
-    qvfuzz::require((passedOn.result == qv::ResultCode::kSuccess) == (passedOn.document != nullptr),
+    qvfuzz::require((reading.result == qv::ResultCode::kSuccess) == (reading.document != nullptr),
                     "a document comes with a success only");
-    qvfuzz::require(passedOn.result != qv::ResultCode::kSuccess || result == qv::ResultCode::kSuccess,
-                    "a failed command never reads as a success");
 
     constexpr std::string_view kRoot = "/SCHEDULE/2026/12";
     const auto path = qv::RecordTransfer::keyedPath(kRoot, text);

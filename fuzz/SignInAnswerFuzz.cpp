@@ -2,8 +2,7 @@
 // the password-change answer and the notice. Any bytes give an account, a notice or nothing,
 // never a crash. An account the client takes (canBeSent) puts no CR, LF or NUL into its
 // Authorization header, and one it refuses has a part that would; an account written out as
-// the emulator answers reads back to the same values (a CR comes back as a line end, as XML
-// reads line ends).
+// the emulator answers reads back to the same values.
 
 #include "CloudServiceSDK/CloudService/AccountInformation.h"
 #include "CloudServiceSDK/CloudService/AuthenticationServer.h"
@@ -13,10 +12,6 @@
 #include "server/XmlAnswers.h"
 
 namespace {
-
-std::string lineEndsAsRead(const std::string& text) {
-    return pf::replaceAll(pf::replaceAll(text, "\r\n", "\n"), "\r", "\n");
-}
 
 std::vector<std::pair<std::string, std::string*>> fieldsOf(qv::AccountInformation& account) {
     return {{"AccountStatus", &account.AccountStatus}, {"UserKey", &account.UserKey},
@@ -41,10 +36,10 @@ void checkRoundTrip(qv::AccountInformation account) {
     const auto before = fieldsOf(account);
     const auto after = fieldsOf(*again);
     for (size_t i = 0; i < before.size(); ++i) {
-        qvfuzz::require(*after[i].second == lineEndsAsRead(*before[i].second), "an account reads back to its values");
+        qvfuzz::require(*after[i].second == *before[i].second, "an account reads back to its values");
     }
     for (size_t i = 0; i < account.ipPbx.size(); ++i) {
-        qvfuzz::require(again->ipPbx[i] == lineEndsAsRead(account.ipPbx[i]), "telephony values read back");
+        qvfuzz::require(again->ipPbx[i] == account.ipPbx[i], "telephony values read back");
     }
 }
 
