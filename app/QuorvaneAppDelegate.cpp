@@ -380,6 +380,9 @@ void QuorvaneAppDelegate::applicationWillEnterForeground(pf::Application& app) {
 }
 
 void QuorvaneAppDelegate::applicationWillTerminate(pf::Application& /*app*/) {
+    // A terminated application hears nothing more: a change of the settings written after
+    // this (another application's, in the same process) is no change of its own to sign out for.
+    observers_.clear();
     // What must survive was written when the application stopped being active. The timers
     // stop first, so that nothing they would start outlives the end.
     overlay_->stopTimer();

@@ -4,6 +4,7 @@
 #include "CloudServiceSDK/CloudService/CurrentNetworkStatus.h"
 #include "CloudServiceSDK/CloudService/ResultCode.h"
 #include "CloudServiceSDK/CloudService/fileInformation.h"
+#include "common/AlertQueue.h"
 #include "common/AlertView.h"
 #include "common/AlertViewSync.h"
 #include "common/commonAppDelegate.h"
@@ -121,6 +122,8 @@ void askReadOnly(DirectoryBaseViewController& screen, const std::shared_ptr<file
     if (const auto settings = commonAppDelegate::settings()) settings->readOnlyInfo.set(nullptr);
     const std::weak_ptr<DirectoryBaseViewController> weak =
         std::static_pointer_cast<DirectoryBaseViewController>(screen.shared_from_this());
+    // The overlay stays until the question is answered (cleanUpLock), so it shows over it.
+    const AlertQueue::AskingUnderOverlay asking;
     AlertViewSync::createNewSyncAlertView(
         title, "",
         [weak, row, isOpenOtherApp](int64_t buttonIndex) {

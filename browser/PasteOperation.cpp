@@ -8,6 +8,7 @@
 #include "CloudServiceSDK/CloudService/Path.h"
 #include "CloudServiceSDK/CloudService/ResultCode.h"
 #include "CloudServiceSDK/CloudService/fileInformation.h"
+#include "common/AlertQueue.h"
 #include "common/AlertView.h"
 #include "common/ApplicationShell.h"
 #include "common/commonAppDelegate.h"
@@ -148,7 +149,12 @@ void PasteOperation::pasteServerItem(const std::shared_ptr<fileInformation>& sou
     watchCopyOver();
     commonAppDelegate::showActivitor();
     const bool cut = source->optionText("isMenuCut") == "1";
-    const int64_t result = cut ? moveItem(source, accessFlag) : copyItem(source, accessFlag);
+    int64_t result = 0;
+    {
+        // The overlay stays until the overwrite question is answered, so the question shows over it.
+        const AlertQueue::AskingUnderOverlay asking;
+        result = cut ? moveItem(source, accessFlag) : copyItem(source, accessFlag);
+    }
     if (result == CopyAndMove::kQuestionShown) return;
     copyOverObserver_.reset();
     copyoverblock(result);

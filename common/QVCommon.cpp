@@ -1,5 +1,6 @@
 #include "common/QVCommon.h"
 
+#include "common/AlertQueue.h"
 #include "common/XmlChars.h"
 #include "common/XmlChildIndex.h"
 #include "common/commonAppDelegate.h"
@@ -126,35 +127,14 @@ std::shared_ptr<pf::ViewController> QVCommon::getAppCurrentTopViewController() {
     return top;
 }
 
-namespace {
-
-// Alerts raised before a window showed a screen; main thread only.
-std::vector<std::shared_ptr<pf::AlertController>>& pendingAlerts() {
-    static auto* alerts = new std::vector<std::shared_ptr<pf::AlertController>>;  // leaked, like the main loop
-    return *alerts;
-}
-
-}  // namespace
-
-void QVCommon::showPendingAlertControllers() {
-    std::vector<std::shared_ptr<pf::AlertController>> waiting;
-    waiting.swap(pendingAlerts());
-    for (auto& alert : waiting) showAlertController(std::move(alert));
-}
+void QVCommon::showPendingAlertControllers() { AlertQueue::presentWaiting(); }
 
 void QVCommon::showAlertController(std::shared_ptr<pf::AlertController> alert) {
-    auto present = [alert] {
-        if (const std::shared_ptr<pf::ViewController> top = getAppCurrentTopViewController()) {
-            top->presentViewController(alert, true);
-        } else {
-            pendingAlerts().push_back(alert);
-        }
-    };
     if (pf::RunLoop::isMainThread()) {
-        present();
+        AlertQueue::present(std::move(alert));
         return;
     }
-    runInMainThread(std::move(present));
+    runInMainThread([alert] { AlertQueue::present(alert); });
 }
 
 // ---- typed XML child elements

@@ -44,8 +44,9 @@ public:
     // controllers to the last one; nil without a window or root.
     static std::shared_ptr<pf::ViewController> getAppCurrentTopViewController();
     // Presents the alert, animated, on the top view controller as it is on the main thread
-    // (at once there, on the next main-loop turn from other threads). Alerts raised while no
-    // window shows a screen (during start-up) wait for showPendingAlertControllers.
+    // (at once there, on the next main-loop turn from other threads), in its turn: an alert
+    // never covers another, and alerts raised while no window shows a screen or while the
+    // activity overlay spins wait (AlertQueue).
     static void showAlertController(std::shared_ptr<pf::AlertController> alert);
     // Presents the waiting alerts in the order they were raised; main thread.
     static void showPendingAlertControllers();

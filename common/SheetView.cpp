@@ -1,6 +1,7 @@
 #include "common/SheetView.h"
 
 #include "common/AlertButtons.h"
+#include "common/AlertQueue.h"
 #include "common/QVCommon.h"
 
 #include "platform/time/RunLoop.h"
@@ -48,7 +49,8 @@ std::shared_ptr<pf::AlertController> SheetView::sheetWithTitle(const std::string
 }
 
 void SheetView::showiPadSheetControllerMainThread(const std::shared_ptr<pf::AlertController>& alert) {
-    const std::shared_ptr<pf::ViewController> top = QVCommon::getAppCurrentTopViewController();
+    // Under the alerts that are up, where it waits its turn.
+    const std::shared_ptr<pf::ViewController> top = AlertQueue::presenter();
     if (!top || !alert) return;
     const pf::Rect bounds = top->view()->bounds();
     pf::PopoverPresentation& popover = alert->popoverPresentationController();

@@ -1,5 +1,6 @@
 #include "screens/ActivityOverlay.h"
 
+#include "common/AlertQueue.h"
 #include "common/QVActivityLabel.h"
 #include "common/UITouchesImageView.h"
 
@@ -10,6 +11,7 @@
 #include "platform/graphics/Image.h"
 #include "platform/time/RunLoop.h"
 #include "platform/time/Timer.h"
+#include "platform/ui/AlertController.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/Screen.h"
@@ -73,6 +75,8 @@ ActivityOverlay::ActivityOverlay() {
 
 ActivityOverlay::~ActivityOverlay() {
     if (refreshTimer_) refreshTimer_->invalidate();
+    // An overlay that goes while it spins (its application went) holds no alert back.
+    if (activityCount_ > 0) AlertQueue::releaseForOverlay();
 }
 
 void ActivityOverlay::addTo(pf::Window& window) { window.addSubview(activityBack_); }
@@ -84,11 +88,23 @@ void ActivityOverlay::show(const std::string& title) {
         activity_->setText(title);
         activityTitle_ = title;
         shownTitles_.push_back(title);
-        if (const auto window = activityBack_->superview()) window->bringSubviewToFront(activityBack_.get());
+        bringToFront();
         activityBack_->setHidden(false);
         centrePanel();
+        AlertQueue::holdForOverlay();
     }
     ++activityCount_;
+}
+
+void ActivityOverlay::bringToFront() {
+    const auto window = std::dynamic_pointer_cast<pf::Window>(activityBack_->superview());
+    if (!window) return;
+    window->bringSubviewToFront(activityBack_.get());
+    // An alert that is up stays above it: it was asked before this work began and can
+    // still be answered; new alerts wait for the overlay to go (AlertQueue).
+    for (auto screen = window->rootViewController(); screen; screen = screen->presentedViewController()) {
+        if (dynamic_cast<const pf::AlertController*>(screen.get())) window->bringSubviewToFront(screen->view().get());
+    }
 }
 
 void ActivityOverlay::placeCloseButton() {
@@ -110,6 +126,7 @@ void ActivityOverlay::hide() {
     activityBack_->setHidden(true);
     closeButton_->setFrame({0, 0, 0, 0});
     activityTitle_.reset();
+    AlertQueue::releaseForOverlay();
 }
 
 void ActivityOverlay::setProgress(double progress) { activity_->setProgress(static_cast<float>(progress)); }

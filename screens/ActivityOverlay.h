@@ -5,7 +5,8 @@
 // on the panel's top-right corner that sets the process-wide cancel flag.
 //
 // Counted: the first show fixes the title and shows the layers; nested shows only count;
-// the layers go when the count is back at 0. A hide at 0 does nothing (the count never drops
+// the layers go when the count is back at 0. While shown it holds new alerts back
+// (AlertQueue); alerts already up stay above it. A hide at 0 does nothing (the count never drops
 // below 0). While a command is set as the current one, a 0.25 s timer copies its progress
 // into the panel ("42.50% title").
 //
@@ -82,6 +83,7 @@ public:
     const std::shared_ptr<pf::Button>& closeButton() const { return closeButton_; }
 
 private:
+    void bringToFront();
     void centrePanel();
     bool closeButtonPlaced() const;
 

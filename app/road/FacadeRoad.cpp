@@ -32,10 +32,12 @@
 #include "platform/ui/OtherApplications.h"
 #include "platform/ui/Window.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace qv::road {
 
@@ -106,7 +108,15 @@ struct FacadeRun {
         return upload;
     }
 
+    // True when the screen is as a step expects it: nothing presented, no overlay; else says what is.
+    bool nothingInTheWay(const char* before) const {
+        const std::string found = inTheWay(*delegate->window);
+        if (!found.empty()) facadeStep(std::string("NOT ready ") + before, found);
+        return found.empty();
+    }
+
     bool launchAndSignIn(const Context& context);
+    bool readyForTheCopy();
     void openFirstPage();
     void showThumbnails();
     bool writeBack();
@@ -128,7 +138,8 @@ bool FacadeRun::launchAndSignIn(const Context& context) {
     const int64_t result = launch.launched ? StorageServiceLogic::commonLogin(false) : 0;
     if (result == 1) hub()->setLoginStatus(CalendarDataManager::kSignedIn);
     facadeStep("signed in through the facade", result == 1 ? "as \"" + record.fullName.get() + "\"" : "NO: result " + number(result));
-    return result == 1;
+    driver.settle();
+    return result == 1 && nothingInTheWay("after the sign-in");
 }
 
 void FacadeRun::openFirstPage() {
@@ -175,7 +186,42 @@ bool FacadeRun::writeBack() {
     return sent && put == 1 && same;
 }
 
+// What a server folder lists: its names, or the listing's failure.
+struct Listing {
+    int64_t result = 0;
+    std::vector<std::string> names;
+
+    bool holds(const std::string& name) const { return std::find(names.begin(), names.end(), name) != names.end(); }
+    std::string shown() const {
+        if (result != 1) return "listing result " + number(result);
+        std::string text;
+        for (const auto& name : names) text += (text.empty() ? "" : ", ") + name;
+        return "[" + text + "]";
+    }
+};
+
+Listing listingOf(const std::string& folder) {
+    FileInfoList rows;
+    Listing listing;
+    listing.result = StorageServiceLogic::getFolderInfo(folder, rows, true, nullptr);
+    for (const auto& row : rows) listing.names.push_back(fileInformation::textOf(row->displayName));
+    return listing;
+}
+
+// The copy's known start: nothing on screen, the source in Docs, no folder Facade yet.
+bool FacadeRun::readyForTheCopy() {
+    if (!nothingInTheWay("for the copy")) return false;
+    const Listing docs = listingOf("/FOLDER/Docs");
+    const Listing root = listingOf("/FOLDER");
+    const bool source = docs.holds("Welcome.txt");
+    const bool noFolder = root.result == 1 && !root.holds("Facade");
+    if (!source) facadeStep("NOT ready for the copy", "Docs lists " + docs.shown() + ", no Welcome.txt");
+    if (!noFolder) facadeStep("NOT ready for the copy", "My Folder lists " + root.shown() + ", already a folder Facade");
+    return source && noFolder;
+}
+
 bool FacadeRun::copyOntoTakenName() {
+    if (!readyForTheCopy()) return false;
     int64_t completed = -1;
     auto& center = pf::NotificationCenter::defaultCenter();
     const pf::ScopedObserver observer(center, center.addObserver(std::string(OverwriteQuestion::kCopyOverCompleted),
@@ -186,6 +232,14 @@ bool FacadeRun::copyOntoTakenName() {
     const int64_t made = StorageServiceLogic::makeFolder("/FOLDER/Facade");
     const int64_t first = StorageServiceLogic::copyFile(welcome, "/FOLDER/Facade", nullptr, 0, {});
     facadeStep("Docs/Welcome.txt copied into a new folder Facade", pf::format("results %ld, %ld", made, first));
+    // The question comes only where the first copy left its file, with nothing else on screen.
+    const Listing copied = listingOf("/FOLDER/Facade");
+    facadeStep("  folder Facade lists", copied.shown());
+    if (made != 1 || first != 1 || !copied.holds("Welcome.txt") || !nothingInTheWay("for the second copy")) {
+        facadeStep("NOT copied there once more", "the first copy did not leave Facade/Welcome.txt");
+        (void)StorageServiceLogic::deleteFile("/FOLDER/Facade");
+        return false;
+    }
     const int64_t again = StorageServiceLogic::copyFile(welcome, "/FOLDER/Facade", nullptr, 0, {});
     driver.settle();
     facadeStep("copied there once more", pf::format("result %ld, question %@", again, alertTitle()));
@@ -205,6 +259,7 @@ bool FacadeRun::copyOntoTakenName() {
 }
 
 void FacadeRun::lockTakenByAnother() {
+    if (!nothingInTheWay("for the lock")) return;
     const auto handbook = recordOf("/SHAREFILE/Team/Handbook.pdf", 8);
     FileLockError reason;
     const int64_t result = StorageServiceLogic::lockFile(*handbook, true, &reason);
@@ -224,6 +279,7 @@ void FacadeRun::lockTakenByAnother() {
 }
 
 void FacadeRun::mailAndHandOver() {
+    if (!nothingInTheWay("for the mail")) return;
     pf::MailComposeViewController::setCanSendMail(true);
     const auto presenter = delegate->rootNavigation();
     const auto listener = std::make_shared<MailEnd>();

@@ -80,9 +80,13 @@ bool signInOnLoginScreen(const Context& context) {
                 static_cast<long long>(hub->loginStatus()), hub->configDefine->fullName.get().c_str(),
                 inMenu ? "shown" : "NOT shown");
     run.draw(inMenu ? "main-menu" : "login-failed");
+    // The sign-in started the offline update check; the stretches after this one find it ended.
+    std::string check;
+    const bool checked = inMenu && offlineCheckEnded(kOfflineCheckSeconds, check);
+    std::printf("login screen %-34s %s\n", "offline check after the sign-in", checked ? check.c_str() : ("NOT ended: " + check).c_str());
 
     removeCommandService(*hub);
-    return inMenu;
+    return inMenu && checked;
 }
 
 }  // namespace qv::road

@@ -3,11 +3,9 @@
 
 #include "common/commonAppDelegate.h"
 #include "config/CalendarDataManager.h"
-#include "offline/OffLineEngineThread.h"
 #include "offline/OffLineLog.h"
 #include "platform/net/Reachability.h"
 #include "platform/ui/Driver.h"
-#include "storage/OffLineBatchThread.h"
 
 #include <cstdlib>
 #include <string>
@@ -18,20 +16,13 @@ namespace {
 
 bool waitForOfflineCheck(pf::Driver& driver, const std::string& argument, std::string& detail) {
     const double seconds = std::atof(argument.c_str());
-    const auto hub = commonAppDelegate::calDataManger();
-    const auto engine = hub ? hub->offlineThread.get() : nullptr;
-    const OffLineEngineThread* work = engine ? OffLineEngineThread::of(*engine) : nullptr;
-    if (work == nullptr || seconds <= 0) {
-        detail = work ? "offline-check-done takes a number of seconds" : "no offline engine at work";
+    if (seconds <= 0) {
+        detail = "offline-check-done takes a number of seconds";
         return false;
     }
-    if (!driver.runUntil([work] { return work->checksFinished() == work->checksStarted(); }, seconds)) {
-        detail = "the offline check still runs after " + argument + " s";
-        return false;
-    }
+    const bool ended = road::offlineCheckEnded(seconds, detail);
     driver.settle();
-    detail = std::to_string(work->checksFinished()) + " checks ended";
-    return true;
+    return ended;
 }
 
 // "down": every reachability check of the device answers "not reachable" until "up" gives

@@ -4,7 +4,11 @@
 
 #include "app/QuorvaneAppDelegate.h"
 #include "common/commonAppDelegate.h"
+#include "common/AlertQueue.h"
 #include "config/CalendarDataManager.h"
+#include "offline/OffLineEngineThread.h"
+#include "screens/ActivityOverlay.h"
+#include "storage/OffLineBatchThread.h"
 
 #include "CloudServiceSDK/CloudService/ProtocolSecrets.h"
 #include "CloudServiceSDK/CloudService/QuorvaneCloudService.h"
@@ -15,6 +19,8 @@
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/HttpRequest.h"
+#include "platform/time/RunLoop.h"
+#include "platform/ui/AlertController.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/Window.h"
@@ -113,6 +119,39 @@ Drawing keepPicture(const pf::Bytes& png, const std::filesystem::path& folder, c
 
 Drawing drawWindow(const pf::Window& window, const std::filesystem::path& folder, const std::string& name) {
     return keepPicture(pf::Renderer::renderPNG(window, 2), folder, name);
+}
+
+bool offlineCheckEnded(double seconds, std::string& detail) {
+    const auto hub = commonAppDelegate::calDataManger();
+    const auto engine = hub ? hub->offlineThread.get() : nullptr;
+    const OffLineEngineThread* work = engine ? OffLineEngineThread::of(*engine) : nullptr;
+    if (work == nullptr) {
+        detail = "no offline engine at work";
+        return false;
+    }
+    if (!pf::RunLoop::main()->runUntil([work] { return work->checksFinished() == work->checksStarted(); }, seconds)) {
+        detail = "the offline check still runs after " + std::to_string(static_cast<int>(seconds)) + " s";
+        return false;
+    }
+    // The check hands its overlay's end to the main queue.
+    pf::RunLoop::main()->runPending();
+    detail = std::to_string(work->checksFinished()) + " checks ended";
+    return true;
+}
+
+std::string inTheWay(const pf::Window& window) {
+    const auto root = window.rootViewController();
+    const auto presented = root ? root->presentedViewController() : nullptr;
+    if (const auto alert = std::dynamic_pointer_cast<pf::AlertController>(presented)) {
+        return "an alert is up: \"" + alert->title() + "\" / \"" + alert->message() + "\"";
+    }
+    if (presented) return "a screen is presented: \"" + presented->title() + "\"";
+    if (AlertQueue::waitingCount() > 0) return std::to_string(AlertQueue::waitingCount()) + " alerts wait for the overlay";
+    const auto delegate = std::dynamic_pointer_cast<QuorvaneAppDelegate>(pf::Application::shared().delegate());
+    if (delegate && delegate->overlay().isShown()) {
+        return "the activity overlay spins: \"" + delegate->overlay().activityTitle().value_or("") + "\"";
+    }
+    return {};
 }
 
 std::string inSandbox(const std::string& path) {

@@ -71,6 +71,18 @@ Drawing drawWindow(const pf::Window& window, const std::filesystem::path& folder
 // A path inside the sandbox as "<sandbox>/…": the sandbox may be a folder that goes away.
 std::string inSandbox(const std::string& path);
 
+// The offline update check that the last sign-in on the login screen (or a return to the
+// foreground) started on the shell's hub has ended, waited for up to `seconds` with the main
+// loop turning (its overlay shows and goes meanwhile, as it does for a person). False when
+// there is no engine at work or the check still runs; `detail` says which, or how many
+// checks ended.
+bool offlineCheckEnded(double seconds, std::string& detail);
+// How long a stretch waits for that check (it ends in a few seconds on an idle machine).
+inline constexpr double kOfflineCheckSeconds = 60;
+// What a stretch finds on screen before a step that asks the person something: empty when
+// nothing is presented and no overlay spins, else what is in the way (a failure names it).
+std::string inTheWay(const pf::Window& window);
+
 void showSandbox();
 void showEdition();
 void showConfigRecord();

@@ -74,6 +74,13 @@ struct ServicesRun {
         return listing->commandRes;
     }
 
+    // True when the screen is as a step expects it: nothing presented, no overlay; else says what is.
+    bool nothingInTheWay(const char* before) const {
+        const std::string found = inTheWay(*delegate->window);
+        if (!found.empty()) servicesStep(std::string("NOT ready ") + before, found);
+        return found.empty();
+    }
+
     bool launchAndSignIn(const Context& context);
     void showPush();
     void receiveDocument();
@@ -88,6 +95,7 @@ bool ServicesRun::launchAndSignIn(const Context& context) {
     driver = pf::Driver(delegate->window);
     driver.settle();
     servicesStep("launched onto the login screen", launch.launched && loginScreenOnTop() ? "yes" : "NO");
+    if (!nothingInTheWay("for the sign-in")) return false;
 
     const auto screen = std::dynamic_pointer_cast<LoginViewController>(delegate->rootNavigation()->viewControllers().front());
     const std::pair<std::shared_ptr<pf::TextField>, std::string> fields[] = {{screen->compField(), demoValue("companyCode")},
@@ -99,7 +107,12 @@ bool ServicesRun::launchAndSignIn(const Context& context) {
     driver.settle();
     const bool signedIn = tapped && hub()->loginStatus() == CalendarDataManager::kSignedIn;
     servicesStep("signed in on the login screen", signedIn ? "as \"" + hub()->configDefine->fullName.get() + "\"" : "NO: " + driver.lastError());
-    return signedIn;
+    // The notices below come to a screen where the sign-in's offline check has ended.
+    std::string check;
+    const bool checked = signedIn && offlineCheckEnded(kOfflineCheckSeconds, check);
+    driver.settle();
+    servicesStep("offline check after the sign-in", checked ? check : "NOT ended: " + check);
+    return checked && nothingInTheWay("signed in");
 }
 
 void ServicesRun::showPush() {
@@ -171,7 +184,8 @@ bool showSessionServices(const Context& context) {
     if (walked) {
         run.showPush();
         run.receiveDocument();
-        walked = run.switchMemoOff(context) && run.refuseTheDevice(context);
+        walked = run.nothingInTheWay("for the policy switch") && run.switchMemoOff(context) &&
+                 run.nothingInTheWay("for the refusal") && run.refuseTheDevice(context);
     }
     pf::Application::shared().terminate();
     return walked;

@@ -19,7 +19,13 @@ void runOnNextTurn(ViewController::Completion completion) {
 
 ViewController::ViewController() = default;
 
-ViewController::~ViewController() = default;
+ViewController::~ViewController() {
+    // Only when a context that still had screens waiting goes itself; said, never silent.
+    for (const auto& waiting : waiting_) {
+        std::fprintf(stderr, "pf: \"%s\", waiting to be presented on \"%s\", went with it\n",
+                     waiting.controller->title().c_str(), title_.c_str());
+    }
+}
 
 // ---- the view
 
@@ -174,24 +180,33 @@ void ViewController::presentViewController(const std::shared_ptr<ViewController>
     PF_REQUIRE_MAIN_THREAD();
     auto context = presentationContext();
     Window* window = hostWindow();
-    if (!controller || controller == context || controller->presenting_.lock()) return;
-    if (context->presented_ || !window) {
-        std::fprintf(stderr, "pf: cannot present \"%s\": %s\n", controller->title().c_str(),
-                     window ? "something is already presented" : "the presenter is in no window");
+    if (!controller || controller == context || controller->presenting_.lock() || controller->isWaitingToBePresented()) return;
+    if (!window) {
+        std::fprintf(stderr, "pf: cannot present \"%s\": the presenter is in no window\n", controller->title().c_str());
         return;
     }
+    if (context->presented_) {
+        controller->waitingOn_ = context;
+        context->waiting_.push_back({controller, animated, std::move(completion)});
+        return;
+    }
+    context->presentNow(*window, controller, animated, std::move(completion));
+}
+
+void ViewController::presentNow(Window& window, const std::shared_ptr<ViewController>& controller, bool animated,
+                                Completion completion) {
     // The controller whose full-screen view this presentation hides.
-    auto covered = Application::topFullScreenController(*window);
-    context->presented_ = controller;
-    controller->presenting_ = context;
+    auto covered = Application::topFullScreenController(window);
+    presented_ = controller;
+    controller->presenting_ = shared_from_this();
     controller->beingPresented_ = true;
     auto view = controller->view();
-    view->setFrame(window->bounds());
+    view->setFrame(window.bounds());
     controller->beginAppearanceTransition(true, animated);
     const bool hides = controller->coversPresenter() && covered;
     if (hides) covered->beginAppearanceTransition(false, animated);
-    window->addSubview(view);
-    controller->host_ = window->weak_from_this();
+    window.addSubview(view);
+    controller->host_ = window.weak_from_this();
     if (hides) {
         controller->covered_ = covered;
         covered->view()->removeFromSuperview();
@@ -202,9 +217,31 @@ void ViewController::presentViewController(const std::shared_ptr<ViewController>
     runOnNextTurn(std::move(completion));
 }
 
+void ViewController::presentNextWaiting() {
+    if (presented_ || beingDismissed_ || waiting_.empty()) return;
+    Window* window = hostWindow();
+    if (!window) return;  // they wait on until this context is shown and presents again
+    WaitingPresentation next = std::move(waiting_.front());
+    waiting_.erase(waiting_.begin());
+    next.controller->waitingOn_.reset();
+    presentNow(*window, next.controller, next.animated, std::move(next.completion));
+}
+
+bool ViewController::leaveWaitingQueue(Completion& completion) {
+    const auto context = waitingOn_.lock();
+    if (!context) return false;
+    std::erase_if(context->waiting_, [this](const WaitingPresentation& waiting) { return waiting.controller.get() == this; });
+    waitingOn_.reset();
+    runOnNextTurn(std::move(completion));
+    return true;
+}
+
+size_t ViewController::waitingPresentationCount() { return presentationContext()->waiting_.size(); }
+
 void ViewController::dismissViewControllerAnimated(bool animated, Completion completion) {
     PF_REQUIRE_MAIN_THREAD();
     auto context = presentationContext();
+    if (context->leaveWaitingQueue(completion)) return;
     if (context->presented_) {
         context->dismissPresented(animated, std::move(completion));
     } else if (auto presenter = context->presenting_.lock()) {
@@ -237,8 +274,15 @@ void ViewController::dismissPresented(bool animated, Completion completion) {
     controller->host_.reset();
     controller->endAppearanceTransition();
     if (reveal) covered->endAppearanceTransition();
+    // What waited on the controller that went waits here now, after what already waits here.
+    for (auto& waiting : controller->waiting_) {
+        waiting.controller->waitingOn_ = weak_from_this();
+        waiting_.push_back(std::move(waiting));
+    }
+    controller->waiting_.clear();
     controller->beingDismissed_ = false;
     runOnNextTurn(std::move(completion));
+    presentNextWaiting();
 }
 
 std::shared_ptr<ViewController> ViewController::topmost(const std::shared_ptr<ViewController>& root) {

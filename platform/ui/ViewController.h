@@ -105,15 +105,22 @@ public:
     void setModalPresentationStyle(ModalPresentationStyle style) { presentationStyle_ = style; }
     ModalTransitionStyle modalTransitionStyle() const { return transitionStyle_; }
     void setModalTransitionStyle(ModalTransitionStyle style) { transitionStyle_ = style; }
-    // Completions run on the next turn of the main run loop. Presenting while something is
-    // already presented, or from a controller in no window, does nothing (and is logged).
+    // Completions run on the next turn of the main run loop. Presenting while the context
+    // already presents something waits: the controller is presented when what is presented
+    // there goes, after every controller that waited before it (first asked, first shown).
+    // Presenting from a controller in no window does nothing (and is logged).
     void presentViewController(const std::shared_ptr<ViewController>& controller, bool animated,
                                Completion completion = {});
     // Dismisses what this controller (or its context) presents; when it presents nothing,
-    // asks its presenter to dismiss it.
+    // asks its presenter to dismiss it. A controller still waiting to be presented leaves
+    // the queue instead (its completion runs on the next turn, as a dismissal's does).
     void dismissViewControllerAnimated(bool animated, Completion completion = {});
     std::shared_ptr<ViewController> presentedViewController() const;
     std::shared_ptr<ViewController> presentingViewController() const;
+    // Whether the controller waits for its context's presented controller to go.
+    bool isWaitingToBePresented() const { return !waitingOn_.expired(); }
+    // How many controllers wait to be presented on this controller's context.
+    size_t waitingPresentationCount();
     bool isBeingPresented() const { return beingPresented_; }
     bool isBeingDismissed() const { return beingDismissed_; }
 
@@ -132,6 +139,15 @@ private:
     std::shared_ptr<ViewController> presentationContext();
     Window* hostWindow();
     void dismissPresented(bool animated, Completion completion);
+    void presentNow(Window& window, const std::shared_ptr<ViewController>& controller, bool animated, Completion completion);
+    void presentNextWaiting();
+    bool leaveWaitingQueue(Completion& completion);
+
+    struct WaitingPresentation {
+        std::shared_ptr<ViewController> controller;
+        bool animated = false;
+        Completion completion;
+    };
 
     std::shared_ptr<View> view_;
     AppearState appearState_ = AppearState::Disappeared;
@@ -152,6 +168,8 @@ private:
     std::weak_ptr<ViewController> presenting_;
     std::weak_ptr<ViewController> covered_;  // the full-screen controller this presentation hid
     std::weak_ptr<View> host_;               // the window showing this presentation
+    std::vector<WaitingPresentation> waiting_;  // on a context: asked while it presented, in order
+    std::weak_ptr<ViewController> waitingOn_;   // the context this controller waits on
     bool beingPresented_ = false;
     bool beingDismissed_ = false;
 };

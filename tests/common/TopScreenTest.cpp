@@ -1,3 +1,5 @@
+#include "common/AlertQueue.h"
+#include "common/AlertView.h"
 #include "common/QVCommon.h"
 #include "common/SystemHelpers.h"
 #include "common/commonAppDelegate.h"
@@ -8,13 +10,17 @@
 #include "platform/time/RunLoop.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Driver.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -29,6 +35,7 @@ protected:
         pf::Reachability::clearForcedStatus();
         pf::Localization::clearTable();
         pf::resetDispatchForTesting();
+        qv::AlertQueue::resetForTesting();
         pf::Application::shared().reset();
     }
 
@@ -86,6 +93,40 @@ TEST_F(TopScreen, FromAnotherThreadPresentsOnTheMainLoop) {
     other.join();
     EXPECT_EQ(navigation_->presentedViewController(), nullptr);
     EXPECT_TRUE(pf::RunLoop::main()->runUntil([&] { return navigation_->presentedViewController() == alert; }, 10));
+}
+
+// Alerts raised in one turn, from the main thread and from others, reach the person one at a
+// time in the order raised: an alert never covers another. A follow-up raised by an answer
+// comes after those already waiting; an alert a caller dismisses before its turn never shows.
+TEST_F(TopScreen, AlertsRaisedTogetherReachThePersonInOrder) {
+    makeWindow();
+    pf::Driver driver(commonAppDelegate::window());
+    std::vector<std::string> answered;
+    const auto ask = [&answered](const std::string& title, std::function<void()> then = {}) {
+        return qv::AlertView::alertWithTitle(title, "", "yes", [&answered, title, then] {
+            answered.push_back(title);
+            if (then) then();
+        }, "no", {});
+    };
+    ask("first", [&] { ask("follow-up"); });
+    std::thread other([] { qv::AlertView::alertWithTitle("from a worker"); });
+    other.join();
+    const auto withdrawn = ask("withdrawn");
+    ask("second");
+    withdrawn->dismissViewControllerAnimated(false);
+    driver.settle();
+
+    std::vector<std::string> seen;
+    while (const auto alert = driver.visibleAlert()) {
+        seen.push_back(alert->title());
+        ASSERT_TRUE(driver.tapAlertAction(alert->actions().size() > 1 ? "yes" : alert->actions()[0]->title()))
+            << driver.lastError();
+        driver.settle();
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"first", "second", "from a worker", "follow-up"}))
+        << "the worker's alert arrives through the main queue, after what this turn raised";
+    EXPECT_EQ(answered, (std::vector<std::string>{"first", "second", "follow-up"}));
+    EXPECT_EQ(navigation_->waitingPresentationCount(), 0u);
 }
 
 TEST_F(TopScreen, NetworkErrorAlertOnlyWithoutNetwork) {

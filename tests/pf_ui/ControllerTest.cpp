@@ -152,8 +152,6 @@ TEST_F(ControllerTest, PresentAndDismissOrderAndChain) {
     pf::RunLoop::main()->runPending();
     EXPECT_EQ(completions, 1);
 
-    root->presentViewController(second, false);  // refused: already presenting
-    EXPECT_EQ(second->presentingViewController(), nullptr);
     modal->presentViewController(second, false);
     take();
 
@@ -166,6 +164,55 @@ TEST_F(ControllerTest, PresentAndDismissOrderAndChain) {
     EXPECT_EQ(nav->view()->window(), window.get());
     pf::RunLoop::main()->runPending();
     EXPECT_EQ(completions, 2);
+}
+
+// Asked while the context presents, a controller waits and comes when what is presented
+// goes, in the order asked; one dismissed while it waits leaves the queue; what waited on a
+// controller that is dismissed waits on its presenter instead. Nothing is dropped.
+TEST_F(ControllerTest, PresentationsAskedWhileOneIsUpWaitTheirTurn) {
+    auto root = make("Root");
+    auto nav = pf::NavigationController::create(root);
+    auto window = show(nav);
+    auto first = make("First"), second = make("Second"), third = make("Third"), gone = make("Gone");
+    root->presentViewController(first, false);
+    int shown = 0;
+    root->presentViewController(second, false, [&] { ++shown; });
+    nav->presentViewController(gone, false);
+    root->presentViewController(third, false);
+    EXPECT_TRUE(second->isWaitingToBePresented());
+    EXPECT_EQ(nav->waitingPresentationCount(), 3u);
+    EXPECT_EQ(nav->presentedViewController(), first);
+
+    int left = 0;
+    gone->dismissViewControllerAnimated(false, [&] { ++left; });
+    EXPECT_FALSE(gone->isWaitingToBePresented());
+    EXPECT_EQ(nav->waitingPresentationCount(), 2u);
+    take();
+
+    first->dismissViewControllerAnimated(false);
+    EXPECT_EQ(nav->presentedViewController(), second);
+    EXPECT_EQ(take(), (Log{"First willDisappear", "Root willAppear", "First didDisappear", "Root didAppear",
+                           "Second loadView", "Second viewDidLoad", "Second willAppear", "Root willDisappear",
+                           "Root didDisappear", "Second didAppear"}));
+    pf::RunLoop::main()->runPending();
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(left, 1);
+
+    // Third waits on the navigation; a fourth asked of Second waits on Second, and moves down
+    // to the navigation behind Third when Second goes.
+    auto fourth = make("Fourth"), over = make("Over");
+    second->presentViewController(over, false);
+    second->presentViewController(fourth, false);
+    EXPECT_TRUE(fourth->isWaitingToBePresented());
+    nav->dismissViewControllerAnimated(false);
+    EXPECT_EQ(nav->presentedViewController(), third);
+    EXPECT_TRUE(fourth->isWaitingToBePresented());
+    third->dismissViewControllerAnimated(false);
+    EXPECT_EQ(nav->presentedViewController(), fourth);
+    fourth->dismissViewControllerAnimated(false);
+    EXPECT_EQ(nav->presentedViewController(), nullptr);
+    EXPECT_EQ(nav->waitingPresentationCount(), 0u);
+    EXPECT_TRUE(root->isVisible());
 }
 
 TEST_F(ControllerTest, PoppedAndDismissedControllersAreReleased) {

@@ -1,5 +1,7 @@
 // The counted activity overlay: titles, levels, the progress tick, the pause of a filled bar,
 // the close button and the touches it swallows.
+#include "common/AlertQueue.h"
+#include "common/AlertView.h"
 #include "common/QVActivityLabel.h"
 #include "screens/ActivityOverlay.h"
 
@@ -7,8 +9,11 @@
 
 #include "CloudServiceSDK/CloudService/CloudServiceCommand.h"
 #include "CloudServiceSDK/CloudService/RequestWait.h"
+#include "platform/foundation/Localization.h"
 #include "platform/time/Clock.h"
 #include "platform/time/RunLoop.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/ApplicationDelegate.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 
@@ -29,6 +34,7 @@ protected:
     }
     void TearDown() override {
         overlay.reset();
+        qv::AlertQueue::resetForTesting();
         qv::RequestWait::setCancelPressed(false);
         ScreenTest::TearDown();
     }
@@ -113,6 +119,44 @@ TEST_F(ActivityOverlayTest, WhileShownOnlyTheCloseButtonTakesATouch) {
     ASSERT_TRUE(driver.tap(overlay->closeButton()));
     EXPECT_TRUE(qv::RequestWait::cancelPressed()) << "the close button cancels on touch down";
     EXPECT_TRUE(overlay->isShown()) << "the overlay stays until its owner hides it";
+}
+
+// An alert raised while the overlay spins is shown once the overlay goes; one that was up
+// before stays above the overlay and can be answered; the question the covered work asks
+// itself shows over the overlay at once. An overlay that goes while shown holds nothing back.
+TEST_F(ActivityOverlayTest, AlertsRaisedWhileItSpinsWaitForItToGo) {
+    auto delegate = std::make_shared<pf::ApplicationDelegate>();
+    delegate->window = window;
+    pf::Application::shared().setDelegate(delegate);
+
+    qv::AlertView::alertWithTitle("before");
+    overlay->show("word_loading");
+    qv::AlertView::alertWithTitle("while it spins");
+    driver.settle();
+    EXPECT_EQ(qvtest::visibleAlertTitle(driver), "before");
+    ASSERT_TRUE(driver.tapAlertAction(pf::localized("alert_ok"))) << driver.lastError();
+    driver.settle();
+    EXPECT_EQ(driver.visibleAlert(), nullptr) << "the alert raised under the overlay waits for it";
+    EXPECT_EQ(qv::AlertQueue::waitingCount(), 1u);
+
+    {
+        const qv::AlertQueue::AskingUnderOverlay asking;
+        qv::AlertView::alertWithTitle("the work's own question");
+    }
+    ASSERT_TRUE(driver.tapAlertAction(pf::localized("alert_ok"))) << "shown over the overlay: " << driver.lastError();
+    driver.settle();
+
+    overlay->hide();
+    driver.settle();
+    EXPECT_EQ(qvtest::visibleAlertTitle(driver), "while it spins");
+    ASSERT_TRUE(driver.tapAlertAction(pf::localized("alert_ok"))) << driver.lastError();
+
+    overlay->show("word_loading");
+    qv::AlertView::alertWithTitle("after the overlay went");
+    overlay.reset();
+    driver.settle();
+    EXPECT_EQ(qvtest::visibleAlertTitle(driver), "after the overlay went");
+    EXPECT_FALSE(qv::AlertQueue::isHeldForOverlay());
 }
 
 }  // namespace
