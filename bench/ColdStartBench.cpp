@@ -5,7 +5,8 @@
 //     menu; the clock runs from the launch until the process prints that the menu showed;
 //   - the anchor: libcurl doing the sign-in's two requests (the server's version, then the
 //     account) on a new connection each, against the same emulator.
-// Medians of 9 rounds. Goal: the cold start under 300 ms on two cores.
+// Medians of 9 rounds, the launch's syncs counted beside its time (a counter preloaded into
+// the process reports each). Goals: the cold start under 300 ms on two cores, at most 10 syncs.
 #include "bench/QuietServer.h"
 #include "platform/foundation/FileUtil.h"
 #include "platform/foundation/Sandbox.h"
@@ -113,9 +114,12 @@ public:
         const std::string server = emulator().url();
         const std::string pictures = home + "/pictures";
         const std::string homeVariable = "QUORVANE_HOME=" + home;
-        std::vector<char*> environment{const_cast<char*>(homeVariable.c_str())};
+        // The syncs are counted by the preloaded counter's lines on the standard output.
+        const std::string preload = std::string("LD_PRELOAD=") + QV_SYNC_COUNTER;
+        std::vector<char*> environment{const_cast<char*>(homeVariable.c_str()), const_cast<char*>(preload.c_str())};
         for (char** variable = environ; *variable; ++variable) {
-            if (!std::string_view(*variable).starts_with("QUORVANE_HOME=")) environment.push_back(*variable);
+            const std::string_view name(*variable);
+            if (!name.starts_with("QUORVANE_HOME=") && !name.starts_with("LD_PRELOAD=")) environment.push_back(*variable);
         }
         environment.push_back(nullptr);
         const char* arguments[] = {QV_APPLICATION_EXECUTABLE, "--server", server.c_str(), "--script", script.c_str(),
@@ -164,8 +168,18 @@ private:
     std::FILE* output_ = nullptr;
 };
 
-// Launch to the main menu in a fresh sandbox; -1 when the menu never showed.
-double coldStartMilliseconds(const std::string& folder, int round) {
+// The syncs the counter reported among the lines read.
+int syncsIn(const std::string& transcript) {
+    int syncs = 0;
+    for (size_t at = transcript.find("qv-sync\n"); at != std::string::npos; at = transcript.find("qv-sync\n", at + 1)) {
+        ++syncs;
+    }
+    return syncs;
+}
+
+// Launch to the main menu in a fresh sandbox; -1 when the menu never showed. `syncs`: those
+// made until then.
+double coldStartMilliseconds(const std::string& folder, int round, int& syncs) {
     const std::string home = folder + "/home-" + std::to_string(round);
     const std::string script = folder + "/sign-in.script";
     std::string transcript;
@@ -173,6 +187,7 @@ double coldStartMilliseconds(const std::string& folder, int round) {
     LaunchedApplication application(home, script);
     const bool inMenu = application.waitForLine(kMenuShownLine, transcript);
     const double elapsed = millisecondsSince(start);
+    syncs = syncsIn(transcript);
     const bool ended = application.exited();
     std::filesystem::remove_all(home);
     if (!inMenu || !ended) {
@@ -185,15 +200,18 @@ double coldStartMilliseconds(const std::string& folder, int round) {
 void BM_ColdStartOfTheExecutableToMainMenuAgainstCurlSignIn(benchmark::State& state) {
     const pf::TemporarySandbox folder;
     const std::string& work = folder.path();
-    if (!pf::FileUtil::writeAtomically(work + "/sign-in.script", std::string(kSignInScript))) {
+    if (!pf::FileUtil::writeCrashSafe(work + "/sign-in.script", std::string(kSignInScript))) {
         state.SkipWithError("the script could not be written");
         return;
     }
     std::vector<double> starts;
     std::vector<double> signIns;
+    std::vector<double> syncCounts;
     for (auto _ : state) {
         for (int round = 0; round < kRounds; ++round) {
-            starts.push_back(coldStartMilliseconds(work, round));
+            int syncs = 0;
+            starts.push_back(coldStartMilliseconds(work, round, syncs));
+            syncCounts.push_back(syncs);
             signIns.push_back(curlSignInMilliseconds());
         }
     }
@@ -207,10 +225,11 @@ void BM_ColdStartOfTheExecutableToMainMenuAgainstCurlSignIn(benchmark::State& st
     state.counters["cold_start_ms"] = start;
     state.counters["curl_sign_in_ms"] = signIn;
     state.counters["ratio"] = start / signIn;
+    state.counters["syncs"] = median(syncCounts);
     std::fprintf(stderr,
-                 "cold start of the quorvane process to the main menu: median of %d %.1f ms, curl sign-in round trip "
-                 "%.2f ms, ratio %.1f (goal < 300 ms)\n",
-                 kRounds, start, signIn, start / signIn);
+                 "cold start of the quorvane process to the main menu: median of %d %.1f ms with %.0f syncs (goal <= 10), "
+                 "curl sign-in round trip %.2f ms, ratio %.1f (goal < 300 ms)\n",
+                 kRounds, start, median(syncCounts), signIn, start / signIn);
 }
 BENCHMARK(BM_ColdStartOfTheExecutableToMainMenuAgainstCurlSignIn)
     ->Unit(benchmark::kMillisecond)

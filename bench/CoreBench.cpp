@@ -41,7 +41,7 @@ public:
             state ^= state << 5;
             byte = static_cast<uint8_t>(state);
         }
-        if (!pf::FileUtil::writeAtomically(path_, data)) std::abort();
+        if (!pf::FileUtil::writeCrashSafe(path_, data)) std::abort();
     }
     ~LargeFile() { pf::FileUtil::remove(path_); }
     const std::string& path() const { return path_; }

@@ -303,7 +303,7 @@ void BM_OfflineThumbnail4000x3000At512AgainstLibjpeg(benchmark::State& state) {
     pf::Bytes stored = jpeg;
     stored.insert(stored.begin(), qv::CloudServiceCommand::kOfflineHeadBytes, 'h');
     const std::string anchorFile = qv::Path::fullPathOfTempFile("anchor-thumbnail.jpg", "image");
-    bool done = pf::FileUtil::writeAtomically(copy, stored);
+    bool done = pf::FileUtil::writeCrashSafe(copy, stored);
     double clientSeconds = 0, anchorSeconds = 0;
     for (auto _ : state) {
         const auto start = Clock::now();
@@ -316,7 +316,7 @@ void BM_OfflineThumbnail4000x3000At512AgainstLibjpeg(benchmark::State& state) {
         const size_t head = std::min(body.size(), qv::CloudServiceCommand::kOfflineHeadBytes);
         body.erase(body.begin(), body.begin() + static_cast<std::ptrdiff_t>(head));
         const pf::Bytes encoded = encodeJpeg(areaScaled(decodeJpeg(body, 512), 512, 384));
-        done = done && pf::FileUtil::writeAtomically(anchorFile, encoded);
+        done = done && pf::FileUtil::writeCrashSafe(anchorFile, encoded);
         anchorSeconds += secondsSince(anchorStart);
     }
     (void)pf::FileUtil::remove(copy);
@@ -440,14 +440,14 @@ void BM_ViewerHalvesA4000x3000PageAgainstLibjpeg(benchmark::State& state) {
     double clientSeconds = 0, anchorSeconds = 0;
     bool done = true;
     for (auto _ : state) {
-        done = done && pf::FileUtil::writeAtomically(page, jpeg);
+        done = done && pf::FileUtil::writeCrashSafe(page, jpeg);
         const auto start = Clock::now();
         const pf::Image half = source.readPageHalvingIfLarge(page);
         clientSeconds += secondsSince(start);
         done = done && half.size() == pf::Size{width / 2, height / 2};
         const auto anchorStart = Clock::now();
         const pf::Bytes body = pf::FileUtil::read(page).value_or(pf::Bytes());
-        done = done && pf::FileUtil::writeAtomically(anchorFile, encodeJpeg(decodeJpeg(body, static_cast<unsigned>(width / 2))));
+        done = done && pf::FileUtil::writeCrashSafe(anchorFile, encodeJpeg(decodeJpeg(body, static_cast<unsigned>(width / 2))));
         anchorSeconds += secondsSince(anchorStart);
     }
     (void)pf::FileUtil::remove(page);

@@ -3,26 +3,35 @@
 //     (MemoOpeningText), beside ICU's converter alone turning the same bytes into UTF-16;
 //     goal: at most 1.5 times the converter's time;
 //   - openFile: on a PDF with the page viewer on, from the call until the page viewer is
-//     pushed (the first page image fetched from the emulator each time, the download history
-//     emptied first), beside libcurl fetching the same page image with the same headers from
-//     the same emulator; goal: at most 2 times libcurl's time.
+//     pushed and has made its first page's thumbnail and low-quality copy (the page fetched
+//     from the emulator each time: the download history and the page files emptied first,
+//     untimed), beside libcurl fetching the same page image with the same headers from the
+//     same emulator, decoding it, making the same thumbnail and low-quality encodes and writing
+//     the same three files; goal: at most 1.3 times the anchor's time, the median of ten
+//     alternating rounds.
 #include "bench/Elapsed.h"
 #include "bench/QuietServer.h"
+#include "bench/RoundRatios.h"
 #include "bench/WorkSize.h"
 #include "CloudServiceSDK/CloudService/CloudService.h"
 #include "CloudServiceSDK/CloudService/CommandFactory.h"
 #include "CloudServiceSDK/CloudService/CommandParameter.h"
 #include "CloudServiceSDK/CloudService/HistoryBuffer.h"
+#include "CloudServiceSDK/CloudService/Path.h"
 #include "CloudServiceSDK/CloudService/QuorvaneCloudService.h"
 #include "CloudServiceSDK/CloudService/StorageServiceConfig.h"
 #include "CloudServiceSDK/CloudService/fileInformation.h"
 #include "app/RoomConnections.h"
+#include "common/GeometryHelpers.h"
 #include "common/commonAppDelegate.h"
 #include "config/AppConfig.h"
 #include "config/CalendarDataManager.h"
 #include "config/ConfigInfo.h"
 #include "config/Settings.h"
+#include "platform/foundation/FileUtil.h"
 #include "platform/foundation/Sandbox.h"
+#include "platform/graphics/Image.h"
+#include "platform/time/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/Reachability.h"
 #include "platform/ui/NavigationController.h"
@@ -232,6 +241,35 @@ struct PdfSession {
         return pushed;
     }
 
+    // The page files the viewer made go, so that the next open fetches and derives its page
+    // again. Untimed.
+    static void forgetPages() {
+        std::error_code error;
+        for (const char* category : {"CacheFile", "pdf_image"}) {
+            std::filesystem::remove_all(pf::FileUtil::join(qv::Path::temporaryDirectory(), category), error);
+        }
+    }
+    // The first page's low-quality copy is below the temporary folder: the viewer's work of the
+    // open is done.
+    static bool lowQualityPageMade() {
+        std::error_code error;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(qv::Path::temporaryDirectory(), error)) {
+            if (entry.path().filename().string().ends_with("_low.jpg")) return true;
+        }
+        return false;
+    }
+    // From the call until the page viewer is pushed and has made its first page's thumbnail and
+    // low-quality copy; false when something else showed or the copy never came.
+    bool openAndDeriveOnce() {
+        hub->cloudSrv->historyBuffer().clearAllBuffer();
+        qv::StorageServiceLogic::openFile(record(), nullptr, false, navigation);
+        const bool pushed = std::dynamic_pointer_cast<qv::PdfImageViewController>(navigation->topViewController()) != nullptr;
+        const bool derived = pushed && pf::RunLoop::main()->runUntil([] { return lowQualityPageMade(); }, 10,
+                                                                    pf::RunLoop::VirtualTime::hold);
+        (void)navigation->popToRootViewControllerAnimated(false);
+        return derived;
+    }
+
     pf::TemporarySandbox sandbox;
     std::unique_ptr<qvserver::Server> server;
     std::string url;
@@ -265,6 +303,9 @@ public:
     // The page image's size, or 0 after a failure.
     size_t fetch() {
         std::string body;
+        return fetch(body);
+    }
+    size_t fetch(std::string& body) {
         curl_easy_setopt(handle_.get(), CURLOPT_URL, url_.c_str());
         curl_easy_setopt(handle_.get(), CURLOPT_WRITEDATA, &body);
         long status = 0;
@@ -279,6 +320,22 @@ private:
     std::string url_;
 };
 
+// The anchor's side of one open: the page image fetched and written, decoded, its thumbnail
+// and low-quality copy made and written as the viewer's are (crash-safe).
+bool fetchAndDerive(PageFetcher& curl, const std::string& folder) {
+    std::string body;
+    if (curl.fetch(body) == 0) return false;
+    const pf::Bytes bytes(body.begin(), body.end());
+    const pf::Image image = pf::Image::decode(bytes);
+    const pf::Size size = image.size();
+    if (size.height <= 0) return false;
+    const pf::Bytes thumb = qv::resizeImage(image, {80 * size.width / size.height, 80}).pngData();
+    const pf::Bytes low = qv::resizeImage(image, qv::aspectFitRectInRect(size, {0, 0, 375, 375}).size).jpegData(0.5);
+    return pf::FileUtil::writeCrashSafe(folder + "/page_p1.jpg", bytes) &&
+           pf::FileUtil::writeCrashSafe(folder + "/page_p1_thumb.png", thumb) &&
+           pf::FileUtil::writeCrashSafe(folder + "/page_p1_low.jpg", low);
+}
+
 void BM_OpenPdfAgainstCurl(benchmark::State& state) {
     PdfSession session;
     if (!session.signedIn || !session.openOnce()) {
@@ -286,36 +343,57 @@ void BM_OpenPdfAgainstCurl(benchmark::State& state) {
         return;
     }
     PageFetcher curl(session.url + session.pageTarget, session.hub->configDefine->authorization.get());
-    if (curl.fetch() == 0) {
+    // Outside the temporary folder, where the client's copies are looked for.
+    const std::string anchorFolder = pf::FileUtil::join(pf::Sandbox::library(), "open-anchor");
+    if (curl.fetch() == 0 || !pf::FileUtil::createDirectories(anchorFolder)) {
         state.SkipWithError("libcurl could not fetch the page image");
         return;
     }
     double openSeconds = 0;
     double curlSeconds = 0;
+    qvbench::RoundRatios ratios;
+    int round = 0;
+    bool done = true;
     for (auto _ : state) {
-        auto start = Clock::now();
-        for (int i = 0; i < openRounds(); ++i) {
-            if (curl.fetch() == 0) state.SkipWithError("libcurl's fetch failed");
+        const bool clientFirst = ++round % 2 == 0;
+        double times[2] = {0, 0};
+        for (int side = 0; side < 2 && done; ++side) {
+            if ((side == 0) == clientFirst) {
+                double spent = 0;
+                for (int i = 0; i < openRounds() && done; ++i) {
+                    PdfSession::forgetPages();
+                    const auto start = Clock::now();
+                    done = session.openAndDeriveOnce();
+                    spent += secondsSince(start);
+                }
+                times[0] = spent;
+            } else {
+                const auto start = Clock::now();
+                for (int i = 0; i < openRounds() && done; ++i) done = fetchAndDerive(curl, anchorFolder);
+                times[1] = secondsSince(start);
+            }
         }
-        curlSeconds += secondsSince(start);
-        start = Clock::now();
-        for (int i = 0; i < openRounds(); ++i) {
-            if (!session.openOnce()) state.SkipWithError("the page viewer was not pushed");
-        }
-        openSeconds += secondsSince(start);
+        openSeconds += times[0];
+        curlSeconds += times[1];
+        ratios.add(times[0], times[1]);
     }
-    if (state.error_occurred()) return;
+    std::error_code error;
+    std::filesystem::remove_all(anchorFolder, error);
+    if (!done || ratios.empty()) {
+        state.SkipWithError("the page viewer was not pushed, its page not derived, or libcurl's fetch failed");
+        return;
+    }
     const double rounds = static_cast<double>(openRounds()) * static_cast<double>(state.iterations());
     const double openMs = openSeconds / rounds * 1e3;
     const double curlMs = curlSeconds / rounds * 1e3;
     state.counters["open_ms"] = openMs;
     state.counters["curl_ms"] = curlMs;
-    state.counters["ratio"] = openMs / curlMs;
+    state.counters["ratio"] = ratios.median();
     std::fprintf(stderr,
-                 "openFile on a PDF to the pushed page viewer: %.3f ms; libcurl fetching its first page image: %.3f ms; "
-                 "ratio %.2f (goal <= 2)\n",
-                 openMs, curlMs, openMs / curlMs);
+                 "openFile on a PDF to the pushed page viewer with its first page derived: %.3f ms; libcurl fetching the page "
+                 "image with the same decode, thumbnail, low-quality encode and writes: %.3f ms; %s\n",
+                 openMs, curlMs, ratios.describe("<= 1.3").c_str());
 }
-BENCHMARK(BM_OpenPdfAgainstCurl)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_OpenPdfAgainstCurl)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
 
 }  // namespace

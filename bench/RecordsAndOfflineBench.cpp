@@ -152,7 +152,7 @@ void BM_BriefCaseAddTo2000AgainstKeyedArchiver(benchmark::State& state) {
         records.reserve(list.size() + 1);
         for (const auto& entry : list) records.push_back(entry->archived());
         records.push_back(briefCaseEntry(serial, "a.txt")->archived());
-        return qv::CloudArchive::writeFile(anchorPath, pf::Value(std::move(records)));
+        return qv::CloudArchive::writeFile(anchorPath, pf::Value(std::move(records)), pf::FileUtil::Durability::durable);
     };
     qvbench::RoundFigures figures;
     if (!timeBoth(state, client, anchor, figures)) {
@@ -174,7 +174,7 @@ void BM_OfflineFolder10000AgainstStat(benchmark::State& state) {
         auto row = briefCaseEntry(i, "file-" + std::to_string(i) + ".txt");
         const auto copy = qv::Path::getOffLineLocalPath(qv::fileInformation::textOf(row->uk));
         written = written && copy && pf::FileUtil::createDirectories(pf::FileUtil::parentFolder(*copy)) &&
-                  pf::FileUtil::writeAtomically(*copy, pf::Bytes(100, 'h'), pf::FileUtil::FolderSync::byCaller);
+                  pf::FileUtil::writeCrashSafe(*copy, pf::Bytes(100, 'h'));
         copies.push_back(copy.value_or(""));
         rows.push_back(row);
     }

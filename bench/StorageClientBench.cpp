@@ -346,7 +346,7 @@ std::vector<std::string> writeSmallSources(const Session& s) {
     for (int i = 0; i < smallFiles(); ++i) {
         const std::string path = s.tmp() + "/src/" + std::to_string(i) + ".bin";
         pf::FileUtil::createDirectories(pf::FileUtil::parentFolder(path));
-        pf::FileUtil::writeAtomically(path, pattern(static_cast<size_t>(kSmallBytes), static_cast<uint32_t>(i + 1)));
+        pf::FileUtil::writeCrashSafe(path, pattern(static_cast<size_t>(kSmallBytes), static_cast<uint32_t>(i + 1)));
         sources.push_back(path);
     }
     return sources;

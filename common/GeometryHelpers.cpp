@@ -23,7 +23,7 @@ pf::Image drawOver(const pf::Image& overlay, const pf::Image& base, pf::Rect rec
 
 void writeEncoded(const pf::Bytes& encoded, const std::string& path) {
     if (encoded.empty()) return;
-    pf::FileUtil::writeAtomically(path, encoded);
+    (void)pf::FileUtil::writeCrashSafe(path, encoded);  // pictures drawn again from their source
 }
 
 }  // namespace

@@ -139,7 +139,9 @@ void CommonAppConfig::addImportFile(const std::string& name) {
 bool CommonAppConfig::saveImportFileArray() {
     std::lock_guard guard(importFileLock_);
     pf::Value::Array items(importFileArray_.begin(), importFileArray_.end());
-    return pf::PropertyList::writeFile(importFilesPath(), pf::Value(std::move(items)), pf::PropertyList::Format::Xml);
+    // The list of documents the client accepted from other applications: theirs, durable.
+    return pf::PropertyList::writeFile(importFilesPath(), pf::Value(std::move(items)), pf::PropertyList::Format::Xml,
+                                       pf::FileUtil::Durability::durable);
 }
 
 void CommonAppConfig::deleteImportFilePath(const std::string& name) {

@@ -237,7 +237,8 @@ void ConfigInfo::dropCredentialsFromOlderFile() {
         return;
     }
     removeCredentialElements(document->rootElement());
-    if (pf::FileUtil::writeAtomically(path, document->serialized())) olderFileWithCredentials_.set({});
+    // Durable: the credentials must truly leave that file.
+    if (pf::FileUtil::writeDurably(path, document->serialized())) olderFileWithCredentials_.set({});
 }
 
 QuorvaneEntity::Properties ConfigInfo::describedProperties() const {

@@ -60,7 +60,7 @@ bool PhoneCallApps::saveAllAppsToLocal2() const {
     if (allApps_) {
         for (const auto& app : *allApps_) items.push_back(app->archived());
     }
-    return pf::KeyedArchive::writeFile(path, pf::Value(std::move(items)));
+    return pf::KeyedArchive::writeFile(path, pf::Value(std::move(items)), pf::FileUtil::Durability::crashSafe);
 }
 
 void PhoneCallApps::loadAllAppsFromLocal2() {

@@ -58,7 +58,11 @@ bool QuorvaneEntity::save() {
     const std::string path = savePath();
     if (path.empty()) return false;
     const std::string bytes = entity2XmlElement()->serialized();
-    return pf::FileUtil::writeAtomically(path, bytes);
+    // Compare, then write: a save that changes nothing costs no write. Crash-safe: the records
+    // are settings the next sign-in brings back from the server's policy; secrets are in the
+    // keychain.
+    if (pf::FileUtil::hasContent(path, bytes)) return true;
+    return pf::FileUtil::writeCrashSafe(path, bytes);
 }
 
 void QuorvaneEntity::load() {

@@ -10,11 +10,13 @@
 #include "offline/OffLineSetViewController.h"
 #include "offline/OfflineFileMapRebuild.h"
 #include "offline/OfflineFolderDownload.h"
+#include "offline/OfflineJobFile.h"
 #include "offline/OfflineJobStrings.h"
 #include "offline/OfflineUpdateCheck.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/foundation/WriteBatch.h"
 #include "platform/time/Clock.h"
 #include "platform/time/DispatchQueue.h"
 #include "platform/time/RunLoop.h"
@@ -106,13 +108,18 @@ void OffLineEngineThread::initThread(bool isAutoLogin) {
 
 void OffLineEngineThread::buildJobList(bool isAutoLogin) {
     engine_.dropAllJobs();
+    {
+        std::lock_guard offline(engine_.offlinelock);
+        jobFileOnDisk_.clear();
+    }
     engine_.activeDate = pf::Clock::currentTime();
     const auto myRoot = storedOrListedRoot("/FOLDER", true);
     const auto shareRoot = storedOrListedRoot("/SHAREFOLDER", false);
 
-    const auto& defaults = pf::UserDefaults::standard();
-    const auto folderStrings = defaults.stringForKey(std::string(kFolderStringsKey));
-    const auto shareStrings = defaults.stringForKey(std::string(kShareFolderStringsKey));
+    // The job strings are read once, here.
+    const OfflineJobFile::Strings strings = OfflineJobFile::read();
+    const auto& folderStrings = strings.myFolder;
+    const auto& shareStrings = strings.shareFolder;
     // Lost job strings after an automatic sign-in count as none; the person is told.
     const bool stringsLost = isAutoLogin && (!folderStrings || !shareStrings);
     if (stringsLost) {
@@ -180,6 +187,26 @@ void OffLineEngineThread::buildJobList(bool isAutoLogin) {
 void OffLineEngineThread::saveJobToDisk() {
     if (!engine_.isInitOver) return;
     std::lock_guard offline(engine_.offlinelock);
+    // Crash-safe: a switch of the settings screen or a job's end; a download's counters go
+    // through its batch (saveJobTo).
+    if (const auto content = jobFileContentIfChanged(); content && OfflineJobFile::write(*content)) {
+        jobFileOnDisk_ = *content;
+    }
+    saveExpiryTime();
+}
+
+void OffLineEngineThread::saveJobTo(pf::WriteBatch& batch) {
+    if (!engine_.isInitOver) return;
+    std::lock_guard offline(engine_.offlinelock);
+    const auto file = OfflineJobFile::path();
+    if (const auto content = file ? jobFileContentIfChanged() : std::nullopt) {
+        batch.addRecord(*file, *content);
+        jobFileOnDisk_ = *content;
+    }
+    saveExpiryTime();
+}
+
+std::optional<pf::Bytes> OffLineEngineThread::jobFileContentIfChanged() const {
     std::vector<OfflineJobStrings::Entry> mine;
     std::vector<OfflineJobStrings::Entry> shared;
     {
@@ -190,14 +217,17 @@ void OffLineEngineThread::saveJobToDisk() {
                 .push_back({job->folderName, job->status.load(), job->data->downloadIndex, job->data->downloadCount});
         }
     }
+    pf::Bytes content = OfflineJobFile::encode(OfflineJobStrings::format(mine), OfflineJobStrings::format(shared));
+    if (content == jobFileOnDisk_) return std::nullopt;
+    return content;
+}
+
+void OffLineEngineThread::saveExpiryTime() {
+    // "myfolderTime" stays in the user defaults: the storage configuration reads it there at
+    // start-up. The defaults write it only when it changed.
     const auto config = storageConfig();
     const double expires = config ? config->disapperTimeMyFolder.get().secondsSince1970 : 0.0;
-    // One write of the defaults' file: the download saves after every file.
-    pf::UserDefaults::standard().setObjects({
-        {std::string(kFolderStringsKey), pf::Value(OfflineJobStrings::format(mine))},
-        {std::string(kShareFolderStringsKey), pf::Value(OfflineJobStrings::format(shared))},
-        {std::string(kMyFolderTimeKey), pf::Value(pf::format("%f", expires))},
-    });
+    pf::UserDefaults::standard().setObjects({{std::string(kMyFolderTimeKey), pf::Value(pf::format("%f", expires))}});
 }
 
 void OffLineEngineThread::isTurnOffFromTime() { check_->isTurnOffFromTime(); }

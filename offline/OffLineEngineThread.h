@@ -1,7 +1,8 @@
 #pragma once
 // The offline engine's work: the job list built at every sign-in from the two root listings
 // and the saved job strings, the polling thread that steps every job once a second by its
-// status, the switch handlers, the saved job strings, and the collaborators for the folder
+// status, the switch handlers, the saved job strings (the engine's own file, OfflineJobFile),
+// and the collaborators for the folder
 // download (OfflineFolderDownload) and the update check (OfflineUpdateCheck).
 //
 //   sign-in ─► initThread ─► job list ─► polling: every 1 s, one event per job
@@ -13,17 +14,23 @@
 // work starts and joins. stopBatch stops and joins them all; on the main thread the main
 // loop turns while it waits. The settings screen is reached on the main thread only, waiting.
 
+#include "platform/foundation/Types.h"
 #include "storage/OffLineEngineWork.h"
 
 #include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <stop_token>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
+
+namespace pf {
+class WriteBatch;
+}
 
 namespace qv {
 
@@ -40,8 +47,6 @@ public:
     static constexpr const char* kThreadName = "OffLineBatch";
     static constexpr const char* kCheckThreadName = "OffLineCheck";
     static constexpr double kPollSeconds = 1.0;
-    static constexpr std::string_view kFolderStringsKey = "folderStrings";
-    static constexpr std::string_view kShareFolderStringsKey = "sharefolderStrings";
     static constexpr std::string_view kMyFolderTimeKey = "myfolderTime";
 
     explicit OffLineEngineThread(OffLineBatchThread& engine);
@@ -52,7 +57,11 @@ public:
 
     void initThread(bool isAutoLogin) override;
     void stopBatch() override;
+    // The job strings into the engine's file (OfflineJobFile), crash-safe, when they changed;
+    // "myfolderTime" into the user defaults.
     void saveJobToDisk() override;
+    // The same as a record of a download's batch, written durably by its commit.
+    void saveJobTo(pf::WriteBatch& batch);
     void isTurnOffFromTime() override;
     // Starts the update check on a thread of the engine's (kCheckThreadName).
     void updateALLData() override;
@@ -93,6 +102,9 @@ private:
     void buildJobList(bool isAutoLogin);
     void handle(JobObject& job, const std::shared_ptr<JobObject>& shared, const OfflineEventObject& event);
     void joinThreads();
+    // The job file's content, unless it is what was last written (under offlinelock).
+    std::optional<pf::Bytes> jobFileContentIfChanged() const;
+    void saveExpiryTime();
 
     OffLineBatchThread& engine_;  // owns this work
     std::unique_ptr<OfflineFolderDownload> download_;
@@ -110,6 +122,7 @@ private:
     std::vector<Helper> helpers_;  // joined once ended, at the next start, or at stopBatch
     mutable std::mutex controllerLock_;
     std::weak_ptr<OffLineSetViewController> controller_;
+    pf::Bytes jobFileOnDisk_;  // guarded by the engine's offlinelock; emptied at every sign-in
 };
 
 }  // namespace qv

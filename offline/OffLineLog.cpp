@@ -161,7 +161,9 @@ bool OffLineLog::saveLocked() {
     const std::string path = logFilePath();
     if (!pf::FileUtil::createDirectories(pf::FileUtil::parentFolder(path))) return false;
     const auto data = fileContents(entries_);
-    if (!data || !pf::FileUtil::writePrivately(path, std::string(data->begin(), data->end()))) return false;
+    if (!data || !pf::FileUtil::writePrivately(path, std::string(data->begin(), data->end()),
+                                               // the server's record of offline reads: only here until sent
+                                               pf::FileUtil::Durability::durable)) return false;
     fileIsEmptyList_ = entries_.empty();
     return true;
 }

@@ -14,6 +14,9 @@
 #include "storage/OffLineCMDConfig.h"
 #include "storage/OfflineCopies.h"
 #include "storage/StorageServiceLogic.h"
+#include "platform/foundation/FileUtil.h"
+#include "platform/foundation/WriteBatch.h"
+#include "platform/time/Clock.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -96,16 +99,36 @@ void OfflineFolderDownload::run(const std::shared_ptr<JobObject>& job, const Off
     job->status = 3;
     job->isDownloading = true;
     owner_.refreshRow(job);
-    if (!downloadFiles(job)) return;
-    {
-        std::lock_guard lock(engine.jobLock);
-        job->data->downloadInit();
+    Progress progress(storeFolder());
+    const bool finished = downloadFiles(job, progress);
+    if (finished) {
+        {
+            std::lock_guard lock(engine.jobLock);
+            job->data->downloadInit();
+        }
+        job->status = 1;
+        job->isDownloading = false;
+        owner_.refreshRow(job);
     }
-    job->status = 1;
-    job->isDownloading = false;
-    owner_.refreshRow(job);
-    owner_.saveJobToDisk();
-    changeIsOfflineDownloading(false);
+    // The job stops (done, switched off, failed or out of space): what it wrote is made durable.
+    commit(progress);
+    if (finished) changeIsOfflineDownloading(false);
+}
+
+std::string OfflineFolderDownload::storeFolder() {
+    return Path::getOffLineLocalPath("/").value_or(Path::documentDirectory());
+}
+
+void OfflineFolderDownload::commit(Progress& progress) {
+    owner_.saveJobTo(progress.batch);
+    (void)progress.batch.commit();
+    progress.committedAt = pf::Clock::currentTime();
+}
+
+void OfflineFolderDownload::commitWhenDue(Progress& progress) {
+    const bool full = progress.batch.pendingData() >= kBatchFiles;
+    const bool old = pf::Clock::currentTime() - progress.committedAt >= kBatchSeconds;
+    if (full || (old && !progress.batch.empty())) commit(progress);
 }
 
 void OfflineFolderDownload::resetWalk(JobObject& job) {
@@ -179,7 +202,7 @@ int64_t OfflineFolderDownload::getElementFromPathForDownload(const std::string& 
     return ResultCode::kSuccess;
 }
 
-bool OfflineFolderDownload::downloadFiles(const std::shared_ptr<JobObject>& job) {
+bool OfflineFolderDownload::downloadFiles(const std::shared_ptr<JobObject>& job, Progress& progress) {
     OffLineBatchThread& engine = owner_.engine();
     while (true) {
         std::shared_ptr<fileInformation> next;
@@ -188,10 +211,24 @@ bool OfflineFolderDownload::downloadFiles(const std::shared_ptr<JobObject>& job)
             if (job->data->downloadNeedFile.empty()) return true;
             next = job->data->downloadNeedFile.front();
         }
+        // A new folder: the last one's files are made durable, and the space is looked at once.
+        const std::string folder = pf::FileUtil::parentFolder(fileInformation::textOf(next->fullPath));
+        if (folder != progress.folder) {
+            if (progress.folder) commit(progress);
+            progress.folder = folder;
+            if (!enoughSpace()) {
+                job->isDownloading = false;
+                owner_.refreshRow(job);
+                stopWith(job, std::string(OfflineDownloadFailure::kSpaceNotEnough));
+                return false;
+            }
+        }
         engine.isLockScreen = false;
         OffLineData::deleteThumbnailPath(fileInformation::textOf(next->uk), OffLineData::kThumbnailSize);
-        int64_t result = startDownFile(next, *job);
-        while (result != ResultCode::kSuccess && engine.isLockScreen.exchange(false)) result = startDownFile(next, *job);
+        int64_t result = startDownFile(next, *job, progress.batch);
+        while (result != ResultCode::kSuccess && engine.isLockScreen.exchange(false)) {
+            result = startDownFile(next, *job, progress.batch);
+        }
         if (result != ResultCode::kSuccess) {
             job->isDownloading = false;
             owner_.refreshRow(job);
@@ -225,24 +262,18 @@ bool OfflineFolderDownload::downloadFiles(const std::shared_ptr<JobObject>& job)
             auto& files = job->data->downloadNeedFile;
             if (!files.empty() && files.front() == next) files.erase(files.begin());
         }
-        owner_.saveJobToDisk();
-        if (!enoughSpace()) {
-            job->isDownloading = false;
-            owner_.refreshRow(job);
-            stopWith(job, std::string(OfflineDownloadFailure::kSpaceNotEnough));
-            return false;
-        }
+        commitWhenDue(progress);
     }
 }
 
-int64_t OfflineFolderDownload::startDownFile(const std::shared_ptr<fileInformation>& file, JobObject& job) {
+int64_t OfflineFolderDownload::startDownFile(const std::shared_ptr<fileInformation>& file, JobObject& job,
+                                             pf::WriteBatch& batch) {
     const std::string uk = fileInformation::textOf(file->uk);
     const auto local = StorageServiceLogic::getDocumentNameForOffLine(uk);
     if (!local) return ResultCode::kFailed;
     return StorageServiceLogic::downloadFileToFileUseForOffLine(*local, uk, static_cast<int64_t>(file->fileSize),
-                                                                file->timestamp, *job.data);
+                                                                file->timestamp, *job.data, &batch);
 }
-
 void OfflineFolderDownload::stopWith(const std::shared_ptr<JobObject>& job, const std::string& reason) {
     OffLineBatchThread& engine = owner_.engine();
     owner_.onMainThread([&engine, reason] { OfflineDownloadFailure::show(engine, reason); });

@@ -3,7 +3,13 @@
 //
 //   start ─► checks (network, 1024 MB free) ─► folder listed ─► status 2: walk the tree,
 //   storing every listing ─► merge into the job's map, stale copies deleted ─► status 3: one
-//   file at a time, counters and job strings saved after each ─► status 1
+//   file at a time (free space looked at once per folder) ─► status 1
+//
+// Durability: each copy is renamed into place whole (crash-safe); its record (".cmd") and the
+// job strings with the counters go to a WriteBatch, committed every kBatchFiles files, every
+// kBatchSeconds, at the end of each folder and when the job stops: the copies are synced first,
+// then the records naming them are written and synced. A kill or a power cut loses at most the
+// last batch, whose copies have no record yet and come down again.
 //   stops: switched off (after the current file), low space, a failing file (status 3
 //   stays), a failing walk (status 0), the engine stopping
 //
@@ -15,9 +21,13 @@
 // Threads: the polling thread; the job's map and lists change under the engine's jobLock,
 // never held across a request; the switch-off flag is read after every file.
 
+#include "platform/foundation/WriteBatch.h"
+#include "platform/time/Clock.h"
+
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <unordered_set>
@@ -33,6 +43,10 @@ class OfflineFolderDownload {
 public:
     static constexpr float kMinFreeMegabytes = 1024.0F;
     static constexpr int kMaxDepth = 64;
+    // The progress is made durable every this many files, every this many seconds, at the end
+    // of each folder and when the job stops.
+    static constexpr size_t kBatchFiles = 64;
+    static constexpr double kBatchSeconds = 1.0;
 
     explicit OfflineFolderDownload(OffLineEngineThread& owner) : owner_(owner) {}
 
@@ -56,10 +70,21 @@ private:
         std::unordered_set<std::string> downloaded;  // object keys of the job's map before the walk
     };
     int64_t getElementFromPathForDownload(const std::string& folder, Walk& walk, int depth);
+    // The files of a job's download not yet made durable, with the records naming them.
+    struct Progress {
+        explicit Progress(const std::string& store) : batch(store) {}
+        pf::WriteBatch batch;
+        std::optional<std::string> folder;  // the server folder of the files being downloaded
+        double committedAt = pf::Clock::currentTime();
+    };
     int64_t walkAgainWhileLocked(const std::string& folder, JobObject& job);
     void resetWalk(JobObject& job);
-    bool downloadFiles(const std::shared_ptr<JobObject>& job);
-    int64_t startDownFile(const std::shared_ptr<class fileInformation>& file, JobObject& job);
+    bool downloadFiles(const std::shared_ptr<JobObject>& job, Progress& progress);
+    int64_t startDownFile(const std::shared_ptr<class fileInformation>& file, JobObject& job, pf::WriteBatch& batch);
+    // The copies downloaded so far, then their records and the job strings, made durable.
+    void commit(Progress& progress);
+    void commitWhenDue(Progress& progress);
+    static std::string storeFolder();
     void stopWith(const std::shared_ptr<JobObject>& job, const std::string& reason);
     void validListAddData(const std::string& folder, std::vector<std::string>& valid, std::set<std::string>& seen,
                           int depth);

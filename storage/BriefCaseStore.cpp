@@ -174,7 +174,8 @@ void BriefCaseStore::saveToBriefCaseLocal(BriefCaseList& arrayBriefCase) {
         if (entry) records.push_back(entry->archived());
     }
     if (!pf::FileUtil::createDirectories(pf::FileUtil::parentFolder(*path))) return;
-    (void)CloudArchive::writeFile(*path, pf::Value(std::move(records)));
+    // Durable: the list names the briefcase's copies, each made durable before it is listed.
+    (void)CloudArchive::writeFile(*path, pf::Value(std::move(records)), pf::FileUtil::Durability::durable);
 }
 
 std::optional<std::string> BriefCaseStore::getPathFromOffLineBriefCase(const fileInformation& record) {

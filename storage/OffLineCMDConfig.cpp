@@ -91,7 +91,9 @@ void OffLineCMDConfig::writeMapLocked() const {
     const auto path = mapFilePath();
     if (!path) return;
     (void)pf::FileUtil::createDirectories(pf::FileUtil::parentFolder(*path));
-    (void)pf::PropertyList::writeFile(*path, fileValue(cmdDict_), pf::PropertyList::Format::Xml);
+    // Crash-safe: stored listings, made again by the next walk.
+    (void)pf::PropertyList::writeFile(*path, fileValue(cmdDict_), pf::PropertyList::Format::Xml,
+                                      pf::FileUtil::Durability::crashSafe);
 }
 
 void OffLineCMDConfig::deleteNameFiles(const std::string& name) {

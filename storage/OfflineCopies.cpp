@@ -12,6 +12,7 @@
 #include "platform/foundation/FileUtil.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Localization.h"
+#include "platform/foundation/WriteBatch.h"
 #include "platform/time/Clock.h"
 #include "storage/FolderListing.h"
 #include "storage/OffLineBatchThread.h"
@@ -89,7 +90,8 @@ std::string OfflineCopies::timeLeftText(int64_t t) {
 
 int64_t OfflineCopies::downloadFileToFileUseForOffLine(const std::string& localPath, const std::string& filePath,
                                                        int64_t targetFileSize,
-                                                       const std::optional<std::string>& timestamp, OffLineData& data) {
+                                                       const std::optional<std::string>& timestamp, OffLineData& data,
+                                                       pf::WriteBatch* batch) {
     auto get = CommandFactory::makeGetCommand(localPath, Path::urlPathFromPath(filePath), nullptr);
     get->isCanUseCache = false;
     get->applicationType = "file";
@@ -105,7 +107,16 @@ int64_t OfflineCopies::downloadFileToFileUseForOffLine(const std::string& localP
         if (engine) lock = std::unique_lock(engine->jobLock);
         data.fileMapData[filePath] = get;
     }
-    (void)get->write2FileFromOffLine(filePath);
+    if (batch != nullptr) {
+        batch->addData(localPath);
+        (void)get->write2FileFromOffLine(filePath, batch);
+        return ResultCode::kSuccess;
+    }
+    // Alone: the copy, then its record, each durable.
+    pf::WriteBatch single(pf::FileUtil::parentFolder(localPath));
+    single.addData(localPath);
+    (void)get->write2FileFromOffLine(filePath, &single);
+    (void)single.commit();
     return ResultCode::kSuccess;
 }
 

@@ -17,6 +17,10 @@
 #include <optional>
 #include <string>
 
+namespace pf {
+class WriteBatch;
+}
+
 namespace qv {
 
 class OffLineData;
@@ -34,12 +38,15 @@ public:
     static std::string timeLeftText(int64_t seconds);
 
     // The file at the server path (unescaped) into the offline copy at localPath (with the
-    // 100-byte head); on 1 its command is kept in the job's file map under the path, under the
-    // engine's job lock, and archived beside the copy as ".cmd".
+    // 100-byte head; crash-safe: renamed into place whole); on 1 its command is kept in the
+    // job's file map under the path, under the engine's job lock, and archived beside the copy
+    // as ".cmd", the record that the copy is complete. With a batch the copy and its record go
+    // to the batch, whose commit writes the record once the copy is on disk; without one the
+    // copy is synced and the record written durably before the call returns.
     [[nodiscard]] static int64_t downloadFileToFileUseForOffLine(const std::string& localPath, const std::string& filePath,
                                                                  int64_t targetFileSize,
                                                                  const std::optional<std::string>& timestamp,
-                                                                 OffLineData& data);
+                                                                 OffLineData& data, pf::WriteBatch* batch = nullptr);
     // The path (as the map's keys: folders escaped) is in the map, and so is every folder on
     // its way, each listed in its parent's stored listing.
     static bool isHaveOfflineFile(const std::string& path, const ObjectLookup::FileMap& fileMapData);

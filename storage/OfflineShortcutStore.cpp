@@ -42,7 +42,8 @@ OfflineShortcutStore::Write OfflineShortcutStore::write(const std::optional<std:
     const auto path = pathOf(*name);
     if (!path) return Write::failed;
     if (pf::FileUtil::exists(*path) && !force) return Write::exists;
-    return pf::FileUtil::writeAtomically(*path, *data) ? Write::written : Write::failed;
+    // A shortcut the person made: durable, nothing on the server makes it again.
+    return pf::FileUtil::writeDurably(*path, *data) ? Write::written : Write::failed;
 }
 
 std::optional<std::string> OfflineShortcutStore::fileInside(const std::string& localPath) {

@@ -103,7 +103,7 @@ void halveLargePageImage(const std::string& file) {
     if (size.width * size.height <= TemporaryFileDownload::kLargestPageImagePoints) return;
     const pf::Image half = image.resized({size.width / 2, size.height / 2});
     const pf::Bytes jpeg = half.jpegData(kPageImageQuality);
-    if (!jpeg.empty()) (void)pf::FileUtil::writeAtomically(file, jpeg);
+    if (!jpeg.empty()) (void)pf::FileUtil::writeCrashSafe(file, jpeg);
 }
 
 }  // namespace

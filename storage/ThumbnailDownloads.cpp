@@ -84,7 +84,7 @@ std::optional<CloudResponse> offlineThumbnail(const std::string& serverPath, int
     if (encoded.empty()) encoded = scaled.pngData();
     const std::string file = Path::fullPathOfTempFile(StorageServiceLogic::offlineThumbnailPath(serverPath, size),
                                                       kThumbnailCategory);
-    if (!file.empty() && pf::FileUtil::writeAtomically(file, encoded)) response.thumbnailImagePath = file;
+    if (!file.empty() && pf::FileUtil::writeCrashSafe(file, encoded)) response.thumbnailImagePath = file;
     response.thumbnailImage = std::make_shared<pf::Image>(scaled);
     return response;
 }

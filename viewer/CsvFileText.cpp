@@ -15,7 +15,7 @@ bool CsvFileText::ensureUtf8(const std::string& path) {
     if (!bytes) return false;
     if (pf::decodeText(*bytes, "UTF-8")) return true;
     const auto text = shiftJisAsUtf8(*bytes);
-    return text && pf::FileUtil::writeAtomically(path, *text);
+    return text && pf::FileUtil::writeCrashSafe(path, *text);  // made again from the download
 }
 
 std::optional<std::string> CsvFileText::shiftJisAsUtf8(const pf::Bytes& bytes) {

@@ -201,7 +201,8 @@ void DocViewController::writeToLocalXML(const std::string& message) {
     const std::string path = formDataPath();
     // The document brings its data folder; none is made for it.
     if (!xml || !pf::FileUtil::isDirectory(pf::FileUtil::parentFolder(path))) return;
-    if (!pf::FileUtil::writeAtomically(path, *xml)) return;
+    // Crash-safe: the document's archive packed from the folder is what lasts.
+    if (!pf::FileUtil::writeCrashSafe(path, *xml)) return;
     packDocument();
 }
 
@@ -210,12 +211,13 @@ void DocViewController::writeToLocalImages(const pf::Image& image) {
     const pf::Bytes jpeg = image.jpegData(kPhotoQuality);
     if (jpeg.empty()) return;
     const std::string name = pf::format("img%f.jpg", pf::Date::now().secondsSince1970);
+    // The photo first, then the form data naming it: the data never names a photo not yet there.
+    if (!pf::FileUtil::writeCrashSafe(pf::FileUtil::join(documentFolder_, name), jpeg)) return;
     std::string previous;
     if (const auto xml = pf::FileUtil::readText(formDataPath())) {
         previous = EHTMLFormData::photoName(*xml);
-        (void)pf::FileUtil::writeAtomically(formDataPath(), EHTMLFormData::withPhotoName(*xml, name));
+        (void)pf::FileUtil::writeCrashSafe(formDataPath(), EHTMLFormData::withPhotoName(*xml, name));
     }
-    (void)pf::FileUtil::writeAtomically(pf::FileUtil::join(documentFolder_, name), jpeg);
     // Only a plain file name of the document's folder is deleted.
     if (previous != name && LocalPath::isSafeComponent(previous)) {
         const std::string old = pf::FileUtil::join(documentFolder_, previous);

@@ -222,7 +222,7 @@ pf::Image PdfPageSource::readPageHalvingIfLarge(const std::string& file, double 
     pf::Image half = whole ? whole.resized(halfSize)
                            : pf::Image::decodeAtLeast(*bytes, std::max(halfSize.width, halfSize.height), pixels);
     if (half && half.size() != halfSize) half = half.resized(halfSize);
-    if (half) (void)pf::FileUtil::writeAtomically(file, half.jpegData(kPageQuality));
+    if (half) (void)pf::FileUtil::writeCrashSafe(file, half.jpegData(kPageQuality));  // a cache
     isImageChanging_ = false;
     return half;
 }

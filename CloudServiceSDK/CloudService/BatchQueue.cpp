@@ -20,7 +20,7 @@ namespace {
 constexpr int kWriterRestFactor = 3;
 constexpr std::chrono::milliseconds kWriterLongestRest{500};
 
-// What pf::FileUtil::writeAtomically names its temporary file: the target's name and this.
+// What pf::FileUtil's writes name their temporary file: the target's name and this.
 constexpr std::string_view kTemporaryMark = ".tmp-";
 
 // The bytes an entry shows for its command: its local file's size, else its data's; nothing
@@ -85,7 +85,7 @@ bool BatchQueue::addCommandLocked(CloudServiceCommand& command, uint64_t filesiz
     if (file.empty() || !journalAdd(file)) return false;
     std::string previous = std::exchange(command.localpath, file);
     // Its folder is synced by the next write of the queue file, before that names it.
-    if (!command.write2FileLocalPath(pf::FileUtil::FolderSync::byCaller)) {
+    if (!command.write2FileLocalPath(pf::FileUtil::Durability::durableByCaller)) {
         Path::deleteFile(file);
         command.localpath = std::move(previous);
         return false;
@@ -215,17 +215,25 @@ std::vector<BatchQueue::Entry> BatchQueue::batchQueue() const {
 void BatchQueue::readBatchQueueAndCommandHistory() {
     std::lock_guard guard(batchLock_);
     removeLeftoversOfKilledWrites();
+    std::optional<pf::Value> queueRead;
+    std::optional<pf::Value> historyRead;
     if (pf::FileUtil::exists(commandDataFilePath_)) {
         entries_.clear();
-        const auto root = CloudArchive::readFile(commandDataFilePath_);
-        const auto* list = root ? root->asArray() : nullptr;
+        queueRead = CloudArchive::readFile(commandDataFilePath_);
+        const auto* list = queueRead ? queueRead->asArray() : nullptr;
         for (const auto& archived : list ? *list : pf::Value::Array()) {
             if (auto entry = TaskInfo::initWithCoder(archived)) entries_.push_back(std::move(entry));
         }
     }
     if (pf::FileUtil::exists(cacheDataFilePath_)) {
-        const auto root = CloudArchive::readFile(cacheDataFilePath_);
-        history_->unarchiveFrom(root ? &*root : nullptr);
+        historyRead = CloudArchive::readFile(cacheDataFilePath_);
+        history_->unarchiveFrom(historyRead ? &*historyRead : nullptr);
+    }
+    {
+        // What is on disk now: a write of the same is left out.
+        std::lock_guard files(fileLock_);
+        queueOnDisk_ = std::move(queueRead);
+        historyOnDisk_ = std::move(historyRead);
     }
     adoptJournalledCommandsLocked();
 }
@@ -284,14 +292,24 @@ void BatchQueue::writeSnapshot(const Snapshot& snapshot) {
     pf::Value::Array list;
     list.reserve(snapshot.entries.size());
     for (const auto& entry : snapshot.entries) list.push_back(entry->archived());
-    // The command files and moved files named in the list are on disk before the list.
-    pf::FileUtil::syncFolder(commandFolder_);
-    pf::FileUtil::syncFolder(movedFolder_);
     // Failures are ignored: the queue in memory stands and goes out with the next change.
-    if (historyOnDisk_ != snapshot.history && CloudArchive::writeFile(cacheDataFilePath_, snapshot.history)) {
+    // The download history is a cache: crash-safe, and written only when it changed.
+    if (historyOnDisk_ != snapshot.history &&
+        CloudArchive::writeFile(cacheDataFilePath_, snapshot.history, pf::FileUtil::Durability::crashSafe)) {
         historyOnDisk_ = snapshot.history;
     }
-    if (CloudArchive::writeFile(commandDataFilePath_, pf::Value(std::move(list)))) dropMovedJournalUpTo(snapshot.seq);
+    pf::Value queue(std::move(list));
+    bool onDisk = queueOnDisk_ == queue;
+    if (!onDisk) {
+        // The queue is durable, and the command files and moved files it names are on disk
+        // before it.
+        pf::FileUtil::syncFolder(commandFolder_);
+        pf::FileUtil::syncFolder(movedFolder_);
+        onDisk = CloudArchive::writeFile(commandDataFilePath_, queue, pf::FileUtil::Durability::durable);
+        if (onDisk) queueOnDisk_ = std::move(queue);
+    }
+    // The journal of moved files is dropped only once the queue on disk names them.
+    if (onDisk) dropMovedJournalUpTo(snapshot.seq);
     {
         std::lock_guard guard(writerLock_);
         writtenSeq_ = std::max(writtenSeq_, snapshot.seq);

@@ -142,6 +142,7 @@ private:
     bool stopping_ = false;
     int flushesWaiting_ = 0;
     std::optional<pf::Value> historyOnDisk_;  // guarded by fileLock_
+    std::optional<pf::Value> queueOnDisk_;    // guarded by fileLock_
     bool journalHasNames_ = false;            // guarded by batchLock_
     std::mutex movedJournalLock_;             // the moved journal and the snapshot it belongs to
     uint64_t movedJournalSeq_ = 0;            // guarded by movedJournalLock_

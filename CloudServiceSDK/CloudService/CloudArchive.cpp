@@ -12,9 +12,13 @@ const pf::KeyedArchive::ClassSet& CloudArchive::allowedClasses() {
     return classes;
 }
 
-bool CloudArchive::writeFile(const std::string& path, const pf::Value& root, pf::FileUtil::FolderSync folderSync) {
+bool CloudArchive::writeFile(const std::string& path, const pf::Value& root, pf::FileUtil::Durability durability) {
     if (path.empty()) return false;
-    return pf::KeyedArchive::writeFile(path, pf::Value::dictionary({{std::string(kRootKey), root}}), folderSync);
+    return pf::KeyedArchive::writeFile(path, pf::Value::dictionary({{std::string(kRootKey), root}}), durability);
+}
+
+pf::Bytes CloudArchive::encode(const pf::Value& root) {
+    return pf::KeyedArchive::encode(pf::Value::dictionary({{std::string(kRootKey), root}}));
 }
 
 std::optional<pf::Value> CloudArchive::readFile(const std::string& path) {

@@ -5,6 +5,7 @@
 #include "CloudServiceSDK/CloudService/Path.h"
 #include "CloudServiceSDK/CloudService/fileInformation.h"
 #include "platform/foundation/FileUtil.h"
+#include "platform/foundation/WriteBatch.h"
 
 #include <fstream>
 #include <functional>
@@ -118,16 +119,18 @@ std::string CloudServiceCommand::newFilePath(bool batch) {
 
 std::optional<std::string> CloudServiceCommand::write2File(bool batch) const {
     const std::string path = newFilePath(batch);
-    if (path.empty() || !CloudArchive::writeFile(path, archived())) return std::nullopt;
+    // The upload queue's commands are durable; answers kept for the download history a cache.
+    const auto durability = batch ? pf::FileUtil::Durability::durable : pf::FileUtil::Durability::crashSafe;
+    if (path.empty() || !CloudArchive::writeFile(path, archived(), durability)) return std::nullopt;
     return path;
 }
 
-bool CloudServiceCommand::write2FileLocalPath(pf::FileUtil::FolderSync folderSync) const {
+bool CloudServiceCommand::write2FileLocalPath(pf::FileUtil::Durability durability) const {
     if (localpath.empty()) return false;
-    return CloudArchive::writeFile(localpath, archived(), folderSync);
+    return CloudArchive::writeFile(localpath, archived(), durability);
 }
 
-std::optional<std::string> CloudServiceCommand::write2FileFromOffLine(const std::string& serverPath) {
+std::optional<std::string> CloudServiceCommand::write2FileFromOffLine(const std::string& serverPath, pf::WriteBatch* batch) {
     if (outputParameter && outputParameter->fileInfo) {
         for (const auto& record : *outputParameter->fileInfo) {
             if (record) record->isOffLineMode = true;
@@ -135,10 +138,29 @@ std::optional<std::string> CloudServiceCommand::write2FileFromOffLine(const std:
     }
     const auto path = Path::getOffLineLocalPath(serverPath, "cmd");
     if (!path) return std::nullopt;
+    if (batch != nullptr) {
+        // Beside its copy, whose folder the download made: written by the batch's commit, after
+        // the copy is on disk.
+        pf::Bytes record = CloudArchive::encode(archived());
+        if (record.empty()) return std::nullopt;
+        batch->addRecord(*path, std::move(record));
+        return path;
+    }
     const std::string folder = path->substr(0, path->rfind('/'));
     if (!Path::fileExistsAtPath(folder) && !pf::FileUtil::createDirectories(folder)) return std::nullopt;
-    if (!CloudArchive::writeFile(*path, archived())) return std::nullopt;
+    // A stored listing: crash-safe, the next walk lists the folder again. One that holds the
+    // same answer (a new command of its own aside) is left alone, so that an update check that
+    // found nothing changed rewrites nothing.
+    if (const auto stored = read2Cmd(*path); stored && sameAnswer(*stored)) return path;
+    if (!CloudArchive::writeFile(*path, archived(), pf::FileUtil::Durability::crashSafe)) return std::nullopt;
     return path;
+}
+
+bool CloudServiceCommand::sameAnswer(const CloudServiceCommand& other) const {
+    const auto answer = [](const CloudServiceCommand& command) {
+        return command.outputParameter ? command.outputParameter->archived() : pf::Value();
+    };
+    return commandRes == other.commandRes && answer(*this) == answer(other);
 }
 
 std::shared_ptr<CloudServiceCommand> CloudServiceCommand::read2Cmd(const std::string& path) {

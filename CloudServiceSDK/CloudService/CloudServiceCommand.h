@@ -16,6 +16,10 @@
 #include <optional>
 #include <string>
 
+namespace pf {
+class WriteBatch;
+}
+
 namespace qv {
 
 class TaskInfo;
@@ -74,15 +78,20 @@ public:
     [[nodiscard]] std::optional<std::string> write2File(bool batch) const;
     // A new, unused path for a command file (in the batch queue's folder when `batch`).
     [[nodiscard]] static std::string newFilePath(bool batch);
-    // Rewrites the file at localpath; false when there is none or the write failed.
-    // `folderSync` byCaller: the caller syncs the file's folder later.
-    bool write2FileLocalPath(pf::FileUtil::FolderSync folderSync = pf::FileUtil::FolderSync::now) const;
+    // Rewrites the file at localpath (an upload queue's command: durable unless the caller syncs
+    // the folder later); false when there is none or the write failed.
+    bool write2FileLocalPath(pf::FileUtil::Durability durability = pf::FileUtil::Durability::durable) const;
     // Marks the output records as offline copies and writes the offline command file of the
-    // server path; nothing when its folder cannot be made, the path would leave the offline
-    // store, or the write failed.
-    [[nodiscard]] std::optional<std::string> write2FileFromOffLine(const std::string& serverPath);
+    // server path (crash-safe: a stored listing); nothing when its folder cannot be made, the
+    // path would leave the offline store, or the write failed. With a batch, the record of a
+    // downloaded copy: handed to the batch, written at its commit once the copy is on disk (the
+    // copy's folder exists).
+    [[nodiscard]] std::optional<std::string> write2FileFromOffLine(const std::string& serverPath,
+                                                                   pf::WriteBatch* batch = nullptr);
 
     static std::shared_ptr<CloudServiceCommand> read2Cmd(const std::string& path);
+    // The same result and output (the records a listing answered), whatever the commands.
+    bool sameAnswer(const CloudServiceCommand& other) const;
     static std::shared_ptr<CloudServiceCommand> read2CmdFromOffLine(const std::string& serverPath);
     static void deleteFileForOffLine(const std::string& serverPath);
     // The offline copy's content without its head; nothing when missing or shorter than the head.

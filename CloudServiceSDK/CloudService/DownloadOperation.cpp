@@ -17,6 +17,7 @@
 #include "platform/time/Clock.h"
 #include "platform/time/RunLoop.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <memory>
@@ -232,7 +233,7 @@ int64_t answerFileFromHistory(const DownloadOperation::Context& context, CloudSe
     }
     if (!answer->attachFileName.empty()) {
         setOutputOption(command, DownloadOperation::kLocalFileMovedKey, answer->attachFileName);
-    } else if (!pf::FileUtil::writeAtomically(command.input().realLocalFileName(), bytes ? *bytes : pf::Bytes())) {
+    } else if (!pf::FileUtil::writeCrashSafe(command.input().realLocalFileName(), bytes ? *bytes : pf::Bytes())) {
         return ResultCode::kFailed;
     }
     std::lock_guard guard(context.history.lock());
@@ -314,10 +315,13 @@ int64_t DownloadOperation::getToFile(const Context& context, CloudServiceCommand
     const uint64_t totalSize = static_cast<uint64_t>(std::max<int64_t>(0, pf::integerValue(command.input().optionText("totalSize"))));
     const bool once = isSwitchOn(command, "DownLoadOnce") || isPdfPageUrl(remote);
     const std::string partial = local.empty() ? std::string() : partialName(local);
-    if (partial.empty() || !pf::FileUtil::createDirectories(pf::FileUtil::parentFolder(local))) {
-        return finish(context, command, ResultCode::kFailed);
+    if (partial.empty()) return finish(context, command, ResultCode::kFailed);
+    // The folder is made only when it is missing: an offline download of thousands of files
+    // made each file's folder already.
+    int descriptor = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (descriptor < 0 && errno == ENOENT && pf::FileUtil::createDirectories(pf::FileUtil::parentFolder(local))) {
+        descriptor = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     }
-    const int descriptor = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (descriptor < 0) return finish(context, command, ResultCode::kFailed);
     uint64_t end = 0;  // where the next piece starts in the file
     bool written = true;

@@ -91,7 +91,7 @@ std::optional<std::string> FailedRequestLog::writeFailedRequestLog(std::string_v
     if (!folder) return std::nullopt;
     const std::string file = pf::FileUtil::join(*folder, logFileName(request));
     Path::createIfNotExistDir(pf::FileUtil::parentFolder(file));
-    if (!pf::FileUtil::writePrivately(file, text)) return std::nullopt;
+    if (!pf::FileUtil::writePrivately(file, text, pf::FileUtil::Durability::crashSafe)) return std::nullopt;
     return file;
 }
 

@@ -28,7 +28,7 @@ void installIfMissing(const std::string& path) {
     const auto text = pf::FileUtil::readText(*source);
     if (!text) return;
     pf::FileUtil::createDirectories(pf::FileUtil::parentFolder(path));
-    (void)pf::FileUtil::writePrivately(path, *text);
+    (void)pf::FileUtil::writePrivately(path, *text, pf::FileUtil::Durability::crashSafe);  // copied again when missing
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "platform/time/Clock.h"
 
 #include <array>
+#include <mutex>
 
 namespace qv {
 
@@ -41,6 +42,53 @@ bool carriesSignInHeader(const pf::HttpRequest& request) {
 }
 
 std::string noticeNumberFile() { return Path::fullPathOfTempFile("info_ver", Path::keepCategory("info")); }
+
+// The stored notice number, read from its file once and again only when the file changed
+// (another path, size or time, or gone): every answer asks, a download of thousands of files
+// too. Any thread.
+class NoticeNumberCache {
+public:
+    std::optional<std::string> read(const std::string& file) {
+        const Stamp now = stampOf(file);
+        std::lock_guard guard(lock_);
+        if (!known_ || file_ != file || stamp_ != now) {
+            file_ = file;
+            stamp_ = now;
+            number_ = now.exists ? pf::FileUtil::readText(file) : std::nullopt;
+            known_ = true;
+        }
+        return number_;
+    }
+    void forget() {
+        std::lock_guard guard(lock_);
+        known_ = false;
+    }
+
+private:
+    struct Stamp {
+        bool exists = false;
+        uint64_t size = 0;
+        double modified = 0;
+        bool operator==(const Stamp&) const = default;
+    };
+    static Stamp stampOf(const std::string& file) {
+        const auto size = pf::FileUtil::size(file);
+        const auto modified = size ? pf::FileUtil::modificationDate(file) : std::nullopt;
+        if (!size || !modified) return {};
+        return {true, *size, modified->secondsSince1970};
+    }
+
+    std::mutex lock_;
+    bool known_ = false;
+    std::string file_;
+    Stamp stamp_;
+    std::optional<std::string> number_;
+};
+
+NoticeNumberCache& noticeNumbers() {
+    static auto* cache = new NoticeNumberCache();  // leaked: answers may come in at exit
+    return *cache;
+}
 
 }  // namespace
 
@@ -287,13 +335,15 @@ bool RestStorageServiceAdaptor::checkNotificationWithVersion(const std::optional
     // Before a sign-in the notice request could only be refused.
     if (!number || !headerInfo()->acountInfo()->validateCheck()) return true;
     const std::string file = noticeNumberFile();
-    if (pf::FileUtil::readText(file) == *number) return true;
+    if (noticeNumbers().read(file) == *number) return true;
     const auto text = getNotificationTextWithVersion(*number);
     if (!text) return true;
     pf::NotificationCenter::defaultCenter().post(std::string(kNotificationNotificationChanged), this,
                                                  pf::Value::dictionary({{std::string(kInformationKey), pf::Value(*text)}}));
     Path::createIfNotExistDir(pf::FileUtil::parentFolder(file));
-    (void)pf::FileUtil::writeAtomically(file, *number);
+    // Crash-safe: a notice seen again after a power cut is no loss.
+    (void)pf::FileUtil::writeCrashSafe(file, *number);
+    noticeNumbers().forget();
     return true;
 }
 

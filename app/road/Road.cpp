@@ -113,7 +113,7 @@ Drawing keepPicture(const pf::Bytes& png, const std::filesystem::path& folder, c
     if (folder.empty()) return {true, "drawn, not kept (no --output folder)"};
     const std::string path = (folder / (name + ".png")).string();
     pf::Error error;
-    const bool written = pf::FileUtil::writeAtomically(path, png, &error);
+    const bool written = pf::FileUtil::writeCrashSafe(path, png, &error);
     return {written, written ? path : error.message};
 }
 

@@ -74,7 +74,7 @@ void drawPicture(const std::string& path, bool sunrise) {
     } else {
         context.fillRect(pf::Rect(60, 110, 200, 40));
     }
-    (void)pf::FileUtil::writeAtomically(path, context.pngData());
+    (void)pf::FileUtil::writeCrashSafe(path, context.pngData());
 }
 
 // The photo library: two pictures and a movie, taken a minute apart; access not asked yet,
@@ -86,7 +86,7 @@ void fillPhotoLibrary() {
     drawPicture(pf::FileUtil::join(folder, "sunrise.png"), true);
     drawPicture(pf::FileUtil::join(folder, "harbour.png"), false);
     const std::string movie = std::string("\0\0\0\x14" "ftypqt  ", 12) + "a short movie of the waves";
-    (void)pf::FileUtil::writeAtomically(pf::FileUtil::join(folder, "waves.mov"), pf::Bytes(movie.begin(), movie.end()));
+    (void)pf::FileUtil::writeCrashSafe(pf::FileUtil::join(folder, "waves.mov"), pf::Bytes(movie.begin(), movie.end()));
     int minute = 0;
     for (const char* name : {"sunrise.png", "harbour.png", "waves.mov"}) {
         (void)pf::FileUtil::setModificationDate(pf::FileUtil::join(folder, name), pf::Date(taken + 60 * minute++));

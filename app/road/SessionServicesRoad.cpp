@@ -129,7 +129,7 @@ void ServicesRun::showPush() {
 void ServicesRun::receiveDocument() {
     const std::string inbox = CommonAppConfig::inboxFolder();
     const bool handedOver = pf::FileUtil::createDirectories(inbox) &&
-                            pf::FileUtil::writeAtomically(inbox + "/Quarter plan.txt", std::string("plan"));
+                            pf::FileUtil::writeCrashSafe(inbox + "/Quarter plan.txt", std::string("plan"));
     const bool opened = handedOver && pf::Application::shared().handleOpenURL("file://" + inbox + "/Quarter%20plan.txt");
     driver.settle();
     const auto source = hub()->copyingSourceFileInfo.get();

@@ -51,7 +51,7 @@ bool list(QuorvaneCloudService& service, const std::string& path) {
 // A picture-sized file in the folder the screens move queued uploads into.
 std::string pickedFile(const std::string& name, const pf::Bytes& content) {
     const std::string path = Path::fullPathOfTempFile(name, Path::keepCategory("moved"));
-    return pf::FileUtil::writeAtomically(path, content) ? path : std::string();
+    return pf::FileUtil::writeCrashSafe(path, content) ? path : std::string();
 }
 
 pf::Bytes sample(size_t size, uint8_t seed) {

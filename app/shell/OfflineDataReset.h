@@ -1,6 +1,6 @@
 #pragma once
-// Deletes every offline copy and job of the user: the offline store folder, the two job
-// lists in the user defaults, the engine's jobs (marked deleted and the list replaced under
+// Deletes every offline copy and job of the user: the offline store folder (the engine's job
+// file with it), the two job lists an older store kept in the user defaults, the engine's jobs (marked deleted and the list replaced under
 // the engine's job lock) and its command data, and marks the application active from then. The forced
 // logout runs it before it releases the engine; the server's offline switch runs it and
 // leaves the engine running with an empty job list.

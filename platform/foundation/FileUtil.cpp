@@ -1,10 +1,13 @@
 #include "platform/foundation/FileUtil.h"
 
+#include "platform/foundation/FileSystemObserver.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <random>
 #include <system_error>
 
@@ -86,14 +89,25 @@ std::string temporarySibling(const std::string& path) {
     return path + suffix;
 }
 
-bool writeAtomicallyBytes(const std::string& path, const uint8_t* data, size_t size, mode_t mode, Error* error,
-                          FileUtil::FolderSync folderSync = FileUtil::FolderSync::now) {
+struct ObserverSlot {
+    std::mutex lock;
+    std::shared_ptr<FileSystemObserver> observer;
+};
+
+ObserverSlot& observerSlot() {
+    static auto* slot = new ObserverSlot();  // leaked: read at exit too
+    return *slot;
+}
+
+bool writeThroughTemporary(const std::string& path, const uint8_t* data, size_t size, mode_t mode,
+                           FileUtil::Durability durability, Error* error) {
     if (path.empty()) return fail(error, EINVAL, "cannot write", path);
     std::string temporary = temporarySibling(path);
     FileDescriptor fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
     if (!fd.valid()) return fail(error, errno, "cannot create", temporary);
     int code = writeAll(fd.get(), data, size);
-    if (code == 0 && ::fsync(fd.get()) != 0) code = errno;
+    const bool synced = durability != FileUtil::Durability::crashSafe;
+    if (code == 0 && synced && !FileUtil::syncDescriptor(fd.get(), path)) code = errno ? errno : EIO;
     int closeCode = fd.close();
     if (code == 0) code = closeCode;
     if (code == 0 && ::rename(temporary.c_str(), path.c_str()) != 0) code = errno;
@@ -101,9 +115,12 @@ bool writeAtomicallyBytes(const std::string& path, const uint8_t* data, size_t s
         ::unlink(temporary.c_str());
         return fail(error, code, "cannot write", path);
     }
-    if (folderSync == FileUtil::FolderSync::now) FileUtil::syncFolder(FileUtil::parentFolder(path));
+    if (const auto observer = FileUtil::observer()) observer->wrote(path, durability);
+    if (durability == FileUtil::Durability::durable) (void)FileUtil::syncFolder(FileUtil::parentFolder(path));
     return true;
 }
+
+const uint8_t* bytesOfText(const std::string& text) { return reinterpret_cast<const uint8_t*>(text.data()); }
 
 std::optional<struct stat> statPath(const std::string& path, Error* error) {
     struct stat info {};
@@ -216,26 +233,75 @@ bool FileUtil::move(const std::string& from, const std::string& to, Error* error
     return remove(from, error);
 }
 
-bool FileUtil::writeAtomically(const std::string& path, const Bytes& data, Error* error) {
-    return writeAtomicallyBytes(path, data.data(), data.size(), 0644, error);
+bool FileUtil::write(const std::string& path, const Bytes& data, Durability durability, Error* error) {
+    return writeThroughTemporary(path, data.data(), data.size(), 0644, durability, error);
 }
 
-bool FileUtil::writeAtomically(const std::string& path, const Bytes& data, FolderSync folderSync, Error* error) {
-    return writeAtomicallyBytes(path, data.data(), data.size(), 0644, error, folderSync);
+bool FileUtil::writeDurably(const std::string& path, const Bytes& data, Error* error) {
+    return write(path, data, Durability::durable, error);
 }
 
-// Makes a rename in `folder` durable.
-void FileUtil::syncFolder(const std::string& folder) {
-    FileDescriptor dir(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.valid()) ::fsync(dir.get());
+bool FileUtil::writeDurably(const std::string& path, const std::string& text, Error* error) {
+    return writeThroughTemporary(path, bytesOfText(text), text.size(), 0644, Durability::durable, error);
 }
 
-bool FileUtil::writeAtomically(const std::string& path, const std::string& text, Error* error) {
-    return writeAtomicallyBytes(path, reinterpret_cast<const uint8_t*>(text.data()), text.size(), 0644, error);
+bool FileUtil::writeCrashSafe(const std::string& path, const Bytes& data, Error* error) {
+    return write(path, data, Durability::crashSafe, error);
 }
 
-bool FileUtil::writePrivately(const std::string& path, const std::string& text, Error* error) {
-    return writeAtomicallyBytes(path, reinterpret_cast<const uint8_t*>(text.data()), text.size(), 0600, error);
+bool FileUtil::writeCrashSafe(const std::string& path, const std::string& text, Error* error) {
+    return writeThroughTemporary(path, bytesOfText(text), text.size(), 0644, Durability::crashSafe, error);
+}
+
+bool FileUtil::writePrivately(const std::string& path, const std::string& text, Durability durability, Error* error) {
+    return writeThroughTemporary(path, bytesOfText(text), text.size(), 0600, durability, error);
+}
+
+bool FileUtil::hasContent(const std::string& path, const Bytes& data) {
+    const auto held = size(path);
+    if (!held || *held != data.size()) return false;
+    const auto content = read(path);
+    return content && *content == data;
+}
+
+bool FileUtil::hasContent(const std::string& path, const std::string& text) {
+    return hasContent(path, Bytes(text.begin(), text.end()));
+}
+
+bool FileUtil::syncDescriptor(int fd, const std::string& path) {
+    if (::fsync(fd) != 0) return false;
+    if (const auto watcher = observer()) watcher->syncedFile(path);
+    return true;
+}
+
+bool FileUtil::syncFile(const std::string& path) {
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    return fd.valid() && syncDescriptor(fd.get(), path);
+}
+
+bool FileUtil::syncFolder(const std::string& folder) {
+    const std::string name = folder.empty() ? "." : folder;
+    FileDescriptor dir(::open(name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!dir.valid() || ::fsync(dir.get()) != 0) return false;
+    if (const auto watcher = observer()) watcher->syncedFolder(name);
+    return true;
+}
+
+bool FileUtil::syncFileSystem(const std::string& path) {
+    FileDescriptor fd(::open(path.empty() ? "." : path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd.valid() || ::syncfs(fd.get()) != 0) return false;
+    if (const auto watcher = observer()) watcher->syncedFileSystem(path);
+    return true;
+}
+
+void FileUtil::setObserver(std::shared_ptr<FileSystemObserver> observer) {
+    std::lock_guard guard(observerSlot().lock);
+    observerSlot().observer = std::move(observer);
+}
+
+std::shared_ptr<FileSystemObserver> FileUtil::observer() {
+    std::lock_guard guard(observerSlot().lock);
+    return observerSlot().observer;
 }
 
 bool FileUtil::append(const std::string& path, const Bytes& data, Error* error) {

@@ -6,11 +6,14 @@
 #include "platform/foundation/Types.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace pf {
+
+class FileSystemObserver;
 
 class FileUtil {
 public:
@@ -37,19 +40,38 @@ public:
     // is refused.
     static bool move(const std::string& from, const std::string& to, Error* error = nullptr);
 
-    // Writes to a temporary file in the same folder, flushes it to disk and renames it over
-    // `path`: readers see the old or the new content, and a failed write keeps the old file.
-    static bool writeAtomically(const std::string& path, const Bytes& data, Error* error = nullptr);
-    static bool writeAtomically(const std::string& path, const std::string& text, Error* error = nullptr);
-    // The rename itself is flushed too (the folder is synced) unless the caller does that
-    // later, once for many files (syncFolder).
-    enum class FolderSync { now, byCaller };
-    static bool writeAtomically(const std::string& path, const Bytes& data, FolderSync folderSync,
-                                Error* error = nullptr);
-    // Flushes a folder's entries (files created, renamed or removed in it) to disk.
-    static void syncFolder(const std::string& folder);
+    // The write policy (ARCHITECTURE.md, "Writes and how long they last"): every write says
+    // how much it must survive. Each kind writes a temporary file in the same folder and renames
+    // it over `path`, so readers see the old or the new content and a failed write keeps the old
+    // file; they differ in what reaches the disk before the call returns:
+    //   durable          the file is synced, renamed, and its folder synced;
+    //   durableByCaller  the file is synced and renamed; the caller syncs the folder later, once
+    //                    for many files (syncFolder);
+    //   crashSafe        renamed, not synced: survives the application being killed, may lose
+    //                    the last moments of a power cut.
+    // Many crash-safe writes made durable together are a WriteBatch (WriteBatch.h).
+    enum class Durability { durable, durableByCaller, crashSafe };
+    static bool write(const std::string& path, const Bytes& data, Durability durability, Error* error = nullptr);
+    static bool writeDurably(const std::string& path, const Bytes& data, Error* error = nullptr);
+    static bool writeDurably(const std::string& path, const std::string& text, Error* error = nullptr);
+    static bool writeCrashSafe(const std::string& path, const Bytes& data, Error* error = nullptr);
+    static bool writeCrashSafe(const std::string& path, const std::string& text, Error* error = nullptr);
     // The same, readable and writable by the owner only (0600): settings holding secrets, logs.
-    static bool writePrivately(const std::string& path, const std::string& text, Error* error = nullptr);
+    static bool writePrivately(const std::string& path, const std::string& text, Durability durability,
+                               Error* error = nullptr);
+    // The file holds exactly these bytes (compare, then write: an unchanged file is not rewritten).
+    static bool hasContent(const std::string& path, const Bytes& data);
+    static bool hasContent(const std::string& path, const std::string& text);
+
+    // Flushes a file's data, a folder's entries (files created, renamed or removed in it), or
+    // everything written so far to the file system holding `path`, to disk. False when the
+    // file system refused (the data may not be durable).
+    static bool syncFile(const std::string& path);
+    static bool syncFolder(const std::string& folder);
+    static bool syncFileSystem(const std::string& path);
+    // The same for a file the caller holds open (`path` names it to the observer).
+    static bool syncDescriptor(int fd, const std::string& path);
+
     // Appends, creating the file when missing.
     static bool append(const std::string& path, const Bytes& data, Error* error = nullptr);
 
@@ -65,6 +87,11 @@ public:
     // Bytes available to the user / in total on the file system holding `path`.
     static std::optional<uint64_t> freeDiskBytes(const std::string& path, Error* error = nullptr);
     static std::optional<uint64_t> totalDiskBytes(const std::string& path, Error* error = nullptr);
+
+    // Told of every write and sync of the calls above (tests count syncs and check their order);
+    // none by default. Set it while no other thread writes.
+    static void setObserver(std::shared_ptr<FileSystemObserver> observer);
+    static std::shared_ptr<FileSystemObserver> observer();
 
     // `folder` + "/" + `name`, without doubling the separator.
     static std::string join(const std::string& folder, const std::string& name);

@@ -209,15 +209,11 @@ std::optional<Value> KeyedArchive::decode(const Bytes& data, const ClassSet& all
     return Decoder(allowedClasses, error).decode(archive->get(topKey), 0);
 }
 
-bool KeyedArchive::writeFile(const std::string& path, const Value& root, Error* error) {
-    return writeFile(path, root, FileUtil::FolderSync::now, error);
-}
-
-bool KeyedArchive::writeFile(const std::string& path, const Value& root, FileUtil::FolderSync folderSync,
+bool KeyedArchive::writeFile(const std::string& path, const Value& root, FileUtil::Durability durability,
                              Error* error) {
     Bytes bytes = encode(root);
     if (bytes.empty()) return setArchiveError(error, Unreadable, "value cannot be archived");
-    return FileUtil::writeAtomically(path, bytes, folderSync, error);
+    return FileUtil::write(path, bytes, durability, error);
 }
 
 std::optional<Value> KeyedArchive::readFile(const std::string& path, const ClassSet& allowedClasses, Error* error) {

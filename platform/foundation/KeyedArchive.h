@@ -49,9 +49,9 @@ public:
     static Bytes encode(const Value& root);
     static std::optional<Value> decode(const Bytes& data, const ClassSet& allowedClasses, Error* error = nullptr);
 
-    // Atomic write: a failed write keeps the old file.
-    static bool writeFile(const std::string& path, const Value& root, Error* error = nullptr);
-    static bool writeFile(const std::string& path, const Value& root, FileUtil::FolderSync folderSync,
+    // Written through a temporary file (a failed write keeps the old file), as durable as the
+    // caller says (FileUtil's write policy).
+    static bool writeFile(const std::string& path, const Value& root, FileUtil::Durability durability,
                           Error* error = nullptr);
     static std::optional<Value> readFile(const std::string& path, const ClassSet& allowedClasses,
                                          Error* error = nullptr);

@@ -274,9 +274,12 @@ std::optional<Value> PropertyList::readFile(const std::string& path, Error* erro
     return parse(*bytes, error);
 }
 
-bool PropertyList::writeFile(const std::string& path, const Value& value, Format format, Error* error) {
+bool PropertyList::writeFile(const std::string& path, const Value& value, Format format,
+                             FileUtil::Durability durability, Error* error) {
     auto bytes = serialize(value, format, error);
-    return bytes && FileUtil::writeAtomically(path, *bytes, error);
+    if (!bytes) return false;
+    // Compare, then write: a file that already holds these bytes is left alone.
+    return FileUtil::hasContent(path, *bytes) || FileUtil::write(path, *bytes, durability, error);
 }
 
 }  // namespace pf

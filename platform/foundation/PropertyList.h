@@ -6,6 +6,7 @@
 // Property lists have no null: a null inside a dictionary is left out, a null inside
 // an array is refused (serialize returns an error).
 
+#include "platform/foundation/FileUtil.h"
 #include "platform/foundation/Types.h"
 #include "platform/foundation/Value.h"
 
@@ -23,8 +24,10 @@ public:
     static std::optional<Bytes> serialize(const Value& value, Format format, Error* error = nullptr);
 
     static std::optional<Value> readFile(const std::string& path, Error* error = nullptr);
-    // Written atomically: a failed write keeps the old file.
-    static bool writeFile(const std::string& path, const Value& value, Format format, Error* error = nullptr);
+    // Written through a temporary file (a failed write keeps the old file), as durable as the
+    // caller says (FileUtil's write policy); a file already holding these bytes is not rewritten.
+    static bool writeFile(const std::string& path, const Value& value, Format format, FileUtil::Durability durability,
+                          Error* error = nullptr);
 
     // Largest input parse() accepts.
     static constexpr size_t maxInputBytes = 256u * 1024u * 1024u;

@@ -86,14 +86,20 @@ void UserDefaults::setObject(Value value, const std::string& key) { setObjects(V
 void UserDefaults::setObjects(Value::Dictionary values) {
     {
         std::lock_guard guard(lock_);
+        bool changed = false;
         for (auto& [key, value] : values) {
+            const auto held = values_.find(key);
             if (value.isNull()) {
-                values_.erase(key);
+                if (held == values_.end()) continue;
+                values_.erase(held);
             } else {
+                if (held != values_.end() && held->second == value) continue;
                 values_[key] = std::move(value);
             }
+            changed = true;
         }
-        writeLocked(nullptr);
+        // Compare, then write: setting what is already there costs no write.
+        if (changed) writeLocked(nullptr);
     }
     NotificationCenter::defaultCenter().post(std::string(kUserDefaultsDidChangeNotification), this);
 }
@@ -120,7 +126,9 @@ void UserDefaults::reload() {
 bool UserDefaults::writeLocked(Error* error) {
     std::string folder = FileUtil::parentFolder(filePath_);
     if (!folder.empty() && !FileUtil::createDirectories(folder, error)) return false;
-    return PropertyList::writeFile(filePath_, Value(values_), PropertyList::Format::Binary, error);
+    // The preferences are crash-safe: what must survive a power cut lives elsewhere.
+    return PropertyList::writeFile(filePath_, Value(values_), PropertyList::Format::Binary,
+                                   FileUtil::Durability::crashSafe, error);
 }
 
 }  // namespace pf

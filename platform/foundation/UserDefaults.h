@@ -2,7 +2,8 @@
 // User defaults: a dictionary of property-list values kept in a property-list file
 // (Library/Preferences/<bundle identifier>.plist of the sandbox). Registered defaults answer
 // for keys that were never set and are not persisted. Every change is written through to
-// the file atomically; synchronize() writes again and reports the result.
+// the file crash-safe (FileUtil's write policy), and only a change: setting a value already
+// held writes nothing; synchronize() writes again and reports the result.
 // Getters follow the platform's conversions: a string "1"/"YES"/"true" reads true, "12"
 // reads 12, a missing key reads false / 0 / empty. Thread-safe.
 // Every set or removal posts "NSUserDefaultsDidChangeNotification" (object: these defaults)

@@ -268,7 +268,8 @@ bool ImageMetadata::writeFile(const std::string& path, const Changes& changes, E
     auto data = FileUtil::read(path, error);
     if (!data) return false;
     auto changed = write(*data, changes, error);
-    return changed && FileUtil::writeAtomically(path, *changed, error);
+    // The person's own picture, changed in place.
+    return changed && FileUtil::writeDurably(path, *changed, error);
 }
 
 }  // namespace pf

@@ -1,7 +1,7 @@
 #include "platform/net/HttpTransfer.h"
 
+#include "platform/foundation/FileUtil.h"
 #include "platform/net/AnswerHead.h"
-
 #include "platform/net/HttpCookieJar.h"
 #include "platform/time/Clock.h"
 
@@ -352,7 +352,8 @@ struct HttpTransfer::Impl {
             discardFilePart();
             return;
         }
-        bool synced = ::fsync(fileFd) == 0;
+        // A download to a file is durable when it is in place (no product code asks for one).
+        bool synced = FileUtil::syncDescriptor(fileFd, request.downloadDestination_);
         ::close(fileFd);
         fileFd = -1;
         if (!synced || ::rename(filePartPath.c_str(), request.downloadDestination_.c_str()) != 0) {

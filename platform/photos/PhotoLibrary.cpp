@@ -83,7 +83,8 @@ bool PhotoLibrary::exportAsset(const PhotoAsset& asset, const std::string& path,
         if (error) *error = Error{Image::kErrorDomain, 1, "the picture cannot be written as JPEG", nullptr};
         return false;
     }
-    return FileUtil::writeAtomically(path, jpeg, error);
+    // A photo the person took: theirs, not to be found again anywhere.
+    return FileUtil::writeDurably(path, jpeg, error);
 }
 
 void PhotoLibrary::reset() {

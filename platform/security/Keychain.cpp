@@ -50,7 +50,7 @@ std::string writePrivateSibling(const std::string& path, const Bytes& data) {
     if (fd < 0) {
         return {};
     }
-    bool written = writeAll(fd, data) && ::fsync(fd) == 0;
+    bool written = writeAll(fd, data) && FileUtil::syncDescriptor(fd, path);
     int savedErrno = errno;
     ::close(fd);
     if (!written) {
@@ -178,6 +178,8 @@ bool Keychain::storeItems(const Items& items, const Bytes& key, Error* error) co
         }
         return keychainFailure(error, WriteFailed, "cannot write the keychain file: " + std::string(std::strerror(savedErrno)));
     }
+    // Durable: the rename reaches the disk before the call returns.
+    (void)FileUtil::syncFolder(FileUtil::parentFolder(path));
     return true;
 }
 
@@ -199,6 +201,8 @@ bool Keychain::set(const std::string& service, const std::string& account, const
         // Kept for a key that may come back, but no longer in the way of new items.
         setAsideUnreadableFile();
         items = Items{};
+    } else if (const Bytes* held = (*items)[service].get(account).asBytes(); held && *held == secret) {
+        return true;  // unchanged: nothing to write
     }
     (*items)[service].set(account, Value(secret));
     return storeItems(*items, *key, error);

@@ -138,7 +138,7 @@ bool Renderer::writePNG(const View& view, const std::string& path, double scale,
         if (error) *error = Error{"RendererErrorDomain", 1, "the view could not be encoded as PNG", nullptr};
         return false;
     }
-    return FileUtil::writeAtomically(path, png, error);
+    return FileUtil::writeCrashSafe(path, png, error);  // a picture of a screen, drawn again at will
 }
 
 }  // namespace pf

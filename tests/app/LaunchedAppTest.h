@@ -123,7 +123,7 @@ protected:
         ASSERT_TRUE(pf::FileUtil::createDirectories(folder));
         ASSERT_TRUE(pf::PropertyList::writeFile(folder + "/Root.plist",
                                                 pf::Value(pf::Value::Dictionary{{"PreferenceSpecifiers", pf::Value(specifiers)}}),
-                                                pf::PropertyList::Format::Xml));
+                                                pf::PropertyList::Format::Xml, pf::FileUtil::Durability::crashSafe));
         pf::Bundle::main().setResourcesPath(resources_.root().string());
     }
 

@@ -64,7 +64,7 @@ TEST_F(LifeCycleTest, ResigningWritesTheQueueAndHistoryAndTheForegroundReplaysTh
 
     CurrentNetworkStatus::setDebug(true);  // the upload waits in the queue
     const std::string local = Path::fullPathOfTempFile("queued.txt", Path::keepCategory("moved"));
-    ASSERT_TRUE(pf::FileUtil::writeAtomically(local, pf::Bytes{'q', 'v'}));
+    ASSERT_TRUE(pf::FileUtil::writeCrashSafe(local, pf::Bytes{'q', 'v'}));
     auto upload = CommandFactory::makePutCommand(local, "/FILE/queued.txt", nullptr);
     upload->applicationType = "file";
     upload->postOrPut = 1;
@@ -182,7 +182,7 @@ TEST_F(LifeCycleTest, BecomingActiveTakesAWaitingDocumentAndTellsTheFolderScreen
     record.lastSessionSignOut = false;
     const std::string inbox = CommonAppConfig::inboxFolder();
     ASSERT_TRUE(pf::FileUtil::createDirectories(inbox));
-    ASSERT_TRUE(pf::FileUtil::writeAtomically(inbox + "/plan.pdf", std::string("doc")));
+    ASSERT_TRUE(pf::FileUtil::writeCrashSafe(inbox + "/plan.pdf", std::string("doc")));
     ASSERT_TRUE(app.handleOpenURL("file://" + inbox + "/plan.pdf"));
 
     app.resignActive();

@@ -45,7 +45,7 @@ protected:
     // Puts the bytes into the moved-files folder and queues their upload to `remote`.
     void queueUpload(const pf::Bytes& content, const std::string& remote) {
         const std::string local = Path::fullPathOfTempFile(pf::FileUtil::lastComponent(remote), Path::keepCategory("moved"));
-        ASSERT_TRUE(pf::FileUtil::writeAtomically(local, content));
+        ASSERT_TRUE(pf::FileUtil::writeCrashSafe(local, content));
         auto command = CommandFactory::makePutCommand(local, remote, nullptr);
         command->applicationType = "file";
         command->postOrPut = 1;

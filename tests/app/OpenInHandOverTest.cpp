@@ -36,7 +36,7 @@ protected:
         commonAppDelegate::setSettings(settings);
         pf::OtherApplications::install({"Viewer", "com.example.viewer", {"pdf"}});
         exported = qv::Path::fullPathOfTempFile("Q3 report.pdf", "export", true);
-        ASSERT_TRUE(pf::FileUtil::writeAtomically(exported, std::string("%PDF-1.4")));
+        ASSERT_TRUE(pf::FileUtil::writeCrashSafe(exported, std::string("%PDF-1.4")));
         settings->exportTmpFileName.set(exported);
     }
     void TearDown() override {

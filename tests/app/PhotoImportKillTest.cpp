@@ -68,7 +68,7 @@ TEST(PhotoImportKillTest, EveryPickedFileIsWhereItWasOrQueuedWhereverTheKillFall
         for (int i = 0; i < kPicked; ++i) {
             texts.push_back("picture " + std::to_string(i));
             arguments.push_back(pf::Sandbox::tmp() + "/picked-" + std::to_string(i) + ".jpg");
-            ASSERT_TRUE(pf::FileUtil::writeAtomically(arguments.back(), texts.back()));
+            ASSERT_TRUE(pf::FileUtil::writeCrashSafe(arguments.back(), texts.back()));
         }
 
         const int status = runImportChild(arguments);

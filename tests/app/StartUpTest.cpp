@@ -113,7 +113,7 @@ TEST(ConnectionDefaultsTest, TheOemEditionReplacesAllFourServerValuesWhenOneIsEm
     }
     ASSERT_TRUE(pf::PropertyList::writeFile(resources.path("Settings.bundle/Root.plist"),
                                             pf::Value(pf::Value::Dictionary{{"PreferenceSpecifiers", pf::Value(specifiers)}}),
-                                            pf::PropertyList::Format::Xml));
+                                            pf::PropertyList::Format::Xml, pf::FileUtil::Durability::crashSafe));
     pf::Bundle::main().setResourcesPath(resources.root().string());
 
     const auto standard = ConnectionSettings::bundleDefaults(*AppConfig::create());

@@ -30,7 +30,7 @@ inline std::string jpegText(double width, double height) {
 inline void queueSmallUpload(const std::string& name) {
     UploadCommandBuilder::FileUpload upload;
     upload.localPath = Path::fullPathOfTempFile("up-" + name);
-    ASSERT_TRUE(pf::FileUtil::writeAtomically(upload.localPath, "picture " + name));
+    ASSERT_TRUE(pf::FileUtil::writeCrashSafe(upload.localPath, "picture " + name));
     upload.datePath = "/FILE/Photos/" + name;
     upload.uploadType = 5;
     upload.displayName = name;

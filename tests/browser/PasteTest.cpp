@@ -178,7 +178,7 @@ TEST_F(PasteTest, ACutShareFolderFolderMovesOnlyWithinItsShareFolder) {
 TEST_F(PasteTest, AReceivedDocumentReplacesASameNamedFileOfAnotherCaseAfterTheQuestion) {
     config->shareViewTitle.set(screen->title());
     const std::string local = Path::fullPathOfTempFile("Report.PDF", "inbox-test");
-    ASSERT_TRUE(pf::FileUtil::writeAtomically(local, std::string("%PDF-1.4 new\n")));
+    ASSERT_TRUE(pf::FileUtil::writeCrashSafe(local, std::string("%PDF-1.4 new\n")));
     auto received = std::make_shared<fileInformation>();
     received->displayName = "Report.PDF";
     received->url = "file://" + local;

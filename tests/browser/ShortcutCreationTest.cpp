@@ -217,7 +217,7 @@ TEST_F(ShortcutCreationTest, OfflineShortcutsAnswerThreeWaysAndStayInTheirFolder
 
     // The folder cannot be made: a file stands in its place.
     ASSERT_TRUE(pf::FileUtil::remove(OfflineShortcutStore::folder()));
-    ASSERT_TRUE(pf::FileUtil::writeAtomically(OfflineShortcutStore::folder(), std::string("not a folder")));
+    ASSERT_TRUE(pf::FileUtil::writeCrashSafe(OfflineShortcutStore::folder(), std::string("not a folder")));
     EXPECT_EQ(ShortcutCreation::createOfflineFvrtFile("t.fvrt", data, false), Write::failed);
 }
 
@@ -225,7 +225,7 @@ TEST_F(ShortcutCreationTest, AnOfflineTargetIsWrittenOnTheDeviceAndAsksBeforeRep
     const auto engine = std::make_shared<OffLineBatchThread>();
     hub->offlineThread.set(engine);
     ASSERT_TRUE(pf::FileUtil::createDirectories(OfflineShortcutStore::folder()));
-    ASSERT_TRUE(pf::FileUtil::writeAtomically(OfflineShortcutStore::folder() + "/notes.txt", std::string("not listed")));
+    ASSERT_TRUE(pf::FileUtil::writeCrashSafe(OfflineShortcutStore::folder() + "/notes.txt", std::string("not listed")));
     screen->currentSelectedFileInfo = offlineRow("/FOLDER/Docs", 1);
     screen->addShortCutFile(false);
     EXPECT_EQ(answerAlert(), "(none)");
@@ -244,7 +244,7 @@ TEST_F(ShortcutCreationTest, AnOfflineTargetIsWrittenOnTheDeviceAndAsksBeforeRep
     EXPECT_EQ(read->linkFullPath, "/FOLDER/Docs");
     EXPECT_TRUE(targets().empty()) << "nothing goes to the server";
 
-    ASSERT_TRUE(pf::FileUtil::writeAtomically(*written, std::string("old")));
+    ASSERT_TRUE(pf::FileUtil::writeCrashSafe(*written, std::string("old")));
     screen->addShortCutFile(false);
     EXPECT_EQ(answerAlert("alert_no"), "message_question_update_for_same_folder_name");
     EXPECT_EQ(pf::FileUtil::readText(*written), "old");
@@ -269,7 +269,7 @@ TEST_F(ShortcutCreationTest, AnOfflineShortcutIsDeletedOnTheDeviceWithoutAReques
 
     // A row whose path leaves the store deletes nothing there.
     const std::string outside = OfflineShortcutStore::folder() + "/../keep.fvrt";
-    ASSERT_TRUE(pf::FileUtil::writeAtomically(outside, std::string("keep")));
+    ASSERT_TRUE(pf::FileUtil::writeCrashSafe(outside, std::string("keep")));
     row->fullPath = outside;
     EXPECT_TRUE(ShortcutCreation::deleteOfflineShortcut(*screen, row));
     EXPECT_TRUE(pf::FileUtil::exists(outside));

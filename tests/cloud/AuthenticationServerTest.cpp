@@ -210,7 +210,7 @@ TEST_F(AuthenticationServerTest, TheNoticeIsFetchedWhenItsNumberChanges) {
     EXPECT_EQ(log.posted().size(), 1u);
 
     // A failed fetch leaves the stored number alone, so a later answer tries again.
-    ASSERT_TRUE(pf::FileUtil::writeAtomically(numberFile, std::string("6")));
+    ASSERT_TRUE(pf::FileUtil::writeCrashSafe(numberFile, std::string("6")));
     qvserver::FaultRule rule;
     rule.pathPattern = "/Storage9/TEVPrivateStorage/information/*";
     rule.status = 500;

@@ -50,7 +50,7 @@ protected:
     // A file upload whose local file lies in the queue's moved-files folder.
     Command movedFileUpload(const std::string& name) {
         const std::string source = tmp() + "/" + name;
-        EXPECT_TRUE(pf::FileUtil::writeAtomically(source, std::string("hello")));
+        EXPECT_TRUE(pf::FileUtil::writeCrashSafe(source, std::string("hello")));
         auto command = CommandFactory::makePutCommand("", "/FILE/" + name, nullptr);
         command->inputParameter->displayName = name;
         EXPECT_TRUE(queue.addCommandMovingFile(*command, source));
@@ -130,10 +130,10 @@ TEST_F(BatchQueueTest, AddsTheQueueFileMissedComeBackInOrderAtTheNextStart) {
 
     // The kill: the queue file as it last landed, the moved file of d gone, a write's leftover.
     ASSERT_TRUE(pf::FileUtil::remove(queueFile));
-    ASSERT_TRUE(pf::FileUtil::writeAtomically(queueFile, *listingOnlyA));
+    ASSERT_TRUE(pf::FileUtil::writeCrashSafe(queueFile, *listingOnlyA));
     ASSERT_TRUE(pf::FileUtil::remove(gone->inputParameter->realLocalFileName()));
     const std::string leftover = queueFile + ".tmp-00112233aabbccdd";
-    ASSERT_TRUE(pf::FileUtil::writeAtomically(leftover, std::string("half")));
+    ASSERT_TRUE(pf::FileUtil::writeCrashSafe(leftover, std::string("half")));
 
     BatchQueue restarted(std::make_shared<HistoryBuffer>());
     restarted.readBatchQueueAndCommandHistory();
@@ -153,8 +153,8 @@ TEST_F(BatchQueueTest, AnUnreadableHeadIsDroppedWithTheMovedFilesNoEntryNeeds) {
     auto broken = movedFileUpload("broken.jpg");
     auto kept = movedFileUpload("kept.jpg");
     const std::string stray = Path::randomFileNameBasedOn("stray.jpg");
-    ASSERT_TRUE(pf::FileUtil::writeAtomically(stray, std::string("x")));
-    ASSERT_TRUE(pf::FileUtil::writeAtomically(broken->localpath, std::string("damaged")));
+    ASSERT_TRUE(pf::FileUtil::writeCrashSafe(stray, std::string("x")));
+    ASSERT_TRUE(pf::FileUtil::writeCrashSafe(broken->localpath, std::string("damaged")));
 
     bool done = true;
     EXPECT_EQ(queue.popCommand(done), nullptr);

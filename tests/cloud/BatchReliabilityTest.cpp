@@ -20,6 +20,7 @@
 #include "server/ObjectStore.h"
 #include "server/RequestRecorder.h"
 #include "server/WirePaths.h"
+#include "support/ReportingChild.h"
 
 #include <gtest/gtest.h>
 
@@ -41,14 +42,10 @@
 #include <thread>
 #include <vector>
 
-extern char** environ;
-
 namespace qv {
 namespace {
 
 constexpr size_t kPiece = StorageServiceConfig::kPieceBytes;
-constexpr int kChildReportFd = 3;
-constexpr int kChildSilenceLimitMs = 120000;  // a child that says nothing for this long hangs
 
 pf::Bytes pattern(size_t size, uint32_t seed) {
     pf::Bytes bytes(size);
@@ -60,76 +57,20 @@ pf::Bytes pattern(size_t size, uint32_t seed) {
     return bytes;
 }
 
-unsigned environmentNumber(const char* name, unsigned fallback) {
-    const char* text = std::getenv(name);
-    return text && *text ? static_cast<unsigned>(std::strtoul(text, nullptr, 10)) : fallback;
-}
-
 // One run of the helper, reporting on a pipe of its own.
-class Child {
+class Child : public qvtest::ReportingChild {
 public:
-    Child(const std::string& sources, const std::string& target, int pauseAfterPieces = 0) {
-        int pipeFds[2];
-        if (::pipe2(pipeFds, O_CLOEXEC) != 0) return;
-        reports_ = pipeFds[0];
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, pipeFds[1], kChildReportFd);  // dup2 clears close-on-exec
-        std::vector<std::string> arguments = {QV_UPLOAD_QUEUE_CHILD, pf::Sandbox::home(), sources, target,
-                                              std::to_string(kPiece), std::to_string(kChildReportFd)};
-        if (pauseAfterPieces > 0) arguments.push_back(std::to_string(pauseAfterPieces));
-        std::vector<char*> argv;
-        for (auto& argument : arguments) argv.push_back(argument.data());
-        argv.push_back(nullptr);
-        if (::posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(pipeFds[1]);
-    }
-    ~Child() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGKILL);
-            (void)reap();
-        }
-        if (reports_ >= 0) ::close(reports_);
-    }
-    Child(const Child&) = delete;
-    Child& operator=(const Child&) = delete;
-
-    bool started() const { return pid_ > 0; }
-
-    // The next byte the child reports; nothing once it has ended (or hangs silent).
-    std::optional<char> nextReport() {
-        pollfd wanted{reports_, POLLIN, 0};
-        if (::poll(&wanted, 1, kChildSilenceLimitMs) != 1) {
-            ADD_FAILURE() << "the child said nothing for " << kChildSilenceLimitMs / 1000 << " s";
-            ::kill(pid_, SIGKILL);
-            return std::nullopt;
-        }
-        char report = 0;
-        return ::read(reports_, &report, 1) == 1 ? std::optional<char>(report) : std::nullopt;
-    }
-
-    void kill() const { ::kill(pid_, SIGKILL); }
-
-    // Its exit status, or the negated signal that ended it.
-    int reap() {
-        int status = 0;
-        const pid_t reaped = ::waitpid(pid_, &status, 0);
-        pid_ = -1;
-        if (reaped <= 0) return -1000;
-        return WIFSIGNALED(status) ? -WTERMSIG(status) : WEXITSTATUS(status);
-    }
-
-    // Lets the child run to its end: its exit status.
-    int finish() {
-        while (nextReport()) {
-        }
-        return reap();
-    }
+    Child(const std::string& sources, const std::string& target, int pauseAfterPieces = 0)
+        : ReportingChild(arguments(sources, target, pauseAfterPieces)) {}
 
 private:
-    pid_t pid_ = -1;
-    int reports_ = -1;
+    static std::vector<std::string> arguments(const std::string& sources, const std::string& target,
+                                              int pauseAfterPieces) {
+        std::vector<std::string> all = {QV_UPLOAD_QUEUE_CHILD, pf::Sandbox::home(), sources, target,
+                                        std::to_string(kPiece), std::to_string(kReportFd)};
+        if (pauseAfterPieces > 0) all.push_back(std::to_string(pauseAfterPieces));
+        return all;
+    }
 };
 
 class BatchReliabilityTest : public test::ClientEmulatorTest {
@@ -200,7 +141,7 @@ TEST_F(BatchReliabilityTest, KilledMidUploadResumesFromTheServersOffset) {
     constexpr const char* kTarget = "/FILE/Photos/holiday.jpg";
     const pf::Bytes content = pattern(kSourceBytes, 7);
     const std::string picked = tmp() + "/holiday.jpg";
-    ASSERT_TRUE(pf::FileUtil::writeAtomically(picked, content));
+    ASSERT_TRUE(pf::FileUtil::writeCrashSafe(picked, content));
     {
         BatchQueue queue(std::make_shared<HistoryBuffer>());
         auto command = CommandFactory::makePutCommand("", kTarget, nullptr);
@@ -252,8 +193,8 @@ TEST_F(BatchReliabilityTest, KilledMidUploadResumesFromTheServersOffset) {
 // noted, goes again under the same name and replaces the server's copy, so the server holds
 // it once.
 TEST_F(BatchReliabilityTest, AQueuedUploadSurvivesAKillAtAnyInstant) {
-    const unsigned seed = environmentNumber("QV_KILL_SEED", 20260214);
-    const unsigned kills = environmentNumber("QV_KILL_COUNT", QV_DEFAULT_KILLS);
+    const unsigned seed = qvtest::environmentNumber("QV_KILL_SEED", 20260214);
+    const unsigned kills = qvtest::environmentNumber("QV_KILL_COUNT", QV_DEFAULT_KILLS);
     std::printf("kill test: %u kills drawn with seed %u\n", kills, seed);
     std::mt19937 random(seed);
 

@@ -68,7 +68,7 @@ protected:
 
     void queueUpload(const std::string& displayName, const std::string& target) {
         const std::string local = tmp() + "/" + std::to_string(++files_) + "-" + displayName;
-        ASSERT_TRUE(pf::FileUtil::writeAtomically(local, "content of " + displayName));
+        ASSERT_TRUE(pf::FileUtil::writeCrashSafe(local, "content of " + displayName));
         auto upload = CommandFactory::makePutCommand(local, target, nullptr);
         upload->applicationType = "file";
         upload->postOrPut = 1;

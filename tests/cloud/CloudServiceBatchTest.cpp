@@ -53,7 +53,7 @@ TEST_F(CloudServiceBatchTest, AnUploadQueuedOfflineSurvivesARestartAndIsReplayed
     for (size_t i = 0; i < photo.size(); ++i) photo[i] = static_cast<uint8_t>(i * 7 + i / 4096);
     const std::string moved = tmp() + "/do_not_delete_moved/trip.jpg";
     ASSERT_TRUE(pf::FileUtil::createDirectories(pf::FileUtil::parentFolder(moved)));
-    ASSERT_TRUE(pf::FileUtil::writeAtomically(moved, photo));
+    ASSERT_TRUE(pf::FileUtil::writeCrashSafe(moved, photo));
     {
         auto service = signedInService();
         CurrentNetworkStatus::setDebug(true);
@@ -118,7 +118,7 @@ TEST_F(CloudServiceBatchTest, AServiceThatGoesLeavesOtherUploadsRunning) {
     const auto upload = [&](const std::string& name) {
         const std::string moved = tmp() + "/do_not_delete_moved/" + name;
         EXPECT_TRUE(pf::FileUtil::createDirectories(pf::FileUtil::parentFolder(moved)));
-        EXPECT_TRUE(pf::FileUtil::writeAtomically(moved, content));
+        EXPECT_TRUE(pf::FileUtil::writeCrashSafe(moved, content));
         auto command = CommandFactory::makePutCommand(moved, "/FILE/" + name, nullptr);
         command->applicationType = "file";
         command->postOrPut = 1;

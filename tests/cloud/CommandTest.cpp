@@ -29,7 +29,7 @@ protected:
         for (size_t i = 0; i < contentBytes; ++i) bytes.push_back(static_cast<uint8_t>(i % 251));
         const std::string path = *Path::getOffLineLocalPath(serverPath);
         EXPECT_TRUE(pf::FileUtil::createDirectories(pf::FileUtil::parentFolder(path)));
-        EXPECT_TRUE(pf::FileUtil::writeAtomically(path, bytes));
+        EXPECT_TRUE(pf::FileUtil::writeCrashSafe(path, bytes));
         return path;
     }
 };
@@ -115,7 +115,7 @@ TEST_F(CommandTest, CommandFilesGoToTheirCategory) {
 TEST_F(CommandTest, ACommandFileThatCannotBeWrittenIsReportedAsFailure) {
     // A plain file where the category folder should be.
     ASSERT_TRUE(pf::FileUtil::createDirectories(tmp()));
-    ASSERT_TRUE(pf::FileUtil::writeAtomically(tmp() + "/do_not_delete_command", std::string("blocker")));
+    ASSERT_TRUE(pf::FileUtil::writeCrashSafe(tmp() + "/do_not_delete_command", std::string("blocker")));
     EXPECT_EQ(CommandFactory::makeConnectCommand()->write2File(true), std::nullopt);
     auto command = CommandFactory::makeConnectCommand();
     command->localpath = tmp() + "/do_not_delete_command/cmd/x.cmd";
@@ -125,20 +125,20 @@ TEST_F(CommandTest, ACommandFileThatCannotBeWrittenIsReportedAsFailure) {
 TEST_F(CommandTest, UnreadableFilesGiveNothing) {
     EXPECT_FALSE(CloudServiceCommand::read2Cmd(documents() + "/missing.cmd"));
     const std::string empty = documents() + "/empty.cmd";
-    ASSERT_TRUE(pf::FileUtil::writeAtomically(empty, pf::Bytes{}));
+    ASSERT_TRUE(pf::FileUtil::writeCrashSafe(empty, pf::Bytes{}));
     EXPECT_FALSE(CloudServiceCommand::read2Cmd(empty));
     const std::string damaged = documents() + "/damaged.cmd";
-    ASSERT_TRUE(pf::FileUtil::writeAtomically(damaged, std::string("bplist00 not really")));
+    ASSERT_TRUE(pf::FileUtil::writeCrashSafe(damaged, std::string("bplist00 not really")));
     EXPECT_FALSE(CloudServiceCommand::read2Cmd(damaged));
     // A well-formed archive holding a class this client never archives.
     const std::string foreign = documents() + "/foreign.cmd";
-    ASSERT_TRUE(CloudArchive::writeFile(foreign, pf::KeyedArchive::object("NSTask", {{"launchPath", "/bin/sh"}})));
+    ASSERT_TRUE(CloudArchive::writeFile(foreign, pf::KeyedArchive::object("NSTask", {{"launchPath", "/bin/sh"}}), pf::FileUtil::Durability::crashSafe));
     EXPECT_FALSE(CloudServiceCommand::read2Cmd(foreign));
     // A command whose parameter set smuggles in a foreign object.
     auto command = CommandFactory::makeConnectCommand();
     pf::Value archived = command->archived();
     archived.set("inputParameter", pf::KeyedArchive::object("Evil", {}));
-    ASSERT_TRUE(CloudArchive::writeFile(foreign, archived));
+    ASSERT_TRUE(CloudArchive::writeFile(foreign, archived, pf::FileUtil::Durability::crashSafe));
     EXPECT_FALSE(CloudServiceCommand::read2Cmd(foreign));
 }
 
@@ -249,7 +249,7 @@ TEST_F(CommandTest, OfflineCopiesAreCopiedToFilesInPieces) {
     const std::string copy = writeOfflineCopy("/FILE/big.pdf", content);
     const pf::Bytes stored = *pf::FileUtil::read(copy);
     const pf::Bytes expected(stored.begin() + 100, stored.end());
-    ASSERT_TRUE(pf::FileUtil::writeAtomically(destination, pf::Bytes(3 * content, 'x')));  // a longer file is replaced
+    ASSERT_TRUE(pf::FileUtil::writeCrashSafe(destination, pf::Bytes(3 * content, 'x')));  // a longer file is replaced
     EXPECT_EQ(CloudServiceCommand::read2CmdFromOffLineFile("/FILE/big.pdf", destination, &position, nullptr, false), 1);
     EXPECT_EQ(position.load(), 262245u);
     EXPECT_EQ(pf::FileUtil::read(destination), expected);

@@ -20,7 +20,7 @@ protected:
         entry->attachFileName = tmp() + "/CacheFile/" + std::to_string(serial_++) + ".bin";
         for (const auto& path : {entry->fileName, entry->attachFileName}) {
             EXPECT_TRUE(pf::FileUtil::createDirectories(pf::FileUtil::parentFolder(path)));
-            EXPECT_TRUE(pf::FileUtil::writeAtomically(path, std::string("x")));
+            EXPECT_TRUE(pf::FileUtil::writeCrashSafe(path, std::string("x")));
         }
         return entry;
     }
@@ -66,7 +66,7 @@ TEST_F(HistoryBufferTest, ReadingAnArchiveReplacesTheHistoryAndDeletesTheOldFile
     saved.cmdCacheArray()[0]->isUsing = true;
     const std::string file = tmp() + "/cmd_cache/cache.data";
     ASSERT_TRUE(pf::FileUtil::createDirectories(pf::FileUtil::parentFolder(file)));
-    ASSERT_TRUE(CloudArchive::writeFile(file, saved.archiveTo()));
+    ASSERT_TRUE(CloudArchive::writeFile(file, saved.archiveTo(), pf::FileUtil::Durability::crashSafe));
 
     HistoryBuffer history;
     auto old1 = entryWithFiles("/FILE/old1");

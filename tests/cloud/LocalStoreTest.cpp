@@ -16,7 +16,7 @@ class LocalStoreTest : public test::CloudSandboxTest {
 protected:
     void touch(const std::string& path) {
         ASSERT_TRUE(pf::FileUtil::createDirectories(pf::FileUtil::parentFolder(path)));
-        ASSERT_TRUE(pf::FileUtil::writeAtomically(path, std::string("x")));
+        ASSERT_TRUE(pf::FileUtil::writeCrashSafe(path, std::string("x")));
     }
 };
 

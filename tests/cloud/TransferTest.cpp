@@ -57,7 +57,7 @@ protected:
     std::string localFile(const std::string& name, const pf::Bytes& content) {
         const std::string path = tmp() + "/do_not_delete_moved/" + name;
         EXPECT_TRUE(pf::FileUtil::createDirectories(pf::FileUtil::parentFolder(path)));
-        EXPECT_TRUE(pf::FileUtil::writeAtomically(path, content));
+        EXPECT_TRUE(pf::FileUtil::writeCrashSafe(path, content));
         return path;
     }
 
@@ -122,7 +122,7 @@ TEST_F(TransferTest, AFileGoesUpInPiecesAndComesBackEqualThenFromTheHistoryOn304
     EXPECT_EQ(run(unremembered)->commandRes, 6) << "without the history a 304 stands";
     EXPECT_FALSE(pf::FileUtil::exists(local));
     // A stale copy where the file is asked for is replaced.
-    ASSERT_TRUE(pf::FileUtil::writeAtomically(local, std::string("stale")));
+    ASSERT_TRUE(pf::FileUtil::writeCrashSafe(local, std::string("stale")));
     unremembered = download("/FILE/Docs/big.bin", local);
     unremembered->isCanUseCache = false;
     EXPECT_EQ(run(unremembered)->commandRes, 1);
@@ -160,7 +160,7 @@ TEST_F(TransferTest, ACutDownloadLeavesNoFileAndAnUnwritableOneFails) {
     EXPECT_TRUE(history.cmdCacheArray().empty());
     server->faults().clear();
 
-    ASSERT_TRUE(pf::FileUtil::writeAtomically(tmp() + "/blocked", std::string("a plain file")));
+    ASSERT_TRUE(pf::FileUtil::writeCrashSafe(tmp() + "/blocked", std::string("a plain file")));
     EXPECT_EQ(run(download("/FILE/a.bin", tmp() + "/blocked/a.bin"))->commandRes, 2);
     EXPECT_TRUE(history.cmdCacheArray().empty());
 }

@@ -28,7 +28,7 @@ TEST_F(TlsTransportTest, TheServersCertificateIsTrustedOnlyWhenConfigured) {
     EXPECT_EQ(signIn(), ResultCode::kFailed);
 
     const std::string caFile = pf::Sandbox::library() + "/trusted-server.pem";
-    ASSERT_TRUE(pf::FileUtil::writeAtomically(caFile, server->certificatePem()));
+    ASSERT_TRUE(pf::FileUtil::writeCrashSafe(caFile, server->certificatePem()));
     config->trustedCertificateFile.set(caFile);
     // The edition's switch no longer turns validation off.
     config->sslValidate = false;

@@ -269,13 +269,13 @@ protected:
     // A picture in ann's My Folder whose stored thumbnail is a 200 x 100 image.
     void putPicture(const std::string& name) {
         const std::string source = pf::Sandbox::tmp() + "/server-" + name;
-        ASSERT_TRUE(pf::FileUtil::writeAtomically(source, pf::Image::blank(400, 200).jpegData(0.8)));
+        ASSERT_TRUE(pf::FileUtil::writeCrashSafe(source, pf::Image::blank(400, 200).jpegData(0.8)));
         auto& store = server->store();
         qvserver::StoredObject meta;
         meta.owner = meta.author = "ann";
         const auto stored =
             store.putFile(qvserver::WirePaths::myRootOf(store, "K100", "ann").id, name, source, meta);
-        ASSERT_TRUE(pf::FileUtil::writeAtomically(store.thumbnailPath(stored.id).string(),
+        ASSERT_TRUE(pf::FileUtil::writeCrashSafe(store.thumbnailPath(stored.id).string(),
                                                   pf::Image::blank(200, 100).pngData()));
     }
     // A thumbnail download of the file, run on the command service's queue.

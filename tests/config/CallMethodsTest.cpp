@@ -38,7 +38,7 @@ protected:
     static void writeList(std::string_view entity, const Apps& apps) {
         pf::Value::Array items;
         for (const auto& app : apps) items.push_back(app->archived());
-        ASSERT_TRUE(pf::KeyedArchive::writeFile(file(entity), pf::Value(std::move(items))));
+        ASSERT_TRUE(pf::KeyedArchive::writeFile(file(entity), pf::Value(std::move(items)), pf::FileUtil::Durability::crashSafe));
     }
     static std::optional<Apps> savedList() {
         PhoneCallApps apps;
@@ -86,7 +86,7 @@ TEST_F(CallMethodsTest, OlderListOfAnotherLengthIsLeftAlone) {
 
 TEST_F(CallMethodsTest, DamagedSavedListFallsBackToTheDefaults) {
     ASSERT_TRUE(pf::FileUtil::createDirectories(keptConfigFolder()));
-    ASSERT_TRUE(pf::FileUtil::writeAtomically(file(PhoneCallApps::kSettingEntity), std::string("<not an archive/>")));
+    ASSERT_TRUE(pf::FileUtil::writeCrashSafe(file(PhoneCallApps::kSettingEntity), std::string("<not an archive/>")));
     EXPECT_EQ(described(AppConfig::create()->callApps->allApps()),
               std::vector<std::string>{"UK_word_call_with_sandard:0:-1:tel://%@"});
 }
@@ -107,7 +107,8 @@ TEST_F(CallMethodsTest, ArchiveKeepsItsKeysAndReadsMissingOnesAsEmpty) {
     for (const char* key : {"flag", "errorDisplay", "disName", "urI"}) EXPECT_TRUE(first.contains(key)) << key;
 
     ASSERT_TRUE(pf::KeyedArchive::writeFile(file(PhoneCallApps::kSettingEntity),
-                                            pf::Value(pf::Value::Array{pf::KeyedArchive::object("PhoneCallApp")})));
+                                            pf::Value(pf::Value::Array{pf::KeyedArchive::object("PhoneCallApp")}),
+                                            pf::FileUtil::Durability::crashSafe));
     EXPECT_EQ(described(savedList()), std::vector<std::string>{"(none):0:0:(none)"});
 }
 

@@ -119,7 +119,7 @@ protected:
     }
     void writeKeptFile(const std::string& text) const {
         ASSERT_TRUE(pf::FileUtil::createDirectories(keptConfigFolder()));
-        ASSERT_TRUE(pf::FileUtil::writeAtomically(keptFile(), text));
+        ASSERT_TRUE(pf::FileUtil::writeCrashSafe(keptFile(), text));
     }
 
     std::shared_ptr<AppConfig> config_;
@@ -259,7 +259,7 @@ TEST_F(ConfigInfoTest, OlderFileIsReadAndItsCredentialsMoveToTheKeychain) {
         "<companyCode type=\"string\">ACME</companyCode><userPass type=\"string\"> pw </userPass>"
         "<oldPass type=\"string\">pw0</oldPass><authorization type=\"string\">token</authorization>"
         "<sortType type=\"integer\">3</sortType>");
-    ASSERT_TRUE(pf::FileUtil::writeAtomically(olderFile(), older));
+    ASSERT_TRUE(pf::FileUtil::writeCrashSafe(olderFile(), older));
     KeyChainDB::save(KeyChainSave::oemKeyChainDBName(), {{"userPass", pf::Value(std::string("stale"))}});
 
     auto record = loadedRecord();
@@ -285,7 +285,7 @@ TEST_F(ConfigInfoTest, OlderFileIsReadAndItsCredentialsMoveToTheKeychain) {
 
 TEST_F(ConfigInfoTest, OlderFileWithoutCredentialsIsLeftAsItIs) {
     const std::string older = entityFile("<companyCode type=\"string\">ACME</companyCode>");
-    ASSERT_TRUE(pf::FileUtil::writeAtomically(olderFile(), older));
+    ASSERT_TRUE(pf::FileUtil::writeCrashSafe(olderFile(), older));
     auto record = loadedRecord();
     EXPECT_EQ(record->companyCode.get(), "ACME");
     ASSERT_TRUE(record->save());
@@ -318,7 +318,7 @@ TEST_F(ConfigInfoTest, DamagedFileLoadsDefaultsAndIsKeptAside) {
 
 TEST_F(ConfigInfoTest, WriteBlockedByAPlainFileFailsQuietly) {
     ASSERT_TRUE(pf::FileUtil::remove(keptConfigFolder()));
-    ASSERT_TRUE(pf::FileUtil::writeAtomically(keptConfigFolder(), std::string("not a folder")));
+    ASSERT_TRUE(pf::FileUtil::writeCrashSafe(keptConfigFolder(), std::string("not a folder")));
     ConfigInfo record(*config_);
     record.companyCode.set("ACME");
     EXPECT_FALSE(record.save());

@@ -242,7 +242,7 @@ protected:
     static std::string inboxFile(const std::string& name) { return CommonAppConfig::inboxFolder() + "/" + name; }
     static void receive(const std::string& name) {
         ASSERT_TRUE(pf::FileUtil::createDirectories(CommonAppConfig::inboxFolder()));
-        ASSERT_TRUE(pf::FileUtil::writeAtomically(inboxFile(name), std::string("received")));
+        ASSERT_TRUE(pf::FileUtil::writeCrashSafe(inboxFile(name), std::string("received")));
     }
     static std::vector<std::string> listedInFile() {
         std::vector<std::string> names;
@@ -265,7 +265,7 @@ TEST_F(ReceivedFilesTest, LaunchDeletesTheListedInboxFilesAndEmptiesTheList) {
         earlier->addImportFile("../escape.txt");
         EXPECT_EQ(listedInFile(), (std::vector<std::string>{"a.pdf", "b.xlsx", "../escape.txt"}));
     }
-    ASSERT_TRUE(pf::FileUtil::writeAtomically(documents() + "/escape.txt", std::string("outside the Inbox")));
+    ASSERT_TRUE(pf::FileUtil::writeCrashSafe(documents() + "/escape.txt", std::string("outside the Inbox")));
 
     std::shared_ptr<AppConfig> config = AppConfig::create();
     EXPECT_TRUE(config->importFileArray().empty());
@@ -278,7 +278,7 @@ TEST_F(ReceivedFilesTest, LaunchDeletesTheListedInboxFilesAndEmptiesTheList) {
 
 TEST_F(ReceivedFilesTest, UnreadableListStartsEmptyAndListOperations) {
     ASSERT_TRUE(pf::FileUtil::createDirectories(keptConfigFolder()));
-    ASSERT_TRUE(pf::FileUtil::writeAtomically(CommonAppConfig::importFilesPath(), std::string("not a list")));
+    ASSERT_TRUE(pf::FileUtil::writeCrashSafe(CommonAppConfig::importFilesPath(), std::string("not a list")));
     std::shared_ptr<AppConfig> config = AppConfig::create();
     EXPECT_TRUE(config->importFileArray().empty());
     ASSERT_TRUE(pf::PropertyList::readFile(CommonAppConfig::importFilesPath()).has_value()) << "rewritten";

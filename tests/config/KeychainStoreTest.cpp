@@ -120,7 +120,7 @@ TEST_F(KeychainStoreTest, WriteBlockedByAPlainFileKeepsThePreviousItem) {
     const std::string folder = pf::FileUtil::parentFolder(pf::Keychain::standard().itemFile());
     const std::string aside = folder + ".aside";
     ASSERT_EQ(std::rename(folder.c_str(), aside.c_str()), 0);
-    ASSERT_TRUE(pf::FileUtil::writeAtomically(folder, std::string("a plain file where the folder must be")));
+    ASSERT_TRUE(pf::FileUtil::writeCrashSafe(folder, std::string("a plain file where the folder must be")));
 
     EXPECT_FALSE(KeyChainDB::save(KeyChainSave::oemKeyChainDBName(), {{"PushUnregistInfo", pushInfo("u")}}));
 

@@ -27,7 +27,7 @@ protected:
     pf::Image renderedIcon(const TodayInfo& day) const {
         const pf::Bytes png = AppConfig::mainMenuCalendarImage(day).pngData();
         const std::string file = documents() + "/calendar-" + std::to_string(day.mday) + ".png";
-        EXPECT_TRUE(pf::FileUtil::writeAtomically(file, png));
+        EXPECT_TRUE(pf::FileUtil::writeCrashSafe(file, png));
         return pf::Image::fromFile(file);
     }
     // The colour of a digit image's tile (its top-left corner).

@@ -250,7 +250,7 @@ TEST_F(RunTimeSettings, HandedOverFileIsDeletedOnlyFromTheExportFolder) {
     const std::string exportFolder = pf::FileUtil::parentFolder(exported);
     const std::string kept = qv::Path::fullPathOfTempFile("b.pdf", "keep", true);
     const std::string sibling = qv::Path::fullPathOfTempFile("c.pdf", "export-old", true);
-    for (const auto& path : {exported, kept, sibling}) ASSERT_TRUE(pf::FileUtil::writeAtomically(path, std::string("x")));
+    for (const auto& path : {exported, kept, sibling}) ASSERT_TRUE(pf::FileUtil::writeCrashSafe(path, std::string("x")));
     std::filesystem::create_directory_symlink(pf::FileUtil::parentFolder(kept), exportFolder + "/link");
     const auto controller = pf::DocumentInteractionController::interactionControllerWithURL("file:///x");
 

@@ -39,7 +39,7 @@ protected:
     }
     std::string addFile(const std::string& name, const pf::Bytes& bytes, double created) {
         const std::string path = library.path(name);
-        EXPECT_TRUE(pf::FileUtil::writeAtomically(path, bytes));
+        EXPECT_TRUE(pf::FileUtil::writeCrashSafe(path, bytes));
         EXPECT_TRUE(pf::FileUtil::setModificationDate(path, pf::Date(created)));
         return path;
     }

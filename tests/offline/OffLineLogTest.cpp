@@ -68,7 +68,7 @@ TEST_F(ReadLog, CompanyFromTheAuthorizationWhenTheRecordHasNone) {
 TEST_F(ReadLog, HoldsAtMost1500Entries) {
     pf::Value::Array full(OffLineLog::kMaxEntries - 1, pf::Value("{}"));
     ASSERT_TRUE(pf::FileUtil::createDirectories(pf::FileUtil::parentFolder(OffLineLog::logFilePath())));
-    ASSERT_TRUE(pf::PropertyList::writeFile(OffLineLog::logFilePath(), pf::Value(full), pf::PropertyList::Format::Xml));
+    ASSERT_TRUE(pf::PropertyList::writeFile(OffLineLog::logFilePath(), pf::Value(full), pf::PropertyList::Format::Xml, pf::FileUtil::Durability::crashSafe));
     OffLineLog log;
     log.createJsonAndSaveOfflineLogFP("a.pdf");
     EXPECT_EQ(log.logNeedUploadArray().size(), 1500U);

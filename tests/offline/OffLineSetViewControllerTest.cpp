@@ -20,8 +20,8 @@ protected:
     void SetUp() override {
         OfflineEngineFixture::SetUp();
         for (const char* name : {"Plans", "Q3"}) (void)folder("", name);
-        pf::UserDefaults::standard().setString("Plans^^3^^4^^10", "folderStrings");
-        pf::UserDefaults::standard().setString("", "sharefolderStrings");
+        setJobStrings("folderStrings", "Plans^^3^^4^^10");
+        setJobStrings("sharefolderStrings", "");
         server->shareFlags().set("Team", 0, std::nullopt);
         startEngine();
     }

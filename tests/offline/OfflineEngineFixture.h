@@ -8,6 +8,7 @@
 #include "CloudServiceSDK/CloudService/CloudServiceCommand.h"
 #include "CloudServiceSDK/CloudService/Path.h"
 #include "offline/OffLineEngineThread.h"
+#include "offline/OfflineJobFile.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "server/ShareFolderFlags.h"
@@ -94,6 +95,23 @@ protected:
     }
     static std::string defaultText(std::string_view key) {
         return pf::UserDefaults::standard().stringForKey(std::string(key)).value_or("<none>");
+    }
+    // The saved job strings ("folderStrings" or "sharefolderStrings") in the engine's file.
+    static std::string jobStrings(std::string_view key) {
+        const OfflineJobFile::Strings saved = OfflineJobFile::read();
+        const auto& text = key == OfflineJobFile::kFolderStringsKey ? saved.myFolder : saved.shareFolder;
+        return text.value_or("<none>");
+    }
+    // One of the saved job strings changed in the engine's file, as an earlier run left it.
+    static void setJobStrings(std::string_view key, const std::string& text) {
+        OfflineJobFile::Strings saved = OfflineJobFile::read();
+        (key == OfflineJobFile::kFolderStringsKey ? saved.myFolder : saved.shareFolder) = text;
+        ASSERT_TRUE(OfflineJobFile::write(OfflineJobFile::encode(saved.myFolder.value_or(""), saved.shareFolder.value_or(""))));
+    }
+    // No job strings saved anywhere.
+    static void loseJobStrings() {
+        (void)pf::FileUtil::remove(OfflineJobFile::path().value_or(""));
+        OfflineJobFile::forgetOlderStrings();
     }
     int requestsTo(const std::string& prefix) const {
         int count = 0;

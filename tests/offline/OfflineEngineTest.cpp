@@ -77,18 +77,17 @@ TEST_F(OfflineEngineTest, TheJobListTakesTheSavedStringsByExactName) {
         EXPECT_EQ(!each->isDel, row.on) << row.name;
     }
     engine->saveJobToDisk();
-    EXPECT_EQ(defaultText("folderStrings"), "A^^x^^1^^3^^3,,,Plans^^1^^12^^12,,,Q3^^0^^4^^9")
+    EXPECT_EQ(jobStrings("folderStrings"), "A^^x^^1^^3^^3,,,Plans^^1^^12^^12,,,Q3^^0^^4^^9")
         << "the vanished folder's entry is dropped, a listing status reads back as 0";
 }
 
 TEST_F(OfflineEngineTest, LostStringsAtAnAutomaticSignInCountAsNoneAndAreWrittenAtOnce) {
     (void)folder("", "Plans");
-    pf::UserDefaults::standard().removeObjectForKey("folderStrings");
-    pf::UserDefaults::standard().removeObjectForKey("sharefolderStrings");
+    loseJobStrings();
     startEngine(true);
     EXPECT_TRUE(job("Plans")->isDel);
-    EXPECT_EQ(defaultText("folderStrings"), "");
-    EXPECT_EQ(defaultText("sharefolderStrings"), "");
+    EXPECT_EQ(jobStrings("folderStrings"), "");
+    EXPECT_EQ(jobStrings("sharefolderStrings"), "");
     EXPECT_EQ(alertText(), " / offline_reload_local_folder_settings");
 }
 
@@ -103,7 +102,7 @@ TEST_F(OfflineEngineTest, ShareFolderJobsFollowTheServersFlagAndTheSavedEntry) {
     for (const Case& c : cases) {
         server->shareFlags().set("Team", c.flag, std::nullopt);
         CloudServiceCommand::deleteFileForOffLine("/SHAREFOLDER");
-        pf::UserDefaults::standard().setString(c.saved ? "Team^^1^^0^^0" : "", "sharefolderStrings");
+        setJobStrings("sharefolderStrings", c.saved ? "Team^^1^^0^^0" : "");
         startEngine();
         ASSERT_TRUE(job("Team")) << c.flag;
         EXPECT_EQ(!job("Team")->isDel, c.on) << "flag " << c.flag << (c.saved ? " saved" : " not saved");
@@ -112,7 +111,7 @@ TEST_F(OfflineEngineTest, ShareFolderJobsFollowTheServersFlagAndTheSavedEntry) {
 
 TEST_F(OfflineEngineTest, AListingJobDropsEveryEventButTheSwitchOff) {
     (void)folder("", "Plans");
-    pf::UserDefaults::standard().setString("Plans^^0^^0^^0", "folderStrings");
+    setJobStrings("folderStrings", "Plans^^0^^0^^0");
     startEngine();
     const auto job0 = job("Plans");
     job0->status = 2;
@@ -126,13 +125,13 @@ TEST_F(OfflineEngineTest, AListingJobDropsEveryEventButTheSwitchOff) {
     post(JobObject::kOEOffButton, "filename", "Plans");
     ASSERT_TRUE(turnUntil([&] { return job0->status == 0; }));
     engine->saveJobToDisk();
-    EXPECT_EQ(defaultText("folderStrings"), "");
+    EXPECT_EQ(jobStrings("folderStrings"), "");
 }
 
 TEST_F(OfflineEngineTest, ASecondSignInWhileTheFirstBuildsTheJobListReturnsAtOnce) {
     (void)folder("", "Plans");
-    pf::UserDefaults::standard().setString("Plans^^1^^0^^0", "folderStrings");
-    pf::UserDefaults::standard().setString("", "sharefolderStrings");
+    setJobStrings("folderStrings", "Plans^^1^^0^^0");
+    setJobStrings("sharefolderStrings", "");
     CloudServiceCommand::deleteFileForOffLine("/FOLDER");
     qvserver::FaultRule hold;
     hold.method = "GET";
@@ -170,7 +169,7 @@ protected:
         sub = folder(plans.id, "sub");
         a = file(plans.id, "a.pdf", "0123456789");
         b = file(sub.id, "b.txt", "bee");
-        pf::UserDefaults::standard().setString("", "folderStrings");
+        setJobStrings("folderStrings", "");
         startEngine();
         server->recorder().clear();
     }
@@ -187,7 +186,7 @@ TEST_F(OfflineDownloadTest, AFolderComesDownWithItsListingsAndASecondStartFetche
     const auto stored = OffLineCMDConfig().cmdDict();
     EXPECT_TRUE(stored.contains("/FOLDER/Plans"));
     EXPECT_TRUE(stored.contains("/FOLDER/Plans/sub"));
-    EXPECT_EQ(defaultText("folderStrings"), "Plans^^1^^0^^0") << "the counters are saved as 0 when done";
+    EXPECT_EQ(jobStrings("folderStrings"), "Plans^^1^^0^^0") << "the counters are saved as 0 when done";
 
     server->recorder().clear();
     startDownload("Plans");
@@ -342,7 +341,7 @@ TEST_F(OfflineDownloadTest, SwitchingJobsDuringADownloadAndAnUpdateCheckEndsCons
                !engine->isOfflineDownloading && !engine->isOfflineChecking;
     }));
     engine->saveJobToDisk();
-    EXPECT_EQ(defaultText("folderStrings"), "");
+    EXPECT_EQ(jobStrings("folderStrings"), "");
     EXPECT_EQ(copyOf(keyOfObject(a)), "<missing>");
     std::lock_guard lock(engine->jobLock);
     for (const auto& each : engine->jobs()) EXPECT_TRUE(each->data->fileMapData.empty()) << each->name();

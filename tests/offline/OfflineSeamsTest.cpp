@@ -27,14 +27,14 @@ TEST_F(OfflineSeams, EngineLoadsTheBriefcaseArchiveAndStartsIdle) {
     EXPECT_EQ(*archive, documents() + "/OffLineData/BRIEFCASE/BriefCase.cmd");
 
     ASSERT_TRUE(pf::FileUtil::createDirectories(pf::FileUtil::parentFolder(*archive)));
-    ASSERT_TRUE(pf::FileUtil::writeAtomically(*archive, std::string("not an archive")));
+    ASSERT_TRUE(pf::FileUtil::writeCrashSafe(*archive, std::string("not an archive")));
     EXPECT_TRUE(OffLineBatchThread().arrayBriefCase.empty());
 
     qv::fileInformation first;
     first.uk = "/FILE/a.pdf";
     qv::fileInformation second;
     second.uk = "/SHAREFILE/b.pdf";
-    ASSERT_TRUE(qv::CloudArchive::writeFile(*archive, pf::Value(pf::Value::Array{first.archived(), second.archived()})));
+    ASSERT_TRUE(qv::CloudArchive::writeFile(*archive, pf::Value(pf::Value::Array{first.archived(), second.archived()}), pf::FileUtil::Durability::crashSafe));
     OffLineBatchThread engine;
     ASSERT_EQ(engine.arrayBriefCase.size(), 2U);
     EXPECT_EQ(engine.arrayBriefCase[1]->uk, "/SHAREFILE/b.pdf");
@@ -52,7 +52,7 @@ TEST_F(OfflineSeams, OfflineThumbnailIsAFlatNameInTheImageCategory) {
     EXPECT_EQ(name, "%2FFILE%2Fmy%2Ddoc%2Epdf%3Fthumbnail%3D50x50.jpg");
 
     const std::string path = qv::Path::fullPathOfTempFile(name, "image", true);
-    ASSERT_TRUE(pf::FileUtil::writeAtomically(path, std::string("jpeg")));
+    ASSERT_TRUE(pf::FileUtil::writeCrashSafe(path, std::string("jpeg")));
     qv::OffLineData::deleteThumbnailPath("/FILE/my-doc.pdf", 150);
     EXPECT_TRUE(pf::FileUtil::exists(path));
     qv::OffLineData::deleteThumbnailPath("/FILE/my-doc.pdf", 50);

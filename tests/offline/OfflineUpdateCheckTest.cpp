@@ -25,8 +25,8 @@ protected:
         OfflineEngineFixture::SetUp();
         plans = folder("", "Plans");
         a = file(plans.id, "a.pdf", "0123456789");
-        pf::UserDefaults::standard().setString("", "folderStrings");
-        pf::UserDefaults::standard().setString("", "sharefolderStrings");
+        setJobStrings("folderStrings", "");
+        setJobStrings("sharefolderStrings", "");
     }
     // A check as a return to the foreground starts it, run to its end.
     bool check() {
@@ -73,8 +73,8 @@ TEST_F(OfflineUpdateCheckTest, ShareFlagsSwitchJobsAndAVanishedFolderLosesItsJob
     }(), meta("ben"));
     const auto old = folder("", "Old");
     server->shareFlags().set("Team", 1, std::nullopt);
-    pf::UserDefaults::standard().setString("Team^^0^^0^^0", "sharefolderStrings");
-    pf::UserDefaults::standard().setString("Old^^0^^0^^0", "folderStrings");
+    setJobStrings("sharefolderStrings", "Team^^0^^0^^0");
+    setJobStrings("folderStrings", "Old^^0^^0^^0");
     startEngine();
     switchOn("Team", "/SHAREFOLDER/");
     startDownload("Team", "/SHAREFOLDER/");
@@ -130,7 +130,7 @@ TEST_F(OfflineUpdateCheckTest, AFailedProbeEndsTheCheckAtOnce) {
 }
 
 TEST_F(OfflineUpdateCheckTest, ExpirySwitchesMyFolderJobsOff) {
-    pf::UserDefaults::standard().setString("Plans^^1^^0^^0", "folderStrings");
+    setJobStrings("folderStrings", "Plans^^1^^0^^0");
     startEngine();
     ASSERT_FALSE(job("Plans")->isDel);
     hub->storageConfig->disableUsecacheExpire = 1;
@@ -139,7 +139,7 @@ TEST_F(OfflineUpdateCheckTest, ExpirySwitchesMyFolderJobsOff) {
     EXPECT_TRUE(job("Plans")->isDel);
     ASSERT_TRUE(turnUntil([&] { return job("Plans")->queuedEvents() == 0; }));
     engine->saveJobToDisk();
-    EXPECT_EQ(defaultText("folderStrings"), "");
+    EXPECT_EQ(jobStrings("folderStrings"), "");
 }
 
 class OfflineLogUploadTest : public test::OfflineEngineFixture {
@@ -173,7 +173,7 @@ TEST_F(OfflineLogUploadTest, SentAndRefusedEntriesGoAFailedOneStaysAndAnotherUse
         entries.push_back(others);
         ASSERT_TRUE(pf::FileUtil::createDirectories(pf::FileUtil::parentFolder(OffLineLog::logFilePath())));
         pf::Value::Array texts(entries.begin(), entries.end());
-        ASSERT_TRUE(pf::PropertyList::writeFile(OffLineLog::logFilePath(), pf::Value(texts), pf::PropertyList::Format::Xml));
+        ASSERT_TRUE(pf::PropertyList::writeFile(OffLineLog::logFilePath(), pf::Value(texts), pf::PropertyList::Format::Xml, pf::FileUtil::Durability::crashSafe));
     }
     OffLineLog reread;
     hub->setLoginStatus(CalendarDataManager::kSignedIn);

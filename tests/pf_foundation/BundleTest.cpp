@@ -27,7 +27,7 @@ public:
         Locale::setPreferredLanguages({"en"});
     }
     void write(const std::string& name, const std::string& text) const {
-        FileUtil::writeAtomically(FileUtil::join(root_, name), text);
+        FileUtil::writeCrashSafe(FileUtil::join(root_, name), text);
     }
     const std::string& root() const { return root_; }
 
@@ -92,11 +92,11 @@ TEST(Bundle, InformationResourcesAndSettingsDefaults) {
     });
     ASSERT_TRUE(PropertyList::writeFile(FileUtil::join(resources.root(), "Settings.bundle/Root.plist"),
                                         Value::dictionary({{"PreferenceSpecifiers", specifiers}}),
-                                        PropertyList::Format::Xml));
+                                        PropertyList::Format::Xml, FileUtil::Durability::crashSafe));
     Value advanced = Value::array({Value::dictionary({{"Key", "ServerPort_key"}, {"DefaultValue", "443"}})});
     ASSERT_TRUE(PropertyList::writeFile(FileUtil::join(resources.root(), "Settings.bundle/Advanced.plist"),
                                         Value::dictionary({{"PreferenceSpecifiers", advanced}}),
-                                        PropertyList::Format::Xml));
+                                        PropertyList::Format::Xml, FileUtil::Durability::crashSafe));
     Value::Dictionary defaults = Bundle::main().settingsDefaults();
     EXPECT_EQ(defaults.size(), 3u);
     EXPECT_EQ(defaults.at("ServerIP_key"), Value("127.0.0.1"));

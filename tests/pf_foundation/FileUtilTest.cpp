@@ -36,14 +36,14 @@ private:
 TEST(FileUtil, AtomicWriteReplacesAndAFailedWriteKeepsTheOldFile) {
     pf::TemporarySandbox sandbox;
     std::string path = FileUtil::join(pf::Sandbox::documents(), "note.txt");
-    ASSERT_TRUE(FileUtil::writeAtomically(path, std::string("old content")));
-    ASSERT_TRUE(FileUtil::writeAtomically(path, std::string("new content")));
+    ASSERT_TRUE(FileUtil::writeCrashSafe(path, std::string("old content")));
+    ASSERT_TRUE(FileUtil::writeCrashSafe(path, std::string("new content")));
     EXPECT_EQ(FileUtil::readText(path), "new content");
 
     pf::Error error;
     {
         FileSizeLimit limit(4);
-        EXPECT_FALSE(FileUtil::writeAtomically(path, std::string("much longer replacement"), &error));
+        EXPECT_FALSE(FileUtil::writeCrashSafe(path, std::string("much longer replacement"), &error));
     }
     EXPECT_EQ(error.domain, FileUtil::errorDomain);
     EXPECT_NE(error.code, 0);
@@ -51,13 +51,13 @@ TEST(FileUtil, AtomicWriteReplacesAndAFailedWriteKeepsTheOldFile) {
     // No temporary file is left behind.
     EXPECT_EQ(FileUtil::list(pf::Sandbox::documents()), std::vector<std::string>{"note.txt"});
 
-    EXPECT_FALSE(FileUtil::writeAtomically(FileUtil::join(sandbox.path(), "missing/dir/file"), std::string("x")));
+    EXPECT_FALSE(FileUtil::writeCrashSafe(FileUtil::join(sandbox.path(), "missing/dir/file"), std::string("x")));
 }
 
 TEST(FileUtil, RangedReadsAreClampedToTheFile) {
     pf::TemporarySandbox sandbox;
     std::string path = FileUtil::join(sandbox.path(), "data.bin");
-    ASSERT_TRUE(FileUtil::writeAtomically(path, bytesOf("0123456789")));
+    ASSERT_TRUE(FileUtil::writeCrashSafe(path, bytesOf("0123456789")));
     struct Case {
         uint64_t offset;
         size_t length;
@@ -74,7 +74,7 @@ TEST(FileUtil, TreeOperations) {
     pf::TemporarySandbox sandbox;
     std::string root = FileUtil::join(sandbox.path(), "a");
     ASSERT_TRUE(FileUtil::createDirectories(FileUtil::join(root, "b/c")));
-    ASSERT_TRUE(FileUtil::writeAtomically(FileUtil::join(root, "b/c/f.txt"), std::string("x")));
+    ASSERT_TRUE(FileUtil::writeCrashSafe(FileUtil::join(root, "b/c/f.txt"), std::string("x")));
     ASSERT_TRUE(FileUtil::append(FileUtil::join(root, "b/c/f.txt"), bytesOf("yz")));
     EXPECT_EQ(FileUtil::readText(FileUtil::join(root, "b/c/f.txt")), "xyz");
 

@@ -165,10 +165,10 @@ TEST(KeyedArchive, TruncatedAndScrambledBytesNeverCrash) {
 TEST(KeyedArchive, FilesAreWrittenAtomically) {
     TemporarySandbox sandbox;
     std::string path = FileUtil::join(Sandbox::library(), "history.archive");
-    ASSERT_TRUE(KeyedArchive::writeFile(path, sampleTree()));
+    ASSERT_TRUE(KeyedArchive::writeFile(path, sampleTree(), FileUtil::Durability::durable));
     EXPECT_EQ(KeyedArchive::readFile(path, allowed), sampleTree());
     Error error;
     EXPECT_FALSE(KeyedArchive::readFile(path + ".missing", allowed, &error));
-    EXPECT_FALSE(KeyedArchive::writeFile(path, Value::dictionary({{std::string("a\0b", 3), 1}}), &error));
+    EXPECT_FALSE(KeyedArchive::writeFile(path, Value::dictionary({{std::string("a\0b", 3), 1}}), FileUtil::Durability::durable, &error));
     EXPECT_EQ(KeyedArchive::readFile(path, allowed), sampleTree());
 }

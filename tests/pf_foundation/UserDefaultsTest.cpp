@@ -58,7 +58,7 @@ TEST(UserDefaults, PersistsChangesButNotRegisteredDefaults) {
     EXPECT_FALSE(reloaded.stringForKey("server").has_value());
 
     // A damaged file reads as empty and is replaced at the next change.
-    ASSERT_TRUE(pf::FileUtil::writeAtomically(path, std::string("not a plist")));
+    ASSERT_TRUE(pf::FileUtil::writeCrashSafe(path, std::string("not a plist")));
     reloaded.reload();
     EXPECT_TRUE(reloaded.dictionaryRepresentation().empty());
     reloaded.setBool(true, "fresh");

@@ -103,7 +103,7 @@ TEST(Keychain, FileUnderAnotherKeyOrChangedReadsAsNoItem) {
         {"empty", Bytes{}},
     };
     for (const Case& c : cases) {
-        ASSERT_TRUE(pf::FileUtil::writeAtomically(mine.items, c.file));
+        ASSERT_TRUE(pf::FileUtil::writeCrashSafe(mine.items, c.file));
         pf::Error error;
         EXPECT_EQ(keychain.get("mail", "alice", &error), std::nullopt) << c.what;
         EXPECT_EQ(error.code, Keychain::Unreadable) << c.what;

@@ -47,7 +47,7 @@ protected:
         pf::OtherApplications::install({"Notes", "com.example.notes", {"txt"}});
         pf::OtherApplications::install({"Drive", "com.example.drive", {}});
         file = folder.path("Q3 report.PDF");
-        ASSERT_TRUE(pf::FileUtil::writeAtomically(file, std::string("%PDF-1.4")));
+        ASSERT_TRUE(pf::FileUtil::writeCrashSafe(file, std::string("%PDF-1.4")));
         delegate->held = DocumentInteractionController::interactionControllerWithURL(
             DocumentInteractionController::fileURLWithPath(file));
         delegate->held->setDelegate(delegate);

@@ -47,7 +47,7 @@ protected:
     void queueOneUpload() {
         StorageServiceLogic::forceStopBatch();
         const std::string local = pf::Sandbox::tmp() + "/queued.txt";
-        ASSERT_TRUE(pf::FileUtil::writeAtomically(local, std::string("queued")));
+        ASSERT_TRUE(pf::FileUtil::writeCrashSafe(local, std::string("queued")));
         UploadCommandBuilder::FileUpload upload;
         upload.localPath = local;
         upload.datePath = "/FILE/queued.txt";

@@ -61,7 +61,7 @@ protected:
 
         const std::string offlineFile = OfflineDataReset::offLineDataFolder() + "/FILE/a.txt";
         ASSERT_TRUE(pf::FileUtil::createDirectories(pf::FileUtil::parentFolder(offlineFile)));
-        ASSERT_TRUE(pf::FileUtil::writeAtomically(offlineFile, std::string("x")));
+        ASSERT_TRUE(pf::FileUtil::writeCrashSafe(offlineFile, std::string("x")));
         pf::UserDefaults::standard().setString("a", std::string(OfflineDataReset::kFolderStringsKey));
         engine = std::make_shared<OffLineBatchThread>();
         job = std::make_shared<JobObject>();
@@ -79,12 +79,12 @@ protected:
 
         const std::string inboxFile = CommonAppConfig::inboxFolder() + "/doc.txt";
         ASSERT_TRUE(pf::FileUtil::createDirectories(CommonAppConfig::inboxFolder()));
-        ASSERT_TRUE(pf::FileUtil::writeAtomically(inboxFile, std::string("doc")));
+        ASSERT_TRUE(pf::FileUtil::writeCrashSafe(inboxFile, std::string("doc")));
         ASSERT_TRUE(received->openURL("file://" + inboxFile));
         ASSERT_TRUE(hub->copyingSourceFileInfo.get());
         const std::string temporary = Path::fullPathOfTempFile("t.bin", "CacheFile");
-        ASSERT_TRUE(pf::FileUtil::writeAtomically(temporary, std::string("t")));
-        ASSERT_TRUE(pf::FileUtil::writeAtomically(Path::pathOfConfigEntity("PDFEditorInfo", true), std::string("notes")));
+        ASSERT_TRUE(pf::FileUtil::writeCrashSafe(temporary, std::string("t")));
+        ASSERT_TRUE(pf::FileUtil::writeCrashSafe(Path::pathOfConfigEntity("PDFEditorInfo", true), std::string("notes")));
         showMainMenu();
     }
 

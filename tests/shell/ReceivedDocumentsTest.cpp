@@ -36,7 +36,7 @@ protected:
     static std::string handOver(const std::string& name, const std::string& escapedName) {
         const std::string inbox = CommonAppConfig::inboxFolder();
         EXPECT_TRUE(pf::FileUtil::createDirectories(inbox));
-        EXPECT_TRUE(pf::FileUtil::writeAtomically(inbox + "/" + name, std::string("doc")));
+        EXPECT_TRUE(pf::FileUtil::writeCrashSafe(inbox + "/" + name, std::string("doc")));
         return "file://" + inbox + "/" + escapedName;
     }
     static bool inInbox(const std::string& name) {
@@ -136,7 +136,7 @@ TEST_F(ReceivedDocumentsTest, URLsFromElsewhereChangeNothing) {
     const std::string inbox = CommonAppConfig::inboxFolder();
     const std::string documents = Path::documentDirectory();
     handOver("kept.pdf", "kept.pdf");
-    ASSERT_TRUE(pf::FileUtil::writeAtomically(documents + "/mine.pdf", std::string("mine")));
+    ASSERT_TRUE(pf::FileUtil::writeCrashSafe(documents + "/mine.pdf", std::string("mine")));
     ASSERT_TRUE(pf::FileUtil::createDirectories(inbox + "/sub"));
     for (const std::string& url : std::vector<std::string>{"https://example.com/Inbox/kept.pdf", "file://" + documents + "/mine.pdf",
                                    "file://" + inbox + "/../mine.pdf", "file://" + inbox + "/%2E%2E/mine.pdf",

@@ -81,14 +81,14 @@ protected:
         for (const char* area : {"FILE", "SHAREFILE"}) {
             const std::string file = OfflineDataReset::offLineDataFolder() + "/" + area + "/a.txt";
             ASSERT_TRUE(pf::FileUtil::createDirectories(pf::FileUtil::parentFolder(file)));
-            ASSERT_TRUE(pf::FileUtil::writeAtomically(file, std::string("x")));
-            ASSERT_TRUE(pf::FileUtil::writeAtomically(SwitchState::thumbnailOf(area), std::string("jpg")));
+            ASSERT_TRUE(pf::FileUtil::writeCrashSafe(file, std::string("x")));
+            ASSERT_TRUE(pf::FileUtil::writeCrashSafe(SwitchState::thumbnailOf(area), std::string("jpg")));
         }
         auto cached = std::make_shared<CmdCache>();
         cached->url = "/FILE/h.txt";
         hub->cloudSrv->historyBuffer().addCmdCache(cached);
-        ASSERT_TRUE(pf::FileUtil::writeAtomically(Path::fullPathOfTempFile("t.bin", "CacheFile"), std::string("t")));
-        ASSERT_TRUE(pf::FileUtil::writeAtomically(Path::fullPathOfTempFile("k.bin", Path::keepCategory("kept")),
+        ASSERT_TRUE(pf::FileUtil::writeCrashSafe(Path::fullPathOfTempFile("t.bin", "CacheFile"), std::string("t")));
+        ASSERT_TRUE(pf::FileUtil::writeCrashSafe(Path::fullPathOfTempFile("k.bin", Path::keepCategory("kept")),
                                                   std::string("k")));
         record->uploadFolderOfAlbum.set("/FOLDER/Mine");
         record->uploadFolderOfMemo.set("/FOLDER/Mine");

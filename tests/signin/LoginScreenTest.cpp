@@ -321,7 +321,7 @@ TEST_F(LoginScreenTest, KeptPageNotesGoWhenAnotherAccountSignsIn) {
     for (const auto& [user, kept] : {std::pair{"ann", true}, std::pair{"ben", false}}) {
         storeIdentity();
         record->lastSessionSignOut = true;  // no automatic sign-in
-        ASSERT_TRUE(pf::FileUtil::writeAtomically(notes, std::string("notes")));
+        ASSERT_TRUE(pf::FileUtil::writeCrashSafe(notes, std::string("notes")));
         showLogin();
         screen->compField()->setText("acme");
         screen->userField()->setText(user);

@@ -98,7 +98,7 @@ protected:
         EXPECT_TRUE(pf::FileUtil::createDirectories(pf::FileUtil::parentFolder(path)));
         pf::Bytes stored(headBytes, 'h');
         stored.insert(stored.end(), content.begin(), content.end());
-        EXPECT_TRUE(pf::FileUtil::writeAtomically(path, stored));
+        EXPECT_TRUE(pf::FileUtil::writeCrashSafe(path, stored));
         return path;
     }
 

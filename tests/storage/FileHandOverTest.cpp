@@ -78,7 +78,7 @@ TEST_F(FileHandOverTest, AnOfflineBriefcaseFileLeavesAReadEntryAndAShortcutNone)
     auto offline = [](const std::string& stored, const std::string& content) {
         const std::string path = *Path::getOffLineLocalPath(stored);
         EXPECT_TRUE(pf::FileUtil::createDirectories(pf::FileUtil::parentFolder(path)));
-        EXPECT_TRUE(pf::FileUtil::writeAtomically(path, std::string(100, 'h') + content));
+        EXPECT_TRUE(pf::FileUtil::writeCrashSafe(path, std::string(100, 'h') + content));
     };
     offline("/BRIEFCASE/b.txt", "brief");
     offline("/FILE/s.fvrt", "shortcut");

@@ -146,7 +146,7 @@ TEST_F(OffLineKeysTest, LocalPathsOfOffLineCopies) {
     EXPECT_EQ(StorageServiceLogic::getDocumentNameForOffLine(""), std::nullopt);
 
     // A plain file where a folder must be made: nothing.
-    ASSERT_TRUE(pf::FileUtil::writeAtomically(documents() + "/OffLineData/FILE/Blocked", pf::Bytes{'x'}));
+    ASSERT_TRUE(pf::FileUtil::writeCrashSafe(documents() + "/OffLineData/FILE/Blocked", pf::Bytes{'x'}));
     EXPECT_EQ(StorageServiceLogic::getDocumentNameForOffLine("/FILE/Blocked/sub/b.pdf"), std::nullopt);
 }
 

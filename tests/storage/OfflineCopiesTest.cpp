@@ -168,7 +168,7 @@ TEST_F(OfflineCopiesTest, DistinctFilesOfOneNameAreShownApartAndTheArchiveSurviv
     BriefCaseStore::saveToBriefCaseFileInfo(*recordOf(file("", "other.txt")), mine);
     EXPECT_EQ(mine.size(), 1u);
     EXPECT_EQ(std::make_shared<OffLineBatchThread>()->arrayBriefCase.size(), 3u);
-    ASSERT_TRUE(pf::FileUtil::writeAtomically(*OffLineBatchThread::briefCaseArchivePath(), pf::Bytes{'b', 'a', 'd'}));
+    ASSERT_TRUE(pf::FileUtil::writeCrashSafe(*OffLineBatchThread::briefCaseArchivePath(), pf::Bytes{'b', 'a', 'd'}));
     EXPECT_TRUE(std::make_shared<OffLineBatchThread>()->arrayBriefCase.empty());
 }
 
@@ -198,7 +198,7 @@ TEST_F(OfflineCopiesTest, RefusedBriefcaseDownloadsDeleteTheCopyWithTheirAlerts)
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(pf::FileUtil::createDirectories(pf::FileUtil::parentFolder(*copy)));
-        ASSERT_TRUE(pf::FileUtil::writeAtomically(*copy, pf::Bytes{'o', 'l', 'd'}));
+        ASSERT_TRUE(pf::FileUtil::writeCrashSafe(*copy, pf::Bytes{'o', 'l', 'd'}));
         answerWith("GET", "/FILE/*", c.status, "<Error><Code>" + c.code + "</Code></Error>", 1);
         const int64_t result = BriefCaseStore::saveToBriefCase(*entry, false, engine->arrayBriefCase);
         EXPECT_NE(result, 1) << c.status;

@@ -51,7 +51,7 @@ std::shared_ptr<JobObject> job(const std::string& name, int64_t type, bool switc
 void writeCopy(const std::optional<std::string>& path) {
     ASSERT_TRUE(path);
     ASSERT_TRUE(pf::FileUtil::createDirectories(pf::FileUtil::parentFolder(*path)));
-    ASSERT_TRUE(pf::FileUtil::writeAtomically(*path, pf::Bytes(120, 'x')));
+    ASSERT_TRUE(pf::FileUtil::writeCrashSafe(*path, pf::Bytes(120, 'x')));
 }
 
 class OfflineFolderListingTest : public test::FacadeEmulatorTest {
@@ -187,7 +187,7 @@ TEST_F(OfflineFolderListingTest, FavouritesAreTheShortcutFilesOfTheDeviceOnly) {
     const std::string folder = OfflineShortcutStore::folder();
     ASSERT_TRUE(pf::FileUtil::createDirectories(folder + "/sub.fvrt")) << "a folder is no shortcut";
     for (const char* name : {"Plan.fvrt", "notes.txt", "Plan.fvrt.bak", "Team.folder.fvrt"}) {
-        ASSERT_TRUE(pf::FileUtil::writeAtomically(folder + "/" + name, pf::Bytes(3, 'x')));
+        ASSERT_TRUE(pf::FileUtil::writeCrashSafe(folder + "/" + name, pf::Bytes(3, 'x')));
     }
     engine->refreshFvrtFolderInfos();
     std::vector<std::string> listed;

@@ -89,7 +89,7 @@ TEST_F(OfflineCommandStoreTest, AReplacementOrMoveDeletesTheOldFilesAndTheMapIsR
 TEST_F(OfflineCommandStoreTest, ADamagedMapNeverLeadsOutsideTheCommandFolder) {
     // A file beside the offline store that a name of the map file could point at.
     const std::string outside = pf::FileUtil::join(Path::documentDirectory(), "keep.cmd");
-    ASSERT_TRUE(pf::FileUtil::writeAtomically(outside, std::string("kept")));
+    ASSERT_TRUE(pf::FileUtil::writeCrashSafe(outside, std::string("kept")));
     const std::string good = OffLineCMDConfig::getRandomString();
     const pf::Value damaged(pf::Value::Dictionary{{"/FOLDER/Escape", pf::Value("/../keep")},
                                                   {"/FOLDER/Long", pf::Value(good + "x")},
@@ -173,8 +173,8 @@ TEST_F(OfflineJobModelTest, ClearingAJobDeletesItsCopiesAndListingsAndKeepsWhatN
     const std::string key = "/FILE/0123456789abcdef01234/a.pdf";
     const auto copy = Path::getOffLineLocalPath(key);
     ASSERT_TRUE(pf::FileUtil::createDirectories(pf::FileUtil::parentFolder(*copy)));
-    ASSERT_TRUE(pf::FileUtil::writeAtomically(*copy, pf::Bytes{'x'}));
-    ASSERT_TRUE(pf::FileUtil::writeAtomically(*Path::getOffLineLocalPath(key, "cmd"), pf::Bytes{'c'}));
+    ASSERT_TRUE(pf::FileUtil::writeCrashSafe(*copy, pf::Bytes{'x'}));
+    ASSERT_TRUE(pf::FileUtil::writeCrashSafe(*Path::getOffLineLocalPath(key, "cmd"), pf::Bytes{'c'}));
     job.data->fileMapData[key] = listing(key);
     job.data->fileMapData["/FOLDER/Plans"] = listing("/FOLDER/Plans");
     job.data->downloadIndex = 4;

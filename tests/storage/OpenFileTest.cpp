@@ -1,4 +1,6 @@
 #include "support/NavigationEmulatorTest.h"
+#include "support/FileSystemRecorder.h"
+#include "CloudServiceSDK/CloudService/BatchQueue.h"
 
 #include "CloudServiceSDK/CloudService/CloudServiceCommand.h"
 #include "CloudServiceSDK/CloudService/CommandFactory.h"
@@ -52,7 +54,7 @@ protected:
     std::shared_ptr<fileInformation> offlineFile(const std::string& key, int64_t kind, const std::string& content = "x") {
         const std::string path = *Path::getOffLineLocalPath(key);
         EXPECT_TRUE(pf::FileUtil::createDirectories(pf::FileUtil::parentFolder(path)));
-        EXPECT_TRUE(pf::FileUtil::writeAtomically(path, std::string(CloudServiceCommand::kOfflineHeadBytes, 'h') + content));
+        EXPECT_TRUE(pf::FileUtil::writeCrashSafe(path, std::string(CloudServiceCommand::kOfflineHeadBytes, 'h') + content));
         auto kept = recordOf(key, pf::FileUtil::lastComponent(key), kind);
         kept->isOffLineMode = true;
         kept->fileSize = content.size();
@@ -250,7 +252,13 @@ TEST_F(OpenFileTest, PdfsOpenInThePageViewerWhenItIsOnAndFetchTheFileWhenNoPageC
     stored.pageCount = 2;
     server->store().update(stored);
     const auto pdf = recordOf("/FILE/" + stored.id + "/r.pdf", "r.pdf", 8);
-    EXPECT_EQ(open(pdf), "PdfImageViewController | 2 pages | cache on | slide modes 000 | ");
+    {
+        // Opening writes caches only (the download history, the page images): no sync.
+        qvtest::FileSystemRecorder recorder;
+        EXPECT_EQ(open(pdf), "PdfImageViewController | 2 pages | cache on | slide modes 000 | ");
+        service->batchStore().flush();
+        EXPECT_EQ(recorder.syncs(), 0) << recorder.describeSyncs();
+    }
     EXPECT_EQ(settings->currentFileInfo.get(), pdf);
     EXPECT_EQ(targets().size(), 1u) << "the first page image only";
 

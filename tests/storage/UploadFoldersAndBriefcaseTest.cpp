@@ -59,13 +59,13 @@ TEST_F(UploadFolders, EmptyingTheBriefcaseTakesCopiesThumbnailsAndArchive) {
     for (const int64_t size : {50, 150, 400}) {
         thumbnails.push_back(qv::Path::fullPathOfTempFile(StorageServiceLogic::offlineThumbnailPath("/FILE/report.pdf", size),
                                                           "image", true));
-        ASSERT_TRUE(pf::FileUtil::writeAtomically(thumbnails.back(), std::string("jpeg")));
+        ASSERT_TRUE(pf::FileUtil::writeCrashSafe(thumbnails.back(), std::string("jpeg")));
     }
     const std::string archive = qv::OffLineBatchThread::briefCaseArchivePath().value_or("");
     ASSERT_TRUE(pf::FileUtil::createDirectories(pf::FileUtil::parentFolder(archive)));
-    ASSERT_TRUE(qv::CloudArchive::writeFile(archive, pf::Value(pf::Value::Array{entry->archived()})));
+    ASSERT_TRUE(qv::CloudArchive::writeFile(archive, pf::Value(pf::Value::Array{entry->archived()}), pf::FileUtil::Durability::crashSafe));
     const std::string copy = pf::FileUtil::join(pf::FileUtil::parentFolder(archive), "report.pdf");
-    ASSERT_TRUE(pf::FileUtil::writeAtomically(copy, std::string("copy")));
+    ASSERT_TRUE(pf::FileUtil::writeCrashSafe(copy, std::string("copy")));
 
     StorageServiceLogic::deleteALLBriefCase();
     EXPECT_TRUE(engine->arrayBriefCase.empty());

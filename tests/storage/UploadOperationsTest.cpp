@@ -115,7 +115,7 @@ TEST_F(UploadOperationsTest, EachBuilderSendsItsHeadersNowOrThroughTheQueue) {
          [] {
              UploadCommandBuilder::FileUpload upload;
              upload.localPath = Path::fullPathOfTempFile("q.jpg");
-             EXPECT_TRUE(pf::FileUtil::writeAtomically(upload.localPath, std::string("jpeg")));
+             EXPECT_TRUE(pf::FileUtil::writeCrashSafe(upload.localPath, std::string("jpeg")));
              upload.datePath = "/FILE/Photos/q.jpg";
              upload.uploadType = 5;
              upload.options = {{"isChatUploadPic", "0"}};

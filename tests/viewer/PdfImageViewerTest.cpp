@@ -301,7 +301,7 @@ TEST_F(PageViewerTest, LargePagesAreHalvedInTheirFile) {
     for (const auto& [size, stored] : std::vector<std::pair<pf::Size, pf::Size>>{{{4000, 3000}, {2000, 1500}},
                                                                                  {{2900, 3000}, {2900, 3000}}}) {
         const std::string file = Path::temporaryDirectory() + "/page.jpg";
-        ASSERT_TRUE(pf::FileUtil::writeAtomically(
+        ASSERT_TRUE(pf::FileUtil::writeCrashSafe(
             file, pf::Image::blank(static_cast<int>(size.width), static_cast<int>(size.height)).jpegData(0.5)));
         EXPECT_EQ(source.readPageHalvingIfLarge(file).size(), stored);
         EXPECT_EQ(pf::Image::fromFile(file).size(), stored) << size.width;

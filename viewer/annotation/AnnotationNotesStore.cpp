@@ -24,7 +24,9 @@ std::optional<AnnotationNotesStore::KeptNotes> AnnotationNotesStore::keptNotesOf
 }
 
 bool AnnotationNotesStore::write(const std::string& uk, const std::string& notes) {
-    return pf::PropertyList::writeFile(path(), fileValue(uk, notes), pf::PropertyList::Format::Xml);
+    // Notes the person drew and has not saved to the server yet: durable.
+    return pf::PropertyList::writeFile(path(), fileValue(uk, notes), pf::PropertyList::Format::Xml,
+                                       pf::FileUtil::Durability::durable);
 }
 
 pf::Value AnnotationNotesStore::fileValue(const std::string& uk, const std::string& notes) {

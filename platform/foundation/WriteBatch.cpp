@@ -1,0 +1,49 @@
+#include "platform/foundation/WriteBatch.h"
+
+#include "platform/foundation/FileSystemObserver.h"
+#include "platform/foundation/FileUtil.h"
+
+#include <utility>
+
+namespace pf {
+
+WriteBatch::WriteBatch(std::string root) : root_(std::move(root)) {}
+
+void WriteBatch::addData(const std::string& path) {
+    data_.push_back(path);
+    if (const auto observer = FileUtil::observer()) observer->batched(path);
+}
+
+void WriteBatch::addRecord(const std::string& path, Bytes content) { records_[path] = std::move(content); }
+
+bool WriteBatch::sync(const std::vector<std::string>& files) {
+    if (files.empty()) return true;
+    if (FileUtil::syncFileSystem(root_)) return true;
+    bool synced = true;
+    std::set<std::string> folders;
+    for (const std::string& file : files) {
+        synced = FileUtil::syncFile(file) && synced;
+        folders.insert(FileUtil::parentFolder(file));
+    }
+    for (const std::string& folder : folders) synced = FileUtil::syncFolder(folder) && synced;
+    return synced;
+}
+
+bool WriteBatch::commit() {
+    std::vector<std::string> data = std::exchange(data_, {});
+    std::map<std::string, Bytes> records = std::exchange(records_, {});
+    bool done = sync(data);
+    std::vector<std::string> written;
+    // A record whose data could not be made durable is not written: it would claim too much.
+    if (!done) return false;
+    for (auto& [path, content] : records) {
+        if (FileUtil::writeCrashSafe(path, content)) {
+            written.push_back(path);
+        } else {
+            done = false;
+        }
+    }
+    return sync(written) && done;
+}
+
+}  // namespace pf

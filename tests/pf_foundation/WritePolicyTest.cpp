@@ -1,0 +1,146 @@
+// The write policy of pf::FileUtil: what each kind puts on disk before it returns, a crash-safe
+// write killed at any instant, and a batch's order (data synced before the records naming it).
+#include "platform/foundation/FileUtil.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/foundation/WriteBatch.h"
+#include "support/FileSystemRecorder.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <random>
+#include <thread>
+
+using pf::Bytes;
+using pf::FileUtil;
+using Kind = qvtest::FileSystemRecorder::Event::Kind;
+
+namespace {
+
+std::vector<Kind> kindsOf(const std::vector<qvtest::FileSystemRecorder::Event>& events) {
+    std::vector<Kind> kinds;
+    for (const auto& event : events) kinds.push_back(event.kind);
+    return kinds;
+}
+
+}  // namespace
+
+// Each kind's file is read back whole when the call returns; what was synced first says how
+// much of it a power cut could take.
+TEST(WritePolicy, EachKindSyncsWhatItPromisesBeforeItReturns) {
+    pf::TemporarySandbox sandbox;
+    const std::string path = FileUtil::join(sandbox.path(), "record");
+    struct Case {
+        FileUtil::Durability durability;
+        std::vector<Kind> expected;
+    };
+    const std::vector<Case> cases = {
+        {FileUtil::Durability::durable, {Kind::syncedFile, Kind::wrote, Kind::syncedFolder}},
+        {FileUtil::Durability::durableByCaller, {Kind::syncedFile, Kind::wrote}},
+        {FileUtil::Durability::crashSafe, {Kind::wrote}},
+    };
+    int round = 0;
+    for (const Case& c : cases) {
+        ++round;
+        const Bytes content(static_cast<size_t>(1000 + round), static_cast<uint8_t>('a' + round));
+        qvtest::FileSystemRecorder recorder;
+        ASSERT_TRUE(FileUtil::write(path, content, c.durability));
+        EXPECT_EQ(FileUtil::read(path), content);
+        EXPECT_EQ(kindsOf(recorder.events()), c.expected) << "round " << round;
+        for (const auto& event : recorder.events()) {
+            EXPECT_EQ(event.path, event.kind == Kind::syncedFolder ? sandbox.path() : path);
+        }
+    }
+    // Compare, then write: the same bytes are seen as held, other bytes not.
+    EXPECT_TRUE(FileUtil::hasContent(path, Bytes(1003, 'd')));
+    EXPECT_FALSE(FileUtil::hasContent(path, Bytes(1003, 'e')));
+    EXPECT_FALSE(FileUtil::hasContent(path + ".missing", Bytes()));
+}
+
+// A child rewrites a file crash-safe in a loop, two contents in turn, and is killed at an
+// instant drawn with a fixed seed: the file always holds one content whole, never a mix or a
+// shortened one.
+TEST(WritePolicy, ACrashSafeWriteKilledAtAnyInstantLeavesTheOldOrTheNewContent) {
+    pf::TemporarySandbox sandbox;
+    const std::string path = FileUtil::join(sandbox.path(), "list");
+    const Bytes first(256 * 1024, 'o');
+    Bytes second(300 * 1024, 'n');
+    second.front() = 'N';
+    ASSERT_TRUE(FileUtil::writeCrashSafe(path, first));
+    std::mt19937 random(20261215);
+    std::uniform_int_distribution<int> microseconds(0, 4000);
+    for (int kill = 0; kill < 20; ++kill) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (;;) {
+                (void)FileUtil::writeCrashSafe(path, second);
+                (void)FileUtil::writeCrashSafe(path, first);
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(microseconds(random)));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        const auto held = FileUtil::read(path);
+        ASSERT_TRUE(held);
+        EXPECT_TRUE(*held == first || *held == second) << "kill " << kill << ": " << held->size() << " bytes";
+    }
+}
+
+// A batch syncs its data, then writes its records: none exists before the commit, and the
+// recorded sequence has no record written while data was unsynced. A record written straight
+// after its data (no batch) is caught by the same check.
+TEST(WritePolicy, ABatchWritesEveryRecordAfterTheSyncCoveringItsData) {
+    pf::TemporarySandbox sandbox;
+    const auto isRecord = [](const std::string& path) { return path.ends_with(".rec"); };
+    qvtest::FileSystemRecorder recorder;
+    pf::WriteBatch batch(sandbox.path());
+    for (int i = 0; i < 3; ++i) {
+        const std::string data = FileUtil::join(sandbox.path(), "copy-" + std::to_string(i));
+        ASSERT_TRUE(FileUtil::writeCrashSafe(data, Bytes(4096, static_cast<uint8_t>(i))));
+        batch.addData(data);
+        batch.addRecord(data + ".rec", Bytes{'o', 'k', static_cast<uint8_t>('0' + i)});
+    }
+    batch.addRecord(FileUtil::join(sandbox.path(), "copy-2.rec"), Bytes{'l', 'a', 's', 't'});
+    EXPECT_EQ(batch.pendingData(), 3u);
+    EXPECT_EQ(batch.pendingRecords(), 3u) << "one record per path";
+    EXPECT_FALSE(FileUtil::exists(FileUtil::join(sandbox.path(), "copy-0.rec")));
+
+    ASSERT_TRUE(batch.commit());
+    EXPECT_TRUE(batch.empty());
+    EXPECT_EQ(FileUtil::readText(FileUtil::join(sandbox.path(), "copy-1.rec")), "ok1");
+    EXPECT_EQ(FileUtil::readText(FileUtil::join(sandbox.path(), "copy-2.rec")), "last");
+    EXPECT_EQ(recorder.recordsAheadOfTheirData(isRecord), std::vector<std::string>{});
+    const auto events = recorder.events();
+    EXPECT_TRUE(events.back().isSync()) << "the records are synced too";
+    EXPECT_LE(recorder.syncs(), 2) << "one sync for the data, one for the records\n" << recorder.describeSyncs();
+
+    // The check itself: a record written before its data's sync is reported.
+    recorder.clear();
+    pf::WriteBatch careless(sandbox.path());
+    const std::string data = FileUtil::join(sandbox.path(), "late");
+    ASSERT_TRUE(FileUtil::writeCrashSafe(data, Bytes(10, 'x')));
+    careless.addData(data);
+    ASSERT_TRUE(FileUtil::writeCrashSafe(data + ".rec", Bytes{'!'}));
+    EXPECT_EQ(recorder.recordsAheadOfTheirData(isRecord), std::vector<std::string>{data + ".rec"});
+}
+
+// Setting what the preferences already hold writes nothing.
+TEST(WritePolicy, PreferencesAreRewrittenOnlyWhenTheyChange) {
+    pf::TemporarySandbox sandbox;
+    pf::UserDefaults defaults(FileUtil::join(sandbox.path(), "prefs.plist"));
+    defaults.setString("a", "key");
+    qvtest::FileSystemRecorder recorder;
+    defaults.setString("a", "key");
+    defaults.removeObjectForKey("absent");
+    EXPECT_EQ(recorder.written(), std::vector<std::string>{});
+    defaults.setString("b", "key");
+    EXPECT_EQ(recorder.written().size(), 1u);
+    EXPECT_EQ(recorder.syncs(), 0) << "the preferences are crash-safe";
+}
