@@ -138,6 +138,8 @@ void CommonAppConfig::addImportFile(const std::string& name) {
 
 bool CommonAppConfig::saveImportFileArray() {
     std::lock_guard guard(importFileLock_);
+    // An empty list where none was kept is no change.
+    if (importFileArray_.empty() && !pf::FileUtil::exists(importFilesPath())) return true;
     pf::Value::Array items(importFileArray_.begin(), importFileArray_.end());
     // The list of documents the client accepted from other applications: theirs, durable.
     return pf::PropertyList::writeFile(importFilesPath(), pf::Value(std::move(items)), pf::PropertyList::Format::Xml,
