@@ -58,7 +58,7 @@ protected:
         config->maxUploadSize = kCopiesTestPiece;
         const std::string source = tmp() + "/do_not_delete_moved/up.bin";
         ASSERT_TRUE(pf::FileUtil::createDirectories(pf::FileUtil::parentFolder(source)));
-        ASSERT_TRUE(pf::FileUtil::writeAtomically(source, content));
+        ASSERT_TRUE(pf::FileUtil::writeCrashSafe(source, content));
         auto up = CommandFactory::makePutCommand(source, "/FILE/copies.bin", nullptr);
         up->applicationType = "file";
         up->postOrPut = 1;
