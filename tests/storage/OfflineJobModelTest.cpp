@@ -97,7 +97,8 @@ TEST_F(OfflineCommandStoreTest, ADamagedMapNeverLeadsOutsideTheCommandFolder) {
                                                   {"", pf::Value(good)},
                                                   {"/FOLDER/Good", pf::Value(good)}});
     ASSERT_TRUE(pf::FileUtil::createDirectories(pf::FileUtil::parentFolder(*OffLineCMDConfig::mapFilePath())));
-    ASSERT_TRUE(pf::PropertyList::writeFile(*OffLineCMDConfig::mapFilePath(), damaged, pf::PropertyList::Format::Xml));
+    ASSERT_TRUE(pf::PropertyList::writeFile(*OffLineCMDConfig::mapFilePath(), damaged, pf::PropertyList::Format::Xml,
+                                            pf::FileUtil::Durability::crashSafe));
     OffLineCMDConfig store;
     EXPECT_EQ(store.cmdDict(), (std::map<std::string, std::string>{{"/FOLDER/Good", good}}));
     store.deleteCMDFromLocal("/FOLDER");
