@@ -23,6 +23,7 @@
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/graphics/Image.h"
 #include "platform/time/DispatchQueue.h"
+#include "platform/time/RunLoop.h"
 #include "platform/time/Timer.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Application.h"
@@ -93,20 +94,24 @@ CubeMenuOpenGLView::CubeMenuOpenGLView(pf::Rect frame)
     setMultipleTouchEnabled(true);
 }
 
-std::shared_ptr<CubeMenuOpenGLView> CubeMenuOpenGLView::create(pf::Rect frame) {
+std::shared_ptr<CubeMenuOpenGLView> CubeMenuOpenGLView::create(pf::Rect frame, std::string* why) {
     auto view = std::make_shared<CubeMenuOpenGLView>(frame);
-    if (!view->initialize()) return nullptr;
+    if (!view->initialize(why)) return nullptr;
     return view;
 }
 
-bool CubeMenuOpenGLView::initialize() {
+bool CubeMenuOpenGLView::initialize(std::string* why) {
     const bool transparent = backgroundIsAnImage();
     setOpaque(!transparent);
     drawable_->setOpaque(!transparent);
     drawable_->setRetainedBacking(false);
     if (transparent) setBackgroundColor(pf::Color::clear());
-    context_ = pf::GLContext::create();
-    if (!context_ || !pf::GLContext::setCurrentContext(context_)) return false;
+    pf::Error error;
+    context_ = pf::GLContext::create(&error);
+    if (!context_ || !pf::GLContext::setCurrentContext(context_, &error)) {
+        if (why) *why = error.message;
+        return false;
+    }
     animationInterval_ = kDefaultAnimationInterval;
     zoomRate_ = kInitialZoomRate;
     const auto record = commonAppDelegate::configDefine();
@@ -183,6 +188,7 @@ bool CubeMenuOpenGLView::createFramebuffer() {
 }
 
 void CubeMenuOpenGLView::destroyFramebuffer() {
+    lastFrame_.reset();
     pf::gl::deleteFramebuffersOES(1, &viewFramebuffer_);
     viewFramebuffer_ = 0;
     pf::gl::deleteRenderbuffersOES(1, &viewRenderbuffer_);
@@ -201,8 +207,15 @@ void CubeMenuOpenGLView::draw(pf::GraphicsContext& context, pf::Rect area) const
 
 // ---- one frame
 
+CubeMenuOpenGLView::FrameKey CubeMenuOpenGLView::frameKey() const {
+    return FrameKey{rightX4_,         zoomRate_,         selFace_.load(),      backingWidth_,
+                    backingHeight_,   texturesLoaded_,   backgroundDepth(),    backgroundIsAnImage()};
+}
+
 void CubeMenuOpenGLView::drawView() {
     if (QuorvaneAppDelegate::shared().sleepFlag.load()) return;
+    const FrameKey key = frameKey();
+    if (lastFrame_ == key) return;  // the drawable shows this frame already
     CubeGeometry::Vertices vertices;
     CubeGeometry::TextureCoordinates coordinates;
     CubeGeometry::fillVertices(vertices, backgroundDepth());
@@ -226,7 +239,12 @@ void CubeMenuOpenGLView::drawView() {
     drawFaces();
     drawBackground();
     pf::gl::bindRenderbufferOES(GL_RENDERBUFFER_OES, viewRenderbuffer_);
-    if (context_->presentRenderbuffer()) ++framesPresented_;
+    if (context_->presentRenderbuffer()) {
+        ++framesPresented_;
+        lastFrame_ = key;
+        // The drawing timer is quiet: a new picture is what wakes the window.
+        pf::RunLoop::main()->noteScreenChanged();
+    }
     checkGLError(false);
 }
 
@@ -289,9 +307,11 @@ void CubeMenuOpenGLView::startAnimation() {
     pf::DispatchQueue::main()->async([weak] {
         auto self = weak.lock();
         if (!self) return;
-        self->setAnimationTimer(pf::Timer::scheduled(self->animationInterval_, true, [weak](pf::Timer&) {
+        auto timer = pf::Timer::scheduled(self->animationInterval_, true, [weak](pf::Timer&) {
             if (auto view = weak.lock()) view->drawView();
-        }));
+        });
+        timer->setQuiet(true);
+        self->setAnimationTimer(std::move(timer));
     });
 }
 
@@ -305,11 +325,13 @@ void CubeMenuOpenGLView::stopAnimation() {
 // ---- textures
 
 void CubeMenuOpenGLView::loadTexture(const std::string& name, GLuint location) {
+    ++texturesLoaded_;
     (void)CubeFaceTextures::loadTexture(name, location);
 }
 
 void CubeMenuOpenGLView::loadCalendarTexture(const std::string& weekday, const std::string& units,
                                              const std::optional<std::string>& tens, GLuint location) {
+    ++texturesLoaded_;
     CubeFaceTextures::loadCalendarTexture(weekday, units, tens, location);
 }
 

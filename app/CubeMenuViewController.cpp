@@ -35,6 +35,7 @@
 #include "CloudServiceSDK/CloudService/RestStorageServiceAdaptor.h"
 #include "CloudServiceSDK/CloudService/ServerPolicyHeaders.h"
 #include "CloudServiceSDK/CloudService/StorageServiceConfig.h"
+#include "platform/foundation/Format.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/TextUtil.h"
 #include "platform/graphics/Color.h"
@@ -53,6 +54,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <utility>
 
 namespace qv {
@@ -60,6 +62,7 @@ namespace qv {
 namespace {
 
 std::atomic<int> menusMade{0};
+std::atomic<bool> cubeFailureTold{false};
 
 constexpr double kStatusBarHeight = 20;
 constexpr double kTallStatusBarHeight = 44;  // the header's top on an 812-point screen
@@ -73,6 +76,9 @@ constexpr double kMenuTopTall = 88;
 // 480-point screen, 500 on a 568-point one, 744 on an 812-point one, and so on any height.
 constexpr double kMenuBottomMargin = 68;
 constexpr double kNoticeFontSize = 14;
+// The line over the list that stands in for a cube that cannot draw.
+constexpr double kCubeUnavailableFontSize = 12;
+constexpr double kCubeUnavailableHeight = 46;
 constexpr double kStatusFontSize = 20;
 constexpr double kMenuButtonSide = 44;
 constexpr double kSheetCornerRadius = 15;
@@ -160,9 +166,13 @@ void CubeMenuViewController::loadView() {
 
 void CubeMenuViewController::buildCube() {
     const pf::Rect bounds = view()->bounds();
-    // Without a GL context the menu has no cube.
-    cubeMenuView_ = CubeMenuOpenGLView::create(bounds);
-    if (!cubeMenuView_) return;
+    // Without a GL context the menu has no cube: the cube style shows the list instead.
+    std::string why;
+    cubeMenuView_ = CubeMenuOpenGLView::create(bounds, &why);
+    if (!cubeMenuView_) {
+        noteCubeUnavailable(why);
+        return;
+    }
     cubeMenuView_->setDelegateC(weakAs<CubeMenuOpenGLViewDelegate>());
     cubeMenuView_->setFrame(isTallScreen() ? bounds
                                            : pf::Rect(0, kStatusBarHeight, bounds.width(),
@@ -178,6 +188,28 @@ void CubeMenuViewController::buildCube() {
     cubeMenuView_->setAnimationInterval(CubeMenuOpenGLView::kDefaultAnimationInterval);
     cubeMenuView_->setParentView(weakAs<CubeMenuViewDelegate>());
     cubeMenuView_->startAnimation();
+}
+
+void CubeMenuViewController::noteCubeUnavailable(const std::string& why) {
+    cubeUnavailableReason_ = why.empty() ? std::string("no GL context") : why;
+    cubeUnavailableLabel_ = std::make_shared<pf::Label>();
+    cubeUnavailableLabel_->setText(pf::format(pf::localized("label_cube_unavailable"), cubeUnavailableReason_));
+    cubeUnavailableLabel_->setFont(pf::Font::systemFont(kCubeUnavailableFontSize));
+    cubeUnavailableLabel_->setTextColor(pf::Color(0.8, 0.8, 0.8, 1));
+    cubeUnavailableLabel_->setNumberOfLines(3);
+    cubeUnavailableLabel_->setTextAlignment(pf::TextAlignment::Center);
+    cubeUnavailableLabel_->setAccessibilityLabel("label_cube_unavailable");
+    view()->addSubview(cubeUnavailableLabel_);
+    // Once a process, for whoever reads the log of a device that cannot draw.
+    if (!cubeFailureTold.exchange(true)) {
+        std::fprintf(stderr, "quorvane: the cube menu cannot be drawn (%s): the menu lists its functions instead\n",
+                     cubeUnavailableReason_.c_str());
+    }
+}
+
+int64_t CubeMenuViewController::shownStyle() const {
+    const int64_t style = menuStyle();
+    return style != kStyleTile && style != kStyleList && !cubeMenuView_ ? kStyleList : style;
 }
 
 void CubeMenuViewController::buildHeaderViews() {
@@ -326,7 +358,7 @@ void CubeMenuViewController::onMainThread(std::function<void(CubeMenuViewControl
 void CubeMenuViewController::viewWillAppear(bool animated) {
     QVViewController::viewWillAppear(animated);
     if (auto navigation = navigationController()) navigation->setNavigationBarHidden(true, false);
-    const int64_t style = menuStyle();
+    const int64_t style = shownStyle();
     if (style != kStyleTile && style != kStyleList) {
         if (cubeMenuView_) cubeMenuView_->refreshImage();
         if (cubeMenuView_) cubeMenuView_->startAnimation();
@@ -365,7 +397,7 @@ pf::Size CubeMenuViewController::getMenuAreaTopAndBottom() {
     const bool tall = isTallScreen();
     double y = tall ? kTallStatusBarHeight : kStatusBarHeight;
     if (config && config->mainViewShowFaceTitle) {
-        if (menuStyle() == kStyleCube) {
+        if (shownStyle() == kStyleCube) {
             const pf::Image title = faceTitleImage_->image();
             faceTitleImage_->setFrame(fitRectWithoutEnlarging(title.size(), pf::Rect(10, y, width - 20, 30)));
             faceTitleImage_->setHidden(false);
@@ -391,16 +423,23 @@ pf::Size CubeMenuViewController::getMenuAreaTopAndBottom() {
 }
 
 void CubeMenuViewController::layoutSubViewsWithInterfaceOrientation(int orientation) {
-    (void)getMenuAreaTopAndBottom();
+    const double menuAreaTop = getMenuAreaTopAndBottom().width;
     const double top = isTallScreen() ? kMenuTopTall : kMenuTop;
     const double bottom = screenHeight() - kMenuBottomMargin;
-    const int64_t style = menuStyle();
+    const int64_t style = shownStyle();
     if (style == kStyleTile) {
         const bool portrait = orientation == 1 || orientation == 2;
         placeTiles(top, portrait ? 2 : 3);
     } else if (style == kStyleList) {
         const pf::Rect bounds = view()->bounds();
-        oneColumnListMenuTableView_->setFrame(pf::Rect(bounds.minX(), top, bounds.width(), bottom - top));
+        double listTop = top;
+        if (cubeUnavailableLabel_ && !cubeUnavailableLabel_->isHidden()) {
+            // Below the notice line, the list below it.
+            listTop = std::max(top, menuAreaTop);
+            cubeUnavailableLabel_->setFrame(pf::Rect(10, listTop, bounds.width() - 20, kCubeUnavailableHeight));
+            listTop += kCubeUnavailableHeight;
+        }
+        oneColumnListMenuTableView_->setFrame(pf::Rect(bounds.minX(), listTop, bounds.width(), bottom - listTop));
     }
 }
 
@@ -420,7 +459,8 @@ void CubeMenuViewController::placeTiles(double top, int columns) {
 }
 
 void CubeMenuViewController::refreshView() {
-    const int64_t style = menuStyle();
+    const int64_t style = shownStyle();
+    if (cubeUnavailableLabel_) cubeUnavailableLabel_->setHidden(style == menuStyle());
     if (cubeMenuView_) cubeMenuView_->setHidden(style != kStyleCube);
     if (mainMenuBackgroundImageView_) mainMenuBackgroundImageView_->setHidden(style == kStyleCube);
     faceTitleImage_->setHidden(style != kStyleCube);
@@ -479,7 +519,7 @@ void CubeMenuViewController::updateMenuListIcons() {
     const auto config = commonAppDelegate::config();
     if (!config) return;
     const auto functions = MainMenuFunctionTable::evaluate();
-    const int64_t style = menuStyle();
+    const int64_t style = shownStyle();
     oneColumnlistMenuData_.clear();
     for (size_t i = 0; i < kFunctionCount && i < config->listMenuOrder.size(); ++i) {
         const int64_t k = config->listMenuOrder[i];
@@ -606,7 +646,7 @@ std::vector<CubeMenuViewController::SheetEntry> CubeMenuViewController::sheetEnt
             if (auto self = weak.lock()) ((*self).*command)();
         };
     };
-    if (config && menuStyle() == kStyleCube) {
+    if (config && shownStyle() == kStyleCube) {
         if (config->canUseChat) {
             entries.push_back({pf::localized("word_chat"), run(&CubeMenuViewController::actionChat2), config->isEnableChat()});
         }

@@ -6,6 +6,9 @@
 // sheet holds the secondary commands (offline settings, notice, account, settings, help,
 // photo import, upload stop and restart).
 //
+// A device that cannot draw the cube (no GL context can be made current) shows the cube style's
+// functions as the one-column list, under a line saying why.
+//
 // A choice signs in first when no session is signed in; the calendar and the phone book need
 // the network. Switched-off functions leave the lists at the next refresh: when the menu
 // comes into view, on a date change and when the application becomes active.
@@ -84,6 +87,11 @@ public:
     unsigned supportedInterfaceOrientations() const override;
     pf::StatusBarStyle preferredStatusBarStyle() const override;
 
+    // The style on screen: the stored one, but the list in place of a cube that cannot draw.
+    int64_t shownStyle() const;
+    // Why the cube could not be made; empty while it could (or was never asked for).
+    const std::string& cubeUnavailableReason() const { return cubeUnavailableReason_; }
+
     // ---- layout
     void layoutSubViewsWithInterfaceOrientation(int orientation);
     // Places face title, notice line, status label and menu button; answers the top (width)
@@ -159,6 +167,7 @@ public:
     const std::shared_ptr<CubeMenuOpenGLView>& cubeMenuView() const { return cubeMenuView_; }
     const std::shared_ptr<pf::Button>& messageLabel() const { return messageLabel_; }
     const std::shared_ptr<pf::Label>& spaceLabel() const { return spaceLabel_; }
+    const std::shared_ptr<pf::Label>& cubeUnavailableLabel() const { return cubeUnavailableLabel_; }
     const std::shared_ptr<pf::Button>& menuBtn() const { return menuBtn_; }
     const std::shared_ptr<pf::Button>& listMenuBackground() const { return listMenuBackground_; }
     const std::vector<CommandEntry>& items() const { return items_; }
@@ -176,6 +185,7 @@ private:
     void push(std::shared_ptr<Screen> screen);
 
     void buildCube();
+    void noteCubeUnavailable(const std::string& why);
     void buildHeaderViews();
     void buildListViews();
     void buildCommandItems();
@@ -201,6 +211,8 @@ private:
     std::shared_ptr<pf::ImageView> faceTitleImage_;
     std::shared_ptr<pf::Button> messageLabel_;
     std::shared_ptr<pf::Label> spaceLabel_;
+    std::string cubeUnavailableReason_;
+    std::shared_ptr<pf::Label> cubeUnavailableLabel_;
     std::vector<std::shared_ptr<ListMenuItem>> oneColumnlistMenuData_;
     std::shared_ptr<pf::TableView> oneColumnListMenuTableView_;
     std::shared_ptr<ButtonMenuItem> buttonOffLine_;

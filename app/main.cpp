@@ -9,6 +9,7 @@
 #include "platform/time/DispatchQueue.h"
 #include "platform/time/RunLoop.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Screen.h"
 
 #include <cstdio>
 #include <string>
@@ -62,6 +63,7 @@ int main(int argc, char** argv) {
     const auto line = qv::road::CommandLine::parse(argc, argv);
     if (line.empty() || !line.problem().empty()) return usage(line.problem());
     qv::RoomConnections::install();
+    pf::Screen::main().setPortraitSize({line.screenWidth(), line.screenHeight()});
     qv::road::Context context;
     context.server = line.server();
     context.output = line.output();

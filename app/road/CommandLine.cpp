@@ -6,12 +6,15 @@
 namespace qv::road {
 
 const char* CommandLine::usage() {
-    return "usage: quorvane --server URL [--script FILE | --window [--scale N]] [--output FOLDER] [--edition test]\n"
+    return "usage: quorvane --server URL [--script FILE | --window [--scale N]] [--screen WxH] [--output FOLDER]\n"
+           "                [--edition test]\n"
            "  --server URL     the storage server, http://HOST:PORT or https://HOST:PORT\n"
            "  --script FILE    launch the application and drive it line by line (see README.md);\n"
            "                   without it, a tour of what the client does\n"
            "  --window         the client in a desktop window, used with the mouse and keyboard\n"
            "  --scale N        the window's pixels per point, 1 to 4 (1 unless given)\n"
+           "  --screen WxH     the device's screen in points, portrait, e.g. 375x812 (375x667 unless\n"
+           "                   given)\n"
            "  --output FOLDER  where the drawn screens go; without it none are kept\n"
            "  --edition test   the build's edition with the annotation editor on (both shipped\n"
            "                   editions leave it out)\n";
@@ -31,12 +34,24 @@ bool parseScale(const std::string& text, int& scale) {
     return failure == std::errc() && stop == end && scale >= 1 && scale <= CommandLine::kMaximumScale;
 }
 
+// "WxH" in whole points, width below height, each side within the limits.
+bool parseScreen(const std::string& text, double& width, double& height) {
+    static const std::regex size(R"(([0-9]{3,4})x([0-9]{3,4}))");
+    std::smatch parts;
+    if (!std::regex_match(text, parts, size)) return false;
+    const int w = std::stoi(parts[1].str()), h = std::stoi(parts[2].str());
+    if (w < CommandLine::kSmallestScreenSide || h > CommandLine::kLargestScreenSide || w > h) return false;
+    width = w, height = h;
+    return true;
+}
+
 }  // namespace
 
 CommandLine CommandLine::parse(int argc, const char* const* argv) {
     CommandLine line;
     line.empty_ = argc <= 1;
     std::string scale;
+    std::string screen;
     std::string edition;
     for (int i = 1; i < argc && line.problem_.empty(); ++i) {
         const std::string word = argv[i];
@@ -48,6 +63,7 @@ CommandLine CommandLine::parse(int argc, const char* const* argv) {
                              : word == "--output" ? &line.output_
                              : word == "--script" ? &line.script_
                              : word == "--scale"  ? &scale
+                             : word == "--screen" ? &screen
                              : word == "--edition" ? &edition
                                                   : nullptr;
         if (!value) {
@@ -63,6 +79,9 @@ CommandLine CommandLine::parse(int argc, const char* const* argv) {
         line.problem_ = "--scale sizes the window: give it with --window";
     } else if (!scale.empty() && !parseScale(scale, line.scale_)) {
         line.problem_ = "--scale " + scale + " is not a whole number from 1 to " + std::to_string(kMaximumScale);
+    } else if (!screen.empty() && !parseScreen(screen, line.screenWidth_, line.screenHeight_)) {
+        line.problem_ = "--screen " + screen + " is not a portrait screen in points: give one like 375x812, sides from " +
+                        std::to_string(kSmallestScreenSide) + " to " + std::to_string(kLargestScreenSide);
     } else if (!edition.empty() && edition != "test") {
         line.problem_ = "--edition " + edition + " is not an edition: the one to choose is test";
     } else if (line.window_ && !line.script_.empty()) {

@@ -21,9 +21,14 @@ public:
     const std::string& script() const { return script_; }    // empty: the tour of the client
     bool window() const { return window_; }                    // the client in a desktop window
     int scale() const { return scale_; }                       // the window's pixels per point
+    // --screen WxH: the device's screen in points, portrait (375 × 667 unless given).
+    double screenWidth() const { return screenWidth_; }
+    double screenHeight() const { return screenHeight_; }
     bool testEdition() const { return testEdition_; }          // --edition test: the annotation editor on
 
     static constexpr int kMaximumScale = 4;
+    static constexpr int kSmallestScreenSide = 240;
+    static constexpr int kLargestScreenSide = 2048;
 
     // "http://HOST[:PORT]" or "https://HOST[:PORT]", nothing after: the form the connection
     // settings keep as a host and a port.
@@ -37,6 +42,8 @@ private:
     std::string script_;
     bool window_ = false;
     int scale_ = 1;
+    double screenWidth_ = 375;
+    double screenHeight_ = 667;
     bool testEdition_ = false;
 };
 

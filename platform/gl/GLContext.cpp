@@ -13,16 +13,26 @@ namespace {
 std::atomic<bool> refusingNewContexts{false};
 thread_local std::shared_ptr<GLContext> currentOnThisThread;
 
+bool fail(Error* error, const std::string& why) {
+    if (error) *error = Error{GLContext::kErrorDomain, 1, why, nullptr};
+    return false;
+}
+
 }  // namespace
 
 GLContext::GLContext(EGLContext context) : context_(context) {}
 
-std::shared_ptr<GLContext> GLContext::create() {
-    if (refusingNewContexts || !GLDisplay::available()) return nullptr;
-    if (!eglBindAPI(EGL_OPENGL_ES_API)) return nullptr;
+std::shared_ptr<GLContext> GLContext::create(Error* error) {
+    if (refusingNewContexts) return fail(error, "new GL contexts are refused"), nullptr;
+    if (!GLDisplay::available()) return fail(error, GLDisplay::unavailableReason()), nullptr;
+    if (!eglBindAPI(EGL_OPENGL_ES_API)) {
+        return fail(error, "eglBindAPI(OpenGL ES) failed (" + GLDisplay::errorName(eglGetError()) + ")"), nullptr;
+    }
     const EGLint attributes[] = {EGL_CONTEXT_CLIENT_VERSION, 1, EGL_NONE};
     EGLContext context = eglCreateContext(GLDisplay::display(), GLDisplay::config(), EGL_NO_CONTEXT, attributes);
-    if (context == EGL_NO_CONTEXT) return nullptr;
+    if (context == EGL_NO_CONTEXT) {
+        return fail(error, "eglCreateContext failed (" + GLDisplay::errorName(eglGetError()) + ")"), nullptr;
+    }
     return std::make_shared<GLContext>(context);
 }
 
@@ -35,7 +45,7 @@ GLContext::~GLContext() {
 
 void GLContext::setRefusingNewContexts(bool refusing) { refusingNewContexts = refusing; }
 
-bool GLContext::setCurrentContext(const std::shared_ptr<GLContext>& context) {
+bool GLContext::setCurrentContext(const std::shared_ptr<GLContext>& context, Error* error) {
     if (!context) {
         if (GLDisplay::available()) {
             eglMakeCurrent(GLDisplay::display(), EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
@@ -44,7 +54,9 @@ bool GLContext::setCurrentContext(const std::shared_ptr<GLContext>& context) {
         return true;
     }
     if (currentOnThisThread == context && eglGetCurrentContext() == context->context_) return true;
-    if (!context->bindToThread()) return false;
+    if (!context->bindToThread()) {
+        return fail(error, "eglMakeCurrent failed (" + GLDisplay::errorName(eglGetError()) + ")");
+    }
     currentOnThisThread = context;
     return true;
 }

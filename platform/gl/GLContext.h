@@ -8,8 +8,9 @@
 //
 // A context is current on one thread at a time (per thread, as EGL keeps it); the screens use
 // it on the main thread only. create() answers nullptr when EGL cannot make a context, and
-// while tests refuse new contexts.
+// while tests refuse new contexts; the error then says why.
 
+#include "platform/foundation/Types.h"
 #include "platform/gl/GLRenderTargets.h"
 
 #include <EGL/egl.h>
@@ -24,14 +25,17 @@ class GLDrawable;
 
 class GLContext {
 public:
-    static std::shared_ptr<GLContext> create();
+    static constexpr const char* kErrorDomain = "GLContextErrorDomain";
+
+    static std::shared_ptr<GLContext> create(Error* error = nullptr);
     ~GLContext();
     GLContext(const GLContext&) = delete;
     GLContext& operator=(const GLContext&) = delete;
 
     // Makes `context` current on the calling thread; nullptr clears the current context.
-    // False when EGL refuses.
-    static bool setCurrentContext(const std::shared_ptr<GLContext>& context);
+    // False when EGL refuses (EGL_BAD_ACCESS when another GL API's context is current on the
+    // thread: the dispatch library lets one API own a thread), with why in `error`.
+    static bool setCurrentContext(const std::shared_ptr<GLContext>& context, Error* error = nullptr);
     static std::shared_ptr<GLContext> currentContext();
 
     // Tests: while on, create() answers nullptr, as on a device without GL.

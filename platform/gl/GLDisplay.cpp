@@ -2,7 +2,7 @@
 
 #include <EGL/eglext.h>
 
-#include <mutex>
+#include <cstdio>
 #include <vector>
 
 namespace pf {
@@ -13,6 +13,7 @@ struct DisplayState {
     EGLDisplay display = EGL_NO_DISPLAY;
     EGLConfig config = nullptr;
     bool available = false;
+    std::string unavailableReason;
 };
 
 EGLint attribute(EGLDisplay display, EGLConfig config, EGLint name) {
@@ -53,14 +54,25 @@ DisplayState open() {
     DisplayState state;
     auto getPlatformDisplay =
         reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
-    if (!getPlatformDisplay) return state;
+    if (!getPlatformDisplay) {
+        state.unavailableReason = "EGL has no eglGetPlatformDisplayEXT";
+        return state;
+    }
     EGLDisplay display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+    if (display == EGL_NO_DISPLAY) {
+        state.unavailableReason = "EGL has no surfaceless display (" + GLDisplay::errorName(eglGetError()) + ")";
+        return state;
+    }
     EGLint major = 0;
     EGLint minor = 0;
-    if (display == EGL_NO_DISPLAY || !eglInitialize(display, &major, &minor)) return state;
+    if (!eglInitialize(display, &major, &minor)) {
+        state.unavailableReason = "eglInitialize failed (" + GLDisplay::errorName(eglGetError()) + ")";
+        return state;
+    }
     state.display = display;
     state.config = chooseConfig(display);
     state.available = state.config != nullptr;
+    if (!state.available) state.unavailableReason = "EGL has no RGBA 8888 pbuffer configuration for OpenGL ES 1";
     return state;
 }
 
@@ -76,5 +88,34 @@ bool GLDisplay::available() { return state().available; }
 EGLDisplay GLDisplay::display() { return state().display; }
 
 EGLConfig GLDisplay::config() { return state().config; }
+
+const std::string& GLDisplay::unavailableReason() { return state().unavailableReason; }
+
+std::string GLDisplay::errorName(EGLint code) {
+    static constexpr struct {
+        EGLint code;
+        const char* name;
+    } kNames[] = {{EGL_SUCCESS, "EGL_SUCCESS"},
+                  {EGL_NOT_INITIALIZED, "EGL_NOT_INITIALIZED"},
+                  {EGL_BAD_ACCESS, "EGL_BAD_ACCESS"},
+                  {EGL_BAD_ALLOC, "EGL_BAD_ALLOC"},
+                  {EGL_BAD_ATTRIBUTE, "EGL_BAD_ATTRIBUTE"},
+                  {EGL_BAD_CONFIG, "EGL_BAD_CONFIG"},
+                  {EGL_BAD_CONTEXT, "EGL_BAD_CONTEXT"},
+                  {EGL_BAD_CURRENT_SURFACE, "EGL_BAD_CURRENT_SURFACE"},
+                  {EGL_BAD_DISPLAY, "EGL_BAD_DISPLAY"},
+                  {EGL_BAD_MATCH, "EGL_BAD_MATCH"},
+                  {EGL_BAD_NATIVE_PIXMAP, "EGL_BAD_NATIVE_PIXMAP"},
+                  {EGL_BAD_NATIVE_WINDOW, "EGL_BAD_NATIVE_WINDOW"},
+                  {EGL_BAD_PARAMETER, "EGL_BAD_PARAMETER"},
+                  {EGL_BAD_SURFACE, "EGL_BAD_SURFACE"},
+                  {EGL_CONTEXT_LOST, "EGL_CONTEXT_LOST"}};
+    for (const auto& entry : kNames) {
+        if (entry.code == code) return entry.name;
+    }
+    char hexadecimal[16];
+    std::snprintf(hexadecimal, sizeof hexadecimal, "0x%04X", static_cast<unsigned>(code));
+    return hexadecimal;
+}
 
 }  // namespace pf

@@ -8,6 +8,8 @@
 
 #include <EGL/egl.h>
 
+#include <string>
+
 namespace pf {
 
 class GLDisplay {
@@ -18,6 +20,10 @@ public:
     static bool available();
     static EGLDisplay display();
     static EGLConfig config();
+    // Why the display is not available, for a person to read; empty when it is.
+    static const std::string& unavailableReason();
+    // The name of an EGL error code ("EGL_BAD_ACCESS"), or its number in hexadecimal.
+    static std::string errorName(EGLint code);
 };
 
 }  // namespace pf

@@ -196,7 +196,8 @@ bool RunLoop::runDueTimers() {
     for (const auto& timer : dueTimers(now)) {
         if (timer->prepareToFire(now)) {
             timer->runCallback();
-            ran = ranSinceBeforeWaiting_ = true;
+            ran = true;
+            if (!timer->isQuiet()) ranSinceBeforeWaiting_ = true;
         }
     }
     return ran;

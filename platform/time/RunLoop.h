@@ -99,6 +99,9 @@ public:
     // Set it on the owning thread; an empty function removes it. It may post; it must not run
     // this loop.
     void setBeforeWaiting(Task observer);
+    // Work of this turn changed the screen (a quiet timer's callback that drew something new):
+    // the before-waiting observer runs. Owning thread only.
+    void noteScreenChanged() { ranSinceBeforeWaiting_ = true; }
 
     // Used by Timer; adding twice is harmless.
     void addTimer(const std::shared_ptr<Timer>& timer);

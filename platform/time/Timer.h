@@ -12,6 +12,7 @@
 //    the loop has already begun may still run once.
 //  - invalidate() releases the callback, and with it whatever the callback captured.
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -37,6 +38,12 @@ public:
     double timeInterval() const { return interval_; }
     bool repeats() const { return repeats_; }
 
+    // A quiet timer's firing does not count as work that may have changed the screen (the
+    // loop's before-waiting observer) unless its callback calls RunLoop::noteScreenChanged():
+    // a drawing timer that found nothing new to draw leaves the window asleep.
+    void setQuiet(bool quiet) { quiet_ = quiet; }
+    bool isQuiet() const { return quiet_; }
+
     // Used by RunLoop: the timer is due at `now`; advances or invalidates it and returns
     // whether the callback should run.
     bool prepareToFire(double now);
@@ -55,6 +62,7 @@ private:
     Callback callback_;
     double fireDate_;
     bool valid_ = true;
+    std::atomic<bool> quiet_{false};
     std::weak_ptr<RunLoop> loop_;
 
     friend class RunLoop;

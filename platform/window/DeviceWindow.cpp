@@ -19,6 +19,7 @@
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -73,6 +74,17 @@ int waylandDescriptor(void* display) {
     return descriptor;
 }
 
+// The X window of the open device window: X's errors about it (it may be gone, destroyed by
+// another client, before the event saying so is read) are expected, every other error goes to
+// the handler installed before. Main thread only, like Xlib's calls of the handler.
+unsigned long watchedXWindow = 0;
+XErrorHandler errorHandlerBefore = nullptr;
+
+int ignoreErrorsOfTheWatchedWindow(Display* display, XErrorEvent* event) {
+    if (watchedXWindow != 0 && event->resourceid == watchedXWindow) return 0;
+    return errorHandlerBefore ? errorHandlerBefore(display, event) : 0;
+}
+
 }  // namespace
 
 bool DeviceWindow::displayNamed() {
@@ -100,6 +112,9 @@ bool DeviceWindow::start(Error* error) {
     // Interrupt and terminate signals keep their usual meaning: SDL would queue them as events
     // that nothing wakes the main thread for.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // The window's surface is the window system's own image, not a texture of a GL renderer
+    // (whose context, current on the main thread, would keep the cube's EGL context off it).
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         if (error) *error = windowError("the display cannot be opened");
         return false;
@@ -108,23 +123,42 @@ bool DeviceWindow::start(Error* error) {
     window_ = SDL_CreateWindow(options_.applicationName.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                static_cast<int>(points.width) * options_.scale,
                                static_cast<int>(points.height) * options_.scale, SDL_WINDOW_SHOWN);
-    if (window_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
-    if (!renderer_) {
+    if (!window_ || !SDL_GetWindowSurface(window_)) {
         if (error) *error = windowError("the window cannot be made");
         return false;
     }
+    watchForDestruction();
     SDL_StartTextInput();
     reportFrames_ = std::getenv(kFrameReportVariable) != nullptr;
     return true;
 }
 
+// Another client may destroy the X window: its DestroyNotify comes as a window-system event.
+void DeviceWindow::watchForDestruction() {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window_, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    xWindow_ = info.info.x11.window;
+    xDisplay_ = info.info.x11.display;
+    watchedXWindow = xWindow_;
+    errorHandlerBefore = XSetErrorHandler(ignoreErrorsOfTheWatchedWindow);
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+}
+
 DeviceWindow::~DeviceWindow() {
     watch_.reset();
     RunLoop::main()->setBeforeWaiting({});
-    if (texture_) SDL_DestroyTexture(texture_);
-    if (renderer_) SDL_DestroyRenderer(renderer_);
+    // A window another client destroyed is destroyed again by SDL: X's error about it is read
+    // here, while the handler that ignores it is installed.
     if (window_) SDL_DestroyWindow(window_);
+    if (xDisplay_) XSync(static_cast<Display*>(xDisplay_), False);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (xWindow_ != 0) {
+        // SDL has put back its own handler by now, unless ours is still the one installed.
+        const XErrorHandler current = XSetErrorHandler(errorHandlerBefore);
+        if (current != ignoreErrorsOfTheWatchedWindow) XSetErrorHandler(current);
+        watchedXWindow = 0;
+    }
 }
 
 std::shared_ptr<Window> DeviceWindow::screen() const { return Application::shared().keyWindow(); }
@@ -170,7 +204,7 @@ void DeviceWindow::showFrame() {
 
 bool DeviceWindow::presentIfChanged() {
     auto window = screen();
-    if (!window || !renderer_) return false;
+    if (!window || !window_ || windowGone_) return false;
     window->layoutIfNeeded();
     updateTitle();
     const Image frame = Renderer::render(*window, options_.scale);
@@ -178,22 +212,14 @@ bool DeviceWindow::presentIfChanged() {
     const uint8_t* pixels = frame.bitmapData();
     if (!pixels || width <= 0 || height <= 0) return false;
     const size_t bytes = static_cast<size_t>(stride) * height;
-    if (texture_ && width == textureWidth_ && height == textureHeight_ && shown_.size() == bytes &&
+    if (width == shownWidth_ && height == shownHeight_ && shown_.size() == bytes &&
         std::memcmp(shown_.data(), pixels, bytes) == 0) {
         reportFrame(*window, false);
         return false;
     }
-    if (!texture_ || width != textureWidth_ || height != textureHeight_) {
-        if (texture_) SDL_DestroyTexture(texture_);
-        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
-        textureWidth_ = width, textureHeight_ = height;
-        if (!texture_) return false;
-    }
-    SDL_UpdateTexture(texture_, nullptr, pixels, stride);
-    SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-    SDL_RenderPresent(renderer_);
+    if (!blit(pixels, width, height, stride)) return false;
     shown_.assign(pixels, pixels + bytes);
+    shownWidth_ = width, shownHeight_ = height;
     reportFrame(*window, true);
     return true;
 }
@@ -207,6 +233,19 @@ void markWholeTreeForLayout(View& view) {
 }
 
 }  // namespace
+
+bool DeviceWindow::blit(const uint8_t* pixels, int width, int height, int stride) {
+    // Made anew by SDL after the window changed its size.
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (!surface) return false;
+    // Until the window system has taken a new size, the part both sizes share.
+    const int common = std::min(width, surface->w), rows = std::min(height, surface->h);
+    if (SDL_ConvertPixels(common, rows, SDL_PIXELFORMAT_ARGB8888, pixels, stride, surface->format->format,
+                          surface->pixels, surface->pitch) != 0) {
+        return false;
+    }
+    return SDL_UpdateWindowSurface(window_) == 0;
+}
 
 void DeviceWindow::reportFrame(Window& window, bool presented) {
     if (!reportFrames_ || !pressedAt_) return;
@@ -253,8 +292,12 @@ void DeviceWindow::handle(const SDL_Event& event) {
         case SDL_QUIT: close(); return;
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_CLOSE) close();
-            if (event.window.event == SDL_WINDOWEVENT_EXPOSED) shown_.clear();
+            // The whole frame again: the window lost its pixels or has a surface of a new size.
+            if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                shown_.clear();
+            }
             return;
+        case SDL_SYSWMEVENT: handleWindowSystemEvent(event); return;
         case SDL_TEXTINPUT: (void)HardwareKeyboard::typeText(event.text.text); return;
         case SDL_KEYDOWN: handleKey(event); return;
         case SDL_MOUSEBUTTONDOWN:
@@ -266,6 +309,17 @@ void DeviceWindow::handle(const SDL_Event& event) {
         case SDL_MOUSEWHEEL: handlePointer(event); return;
         default: return;
     }
+}
+
+void DeviceWindow::handleWindowSystemEvent(const SDL_Event& event) {
+    const SDL_SysWMmsg* message = event.syswm.msg;
+    if (!message || message->subsystem != SDL_SYSWM_X11) return;
+    const XEvent& x = message->msg.x11.event;
+    if (x.type != DestroyNotify || x.xdestroywindow.window != xWindow_) return;
+    windowGone_ = true;
+    std::printf("window: destroyed by another client\n");
+    std::fflush(stdout);
+    close();
 }
 
 void DeviceWindow::handleKey(const SDL_Event& event) {

@@ -10,8 +10,17 @@
 // Frames: the screen is drawn when the main run loop is about to wait after it ran work or
 // input, and presented only when the drawing differs from the frame shown. Nothing else wakes
 // the main thread: between events it sleeps in the run loop (DisplayEventWatch wakes it).
+// A frame is copied into the window's own surface (on X11 a shared-memory image put on the
+// window), never through a GL renderer: a GL context of the window system current on the main
+// thread would make every EGL context of the process refuse to become current there (the
+// dispatch library lets one API own a thread), and the main menu's cube draws with EGL there.
 //
 //   open → run (frames and events) → the person closes the window → run returns → destroyed
+//
+// Closed means the close button, the window manager's close request, or the window destroyed
+// by another client (a window manager killing it, `xdotool windowclose`): each ends run() the
+// same way. Errors X reports about the window once it is gone are expected and ignored; any
+// other X error goes to the handler that was there before.
 //
 // Main thread only. SDL's video starts in open() and stops in the destructor; nothing else in
 // the process starts it.
@@ -27,8 +36,6 @@
 #include <vector>
 
 struct SDL_Window;
-struct SDL_Renderer;
-struct SDL_Texture;
 union SDL_Event;
 
 namespace pf {
@@ -73,6 +80,10 @@ private:
     void reportFrame(Window& window, bool presented);
     explicit DeviceWindow(Options options);
     bool start(Error* error);
+    // Copies a frame onto the window's surface; false when the surface cannot be had.
+    bool blit(const uint8_t* pixels, int width, int height, int stride);
+    void watchForDestruction();
+    void handleWindowSystemEvent(const SDL_Event& event);
     void handle(const SDL_Event& event);
     void handleKey(const SDL_Event& event);
     void handlePointer(const SDL_Event& event);
@@ -86,9 +97,10 @@ private:
 
     Options options_;
     SDL_Window* window_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    SDL_Texture* texture_ = nullptr;
-    int textureWidth_ = 0, textureHeight_ = 0;
+    unsigned long xWindow_ = 0;  // the X window behind window_; 0 on another window system
+    void* xDisplay_ = nullptr;   // its connection (Xlib's Display)
+    bool windowGone_ = false;    // destroyed by another client: nothing more is drawn on it
+    int shownWidth_ = 0, shownHeight_ = 0;
     std::vector<uint8_t> shown_;  // the pixels of the frame presented last
     bool reportFrames_ = false;
     std::optional<std::chrono::steady_clock::time_point> pressedAt_;  // a button event not yet shown

@@ -69,6 +69,14 @@ protected:
             pf::RunLoop::main()->runPending();
         }
     }
+    // `count` ticks, the cube turned a little before each, as under a moving finger: a tick
+    // whose frame would equal the last one draws nothing.
+    void turningTicks(int count) {
+        for (int i = 0; i < count; ++i) {
+            cube()->cubeMoveByDx(0.01f, 0);
+            ticks(1);
+        }
+    }
     static size_t framesPresented() { return pf::GLCallLog::callsNamed("presentRenderbuffer:").size(); }
 
     // Turns the cube so that face `face` looks at the user, as firstFace does.

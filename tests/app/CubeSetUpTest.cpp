@@ -3,6 +3,7 @@
 // order of one frame, and the drawing timer (inactive application, double starts, intervals).
 #include "CubeMenuTest.h"
 
+#include "platform/foundation/Localization.h"
 #include "platform/gl/GLDrawable.h"
 #include "platform/ui/Application.h"
 
@@ -87,13 +88,38 @@ TEST_F(CubeSetUpTest, ABackgroundPictureBehindMakesTheCubeTransparentWithoutItsB
     EXPECT_EQ(view->drawable()->contents().pixelAt(5, 5).a, 0) << "the picture behind shows through";
 }
 
-TEST_F(CubeSetUpTest, WithoutAGLContextTheMenuHasNoCube) {
+// A device that cannot make a GL context shows the cube style's functions as the list, under a
+// line saying why; the rows and the menu button work; a menu in the list style says nothing.
+TEST_F(CubeSetUpTest, WithoutAGLContextTheMenuListsItsFunctionsUnderALineSayingWhy) {
+    signIn();
+    pf::Localization::setTable({{"label_cube_unavailable", "No cube here (%@)."}});
     pf::GLContext::setRefusingNewContexts(true);
-    EXPECT_FALSE(CubeMenuOpenGLView::create(pf::Rect(0, 0, 320, 568)));
+    std::string why;
+    EXPECT_FALSE(CubeMenuOpenGLView::create(pf::Rect(0, 0, 320, 568), &why));
+    EXPECT_EQ(why, "new GL contexts are refused");
     showMenu(AppConfig::kMenuStyleCube);
     EXPECT_FALSE(menu->cubeMenuView());
+    EXPECT_EQ(menu->shownStyle(), AppConfig::kMenuStyleList);
+    EXPECT_EQ(menu->cubeUnavailableReason(), "new GL contexts are refused");
+    const auto line = menu->cubeUnavailableLabel();
+    ASSERT_TRUE(line);
+    EXPECT_FALSE(line->isHidden());
+    EXPECT_EQ(line->text(), "No cube here (new GL contexts are refused).");
+    EXPECT_FALSE(menu->oneColumnListMenuTableView()->isHidden());
+    EXPECT_GE(menu->oneColumnListMenuTableView()->frame().minY(), line->frame().maxY()) << "the list is below the line";
+    EXPECT_GE(line->frame().minY(), menu->messageLabel()->frame().maxY()) << "the line is below the notice";
+    EXPECT_EQ(rowTitles().size(), menu->oneColumnlistMenuData().size());
+    EXPECT_FALSE(rowTitles().empty());
     snapshot("cube-refused");
+    tapFunction("word_memo_book");
+    EXPECT_EQ(navigation->topViewController()->title(), "MemoViewController") << "a row opens its function";
+    (void)navigation->popViewControllerAnimated(false);
+    driver.settle();
     EXPECT_TRUE(driver.tap("menu")) << "the rest of the menu works: " << driver.lastError();
+
+    config->mainMenuStyle = AppConfig::kMenuStyleList;
+    menu->viewWillAppear(false);
+    EXPECT_TRUE(line->isHidden()) << "the list chosen needs no word";
 }
 
 TEST_F(CubeSetUpTest, LayoutRemakesTheSurfaceAtTheNewSize) {
@@ -149,18 +175,49 @@ TEST_F(CubeSetUpTest, NothingIsDrawnWhileInactiveAndTheFirstTickAfterDrawsAgain)
     pf::Application::shared().becomeActive();
     driver.settle();
     pf::GLCallLog::Recording recording;
-    ticks(3);
+    turningTicks(3);
     EXPECT_EQ(framesPresented(), 3u);
     pf::Application::shared().resignActive();
     pf::GLCallLog::clear();
-    ticks(5);
+    turningTicks(5);
     EXPECT_EQ(framesPresented(), 0u) << "the timer runs, nothing is drawn";
     ASSERT_TRUE(cube()->animationTimer() && cube()->animationTimer()->isValid());
     pf::Application::shared().becomeActive();
     driver.settle();
     pf::GLCallLog::clear();
-    ticks(1);
+    turningTicks(1);
     EXPECT_EQ(framesPresented(), 1u);
+}
+
+// A cube nobody turns draws its frame once: later ticks present nothing and, its timer being
+// quiet, do not wake the window's before-waiting drawing; a turn, a new size or new textures
+// draw again at the next tick.
+TEST_F(CubeSetUpTest, AnUnchangedCubeDrawsNothingAndLeavesTheWindowAsleep) {
+    showCube();
+    ticks(1);
+    int wakes = 0;
+    pf::RunLoop::main()->setBeforeWaiting([&wakes] { ++wakes; });
+    pf::GLCallLog::Recording recording;
+    for (int i = 0; i < 5; ++i) {
+        clock_->advance(cube()->animationInterval());
+        pf::RunLoop::main()->runFor(0.02);
+    }
+    EXPECT_EQ(framesPresented(), 0u) << "nothing changed";
+    EXPECT_EQ(wakes, 0) << "the window is not woken by a tick that drew nothing";
+
+    cube()->cubeMoveByDx(0.1f, 0);
+    clock_->advance(cube()->animationInterval());
+    pf::RunLoop::main()->runFor(0.02);
+    EXPECT_EQ(framesPresented(), 1u) << "a turn draws";
+    EXPECT_EQ(wakes, 1) << "and the new picture wakes the window";
+    cube()->refreshImage();
+    ticks(2);
+    EXPECT_EQ(framesPresented(), 2u) << "new textures draw once";
+    cube()->setFrame(pf::Rect(0, 0, 300, 400));
+    cube()->layoutIfNeeded();
+    ticks(2);
+    EXPECT_EQ(framesPresented(), 3u) << "a new size draws once (its layout does)";
+    pf::RunLoop::main()->setBeforeWaiting({});
 }
 
 TEST_F(CubeSetUpTest, TwoStartsLeaveOneTimerAndAnIntervalWithoutATimerStartsNone) {
@@ -169,7 +226,7 @@ TEST_F(CubeSetUpTest, TwoStartsLeaveOneTimerAndAnIntervalWithoutATimerStartsNone
     cube()->startAnimation();
     driver.settle();
     pf::GLCallLog::Recording recording;
-    ticks(4);
+    turningTicks(4);
     EXPECT_EQ(framesPresented(), 4u) << "one frame a tick";
 
     cube()->stopAnimation();
@@ -179,7 +236,7 @@ TEST_F(CubeSetUpTest, TwoStartsLeaveOneTimerAndAnIntervalWithoutATimerStartsNone
     driver.settle();
     EXPECT_FALSE(cube()->animationTimer());
     pf::GLCallLog::clear();
-    ticks(4);
+    turningTicks(4);
     EXPECT_EQ(framesPresented(), 0u);
 
     cube()->startAnimation();
@@ -206,7 +263,7 @@ TEST_F(CubeSetUpTest, StartsAndStopsFromAnotherThreadTakeEffectInCallOrder) {
     ASSERT_TRUE(view->animationTimer() && view->animationTimer()->isValid()) << "the last call was a start";
     EXPECT_EQ(view->selFace(), -1);
     pf::GLCallLog::Recording recording;
-    ticks(3);
+    turningTicks(3);
     EXPECT_EQ(framesPresented(), 3u) << "one timer";
 
     std::thread([view] { view->stopAnimation(); }).join();

@@ -239,6 +239,23 @@ TEST_F(RunLoopTest, BeforeWaitingRunsOnceAfterWorkAndNeverWhileIdle) {
     loop->postAfter(1, [] {});
     EXPECT_TRUE(loop->runUntil([] { return false; }, 0.3) == false);
     EXPECT_EQ(calls, 2);
+
+    // A quiet timer counts only when its callback says it changed the screen.
+    bool changes = false;
+    int fired = 0;
+    auto quiet = pf::Timer::scheduled(0.5, true, [&](pf::Timer&) {
+        ++fired;
+        if (changes) loop->noteScreenChanged();
+    });
+    quiet->setQuiet(true);
+    EXPECT_TRUE(loop->runUntil([&fired] { return fired == 2; }, 5));
+    loop->runFor(0.05);
+    EXPECT_EQ(calls, 2) << "two quiet firings that changed nothing";
+    changes = true;
+    EXPECT_TRUE(loop->runUntil([&fired] { return fired == 3; }, 5));
+    loop->runFor(0.05);
+    EXPECT_EQ(calls, 3);
+    quiet->invalidate();
     loop->setBeforeWaiting({});
 }
 

@@ -17,10 +17,12 @@ inline constexpr const char* kDemoCompany = "demo";
 inline constexpr const char* kDemoUser = "alice";
 inline constexpr const char* kDemoPassword = "alice123";
 
-// Where the login screen has its fields and its button, in points (375 × 667).
+// Where the login screen has its fields and its button, in points (375 × 667); the fields and
+// the button stand on the screen's bottom, so a taller screen moves them down by what it adds.
 inline constexpr int kCompanyFieldX = 200, kCompanyFieldY = 466;
 inline constexpr int kSignInX = 187, kSignInY = 631;
 inline constexpr int kBackgroundX = 180, kBackgroundY = 100;
+inline constexpr int kDefaultScreenHeight = 667;
 // The main menu's title, as the window shows it.
 inline constexpr const char* kMainMenuTitle = "Quorvane - Home";
 
@@ -41,12 +43,16 @@ private:
 
 // The demo account typed into the login screen's fields (a click, then Tab from field to
 // field); a click on the background puts the keyboard away, then the sign-in button is
-// clicked. False when an input could not be sent.
-inline bool signInWithTheButton(XvfbDisplay& display, XWindowId window) {
-    return display.click(window, kCompanyFieldX, kCompanyFieldY) && display.type(window, kDemoCompany) &&
-           display.key(window, "Tab") && display.type(window, kDemoUser) && display.key(window, "Tab") &&
-           display.type(window, kDemoPassword) && display.click(window, kBackgroundX, kBackgroundY) &&
-           display.click(window, kSignInX, kSignInY);
+// clicked. False when an input could not be sent. `scale` is the window's, `screenHeight` the
+// device screen's in points.
+inline bool signInWithTheButton(XvfbDisplay& display, XWindowId window, int scale = 1,
+                                int screenHeight = kDefaultScreenHeight) {
+    const int down = screenHeight - kDefaultScreenHeight;
+    return display.click(window, kCompanyFieldX * scale, (kCompanyFieldY + down) * scale) &&
+           display.type(window, kDemoCompany) && display.key(window, "Tab") && display.type(window, kDemoUser) &&
+           display.key(window, "Tab") && display.type(window, kDemoPassword) &&
+           display.click(window, kBackgroundX * scale, kBackgroundY * scale) &&
+           display.click(window, kSignInX * scale, (kSignInY + down) * scale);
 }
 
 }  // namespace qvtest

@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <regex>
 #include <thread>
@@ -63,10 +65,10 @@ protected:
     }
 
     // quorvane --window on the test's display; its window once shown.
-    qvtest::XWindowId launch(std::vector<std::string> extra = {}) {
+    qvtest::XWindowId launch(std::vector<std::string> extra = {}, const std::vector<std::string>& variables = {}) {
         std::vector<std::string> arguments{"--server", server.url(), "--window", "--output", pictures()};
         arguments.insert(arguments.end(), extra.begin(), extra.end());
-        client = std::make_unique<WindowedClient>(QV_APPLICATION_EXECUTABLE, arguments, home(), display->name());
+        client = std::make_unique<WindowedClient>(QV_APPLICATION_EXECUTABLE, arguments, home(), display->name(), variables);
         EXPECT_TRUE(client->started());
         EXPECT_TRUE(client->waitForLine("window: open")) << client->printed();
         const auto window = display->waitForWindow("Quorvane", 30);
@@ -133,6 +135,16 @@ protected:
         return display->title(window) + "\n" + client->printed() + "the screen: " + kept + "\n";
     }
 
+    // Resign active, background and terminate, each posted once, in what the client printed.
+    static void expectLeftOnce(const std::string& printed) {
+        for (const char* step : {"UIApplicationWillResignActiveNotification", "UIApplicationDidEnterBackgroundNotification",
+                                 "UIApplicationWillTerminateNotification"}) {
+            const std::regex line(std::string("window: ") + step + "\n");
+            EXPECT_EQ(std::distance(std::sregex_iterator(printed.begin(), printed.end(), line), std::sregex_iterator()), 1)
+                << step << " in:\n" << printed;
+        }
+    }
+
     std::string home() const { return (folder.root() / "home").string(); }
     std::string pictures() const { return (folder.root() / "pictures").string(); }
 
@@ -177,18 +189,27 @@ TEST_F(WindowTest, ClosingTheWindowLeavesTheApplicationOnceAndExitsZero) {
     const auto closedAt = fs::file_time_type::clock::now();
     display->close(window);
     EXPECT_EQ(client->waitForExit(), 0) << client->printed();
-    const std::string printed = client->printed();
-    for (const char* step : {"UIApplicationWillResignActiveNotification", "UIApplicationDidEnterBackgroundNotification",
-                             "UIApplicationWillTerminateNotification"}) {
-        const std::regex line(std::string("window: ") + step + "\n");
-        EXPECT_EQ(std::distance(std::sregex_iterator(printed.begin(), printed.end(), line), std::sregex_iterator()), 1)
-            << step << " in:\n" << printed;
-    }
+    expectLeftOnce(client->printed());
     bool saved = false;
     for (const auto& entry : fs::recursive_directory_iterator(home())) {
         if (entry.path().filename() == "command.data") saved = entry.last_write_time() >= closedAt;
     }
     EXPECT_TRUE(saved) << "the command queue was not written as the application resigned active";
+}
+
+// A window manager that destroys the window (no close request first) ends the application as
+// the close button does: the same steps once each, status 0, and no X error about the window
+// that is gone.
+TEST_F(WindowTest, TheWindowDestroyedFromOutsideLeavesTheApplicationAsClosingDoes) {
+    const qvtest::XWindowId window = launch();
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(display->waitForTitle(window, "LoginViewController", 30));
+    ASSERT_TRUE(display->destroy(window));
+    EXPECT_EQ(client->waitForExit(), 0) << client->printed();
+    const std::string printed = client->printed();
+    EXPECT_NE(printed.find("window: destroyed by another client"), std::string::npos) << printed;
+    EXPECT_EQ(printed.find("X Error"), std::string::npos) << printed;
+    expectLeftOnce(printed);
 }
 
 // At scale 2 the window is twice the size and shows the renderer's drawing at scale 2.
@@ -214,6 +235,118 @@ TEST_F(WindowTest, F2OnAPortraitScreenLeavesTheWindowAsItIs) {
     EXPECT_EQ(shown.width, 375);
     EXPECT_EQ(shown.height, 667);
 }
+
+// ---- the main menu's cube in the window
+
+// A device the window shows: the window's scale and the screen's height in points (375 wide).
+struct WindowDevice {
+    int scale;
+    int screenHeight;
+    const char* name;
+};
+
+// The album face's orange (the front face after a sign-in) as the cube draws it, tinted.
+bool isAlbumOrange(uint32_t rgb) {
+    const int r = static_cast<int>(rgb >> 16 & 0xFF), g = static_cast<int>(rgb >> 8 & 0xFF), b = static_cast<int>(rgb & 0xFF);
+    return r > 150 && g > 60 && g < 150 && b < 100 && r - b > 100;
+}
+
+// The share of album-orange pixels in the square of `half` pixels each way around (x, y).
+double albumOrangeAround(const Pixels& shown, int x, int y, int half) {
+    long orange = 0, all = 0;
+    for (int row = std::max(0, y - half); row < std::min(shown.height, y + half); ++row) {
+        for (int column = std::max(0, x - half); column < std::min(shown.width, x + half); ++column) {
+            ++all;
+            orange += isAlbumOrange(shown.rgb[static_cast<size_t>(row) * shown.width + column]) ? 1 : 0;
+        }
+    }
+    return all == 0 ? 0 : static_cast<double>(orange) / all;
+}
+
+class WindowCubeTest : public WindowTest, public ::testing::WithParamInterface<WindowDevice> {
+protected:
+    // The client on the device, signed in with the mouse and keyboard, idle on the main menu.
+    qvtest::XWindowId signedInOnTheMenu(const std::vector<std::string>& variables = {}) {
+        const WindowDevice device = GetParam();
+        const qvtest::XWindowId window =
+            launch({"--scale", std::to_string(device.scale), "--screen", "375x" + std::to_string(device.screenHeight)},
+                   variables);
+        if (window == 0) return 0;
+        EXPECT_TRUE(display->waitForTitle(window, "LoginViewController", 30)) << display->title(window);
+        EXPECT_TRUE(signInWithTheButton(*display, window, device.scale, device.screenHeight));
+        // Not busy: the sign-in's overlay is gone, so touches reach the menu.
+        EXPECT_TRUE(display->waitForTitleEqual(window, kMainMenuTitle, 60)) << whatIsShown(window);
+        return window;
+    }
+    // The cube's centre in window pixels: the centre of its view (below the 20-point status
+    // bar, or the whole screen on an 812-point one).
+    int centreX() const { return 375 * GetParam().scale / 2; }
+    int centreY() const {
+        const WindowDevice device = GetParam();
+        const int top = device.screenHeight == 812 ? 0 : 20;
+        return (top + (device.screenHeight - top) / 2) * device.scale;
+    }
+    // Waits until the share of album orange at the cube's centre passes `test`.
+    bool waitForOrange(qvtest::XWindowId window, const std::function<bool(double)>& test, double& share) {
+        const auto deadline = qvtest::deadlineAfter(10);
+        do {
+            share = albumOrangeAround(display->grab(window), centreX(), centreY(), kFaceHalf * GetParam().scale);
+            if (test(share)) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));  // the frame is on its way to the server
+        } while (qvtest::SteadyClock::now() < deadline);
+        return false;
+    }
+
+    static constexpr int kFaceHalf = 80;        // points: well inside the front face
+    static constexpr int kQuarterTurn = 126;    // points of drag: one radian per 80
+};
+
+// After the sign-in the window shows the cube, album in front, as the renderer draws it; a
+// drag upwards turns the bottom face to the front, and a click on it opens its function.
+TEST_P(WindowCubeTest, TheCubeShowsTurnsAndOpensAFaceWithTheMouse) {
+    const qvtest::XWindowId window = signedInOnTheMenu();
+    ASSERT_NE(window, 0u);
+    const std::string name = std::string("cube-") + GetParam().name;
+    double share = 0;
+    EXPECT_TRUE(waitForOrange(window, [](double orange) { return orange > 0.4; }, share))
+        << "album orange at the centre: " << share << "\n" << whatIsShown(window);
+    expectWindowShowsTheRenderersPicture(window, name);
+
+    const int scale = GetParam().scale;
+    const int startY = centreY() + 60 * scale;
+    ASSERT_TRUE(display->drag(window, centreX(), startY, centreX(), startY - kQuarterTurn * scale));
+    EXPECT_TRUE(waitForOrange(window, [](double orange) { return orange < 0.1; }, share))
+        << "album orange at the centre after the turn: " << share << "\n" << whatIsShown(window);
+    expectWindowShowsTheRenderersPicture(window, name + "-turned");
+
+    ASSERT_TRUE(display->click(window, centreX(), centreY()));
+    EXPECT_TRUE(display->waitForTitleOtherThan(window, kMainMenuTitle, 30)) << whatIsShown(window);
+    EXPECT_EQ(display->title(window).find(kMainMenuTitle), std::string::npos) << display->title(window);
+}
+
+// Where no GL context can be made (here: EGL finds no driver), the menu lists its functions
+// under a line saying why, the log says so too, and a row opens its function.
+TEST_P(WindowCubeTest, WithoutAGLDriverTheMenuListsItsFunctionsAndSaysWhy) {
+    const qvtest::XWindowId window = signedInOnTheMenu({"__EGL_VENDOR_LIBRARY_FILENAMES=/nonexistent/no-driver.json"});
+    ASSERT_NE(window, 0u);
+    EXPECT_TRUE(client->waitForLine("the cube menu cannot be drawn", 5)) << client->printed();
+    double share = 1;
+    EXPECT_TRUE(waitForOrange(window, [](double orange) { return orange < 0.1; }, share)) << "no cube: " << share;
+    expectWindowShowsTheRenderersPicture(window, std::string("cube-unavailable-") + GetParam().name);
+    // The first row, under the notice line (its 30 points, 7 above and 10 below, from the
+    // status bar's 20 points, 44 on an 812-point screen) and the line saying why (46 points).
+    const int lineTop = (GetParam().screenHeight == 812 ? 44 : 20) + 7 + 30 + 10;
+    ASSERT_TRUE(display->click(window, centreX(), (lineTop + 46 + 40) * GetParam().scale));
+    EXPECT_TRUE(display->waitForTitleOtherThan(window, kMainMenuTitle, 30)) << whatIsShown(window);
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, WindowCubeTest,
+                         ::testing::Values(WindowDevice{1, 667, "667"}, WindowDevice{2, 667, "667-scale-2"},
+                                           WindowDevice{1, 812, "812"}),
+                         [](const ::testing::TestParamInfo<WindowDevice>& device) {
+                             return std::string("Screen") + std::to_string(device.param.screenHeight) + "Scale" +
+                                    std::to_string(device.param.scale);
+                         });
 
 // Without a desktop session there is nothing to show a window in: a message, status 2, and
 // the application never launched.

@@ -25,11 +25,13 @@ namespace qvtest {
 class WindowedClient {
 public:
     // `display` empty: DISPLAY and WAYLAND_DISPLAY are both left out of its environment.
+    // `extraVariables` ("NAME=value") come on top of the test's own environment.
     WindowedClient(const std::string& executable, const std::vector<std::string>& arguments, const std::string& home,
-                   const std::string& display) {
+                   const std::string& display, const std::vector<std::string>& extraVariables = {}) {
         int ends[2];
         if (::pipe2(ends, O_CLOEXEC) != 0) return;
         std::vector<std::string> variables{"QUORVANE_HOME=" + home};
+        variables.insert(variables.end(), extraVariables.begin(), extraVariables.end());
         if (!display.empty()) variables.push_back("DISPLAY=" + display);
         for (char** variable = environ; *variable; ++variable) {
             const std::string text = *variable;

@@ -123,12 +123,25 @@ std::string XvfbDisplay::title(XWindowId window) {
     return text;
 }
 
-bool XvfbDisplay::waitForTitle(XWindowId window, const std::string& part, double seconds) {
+bool XvfbDisplay::waitForTitleWhere(XWindowId window, double seconds,
+                                    const std::function<bool(const std::string&)>& wanted) {
     const auto deadline = deadlineAfter(seconds);
     do {
-        if (title(window).find(part) != std::string::npos) return true;
+        if (wanted(title(window))) return true;
     } while (waitForEvent(deadline));
-    return title(window).find(part) != std::string::npos;
+    return wanted(title(window));
+}
+
+bool XvfbDisplay::waitForTitle(XWindowId window, const std::string& part, double seconds) {
+    return waitForTitleWhere(window, seconds, [&](const std::string& shown) { return shown.find(part) != std::string::npos; });
+}
+
+bool XvfbDisplay::waitForTitleEqual(XWindowId window, const std::string& wanted, double seconds) {
+    return waitForTitleWhere(window, seconds, [&](const std::string& shown) { return shown == wanted; });
+}
+
+bool XvfbDisplay::waitForTitleOtherThan(XWindowId window, const std::string& left, double seconds) {
+    return waitForTitleWhere(window, seconds, [&](const std::string& shown) { return !shown.empty() && shown != left; });
 }
 
 bool XvfbDisplay::giveKey(char32_t character) {
@@ -151,6 +164,17 @@ bool XvfbDisplay::giveKey(char32_t character) {
 
 bool XvfbDisplay::click(XWindowId window, int x, int y) {
     return xdotool({"mousemove", "--window", std::to_string(window), std::to_string(x), std::to_string(y), "click", "1"});
+}
+
+bool XvfbDisplay::drag(XWindowId window, int x1, int y1, int x2, int y2, int steps) {
+    const std::string id = std::to_string(window);
+    std::vector<std::string> words{"mousemove", "--window", id, std::to_string(x1), std::to_string(y1), "mousedown", "1"};
+    for (int step = 1; step <= steps; ++step) {
+        const int x = x1 + (x2 - x1) * step / steps, y = y1 + (y2 - y1) * step / steps;
+        words.insert(words.end(), {"sleep", "0.02", "mousemove", "--window", id, std::to_string(x), std::to_string(y)});
+    }
+    words.insert(words.end(), {"mouseup", "1"});
+    return xdotool(words);
 }
 
 bool XvfbDisplay::type(XWindowId window, const std::string& text) {
@@ -184,6 +208,8 @@ void XvfbDisplay::close(XWindowId window) {
     XSendEvent(display_, window, False, NoEventMask, &event);
     XFlush(display_);
 }
+
+bool XvfbDisplay::destroy(XWindowId window) { return xdotool({"windowclose", std::to_string(window)}); }
 
 // The keyboard's events go to the window from the next request on: the server has set the
 // focus once the round trip returns (there is no window manager to move it elsewhere).

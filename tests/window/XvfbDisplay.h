@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -55,6 +56,9 @@ public:
     std::string title(XWindowId window);
     // Waits until the window's title contains `part`.
     bool waitForTitle(XWindowId window, const std::string& part, double seconds);
+    // Waits until the window's title is exactly `title`, or anything but it.
+    bool waitForTitleEqual(XWindowId window, const std::string& title, double seconds);
+    bool waitForTitleOtherThan(XWindowId window, const std::string& title, double seconds);
 
     // Gives a character a key of its own before a client starts: xdotool would otherwise map
     // one while typing, and a client may read the key before it has seen the new mapping.
@@ -64,13 +68,18 @@ public:
     bool click(XWindowId window, int x, int y);
     bool type(XWindowId window, const std::string& text);
     bool key(XWindowId window, const std::string& keys);
+    // The left button pressed at (x1, y1), moved to (x2, y2) in `steps` steps, released.
+    bool drag(XWindowId window, int x1, int y1, int x2, int y2, int steps = 10);
 
     // What the window shows, as the X server has it.
     Pixels grab(XWindowId window);
     // Asks the window to close, as a window manager's close button does.
     void close(XWindowId window);
+    // Destroys the window from this client, as a window manager killing it does.
+    bool destroy(XWindowId window);
 
 private:
+    bool waitForTitleWhere(XWindowId window, double seconds, const std::function<bool(const std::string&)>& wanted);
     bool focus(XWindowId window);
     bool xdotool(const std::vector<std::string>& words);
     std::optional<XWindowId> findWindow(const std::string& prefix);
