@@ -188,7 +188,6 @@ bool CubeMenuOpenGLView::createFramebuffer() {
 }
 
 void CubeMenuOpenGLView::destroyFramebuffer() {
-    lastFrame_.reset();
     pf::gl::deleteFramebuffersOES(1, &viewFramebuffer_);
     viewFramebuffer_ = 0;
     pf::gl::deleteRenderbuffersOES(1, &viewRenderbuffer_);
@@ -207,15 +206,8 @@ void CubeMenuOpenGLView::draw(pf::GraphicsContext& context, pf::Rect area) const
 
 // ---- one frame
 
-CubeMenuOpenGLView::FrameKey CubeMenuOpenGLView::frameKey() const {
-    return FrameKey{rightX4_,         zoomRate_,         selFace_.load(),      backingWidth_,
-                    backingHeight_,   texturesLoaded_,   backgroundDepth(),    backgroundIsAnImage()};
-}
-
 void CubeMenuOpenGLView::drawView() {
     if (QuorvaneAppDelegate::shared().sleepFlag.load()) return;
-    const FrameKey key = frameKey();
-    if (lastFrame_ == key) return;  // the drawable shows this frame already
     CubeGeometry::Vertices vertices;
     CubeGeometry::TextureCoordinates coordinates;
     CubeGeometry::fillVertices(vertices, backgroundDepth());
@@ -241,9 +233,8 @@ void CubeMenuOpenGLView::drawView() {
     pf::gl::bindRenderbufferOES(GL_RENDERBUFFER_OES, viewRenderbuffer_);
     if (context_->presentRenderbuffer()) {
         ++framesPresented_;
-        lastFrame_ = key;
-        // The drawing timer is quiet: a new picture is what wakes the window.
-        pf::RunLoop::main()->noteScreenChanged();
+        // The drawing timer is quiet: a picture that differs from the last is what wakes the window.
+        if (drawable_->contentsChanged()) pf::RunLoop::main()->noteScreenChanged();
     }
     checkGLError(false);
 }
@@ -325,13 +316,11 @@ void CubeMenuOpenGLView::stopAnimation() {
 // ---- textures
 
 void CubeMenuOpenGLView::loadTexture(const std::string& name, GLuint location) {
-    ++texturesLoaded_;
     (void)CubeFaceTextures::loadTexture(name, location);
 }
 
 void CubeMenuOpenGLView::loadCalendarTexture(const std::string& weekday, const std::string& units,
                                              const std::optional<std::string>& tens, GLuint location) {
-    ++texturesLoaded_;
     CubeFaceTextures::loadCalendarTexture(weekday, units, tens, location);
 }
 

@@ -7,9 +7,8 @@
 //
 // The view draws into a GLDrawable through its own GL context; each frame is read back into
 // the drawable, which the view shows when the screen is drawn. Backing scale 1: touch points
-// are pixels of the frame buffer. A tick whose frame would equal the one presented last (the
-// same turn, distance, chosen face, size and textures) draws nothing, and its quiet timer leaves
-// the window asleep: a cube nobody touches costs next to nothing.
+// are pixels of the frame buffer. The drawing timer is quiet: a tick whose picture equals the
+// last one leaves the window asleep (the run loop's before-waiting drawing).
 //
 // Main thread only, except startAnimation and stopAnimation: they may be called from any
 // thread and take effect on the main queue in call order. selFace is atomic for them.
@@ -134,26 +133,11 @@ public:
     int64_t titleFace() const { return titleFace_; }
     // Frames presented so far.
     int64_t framesPresented() const { return framesPresented_; }
-    // The next drawView draws even when nothing it shows has changed.
-    void setNeedsNewFrame() { lastFrame_.reset(); }
 
     // Public for make_shared only; use create().
     explicit CubeMenuOpenGLView(pf::Rect frame);
 
 private:
-    // What one frame shows: equal keys draw equal pictures.
-    struct FrameKey {
-        pf::Matrix4 turn;
-        float zoomRate = 0;
-        int64_t chosenFace = -1;
-        int width = 0, height = 0;
-        uint64_t texturesLoaded = 0;
-        float backgroundDepth = 0;
-        bool transparent = false;
-        bool operator==(const FrameKey&) const = default;
-    };
-    FrameKey frameKey() const;
-
     bool initialize(std::string* why);
     void loadCreationTextures();
     void loadDateTexture(bool refreshToday);
@@ -190,8 +174,6 @@ private:
     std::weak_ptr<CubeMenuOpenGLViewDelegate> delegateC_;
     int64_t titleFace_ = -1;
     int64_t framesPresented_ = 0;
-    uint64_t texturesLoaded_ = 0;
-    std::optional<FrameKey> lastFrame_;
     std::vector<pf::ScopedObserver> observers_;
 };
 

@@ -13,6 +13,7 @@ void GLDrawable::setSize(int width, int height) {
 
 void GLDrawable::setContentsFromGL(const uint8_t* bottomUpRgba, int width, int height) {
     if (!bottomUpRgba || width <= 0 || height <= 0) {
+        contentsChanged_ = !contents_.isNull();
         contents_ = Image();
         return;
     }
@@ -30,7 +31,12 @@ void GLDrawable::setContentsFromGL(const uint8_t* bottomUpRgba, int width, int h
             target[x] = (a << 24) | (r << 16) | (g << 8) | b;
         }
     }
+    const Image before = contents_;
     contents_ = Image::fromARGB32(width, height, static_cast<int>(rowBytes), argb.data());
+    contentsChanged_ = before.isNull() || before.pixelWidth() != width || before.pixelHeight() != height ||
+                       before.bytesPerRow() != contents_.bytesPerRow() ||
+                       std::memcmp(before.bitmapData(), contents_.bitmapData(),
+                                   static_cast<size_t>(contents_.bytesPerRow()) * static_cast<size_t>(height)) != 0;
 }
 
 }  // namespace pf

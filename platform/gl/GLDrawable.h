@@ -30,6 +30,8 @@ public:
     const Image& contents() const { return contents_; }
     // Takes a read-back of GL: RGBA bytes, bottom row first, `width` × `height`.
     void setContentsFromGL(const uint8_t* bottomUpRgba, int width, int height);
+    // Whether the last read-back differed from the picture before it (size or pixels).
+    bool contentsChanged() const { return contentsChanged_; }
 
 private:
     int width_ = 0;
@@ -37,6 +39,7 @@ private:
     bool opaque_ = true;
     bool retainedBacking_ = false;
     Image contents_;
+    bool contentsChanged_ = true;
 };
 
 }  // namespace pf
