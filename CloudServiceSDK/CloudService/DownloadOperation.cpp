@@ -2,9 +2,9 @@
 
 #include "CloudServiceSDK/CloudService/CloudServiceCommand.h"
 #include "CloudServiceSDK/CloudService/DownloadRequest.h"
-#include "CloudServiceSDK/CloudService/FilePieceSink.h"
+#include "CloudServiceSDK/CloudService/FileBodySink.h"
 #include "CloudServiceSDK/CloudService/HistoryBuffer.h"
-#include "CloudServiceSDK/CloudService/MemoryPieceSink.h"
+#include "CloudServiceSDK/CloudService/MemoryBodySink.h"
 #include "CloudServiceSDK/CloudService/Path.h"
 #include "CloudServiceSDK/CloudService/ProgressReceiver.h"
 #include "CloudServiceSDK/CloudService/ResultCode.h"
@@ -84,7 +84,7 @@ pf::Date accessTime(CloudServiceCommand& command) {
 
 // One piece, with the retry rule: each attempt starts the piece again in its sink, and a
 // failed one leaves nothing of it there.
-int64_t fetchPiece(const DownloadOperation::Context& context, CloudServiceCommand& command, PieceSink& piece,
+int64_t fetchPiece(const DownloadOperation::Context& context, CloudServiceCommand& command, BodySink& piece,
                    uint64_t start, uint64_t length) {
     auto& in = command.input();
     const int64_t totalSize = pf::integerValue(in.optionText("totalSize"));
@@ -301,7 +301,7 @@ int64_t DownloadOperation::getToMemory(const Context& context, CloudServiceComma
     // The caller asked for memory: each piece is appended where the answer is kept.
     auto data = outputData(command);
     for (uint64_t start = 0;; start += length) {
-        MemoryPieceSink piece(*data);
+        MemoryBodySink piece(*data);
         const int64_t result = fetchPiece(context, command, piece, start, length);
         if (result != ResultCode::kSuccess) return finish(context, command, result);
         if (once || piece.received() < length) return finish(context, command, ResultCode::kSuccess);
@@ -327,13 +327,13 @@ int64_t DownloadOperation::getToFile(const Context& context, CloudServiceCommand
     bool written = true;
     if (isOfflineCopy(local)) {
         const std::string head = offlineHead();
-        written = FilePieceSink::writeAt(descriptor, 0, reinterpret_cast<const uint8_t*>(head.data()), head.size());
+        written = FileBodySink::writeAt(descriptor, 0, reinterpret_cast<const uint8_t*>(head.data()), head.size());
         end = head.size();
     }
 
     // Each piece is written by the transfer, chunk by chunk, where it belongs in the file.
     int64_t result = ResultCode::kSuccess;
-    FilePieceSink piece(descriptor);
+    FileBodySink piece(descriptor);
     for (uint64_t start = 0; written;) {
         piece.startPieceAt(end);
         result = fetchPiece(context, command, piece, start, length);

@@ -1,7 +1,7 @@
 #include "CloudServiceSDK/CloudService/DownloadRequest.h"
 
 #include "CloudServiceSDK/CloudService/CommandParameter.h"
-#include "CloudServiceSDK/CloudService/MemoryPieceSink.h"
+#include "CloudServiceSDK/CloudService/MemoryBodySink.h"
 #include "CloudServiceSDK/CloudService/ProtocolSecrets.h"
 #include "CloudServiceSDK/CloudService/ProtocolText.h"
 #include "CloudServiceSDK/CloudService/RequestWait.h"
@@ -114,11 +114,11 @@ std::optional<int64_t> DownloadRequest::contentRangeTotal(std::string_view value
 int64_t DownloadRequest::get(const std::string& path, const std::shared_ptr<pf::Bytes>& buffer,
                              const std::string& applicationType, const Piece& piece, const CommandOptions& option,
                              std::optional<pf::Date> lastGetDate, int64_t* answerTotal) {
-    MemoryPieceSink sink(*buffer);
+    MemoryBodySink sink(*buffer);
     return get(path, sink, applicationType, piece, option, lastGetDate, answerTotal);
 }
 
-int64_t DownloadRequest::get(const std::string& path, PieceSink& sink, const std::string& applicationType,
+int64_t DownloadRequest::get(const std::string& path, BodySink& sink, const std::string& applicationType,
                              const Piece& piece, const CommandOptions& option, std::optional<pf::Date> lastGetDate,
                              int64_t* answerTotal) {
     if (answerTotal) *answerTotal = 0;

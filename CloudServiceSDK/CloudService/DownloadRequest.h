@@ -7,7 +7,7 @@
 // data (success, nothing appended); a 416 to the first range of an empty file
 // ("Content-Range: bytes */0") is an empty answer (success); a 200 to a ranged request is
 // the whole file, of which the asked range is taken. Nothing of an error answer ever reaches
-// the buffer: a request that fails after data came takes it back (PieceSink::restart).
+// the buffer: a request that fails after data came takes it back (BodySink::restart).
 
 #include "CloudServiceSDK/CloudService/CommandParameter.h"
 #include "platform/foundation/Date.h"
@@ -25,7 +25,7 @@ class HttpRequest;
 
 namespace qv {
 
-class PieceSink;
+class BodySink;
 class ProgressReceiver;
 class RestStorageServiceAdaptor;
 
@@ -45,7 +45,7 @@ public:
 
     // The result code; `answerTotal` receives the size the answer's "Content-Range" gives for
     // the whole resource (0 when it gives none).
-    [[nodiscard]] int64_t get(const std::string& path, PieceSink& sink, const std::string& applicationType,
+    [[nodiscard]] int64_t get(const std::string& path, BodySink& sink, const std::string& applicationType,
                               const Piece& piece, const CommandOptions& option, std::optional<pf::Date> lastGetDate,
                               int64_t* answerTotal = nullptr);
     // The same, appended to a buffer.
@@ -66,7 +66,7 @@ private:
     // the asked range of the whole resource; the kept bytes are watched for a listing's entry.
     class SuccessBody {
     public:
-        SuccessBody(PieceSink& sink, bool ranged, uint64_t start, uint64_t length)
+        SuccessBody(BodySink& sink, bool ranged, uint64_t start, uint64_t length)
             : sink_(sink), ranged_(ranged), start_(start), length_(length) {}
         bool take(int status, const uint8_t* data, size_t length);
         [[nodiscard]] uint64_t bodyBytes() const { return seen_; }
@@ -75,7 +75,7 @@ private:
     private:
         bool keep(const uint8_t* data, size_t length);
 
-        PieceSink& sink_;
+        BodySink& sink_;
         bool ranged_;
         uint64_t start_;
         uint64_t length_;

@@ -161,7 +161,7 @@ int64_t RestStorageServiceAdaptor::get(const std::string& path, const Buffer& da
     return DownloadRequest(*this).get(path, dataMemory, applicationType, piece, option, lastGetDate);
 }
 
-int64_t RestStorageServiceAdaptor::getInto(const std::string& path, PieceSink& sink, const std::string& applicationType,
+int64_t RestStorageServiceAdaptor::getInto(const std::string& path, BodySink& sink, const std::string& applicationType,
                                            uint64_t startPosition, uint64_t dataLength,
                                            ProgressReceiver* progressDelegate, int64_t targetTotalSize,
                                            int64_t totalFinishedSize, const CommandOptions& option,

@@ -72,7 +72,7 @@ public:
     int64_t get(const std::string& path, const Buffer& dataMemory, const std::string& applicationType,
                 uint64_t startPosition, uint64_t dataLength, ProgressReceiver* progressDelegate, int64_t targetTotalSize,
                 int64_t totalFinishedSize, const CommandOptions& option, std::optional<pf::Date> lastGetDate) override;
-    int64_t getInto(const std::string& path, PieceSink& sink, const std::string& applicationType,
+    int64_t getInto(const std::string& path, BodySink& sink, const std::string& applicationType,
                     uint64_t startPosition, uint64_t dataLength, ProgressReceiver* progressDelegate,
                     int64_t targetTotalSize, int64_t totalFinishedSize, const CommandOptions& option,
                     std::optional<pf::Date> lastGetDate) override;

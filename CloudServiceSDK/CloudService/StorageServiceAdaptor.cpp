@@ -58,7 +58,7 @@ int64_t StorageServiceAdaptor::get(const std::string&, const Buffer&, const std:
     return kSucceeded;
 }
 
-int64_t StorageServiceAdaptor::getInto(const std::string&, PieceSink&, const std::string&, uint64_t, uint64_t,
+int64_t StorageServiceAdaptor::getInto(const std::string&, BodySink&, const std::string&, uint64_t, uint64_t,
                                        ProgressReceiver*, int64_t, int64_t, const CommandOptions&,
                                        std::optional<pf::Date>) {
     return kSucceeded;

@@ -17,7 +17,7 @@
 
 namespace qv {
 
-class PieceSink;
+class BodySink;
 class ProgressReceiver;
 class StorageServiceConfig;
 
@@ -60,7 +60,7 @@ public:
                         int64_t targetTotalSize, int64_t totalFinishedSize, const CommandOptions& option,
                         std::optional<pf::Date> lastGetDate);
     // The same download, its bytes handed to `sink` as they arrive (a file written in place).
-    virtual int64_t getInto(const std::string& path, PieceSink& sink, const std::string& applicationType,
+    virtual int64_t getInto(const std::string& path, BodySink& sink, const std::string& applicationType,
                             uint64_t startPosition, uint64_t dataLength, ProgressReceiver* progressDelegate,
                             int64_t targetTotalSize, int64_t totalFinishedSize, const CommandOptions& option,
                             std::optional<pf::Date> lastGetDate);

@@ -1,17 +1,17 @@
-#include "CloudServiceSDK/CloudService/FilePieceSink.h"
+#include "CloudServiceSDK/CloudService/FileBodySink.h"
 
 #include <cerrno>
 #include <unistd.h>
 
 namespace qv {
 
-bool FilePieceSink::append(const uint8_t* data, size_t length) {
+bool FileBodySink::append(const uint8_t* data, size_t length) {
     if (!writeAt(descriptor_, pieceOffset_ + received_, data, length)) return false;
     received_ += length;
     return true;
 }
 
-bool FilePieceSink::writeAt(int descriptor, uint64_t offset, const uint8_t* data, size_t length) {
+bool FileBodySink::writeAt(int descriptor, uint64_t offset, const uint8_t* data, size_t length) {
     while (length > 0) {
         const ssize_t written = ::pwrite(descriptor, data, length, static_cast<off_t>(offset));
         if (written < 0 && errno == EINTR) continue;

@@ -8,9 +8,9 @@
 
 namespace qv {
 
-class PieceSink {
+class BodySink {
 public:
-    virtual ~PieceSink() = default;
+    virtual ~BodySink() = default;
 
     // Takes the next bytes of the piece; false when they could not be kept (the transfer then
     // stops).

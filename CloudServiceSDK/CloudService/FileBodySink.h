@@ -3,16 +3,16 @@
 // file offset it starts at, each chunk written once, straight from the transfer's buffer. A
 // restarted piece is written again over the same bytes.
 
-#include "CloudServiceSDK/CloudService/PieceSink.h"
+#include "CloudServiceSDK/CloudService/BodySink.h"
 
 #include <cstdint>
 
 namespace qv {
 
-class FilePieceSink final : public PieceSink {
+class FileBodySink final : public BodySink {
 public:
     // The file stays the caller's: the sink neither opens nor closes it.
-    explicit FilePieceSink(int descriptor) : descriptor_(descriptor) {}
+    explicit FileBodySink(int descriptor) : descriptor_(descriptor) {}
 
     // The next piece starts at `offset` of the file.
     void startPieceAt(uint64_t offset) {

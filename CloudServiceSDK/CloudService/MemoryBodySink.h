@@ -1,14 +1,14 @@
 #pragma once
 // A piece appended to a buffer in memory, after what the buffer already held.
 
-#include "CloudServiceSDK/CloudService/PieceSink.h"
+#include "CloudServiceSDK/CloudService/BodySink.h"
 #include "platform/foundation/Types.h"
 
 namespace qv {
 
-class MemoryPieceSink final : public PieceSink {
+class MemoryBodySink final : public BodySink {
 public:
-    explicit MemoryPieceSink(pf::Bytes& buffer) : buffer_(buffer), start_(buffer.size()) {}
+    explicit MemoryBodySink(pf::Bytes& buffer) : buffer_(buffer), start_(buffer.size()) {}
 
     bool append(const uint8_t* data, size_t length) override {
         buffer_.insert(buffer_.end(), data, data + length);
