@@ -92,10 +92,10 @@ private:
             static const Reading reading = [] {
                 std::vector<std::string_view> all = baseChildNames();
                 for (const Child& child : Record::ownChildren()) all.push_back(child.name);
-                XmlChildNames names(all);
+                XmlChildNames allNames(all);
                 std::vector<size_t> slots;
-                for (const Child& child : Record::ownChildren()) slots.push_back(names.slotOf(child.name));
-                return Reading{std::move(names), std::move(slots)};
+                for (const Child& child : Record::ownChildren()) slots.push_back(allNames.slotOf(child.name));
+                return Reading{std::move(allNames), std::move(slots)};
             }();
             return reading;
         }

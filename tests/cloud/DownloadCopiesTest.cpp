@@ -33,8 +33,13 @@ void* operator new(size_t size) {
     if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
     throw std::bad_alloc();
 }
-// The library's own operator delete frees with free(), so only operator new is replaced.
 void* operator new[](size_t size) { return ::operator new(size); }
+// Blocks come from malloc, so they go back through free (a sanitizer's own operator delete would
+// call that a mismatch).
+void operator delete(void* block) noexcept { std::free(block); }
+void operator delete(void* block, size_t) noexcept { std::free(block); }
+void operator delete[](void* block) noexcept { std::free(block); }
+void operator delete[](void* block, size_t) noexcept { std::free(block); }
 
 namespace qv {
 namespace {
