@@ -1,22 +1,12 @@
 #include "app/MainMenuPhotoImport.h"
 
-#include "app/PhotoFileNames.h"
-#include "CloudServiceSDK/CloudService/BatchQueue.h"
-#include "CloudServiceSDK/CloudService/CloudServiceCommand.h"
-#include "CloudServiceSDK/CloudService/Path.h"
-#include "CloudServiceSDK/CloudService/QuorvaneCloudService.h"
 #include "common/AlertView.h"
-#include "common/commonAppDelegate.h"
-#include "config/Settings.h"
+#include "media/PickedMediaUpload.h"
 #include "media/VeskImagePickerController.h"
-#include "platform/foundation/FileUtil.h"
 #include "platform/foundation/Localization.h"
 #include "platform/photos/PhotoLibrary.h"
-#include "platform/time/Clock.h"
 #include "platform/time/DispatchQueue.h"
 #include "platform/ui/NavigationController.h"
-#include "storage/StorageServiceLogic.h"
-#include "storage/UploadCommandBuilder.h"
 
 #include <vector>
 
@@ -28,37 +18,6 @@ using Status = pf::PhotoAuthorizationStatus;
 
 void alertError(const char* messageKey) {
     AlertView::alertWithTitle(pf::localized("title_error"), pf::localized(messageKey));
-}
-
-// The album upload folder as a file path ("/FOLDER…" becomes "/FILE…"); empty without settings.
-std::string albumFilePath() {
-    auto settings = commonAppDelegate::settings();
-    const std::string folder = settings ? settings->uploadFolderOfAlbum() : std::string();
-    return folder.empty() ? std::string() : Path::filePathFromPath(folder);
-}
-
-void handOver(const pf::Value& item, const std::string& folder) {
-    const std::string localFile = item.get(std::string(VeskImagePickerController::kMediaURL)).toString();
-    if (localFile.empty() || !pf::FileUtil::isRegularFile(localFile)) return;
-    const bool photo = item.get(std::string(VeskImagePickerController::kMediaType)).toString() ==
-                       VeskImagePickerController::kTypePhoto;
-    const std::string name = PhotoFileNames::next() + (photo ? ".jpg" : ".mov");
-    const pf::Date* created = item.get(std::string(VeskImagePickerController::kCreateDate)).asDate();
-    UploadCommandBuilder::FileUpload upload;
-    upload.datePath = Path::urlPathFromPath(folder + "/" + name);
-    upload.uploadType = MainMenuPhotoImport::kPickerUploadType;
-    upload.displayName = name;
-    upload.newFlag = true;
-    if (created) upload.createDate = *created;
-    upload.localPath = localFile;
-    auto service = commonAppDelegate::cloudSrv();
-    if (!service) return;
-    auto put = UploadCommandBuilder::fileUpload(upload, pf::Date(pf::Clock::currentTime()));
-    put->executeMode = CloudService::kRunBatch;
-    // The queue writes the command, naming the file's place in the queue, before it moves the
-    // file there: killed at any instant, the file is where it was or queued, never neither.
-    if (!service->batchStore().addCommandMovingFile(*put, localFile)) return;
-    (void)StorageServiceLogic::startBatch(false);
 }
 
 }  // namespace
@@ -136,9 +95,7 @@ void MainMenuPhotoImport::startUploadTask(std::vector<pf::Value> items) {
 }
 
 void MainMenuPhotoImport::doUploadTask(const std::vector<pf::Value>& finishInfo) {
-    const std::string folder = albumFilePath();
-    if (folder.empty()) return;
-    for (const auto& item : finishInfo) handOver(item, folder);
+    PickedMediaUpload::doUploadTask(finishInfo);
 }
 
 void MainMenuPhotoImport::waitForUploadTasks() {

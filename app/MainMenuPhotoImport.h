@@ -10,11 +10,12 @@
 //   picker done   → results kept, one upload thread for this pick, picker dismissed
 //   picker cancel → picker dismissed
 //
-// Each item gets a time-form name, "yyyyMMddHHmmss_SSS" with "jpg" for a photo and "mov"
-// for a movie, unique in the process (PhotoFileNames), so no import replaces another.
+// Each item is handed over by PickedMediaUpload: a time-form name, "yyyyMMddHHmmss_SSS" with
+// "jpg" for a photo and "mov" for a movie, unique in the process, so no import replaces another.
 // Main thread only, but doUploadTask, which runs on the import's serial queue (one task per
 // finished pick, in order; the dispatch queues' end at exit waits for it).
 
+#include "media/PickedMediaUpload.h"
 #include "media/VeskImagePickerControllerDelegate.h"
 #include "platform/foundation/Value.h"
 
@@ -35,7 +36,7 @@ class MainMenuPhotoImport : public VeskImagePickerControllerDelegate,
                             public std::enable_shared_from_this<MainMenuPhotoImport> {
 public:
     // The upload type of a photo or movie chosen in the picker.
-    static constexpr int64_t kPickerUploadType = 5;
+    static constexpr int64_t kPickerUploadType = PickedMediaUpload::kFileUploadType;
 
     // The menu's sign-in on demand, without the overlay: true when signed in afterwards; a
     // failed sign-in has shown its alert.

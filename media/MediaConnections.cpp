@@ -1,5 +1,6 @@
 #include "media/MediaConnections.h"
 
+#include "media/AlbumViewController.h"
 #include "media/PicViewController.h"
 #include "media/QVAVPlayerViewController.h"
 #include "media/sonvikViewController.h"
@@ -10,6 +11,13 @@
 namespace qv {
 
 void MediaConnections::install() {
+    ScreenRegistry::installDateFolder(DateFolderKind::album, [](const std::shared_ptr<fileInformation>& folder) {
+        auto screen = std::make_shared<AlbumViewController>();
+        std::weak_ptr<AlbumViewController> weak = screen;
+        return DateFolderJump{screen, [weak, folder] {
+                                  if (auto album = weak.lock()) album->accessFolderList(folder);
+                              }};
+    });
     ScreenRegistry::installViewer(ViewerKind::picture, [](const ViewerRequest& request) {
         auto screen = std::make_shared<PicViewController>();
         screen->setPicIndex(request.pictureIndex);

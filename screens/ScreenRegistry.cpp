@@ -23,6 +23,11 @@ std::map<ViewerKind, ScreenRegistry::ViewerMaker>& viewerMakers() {
     return *installed;
 }
 
+std::map<DateFolderKind, ScreenRegistry::DateFolderMaker>& dateFolderMakers() {
+    static auto* installed = new std::map<DateFolderKind, ScreenRegistry::DateFolderMaker>;  // leaked on purpose
+    return *installed;
+}
+
 }  // namespace
 
 void ScreenRegistry::install(ScreenKind kind, Maker maker) { makers()[kind] = std::move(maker); }
@@ -46,6 +51,15 @@ void ScreenRegistry::installViewer(ViewerKind kind, ViewerMaker maker) { viewerM
 std::shared_ptr<pf::ViewController> ScreenRegistry::makeViewer(ViewerKind kind, const ViewerRequest& request) {
     const auto found = viewerMakers().find(kind);
     return found != viewerMakers().end() && found->second ? found->second(request) : nullptr;
+}
+
+void ScreenRegistry::installDateFolder(DateFolderKind kind, DateFolderMaker maker) {
+    dateFolderMakers()[kind] = std::move(maker);
+}
+
+DateFolderJump ScreenRegistry::makeDateFolder(DateFolderKind kind, const std::shared_ptr<fileInformation>& folder) {
+    const auto found = dateFolderMakers().find(kind);
+    return found != dateFolderMakers().end() && found->second ? found->second(folder) : DateFolderJump{};
 }
 
 }  // namespace qv

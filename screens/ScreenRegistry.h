@@ -4,10 +4,12 @@
 // (app/RoomConnections). The sign-in screen opens the main menu this way, the settings
 // screens the device-ID screen, the net-print list and the upload-folder reset dialog, the memo
 // and chat screens the file picker, and
-// the storage facade's openers the viewers of memos, pictures, sounds, movies and documents.
+// the storage facade's openers the viewers of memos, pictures, sounds, movies and documents, and
+// the calendar the folder screens of a date (DateFolderJump).
 //
 // Main thread only.
 
+#include "screens/DateFolderJump.h"
 #include "screens/ViewerRequest.h"
 
 #include <functional>
@@ -18,6 +20,8 @@ class ViewController;
 }
 
 namespace qv {
+
+class fileInformation;
 
 enum class ScreenKind {
     mainMenu,        // the main menu in the edition's style, after a sign-in
@@ -52,6 +56,11 @@ public:
     static void installViewer(ViewerKind kind, ViewerMaker maker);
     // A new viewer of the kind made with the request; nothing while no maker is installed.
     static std::shared_ptr<pf::ViewController> makeViewer(ViewerKind kind, const ViewerRequest& request);
+
+    using DateFolderMaker = std::function<DateFolderJump(const std::shared_ptr<fileInformation>& folder)>;
+    static void installDateFolder(DateFolderKind kind, DateFolderMaker maker);
+    // The jump to the date folder `folder` on a new screen of the kind; empty while nothing is installed.
+    static DateFolderJump makeDateFolder(DateFolderKind kind, const std::shared_ptr<fileInformation>& folder);
 };
 
 }  // namespace qv

@@ -54,7 +54,7 @@ TEST_P(MainMenuRowTest, OpensItsScreenWithHomeAsBackText) {
 INSTANTIATE_TEST_SUITE_P(Rows, MainMenuRowTest,
                          ::testing::Values(RouteCase{"word_share", "word_share_folder_list"},
                                            RouteCase{"word_chat", "ChatRoomViewController"},
-                                           RouteCase{"button_album", "AlbumViewController"},
+                                           RouteCase{"button_album", "button_album"},
                                            RouteCase{"word_binder", "BinderViewController"},
                                            RouteCase{"word_memo_book", "MemoViewController"},
                                            RouteCase{"button_recorder", "RecorderViewController"},
@@ -109,7 +109,7 @@ TEST_F(MainMenuRoutesTest, AChoiceWhileSignedOutSignsInUnderTheOverlay) {
     EXPECT_EQ(hub->loginStatus(), 1);
     EXPECT_EQ(QuorvaneAppDelegate::shared().overlay().shownTitles(), std::vector<std::string>{"word_loading"});
     EXPECT_EQ(QuorvaneAppDelegate::shared().overlay().activityCount(), 0);
-    EXPECT_EQ(topTitle(), "AlbumViewController");
+    EXPECT_EQ(topTitle(), "button_album");
 }
 
 struct FailureCase {

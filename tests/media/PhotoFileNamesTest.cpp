@@ -1,4 +1,4 @@
-#include "app/PhotoFileNames.h"
+#include "media/PhotoFileNames.h"
 
 #include "platform/foundation/TimeZone.h"
 #include "platform/time/Clock.h"

@@ -1,4 +1,4 @@
-#include "app/PhotoFileNames.h"
+#include "media/PhotoFileNames.h"
 
 #include "CloudServiceSDK/CloudService/Path.h"
 #include "platform/time/Clock.h"
