@@ -131,6 +131,34 @@ void writeGps(Exiv2::ExifData& exif, const GpsInfo& gps) {
         exif["Exif.GPSInfo.GPSTimeStamp"] = std::to_string(h) + "/1 " + std::to_string(m) + "/1 " + std::to_string(s) + "/1";
 }
 
+std::string rationalsText(const std::array<GpsRational, 3>& parts) {
+    std::string text;
+    for (const GpsRational& part : parts) {
+        if (!text.empty()) text += ' ';
+        text += std::to_string(part.numerator) + "/" + std::to_string(part.denominator);
+    }
+    return text;
+}
+
+void writeGpsPosition(Exiv2::ExifData& exif, const GpsPosition& position) {
+    removeGps(exif);
+    exif["Exif.GPSInfo.GPSLatitudeRef"] = position.latitudeRef;
+    exif["Exif.GPSInfo.GPSLatitude"] = rationalsText(position.latitude);
+    exif["Exif.GPSInfo.GPSLongitudeRef"] = position.longitudeRef;
+    exif["Exif.GPSInfo.GPSLongitude"] = rationalsText(position.longitude);
+}
+
+std::optional<std::array<GpsRational, 3>> storedRationals(const Exiv2::ExifData& exif, const char* key) {
+    auto it = exif.findKey(Exiv2::ExifKey(key));
+    if (it == exif.end() || it->count() < 3) return std::nullopt;
+    std::array<GpsRational, 3> parts;
+    for (long i = 0; i < 3; ++i) {
+        const Exiv2::Rational r = it->toRational(i);
+        parts[static_cast<size_t>(i)] = {static_cast<uint32_t>(r.first), static_cast<uint32_t>(r.second)};
+    }
+    return parts;
+}
+
 void writeUserComment(Exiv2::ExifData& exif, const std::string& text) {
     bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     // The explicit charset also keeps a text that itself starts with "charset=" as it is.
@@ -240,6 +268,19 @@ std::optional<GpsInfo> ImageMetadata::gps() const {
     return gps;
 }
 
+std::optional<GpsPosition> ImageMetadata::gpsPosition() const {
+    const Exiv2::ExifData& exif = impl_->exif;
+    auto latitude = storedRationals(exif, "Exif.GPSInfo.GPSLatitude");
+    auto longitude = storedRationals(exif, "Exif.GPSInfo.GPSLongitude");
+    if (!latitude || !longitude) return std::nullopt;
+    auto reference = [&exif](const char* key) {
+        auto it = exif.findKey(Exiv2::ExifKey(key));
+        return it == exif.end() ? std::string() : withoutTrailingNuls(it->toString());
+    };
+    return GpsPosition{reference("Exif.GPSInfo.GPSLatitudeRef"), *latitude, reference("Exif.GPSInfo.GPSLongitudeRef"),
+                       *longitude};
+}
+
 std::optional<Bytes> ImageMetadata::write(const Bytes& data, const Changes& changes, Error* error) {
     if (!isReadableImage(data, ErrorWriteFailed, error)) return std::nullopt;
     initialiseExiv2();
@@ -250,6 +291,7 @@ std::optional<Bytes> ImageMetadata::write(const Bytes& data, const Changes& chan
         if (changes.userComment) writeUserComment(exif, *changes.userComment);
         if (changes.removeGps) removeGps(exif);
         if (changes.gps) writeGps(exif, *changes.gps);
+        if (changes.gpsPosition) writeGpsPosition(exif, *changes.gpsPosition);
         image->setExifData(exif);
         image->writeMetadata();
         Exiv2::BasicIo& io = image->io();

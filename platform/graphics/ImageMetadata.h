@@ -8,6 +8,8 @@
 #include "platform/foundation/Types.h"
 #include "platform/foundation/Value.h"
 
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,6 +23,22 @@ struct GpsInfo {
     std::optional<std::string> dateStamp; // "YYYY:MM:DD" (UTC)
     std::optional<std::string> timeStamp; // "HH:MM:SS" (UTC)
     bool operator==(const GpsInfo&) const = default;
+};
+
+// A position as the GPS folder stores it: each coordinate as degrees, minutes and seconds, three
+// unsigned rationals, with its reference letter ("N"/"S", "E"/"W").
+struct GpsRational {
+    uint32_t numerator = 0;
+    uint32_t denominator = 1;
+    bool operator==(const GpsRational&) const = default;
+};
+
+struct GpsPosition {
+    std::string latitudeRef;
+    std::array<GpsRational, 3> latitude;
+    std::string longitudeRef;
+    std::array<GpsRational, 3> longitude;
+    bool operator==(const GpsPosition&) const = default;
 };
 
 class ImageMetadata {
@@ -50,10 +68,14 @@ public:
     Value tag(int number) const;
     std::optional<std::string> userComment() const;
     std::optional<GpsInfo> gps() const;
+    // The latitude and longitude tags (1 to 4) as stored; nullopt when one is missing.
+    std::optional<GpsPosition> gpsPosition() const;
 
     struct Changes {
         std::optional<std::string> userComment;
         std::optional<GpsInfo> gps;
+        // Replaces the GPS folder with exactly these four tags, the rationals as given.
+        std::optional<GpsPosition> gpsPosition;
         bool removeGps = false;
     };
     // The same data with the changed metadata; nullopt when it cannot be written.
