@@ -35,11 +35,12 @@ void* operator new(size_t size) {
 }
 void* operator new[](size_t size) { return ::operator new(size); }
 // Blocks come from malloc, so they go back through free (a sanitizer's own operator delete would
-// call that a mismatch).
-void operator delete(void* block) noexcept { std::free(block); }
-void operator delete(void* block, size_t) noexcept { std::free(block); }
-void operator delete[](void* block) noexcept { std::free(block); }
-void operator delete[](void* block, size_t) noexcept { std::free(block); }
+// call that a mismatch). Kept out of line: inlined into a new-expression's cleanup, the compiler
+// would see free() given the result of operator new.
+[[gnu::noinline]] void operator delete(void* block) noexcept { std::free(block); }
+[[gnu::noinline]] void operator delete(void* block, size_t) noexcept { std::free(block); }
+[[gnu::noinline]] void operator delete[](void* block) noexcept { std::free(block); }
+[[gnu::noinline]] void operator delete[](void* block, size_t) noexcept { std::free(block); }
 
 namespace qv {
 namespace {
