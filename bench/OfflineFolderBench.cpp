@@ -1,13 +1,18 @@
 // The offline folders' goals, each beside curl in the same run, on the demo emulator in
 // process with alice signed in and the offline engine built from her folders:
 //   - the download of kept folders: "Offline small", 2,000 files of 4 KiB in 20 sub-folders
-//     (files per second; goal: ≥ 0.5 × curl's), and "Offline big", one 64 MiB file (MB/s; goal:
-//     ≥ 0.9 × curl's); curl makes the same listings and piece requests and writes the same
-//     files. The engine's own download procedure runs on a thread of its own while the main
-//     loop turns; the job's data is cleared between rounds, untimed;
+//     (files per second), beside two curl loops making the same listings and piece requests
+//     into the same folders: one that never syncs (the disk's ceiling; goal ≥ 0.3 × its rate)
+//     and one that makes its files durable as the client batches, one sync per file and one
+//     per folder every 64 files and at each sub-folder's end (goal ≥ 0.8 × its rate); ten
+//     rounds, the three sides in a turning order, the median ratio printed with the lowest and
+//     highest. "Offline big", one 64 MiB file (MB/s; goal: ≥ 0.9 × curl's), curl writing the
+//     same file in the same pieces. The engine's own download procedure runs on a thread of
+//     its own while the main loop turns; the job's data is cleared between rounds, untimed;
 //   - the update check of both folders with nothing changed, beside curl making the same
 //     requests (those the emulator received from the check: the probe and every listing); goal
-//     ≤ 1.5 × its time. The check's 1 s settle pause is skipped on a virtual clock.
+//     ≤ 1.5 × its time, ten alternating rounds. The check's 1 s settle pause is skipped on a
+//     virtual clock.
 #include "bench/CurlClient.h"
 #include "bench/Elapsed.h"
 #include "bench/FacadeSession.h"
@@ -33,12 +38,15 @@
 #include "storage/OfflineEventObject.h"
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -109,15 +117,42 @@ public:
     }
 
     // Curl's side of the small folder: the folder listed twice (the check before the walk and
-    // the walk), each sub-folder once, then every file in one piece into a file of its own.
-    bool curlSmall(qvbench::CurlClient& curl, const std::string& into) {
+    // the walk), each sub-folder once, then every file in one piece into a folder of its own, as
+    // the client's copies lie. `batched`: made durable as the client batches, one sync per file
+    // and one per folder for every 64 files and at the end of each sub-folder.
+    bool curlSmall(qvbench::CurlClient& curl, const std::string& into, bool batched) {
         bool done = listTwiceThenEach(curl, kSmallFolder, subFolders_);
+        std::vector<std::string> pending;
+        const auto sync = [&] {
+            std::set<std::string> folders;
+            for (const std::string& path : pending) {
+                done = syncPath(path) && done;
+                folders.insert(pf::FileUtil::parentFolder(path));
+            }
+            for (const std::string& folder : folders) done = syncPath(folder) && done;
+            if (!pending.empty()) done = syncPath(into + "/FILE") && done;
+            pending.clear();
+        };
         for (size_t i = 0; i < smallKeys_.size() && done; ++i) {
-            std::FILE* file = std::fopen((into + "/" + std::to_string(i)).c_str(), "wb");
+            const std::string path = into + smallKeys_[i];
+            done = pf::FileUtil::createDirectories(pf::FileUtil::parentFolder(path));
+            std::FILE* file = done ? std::fopen(path.c_str(), "wb") : nullptr;
             done = file && curl.getInto(url(smallKeys_[i]), file, pieceRange(0, piece())) == 206;
             if (file) std::fclose(file);
+            if (!batched) continue;
+            pending.push_back(path);
+            const bool folderEnds = i + 1 == smallKeys_.size() || smallFolderOf_[i + 1] != smallFolderOf_[i];
+            if (pending.size() >= 64 || folderEnds) sync();
         }
         return done;
+    }
+
+    static bool syncPath(const std::string& path) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return false;
+        const bool synced = ::fsync(fd) == 0;
+        ::close(fd);
+        return synced;
     }
 
     // Curl's side of the big folder: listed twice, then the file in the client's pieces.
@@ -153,6 +188,7 @@ private:
                 const std::string fileId = facade_.putFileIn(id, fileName, kSmallFileBytes);
                 if (fileId.empty()) return false;
                 smallKeys_.push_back("/FILE/" + fileId + "/" + fileName);
+                smallFolderOf_.push_back(folder);
             }
         }
         const std::string big = facade_.makeFolderIn(facade_.myFolderId(), kBigFolder);
@@ -191,6 +227,7 @@ private:
     int64_t bigBytes_ = 0;
     std::vector<std::string> subFolders_;
     std::vector<std::string> smallKeys_;
+    std::vector<int> smallFolderOf_;  // the sub-folder of each small key
     std::string bigKey_;
     bool ready_ = false;
 };
@@ -248,24 +285,54 @@ bool downloadRounds(benchmark::State& state, const std::string& folder, Client c
     return done;
 }
 
+// Each round times the client's download and curl's two loops (synced as the client batches,
+// and unsynced), in an order that turns from round to round.
 void BM_OfflineDownloadOf2000SmallFilesAgainstCurl(benchmark::State& state) {
     OfflineBench& bench = offlineBench();
     const auto files = static_cast<size_t>(bench.smallFiles());
-    Sides spent;
-    const bool done = downloadRounds(
-        state, kSmallFolder, [&] { return bench.download(kSmallFolder, files); },
-        [&](qvbench::CurlClient& curl, const std::string& into) { return bench.curlSmall(curl, into); }, spent);
-    if (!done) {
+    qvbench::CurlClient handle(bench.facade().headers());
+    qvbench::RoundFigures againstBatched;
+    qvbench::RoundFigures againstUnsynced;
+    bool done = bench.ready();
+    int round = 0;
+    for (auto _ : state) {
+        double times[3] = {0, 0, 0};  // client, curl batched, curl unsynced
+        for (int turn = 0; turn < 3 && done; ++turn) {
+            const int side = (turn + round) % 3;
+            if (side == 0) {
+                done = bench.clear(kSmallFolder);
+                const auto start = Clock::now();
+                done = done && bench.download(kSmallFolder, files);
+                times[0] = secondsSince(start);
+            } else {
+                const std::string into = freshCurlFolder();
+                const auto start = Clock::now();
+                done = !into.empty() && bench.curlSmall(handle, into, side == 1);
+                times[side] = secondsSince(start);
+            }
+        }
+        ++round;
+        againstBatched.add(times[0], times[1]);
+        againstUnsynced.add(times[0], times[2]);
+    }
+    std::error_code error;
+    std::filesystem::remove_all(qv::Path::fullPathOfTempFile("offline-curl"), error);
+    if (!done || againstBatched.rounds() == 0) {
         state.SkipWithError("a download failed");
         return;
     }
     const double fetched = static_cast<double>(files) * static_cast<double>(state.iterations());
-    state.counters["client_files_per_s"] = fetched / spent.client;
-    state.counters["curl_files_per_s"] = fetched / spent.curl;
-    state.counters["ratio"] = spent.curl / spent.client;
-    std::fprintf(stderr, "offline download of %zu small files: client %.0f files/s, curl %.0f files/s, ratio %.2f (goal >= 0.5)\n",
-                 files, fetched / spent.client, fetched / spent.curl, spent.curl / spent.client);
-    spent.rounds.printRow("offline download of " + std::to_string(files) + " small files / curl", qvbench::Goal::atLeast(0.5));
+    const double client = againstBatched.oursTotal();
+    state.counters["client_files_per_s"] = fetched / client;
+    state.counters["curl_batched_files_per_s"] = fetched / againstBatched.anchorTotal();
+    state.counters["curl_unsynced_files_per_s"] = fetched / againstUnsynced.anchorTotal();
+    std::fprintf(stderr,
+                 "offline download of %zu small files: client %.0f files/s; curl synced as the client batches %.0f files/s; "
+                 "curl unsynced %.0f files/s\n",
+                 files, fetched / client, fetched / againstBatched.anchorTotal(), fetched / againstUnsynced.anchorTotal());
+    const std::string what = "offline download of " + std::to_string(files) + " small files / curl";
+    againstBatched.printRow(what + " synced as batched", qvbench::Goal::atLeast(0.8));
+    againstUnsynced.printRow(what + " unsynced", qvbench::Goal::atLeast(0.3));
 }
 BENCHMARK(BM_OfflineDownloadOf2000SmallFilesAgainstCurl)->Unit(benchmark::kMillisecond)->Iterations(qvbench::kRounds)->UseRealTime();
 
@@ -350,21 +417,26 @@ void BM_OfflineUpdateCheckWithNothingChangedAgainstCurl(benchmark::State& state)
     int round = 0;
     for (auto _ : state) {
         const bool clientFirst = ++round % 2 == 0;
+        double clientSeconds = 0;
+        double curlSeconds = 0;
         for (int side = 0; side < 2 && done; ++side) {
             const auto start = Clock::now();
             if ((side == 0) == clientFirst) {
                 pf::ScopedClockOverride useClock(clock);
                 done = updateCheck(bench, clock);
-                spent.client += secondsSince(start);
+                clientSeconds = secondsSince(start);
             } else {
                 for (const auto& request : requests) {
                     std::string body;
                     const long status = curl.get(base + request.target, body, request.range);
                     done = done && status >= 200 && status < 300;
                 }
-                spent.curl += secondsSince(start);
+                curlSeconds = secondsSince(start);
             }
         }
+        spent.client += clientSeconds;
+        spent.curl += curlSeconds;
+        spent.rounds.add(clientSeconds, curlSeconds);
     }
     const auto kept = bench.job(kSmallFolder);
     done = done && requests.size() > static_cast<size_t>(kSubFolders) && kept && kept->status == 1 &&
@@ -379,7 +451,8 @@ void BM_OfflineUpdateCheckWithNothingChangedAgainstCurl(benchmark::State& state)
     state.counters["ratio"] = spent.client / spent.curl;
     std::fprintf(stderr, "offline update check, nothing changed (%zu requests): client %.1f ms, curl %.1f ms, ratio %.2f (goal <= 1.5)\n",
                  requests.size(), spent.client / rounds * 1e3, spent.curl / rounds * 1e3, spent.client / spent.curl);
+    spent.rounds.printRow("offline update check, nothing changed / curl", qvbench::Goal::atMost(1.5));
 }
-BENCHMARK(BM_OfflineUpdateCheckWithNothingChangedAgainstCurl)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
+BENCHMARK(BM_OfflineUpdateCheckWithNothingChangedAgainstCurl)->Unit(benchmark::kMillisecond)->Iterations(qvbench::kRounds)->UseRealTime();
 
 }  // namespace

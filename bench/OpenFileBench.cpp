@@ -11,7 +11,7 @@
 //     alternating rounds.
 #include "bench/Elapsed.h"
 #include "bench/QuietServer.h"
-#include "bench/RoundRatios.h"
+#include "bench/RoundFigures.h"
 #include "bench/WorkSize.h"
 #include "CloudServiceSDK/CloudService/CloudService.h"
 #include "CloudServiceSDK/CloudService/CommandFactory.h"
@@ -349,9 +349,7 @@ void BM_OpenPdfAgainstCurl(benchmark::State& state) {
         state.SkipWithError("libcurl could not fetch the page image");
         return;
     }
-    double openSeconds = 0;
-    double curlSeconds = 0;
-    qvbench::RoundRatios ratios;
+    qvbench::RoundFigures figures;
     int round = 0;
     bool done = true;
     for (auto _ : state) {
@@ -373,27 +371,26 @@ void BM_OpenPdfAgainstCurl(benchmark::State& state) {
                 times[1] = secondsSince(start);
             }
         }
-        openSeconds += times[0];
-        curlSeconds += times[1];
-        ratios.add(times[0], times[1]);
+        // Per open, so that the row's times are one open's and one anchor step's.
+        figures.add(times[0] / openRounds(), times[1] / openRounds());
     }
     std::error_code error;
     std::filesystem::remove_all(anchorFolder, error);
-    if (!done || ratios.empty()) {
+    if (!done || figures.rounds() == 0) {
         state.SkipWithError("the page viewer was not pushed, its page not derived, or libcurl's fetch failed");
         return;
     }
-    const double rounds = static_cast<double>(openRounds()) * static_cast<double>(state.iterations());
-    const double openMs = openSeconds / rounds * 1e3;
-    const double curlMs = curlSeconds / rounds * 1e3;
+    const double rounds = static_cast<double>(state.iterations());
+    const double openMs = figures.oursTotal() / rounds * 1e3;
+    const double curlMs = figures.anchorTotal() / rounds * 1e3;
     state.counters["open_ms"] = openMs;
     state.counters["curl_ms"] = curlMs;
-    state.counters["ratio"] = ratios.median();
     std::fprintf(stderr,
                  "openFile on a PDF to the pushed page viewer with its first page derived: %.3f ms; libcurl fetching the page "
-                 "image with the same decode, thumbnail, low-quality encode and writes: %.3f ms; %s\n",
-                 openMs, curlMs, ratios.describe("<= 1.3").c_str());
+                 "image with the same decode, thumbnail, low-quality encode and writes: %.3f ms\n",
+                 openMs, curlMs);
+    figures.printRow("openFile: on a PDF, page derived / curl, decode, encodes, writes", qvbench::Goal::atMost(1.3));
 }
-BENCHMARK(BM_OpenPdfAgainstCurl)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
+BENCHMARK(BM_OpenPdfAgainstCurl)->Unit(benchmark::kMillisecond)->Iterations(qvbench::kRounds)->UseRealTime();
 
 }  // namespace
