@@ -61,6 +61,7 @@ public:
     static void release(Handles handles) {
         ThreadConnections& kept = mine();
         if (handles.multi != nullptr && handles.multi == kept.multi_) {
+            forgetCookies(handles.easy);
             curl_easy_reset(handles.easy);
             kept.busy_ = false;
             return;
@@ -70,6 +71,13 @@ public:
     }
 
 private:
+    // The reset keeps a handle's cookie engine, its cookies and its cookie jar (and leaks the
+    // list of cookie files): the next request on this thread must start without them.
+    static void forgetCookies(CURL* easy) {
+        curl_easy_setopt(easy, CURLOPT_COOKIEFILE, static_cast<const char*>(nullptr));
+        curl_easy_setopt(easy, CURLOPT_SHARE, static_cast<CURLSH*>(nullptr));
+    }
+
     ThreadConnections() : multi_(curl_multi_init()), easy_(curl_easy_init()) {
         if (multi_ != nullptr) {
             curl_multi_setopt(multi_, CURLMOPT_MAXCONNECTS, kKeptConnectionsPerThread);

@@ -526,6 +526,12 @@ TEST(HttpRequest, CookiesStayInTheirJar) {
     EXPECT_NE(jar->cookies()[0].find("sid\tabc"), std::string::npos);
     jar->clear();
     EXPECT_EQ(send("/check", jar), "");
+    // A thread's next request starts clean: neither a jar nor cookies caught without one carry
+    // over to a request that has no jar.
+    send("/set", jar);
+    EXPECT_EQ(send("/check", nullptr), "");
+    send("/set", nullptr);
+    EXPECT_EQ(send("/check", nullptr), "");
 }
 
 TEST(HttpRequest, DownloadIntoAFileReplacesItOnlyOnSuccess) {
