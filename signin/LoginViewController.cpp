@@ -106,7 +106,7 @@ bool LoginViewController::oneFieldLayout() const {
 
 std::string LoginViewController::backgroundImageName() { return backgroundImage().first; }
 
-// Decoded once: the image a name was chosen by is the one shown.
+// Decoded once, at the screen's scale: the image a name was chosen by is the one shown.
 std::pair<std::string, pf::Image> LoginViewController::backgroundImage() {
     std::vector<std::string> names;
     if (QVCommon::isIphoneXOverScreenSize()) names = {"loginbk-812h@3x.png", "Default-812h@3x.png"};
@@ -116,7 +116,7 @@ std::pair<std::string, pf::Image> LoginViewController::backgroundImage() {
         names.insert(names.end(), {"loginbk.png", "Default.png"});
     }
     for (const std::string& name : names) {
-        pf::Image image = pf::Image::named(name);
+        pf::Image image = pf::Image::namedForScreen(name, pf::Screen::main().scale());
         if (!image.isNull()) return {name, std::move(image)};
     }
     return {};

@@ -74,9 +74,21 @@ struct ImageName {
     }
 };
 
+// A named file stored at `storedScale` for a screen of at most `screenScale`: a PNG of a higher
+// scale is shrunk while decoded and takes the screen's scale.
+Image loadForScreen(const std::filesystem::path& path, double storedScale, double screenScale) {
+    if (!(screenScale > 0) || screenScale >= storedScale) return Image::fromFile(path.string()).withScale(storedScale);
+    Bytes data;
+    const ImageLimits limits;
+    if (!readFile(path, limits.maxFileBytes, data, nullptr)) return {};
+    if (Image::detectFormat(data) != ImageFormat::PNG) return Image::decode(data, storedScale, nullptr, limits);
+    return ImageCodec::decodePng(data, screenScale, nullptr, limits, screenScale / storedScale);
+}
+
 // The first existing file for the name: the scale it states, else plain, "@2x" or "@3x"; its
-// extension, else PNG or JPEG. The image takes the scale of the file found.
-Image loadNamedVariant(const std::filesystem::path& directory, const ImageName& name) {
+// extension, else PNG or JPEG. The image takes the scale of the file found, or the screen's
+// when that is lower (loadForScreen; unlimited: 0).
+Image loadNamedVariant(const std::filesystem::path& directory, const ImageName& name, double screenScale = 0) {
     struct Candidate {
         const char* suffix;
         double scale;
@@ -88,7 +100,7 @@ Image loadNamedVariant(const std::filesystem::path& directory, const ImageName& 
         for (const char* ext : kExtensions) {
             if (!name.extension.empty() && name.extension != ext) continue;
             auto path = directory / (name.stem + candidate.suffix + ext);
-            if (std::filesystem::is_regular_file(path)) return Image::fromFile(path.string()).withScale(candidate.scale);
+            if (std::filesystem::is_regular_file(path)) return loadForScreen(path, candidate.scale, screenScale);
         }
     }
     return {};
@@ -102,6 +114,15 @@ std::shared_ptr<Image::Bitmap> Image::Bitmap::allocate(int width, int height) {
     bitmap->height = height;
     bitmap->stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width);
     bitmap->pixels.assign(static_cast<size_t>(bitmap->stride) * static_cast<size_t>(height), 0);
+    return bitmap;
+}
+
+std::shared_ptr<Image::Bitmap> Image::Bitmap::allocateUncleared(int width, int height) {
+    auto bitmap = std::make_shared<Bitmap>();
+    bitmap->width = width;
+    bitmap->height = height;
+    bitmap->stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width);
+    bitmap->pixels.resize(static_cast<size_t>(bitmap->stride) * static_cast<size_t>(height));
     return bitmap;
 }
 
@@ -135,7 +156,7 @@ Image Image::blank(int pixelWidth, int pixelHeight, double scale) {
 
 Image Image::fromARGB32(int pixelWidth, int pixelHeight, int bytesPerRow, const uint8_t* pixels, double scale) {
     if (pixelWidth <= 0 || pixelHeight <= 0 || !pixels || bytesPerRow < pixelWidth * 4) return {};
-    auto bitmap = Bitmap::allocate(pixelWidth, pixelHeight);
+    auto bitmap = Bitmap::allocateUncleared(pixelWidth, pixelHeight);
     for (int y = 0; y < pixelHeight; ++y)
         std::memcpy(bitmap->pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(bitmap->stride),
                     pixels + static_cast<size_t>(y) * static_cast<size_t>(bytesPerRow), static_cast<size_t>(pixelWidth) * 4);
@@ -191,13 +212,19 @@ std::string Image::imagesDirectory() {
 
 Image Image::named(const std::string& name) { return named(name, imagesDirectory()); }
 
-Image Image::named(const std::string& name, const std::string& directory) {
+Image Image::named(const std::string& name, const std::string& directory) { return namedForScreen(name, directory, 0); }
+
+Image Image::namedForScreen(const std::string& name, double screenScale) {
+    return namedForScreen(name, imagesDirectory(), screenScale);
+}
+
+Image Image::namedForScreen(const std::string& name, const std::string& directory, double screenScale) {
     if (name.empty() || name.find('/') != std::string::npos || name.find("..") != std::string::npos) return {};
     ImageName parts = ImageName::parse(name);
-    Image image = loadNamedVariant(directory, parts);
+    Image image = loadNamedVariant(directory, parts, screenScale);
     if (image.isNull()) return image;
     parts.stem += "_dark";
-    Image dark = loadNamedVariant(directory, parts);
+    Image dark = loadNamedVariant(directory, parts, screenScale);
     return dark.isNull() ? image : image.withDarkVariant(dark);
 }
 
@@ -281,7 +308,7 @@ Image Image::cropped(Rect pixels) const {
     if (inside.isEmpty()) return {};
     int x0 = static_cast<int>(std::floor(inside.minX())), y0 = static_cast<int>(std::floor(inside.minY()));
     int x1 = static_cast<int>(std::ceil(inside.maxX())), y1 = static_cast<int>(std::ceil(inside.maxY()));
-    auto part = Bitmap::allocate(x1 - x0, y1 - y0);
+    auto part = Bitmap::allocateUncleared(x1 - x0, y1 - y0);
     for (int y = y0; y < y1; ++y)
         std::memcpy(part->pixels.data() + static_cast<size_t>(y - y0) * static_cast<size_t>(part->stride),
                     bitmap_->pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(bitmap_->stride) + static_cast<size_t>(x0) * 4,

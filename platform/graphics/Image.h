@@ -66,6 +66,11 @@ public:
     // ("name_dark@2x.png") becomes the dark variant. Null when there is none.
     static Image named(const std::string& name);
     static Image named(const std::string& name, const std::string& directory);
+    // The same for a screen of `screenScale` pixels a point: a PNG stored at a higher scale
+    // ("name@3x.png" on a screen of scale 2) is shrunk to the screen's scale while it is
+    // decoded, and takes that scale; its size in points stays.
+    static Image namedForScreen(const std::string& name, double screenScale);
+    static Image namedForScreen(const std::string& name, const std::string& directory, double screenScale);
     // The folder named images are read from: "images" in the bundle's resources.
     static std::string imagesDirectory();
 

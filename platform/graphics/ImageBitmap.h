@@ -5,18 +5,42 @@
 #include "platform/graphics/Image.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace pf {
+
+// Leaves new bytes as they come from the allocator: a decoder that writes every pixel does not
+// pay for clearing them first.
+template <class T>
+struct UnclearedAllocator : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = UnclearedAllocator<U>;
+    };
+    UnclearedAllocator() = default;
+    template <class U>
+    explicit UnclearedAllocator(const UnclearedAllocator<U>&) noexcept {}
+    template <class U>
+    void construct(U* at) noexcept {
+        ::new (static_cast<void*>(at)) U;
+    }
+    template <class U, class... Arguments>
+    void construct(U* at, Arguments&&... arguments) {
+        ::new (static_cast<void*>(at)) U(std::forward<Arguments>(arguments)...);
+    }
+};
 
 struct Image::Bitmap {
     int width = 0;
     int height = 0;
     int stride = 0;
-    std::vector<uint8_t> pixels;
+    std::vector<uint8_t, UnclearedAllocator<uint8_t>> pixels;
 
     // A transparent bitmap with Cairo's stride for the width.
     static std::shared_ptr<Bitmap> allocate(int width, int height);
+    // The same for a writer that fills every pixel of every row: its bytes are not cleared.
+    static std::shared_ptr<Bitmap> allocateUncleared(int width, int height);
 
     uint32_t argbAt(int x, int y) const;
     void setArgb(int x, int y, uint32_t argb);

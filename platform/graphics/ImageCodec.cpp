@@ -1,6 +1,7 @@
 #include "platform/graphics/ImageCodec.h"
 
 #include "platform/graphics/ImageBitmap.h"
+#include "platform/graphics/PngReader.h"
 
 #include <cairo.h>
 #include <libheif/heif.h>
@@ -91,40 +92,10 @@ uint32_t readBigEndian32(const uint8_t* p) {
     return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | uint32_t{p[3]};
 }
 
-struct ReadCursor {
-    const Bytes* data;
-    size_t offset = 0;
-};
-
-cairo_status_t readFromCursor(void* closure, unsigned char* out, unsigned int length) {
-    auto* cursor = static_cast<ReadCursor*>(closure);
-    if (cursor->data->size() - cursor->offset < length) return CAIRO_STATUS_READ_ERROR;
-    std::memcpy(out, cursor->data->data() + cursor->offset, length);
-    cursor->offset += length;
-    return CAIRO_STATUS_SUCCESS;
-}
-
 cairo_status_t appendToBytes(void* closure, const unsigned char* in, unsigned int length) {
     auto* out = static_cast<Bytes*>(closure);
     out->insert(out->end(), in, in + length);
     return CAIRO_STATUS_SUCCESS;
-}
-
-// Copies any Cairo surface into a new ARGB32 bitmap.
-std::shared_ptr<Image::Bitmap> bitmapFromSurface(cairo_surface_t* source) {
-    int width = cairo_image_surface_get_width(source);
-    int height = cairo_image_surface_get_height(source);
-    auto bitmap = Image::Bitmap::allocate(width, height);
-    cairo_surface_t* target = cairo_image_surface_create_for_data(bitmap->pixels.data(), CAIRO_FORMAT_ARGB32,
-                                                                  width, height, bitmap->stride);
-    cairo_t* cr = cairo_create(target);
-    cairo_set_source_surface(cr, source, 0, 0);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_paint(cr);
-    cairo_destroy(cr);
-    cairo_surface_flush(target);
-    cairo_surface_destroy(target);
-    return bitmap;
 }
 
 // --- EXIF orientation: IFD0 tag 0x0112 inside the JPEG's "Exif" APP1 segment.
@@ -212,7 +183,7 @@ Image ImageCodec::decodeJpegShrunk(const Bytes& data, double scale, std::optiona
         bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
         cinfo.out_color_space = cmyk ? JCS_CMYK : kJpegArgbSpace;
         jpeg_start_decompress(&cinfo);
-        bitmap = Image::Bitmap::allocate(static_cast<int>(cinfo.output_width), static_cast<int>(cinfo.output_height));
+        bitmap = Image::Bitmap::allocateUncleared(static_cast<int>(cinfo.output_width), static_cast<int>(cinfo.output_height));
         if (cmyk) readCmykRows(cinfo, *bitmap);
         while (cinfo.output_scanline < cinfo.output_height) {
             JSAMPROW row = bitmap->pixels.data() + size_t{cinfo.output_scanline} * static_cast<size_t>(bitmap->stride);
@@ -256,7 +227,7 @@ std::optional<Size> ImageCodec::headerPixelSize(const Bytes& data) {
     return std::nullopt;
 }
 
-Image ImageCodec::decodePng(const Bytes& data, double scale, Error* error, const ImageLimits& limits) {
+Image ImageCodec::decodePng(const Bytes& data, double scale, Error* error, const ImageLimits& limits, double factor) {
     // Signature (8), chunk length (4), "IHDR" (4), width (4), height (4).
     if (data.size() < 24 || std::memcmp(data.data() + 12, "IHDR", 4) != 0) {
         setError(error, Image::ErrorCorrupt, "PNG header is missing");
@@ -266,16 +237,8 @@ Image ImageCodec::decodePng(const Bytes& data, double scale, Error* error, const
         setError(error, Image::ErrorTooLarge, "PNG dimensions exceed the limit");
         return {};
     }
-    ReadCursor cursor{&data};
-    cairo_surface_t* surface = cairo_image_surface_create_from_png_stream(readFromCursor, &cursor);
-    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(surface);
-        setError(error, Image::ErrorCorrupt, "PNG data is damaged");
-        return {};
-    }
-    auto bitmap = bitmapFromSurface(surface);
-    cairo_surface_destroy(surface);
-    return Image::fromBitmap(std::move(bitmap), scale);
+    auto bitmap = PngReader::decode(data, error, limits, factor);
+    return bitmap ? Image::fromBitmap(std::move(bitmap), scale) : Image{};
 }
 
 Image ImageCodec::decodeHeif(const Bytes& data, double scale, Error* error, const ImageLimits& limits) {
@@ -305,7 +268,7 @@ Image ImageCodec::decodeHeif(const Bytes& data, double scale, Error* error, cons
         int w = heif_image_get_width(decoded, heif_channel_interleaved);
         int h = heif_image_get_height(decoded, heif_channel_interleaved);
         if (rgba && w > 0 && h > 0) {
-            bitmap = Image::Bitmap::allocate(w, h);
+            bitmap = Image::Bitmap::allocateUncleared(w, h);
             for (int y = 0; y < h; ++y)
                 for (int x = 0; x < w; ++x) {
                     const uint8_t* p = rgba + static_cast<size_t>(y) * static_cast<size_t>(stride) + static_cast<size_t>(x) * 4;

@@ -1,6 +1,6 @@
 #pragma once
 // Decoders and encoders behind Image: JPEG (libjpeg-turbo, with the EXIF orientation), PNG
-// (Cairo) and HEIC/HEIF (libheif). Every decoder checks the limits before it allocates pixels.
+// (libpng, PngReader) and HEIC/HEIF (libheif). Every decoder checks the limits before it allocates pixels.
 // Private to the graphics module.
 
 #include "platform/graphics/Image.h"
@@ -16,7 +16,8 @@ public:
     // is still at least `minimumLongerSide`; `fullPixels` takes the stored size before shrinking.
     static Image decodeJpegAtLeast(const Bytes& data, double minimumLongerSide, Size& fullPixels, Error* error,
                                    const ImageLimits& limits);
-    static Image decodePng(const Bytes& data, double scale, Error* error, const ImageLimits& limits);
+    // `factor` below 1 shrinks the picture while it is decoded (the image keeps `scale`).
+    static Image decodePng(const Bytes& data, double scale, Error* error, const ImageLimits& limits, double factor = 1);
     static Image decodeHeif(const Bytes& data, double scale, Error* error, const ImageLimits& limits);
 
     // Encode the stored bitmap as it is (callers normalise first). Empty on failure.
