@@ -2,6 +2,7 @@
 
 #include "app/CubeFaceChoice.h"
 #include "app/CubeMenuOpenGLViewDelegate.h"
+#include "app/CubeMenuPicture.h"
 #include "app/CubeMenuViewDelegate.h"
 #include "app/CubeRotation.h"
 #include "app/MenuSignIn.h"
@@ -19,6 +20,7 @@
 #include "platform/foundation/Localization.h"
 #include "platform/gl/GLContext.h"
 #include "platform/gl/GLDrawable.h"
+#include "platform/gl/PendingGLContext.h"
 #include "platform/graphics/Color.h"
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/graphics/Image.h"
@@ -56,6 +58,12 @@ float backgroundDepth() {
 }
 
 pf::Point truncated(pf::Point p) { return {std::trunc(p.x), std::trunc(p.y)}; }
+
+// Main thread only, like the cube.
+std::function<std::shared_ptr<pf::GLContext>(pf::Error*)>& contextMakerForTesting() {
+    static std::function<std::shared_ptr<pf::GLContext>(pf::Error*)> maker;
+    return maker;
+}
 
 // What a picking pass switches off so that every pixel is a face colour or the clear colour;
 // put back as it was afterwards.
@@ -96,26 +104,54 @@ CubeMenuOpenGLView::CubeMenuOpenGLView(pf::Rect frame)
 
 std::shared_ptr<CubeMenuOpenGLView> CubeMenuOpenGLView::create(pf::Rect frame, std::string* why) {
     auto view = std::make_shared<CubeMenuOpenGLView>(frame);
-    if (!view->initialize(why)) return nullptr;
+    view->prepare();
+    pf::Error error;
+    auto context = pf::GLContext::create(&error);
+    if (!view->adoptContext(std::move(context), std::move(error), why)) return nullptr;
     return view;
 }
 
-bool CubeMenuOpenGLView::initialize(std::string* why) {
+std::shared_ptr<CubeMenuOpenGLView> CubeMenuOpenGLView::createDrawingLater(pf::Rect frame) {
+    auto view = std::make_shared<CubeMenuOpenGLView>(frame);
+    view->prepare();
+    std::weak_ptr<CubeMenuOpenGLView> weak = view;
+    view->pendingContext_ = pf::PendingGLContext::start(
+        [weak] {
+            // A cube no longer on screen (the application ending) takes it only if shown again.
+            if (auto self = weak.lock(); self && self->window()) (void)self->takeContext();
+        },
+        contextMakerForTesting());
+    return view;
+}
+
+void CubeMenuOpenGLView::setContextMakerForTesting(std::function<std::shared_ptr<pf::GLContext>(pf::Error*)> maker) {
+    contextMakerForTesting() = std::move(maker);
+}
+
+// What needs no GL: the view's settings, the first turn and zoom, the notifications.
+void CubeMenuOpenGLView::prepare() {
     const bool transparent = backgroundIsAnImage();
     setOpaque(!transparent);
     drawable_->setOpaque(!transparent);
     drawable_->setRetainedBacking(false);
     if (transparent) setBackgroundColor(pf::Color::clear());
-    pf::Error error;
-    context_ = pf::GLContext::create(&error);
-    if (!context_ || !pf::GLContext::setCurrentContext(context_, &error)) {
-        if (why) *why = error.message;
-        return false;
-    }
+    creationBounds_ = bounds();
     animationInterval_ = kDefaultAnimationInterval;
     zoomRate_ = kInitialZoomRate;
     const auto record = commonAppDelegate::configDefine();
     rightX4_ = CubeGeometry::rotationForFirstFace(record ? record->firstFace.load() : 0);
+    viewID_ = pf::localized("button_home");
+    observe(AutoSignOutTimer::kApplicationDidBecomeActive, &CubeMenuOpenGLView::onApplicationDidBecomeActive);
+    observe(pf::kApplicationSignificantTimeChangeNotification, &CubeMenuOpenGLView::onSignificantTimeChange);
+}
+
+// Makes the context current here and sets up the projection and the textures.
+bool CubeMenuOpenGLView::adoptContext(std::shared_ptr<pf::GLContext> context, pf::Error error, std::string* why) {
+    if (!context || !pf::GLContext::setCurrentContext(context, &error)) {
+        if (why) *why = error.message;
+        return false;
+    }
+    context_ = std::move(context);
     setupView();
     pf::gl::genTextures(CubeFaceTextures::kSlotCount, textures_.data());
     pf::gl::enable(GL_LINE_SMOOTH);
@@ -123,10 +159,39 @@ bool CubeMenuOpenGLView::initialize(std::string* why) {
     pf::gl::enable(GL_BLEND);
     pf::gl::blendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     loadCreationTextures();
-    viewID_ = pf::localized("button_home");
-    observe(AutoSignOutTimer::kApplicationDidBecomeActive, &CubeMenuOpenGLView::onApplicationDidBecomeActive);
-    observe(pf::kApplicationSignificantTimeChangeNotification, &CubeMenuOpenGLView::onSignificantTimeChange);
     return true;
+}
+
+bool CubeMenuOpenGLView::takeContext() {
+    if (context_) return true;
+    if (!pendingContext_) return false;
+    // The parent may let the cube go when it cannot draw: it lives until this returns.
+    const auto self = shared_from_this();
+    pf::Error error;
+    auto context = pendingContext_->wait(kContextWaitSeconds, &error);
+    pendingContext_.reset();
+    std::string why;
+    if (!adoptContext(std::move(context), std::move(error), &why)) {
+        if (auto parent = parentView()) parent->cubeCannotDraw(why.empty() ? std::string("no GL context") : why);
+        return false;
+    }
+    destroyFramebuffer();
+    (void)createFramebuffer();
+    drawView();
+    return true;
+}
+
+void CubeMenuOpenGLView::drawPicture() {
+    if (context_ || !picture_.isNull() || bounds().width() < 1 || bounds().height() < 1) return;
+    CubeMenuPicture::Scene scene;
+    scene.viewSize = bounds().size;
+    scene.projectionSize = creationBounds_.size;
+    scene.turn = rightX4_;
+    scene.zoomRate = zoomRate_;
+    scene.backgroundDepth = backgroundDepth();
+    scene.backgroundIsAnImage = backgroundIsAnImage();
+    picture_ = CubeMenuPicture::draw(scene);
+    setNeedsDisplay();
 }
 
 CubeMenuOpenGLView::~CubeMenuOpenGLView() {
@@ -151,7 +216,7 @@ bool CubeMenuOpenGLView::makeCurrent() const { return context_ && pf::GLContext:
 void CubeMenuOpenGLView::setupView() {
     pf::gl::enable(GL_DEPTH_TEST);
     pf::gl::matrixMode(GL_PROJECTION);
-    const pf::Rect area = bounds();
+    const pf::Rect area = creationBounds_;
     const CubeGeometry::Frustum f = CubeGeometry::frustum(area.width(), area.height());
     pf::gl::frustumf(f.left, f.right, f.bottom, f.top, f.zNear, f.zFar);
     pf::gl::viewport(0, 0, static_cast<GLsizei>(area.width()), static_cast<GLsizei>(area.height()));
@@ -161,6 +226,12 @@ void CubeMenuOpenGLView::setupView() {
 // ---- the surface
 
 void CubeMenuOpenGLView::layoutSubviews() {
+    if (!context_) {
+        // Until the context comes, the picture at the size laid out.
+        if (!picture_.isNull() && picture_.size() != bounds().size) picture_ = pf::Image();
+        drawPicture();
+        return;
+    }
     if (!makeCurrent()) return;
     destroyFramebuffer();
     (void)createFramebuffer();
@@ -199,7 +270,7 @@ void CubeMenuOpenGLView::destroyFramebuffer() {
 }
 
 void CubeMenuOpenGLView::draw(pf::GraphicsContext& context, pf::Rect area) const {
-    const pf::Image& picture = drawable_->contents();
+    const pf::Image& picture = drawable_->contents().isNull() ? picture_ : drawable_->contents();
     if (!picture.isNull()) context.drawImage(picture, pf::Rect(area.minX(), area.minY(), picture.size().width,
                                                                 picture.size().height));
 }
@@ -208,6 +279,8 @@ void CubeMenuOpenGLView::draw(pf::GraphicsContext& context, pf::Rect area) const
 
 void CubeMenuOpenGLView::drawView() {
     if (QuorvaneAppDelegate::shared().sleepFlag.load()) return;
+    // A tick never waits for a context still being made; one that is ready is taken.
+    if (!context_ && !(pendingContext_ && pendingContext_->isFinished() && takeContext())) return;
     CubeGeometry::Vertices vertices;
     CubeGeometry::TextureCoordinates coordinates;
     CubeGeometry::fillVertices(vertices, backgroundDepth());
@@ -233,6 +306,7 @@ void CubeMenuOpenGLView::drawView() {
     pf::gl::bindRenderbufferOES(GL_RENDERBUFFER_OES, viewRenderbuffer_);
     if (context_->presentRenderbuffer()) {
         ++framesPresented_;
+        picture_ = pf::Image();  // GL's own frame shows from now on
         // The drawing timer is quiet: a picture that differs from the last is what wakes the window.
         if (drawable_->contentsChanged()) pf::RunLoop::main()->noteScreenChanged();
     }
@@ -367,6 +441,7 @@ void CubeMenuOpenGLView::onSignificantTimeChange(const pf::Notification& notific
 // ---- touches
 
 void CubeMenuOpenGLView::touchesBegan(const pf::Touches& touches) {
+    if (!takeContext()) return;
     stopTimer();
     if (touches.size() == 1) {
         const auto& touch = touches.front();
@@ -383,6 +458,7 @@ void CubeMenuOpenGLView::touchesBegan(const pf::Touches& touches) {
 }
 
 void CubeMenuOpenGLView::touchesMoved(const pf::Touches& touches) {
+    if (!takeContext()) return;
     if (touches.size() == 1) {
         if (initialDistance_ > 0) return;  // a pinch has not ended yet
         const pf::Point p = touches.front()->locationInView(this);
@@ -404,7 +480,7 @@ void CubeMenuOpenGLView::touchesMoved(const pf::Touches& touches) {
 }
 
 void CubeMenuOpenGLView::touchesEnded(const pf::Touches& touches) {
-    if (touches.empty()) return;
+    if (touches.empty() || !takeContext()) return;
     if (initialDistance_ > 0) {
         initialDistance_ = -1;
         return;

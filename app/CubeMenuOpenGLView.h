@@ -10,6 +10,12 @@
 // are pixels of the frame buffer. The drawing timer is quiet: a tick whose picture equals the
 // last one leaves the window asleep (the run loop's before-waiting drawing).
 //
+// Made with createDrawingLater, the cube shows before its GL context exists: the context is
+// made off the main thread (PendingGLContext) and meanwhile the view shows the first frame
+// drawn by Cairo (CubeMenuPicture). The context is taken on the main queue when it is ready,
+// or by the first touch, which waits for it (at most kContextWaitSeconds): a touch always acts
+// on the drawn cube. When no context comes, the parent hears cubeCannotDraw.
+//
 // Main thread only, except startAnimation and stopAnimation: they may be called from any
 // thread and take effect on the main queue in call order. selFace is atomic for them.
 
@@ -19,11 +25,13 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/gl/GL.h"
 #include "platform/gl/Matrix4.h"
+#include "platform/graphics/Image.h"
 #include "platform/ui/View.h"
 
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -31,6 +39,7 @@
 namespace pf {
 class GLContext;
 class GLDrawable;
+class PendingGLContext;
 class Timer;
 }  // namespace pf
 
@@ -51,10 +60,24 @@ public:
     // A tap: shorter than this and moved less than kTapSlop points each way.
     static constexpr double kTapSeconds = 0.5;
     static constexpr double kTapSlop = 30;
+    // How long a touch waits for a context still being made before the cube gives up.
+    static constexpr double kContextWaitSeconds = 10;
 
     // The cube, or nullptr when no GL context can be made current (initWithFrame:), with
     // why in `why`.
     static std::shared_ptr<CubeMenuOpenGLView> create(pf::Rect frame, std::string* why = nullptr);
+    // The cube at once, its GL context made in the background; its picture shows until then.
+    static std::shared_ptr<CubeMenuOpenGLView> createDrawingLater(pf::Rect frame);
+    // Whether the GL context is taken (at once for create()).
+    bool hasContext() const { return context_ != nullptr; }
+    // Takes the context being made, waiting for it at most kContextWaitSeconds, and draws the
+    // first frame; true when the cube has its context. Without one the parent hears
+    // cubeCannotDraw, once.
+    bool takeContext();
+    // Tests: how createDrawingLater makes its context (empty: as the platform makes one).
+    static void setContextMakerForTesting(std::function<std::shared_ptr<pf::GLContext>(pf::Error*)> maker);
+    // What the view shows until GL has drawn (null once it has, and for create()).
+    const pf::Image& picture() const { return picture_; }
     ~CubeMenuOpenGLView() override;
 
     // The calendar and the phone book need the network: for them the answer is whether it can
@@ -138,7 +161,9 @@ public:
     explicit CubeMenuOpenGLView(pf::Rect frame);
 
 private:
-    bool initialize(std::string* why);
+    void prepare();
+    bool adoptContext(std::shared_ptr<pf::GLContext> context, pf::Error error, std::string* why);
+    void drawPicture();
     void loadCreationTextures();
     void loadDateTexture(bool refreshToday);
     bool makeCurrent() const;
@@ -164,6 +189,10 @@ private:
     std::weak_ptr<CubeMenuViewDelegate> parentView_;
     std::string viewID_;
     std::shared_ptr<pf::GLContext> context_;
+    std::shared_ptr<pf::PendingGLContext> pendingContext_;
+    pf::Image picture_;
+    // The bounds at creation: the projection's, whenever the context comes.
+    pf::Rect creationBounds_;
     std::shared_ptr<pf::GLDrawable> drawable_;
     std::shared_ptr<pf::Timer> animationTimer_;
     double animationInterval_ = kDefaultAnimationInterval;

@@ -166,13 +166,10 @@ void CubeMenuViewController::loadView() {
 
 void CubeMenuViewController::buildCube() {
     const pf::Rect bounds = view()->bounds();
-    // Without a GL context the menu has no cube: the cube style shows the list instead.
-    std::string why;
-    cubeMenuView_ = CubeMenuOpenGLView::create(bounds, &why);
-    if (!cubeMenuView_) {
-        noteCubeUnavailable(why);
-        return;
-    }
+    // The cube shows at once, its picture until its GL context is made in the background;
+    // without a context the menu has no cube: the cube style shows the list instead
+    // (cubeCannotDraw).
+    cubeMenuView_ = CubeMenuOpenGLView::createDrawingLater(bounds);
     cubeMenuView_->setDelegateC(weakAs<CubeMenuOpenGLViewDelegate>());
     cubeMenuView_->setFrame(isTallScreen() ? bounds
                                            : pf::Rect(0, kStatusBarHeight, bounds.width(),
@@ -188,6 +185,18 @@ void CubeMenuViewController::buildCube() {
     cubeMenuView_->setAnimationInterval(CubeMenuOpenGLView::kDefaultAnimationInterval);
     cubeMenuView_->setParentView(weakAs<CubeMenuViewDelegate>());
     cubeMenuView_->startAnimation();
+}
+
+void CubeMenuViewController::cubeCannotDraw(const std::string& why) {
+    if (!cubeMenuView_) return;
+    cubeMenuView_->stopAnimation();
+    cubeMenuView_->removeFromSuperview();
+    cubeMenuView_.reset();
+    if (cubeBackgroundImageView_) cubeBackgroundImageView_->removeFromSuperview();
+    cubeBackgroundImageView_.reset();
+    noteCubeUnavailable(why);
+    updateMenuListIcons();
+    refreshView();
 }
 
 void CubeMenuViewController::noteCubeUnavailable(const std::string& why) {

@@ -152,6 +152,8 @@ public:
     void showhideButton() override {}
     void showhideButton2() override { showhideButton(); }
     std::shared_ptr<pf::ImageView> faceTitleImage() const override { return faceTitleImage_; }
+    // The cube's GL context never came: the menu lists its functions under a line saying why.
+    void cubeCannotDraw(const std::string& why) override;
 
     // ---- the one-column list
     int64_t numberOfRowsInSection(pf::TableView& table, int64_t section) override;

@@ -199,8 +199,9 @@ std::string cubeState(pf::Driver& driver) {
     const auto cubes = driver.findAllOfType<CubeMenuOpenGLView>();
     if (cubes.empty()) return {};
     const auto& cube = cubes.front();
+    // A cube still showing its picture has no frame to wait for (a touch takes the context).
     const int64_t frames = cube->framesPresented();
-    (void)driver.runUntil([&cube, frames] { return cube->framesPresented() > frames; }, 2);
+    if (cube->hasContext()) (void)driver.runUntil([&cube, frames] { return cube->framesPresented() > frames; }, 2);
     const int64_t face = cube->titleFace();
     char zoom[32];
     std::snprintf(zoom, sizeof zoom, "%.2f", cube->zoomRate());

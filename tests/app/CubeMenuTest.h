@@ -29,7 +29,9 @@ class NotingParent : public CubeMenuViewDelegate {
 public:
     void showhideButton() override { ++taps; }
     std::shared_ptr<pf::ImageView> faceTitleImage() const override { return title; }
+    void cubeCannotDraw(const std::string& why) override { cannotDraw = why; }
     int taps = 0;
+    std::string cannotDraw;
     std::shared_ptr<pf::ImageView> title = std::make_shared<pf::ImageView>();
 };
 

@@ -5,6 +5,7 @@
 // as start-up makes them, and the menu in a key window. Screens are written as PNGs into the
 // build tree's "test-output/main-menu" folder for a person to look at.
 
+#include "app/CubeMenuOpenGLView.h"
 #include "app/CubeMenuViewController.h"
 #include "app/ListMenuItem.h"
 #include "app/QuorvaneAppDelegate.h"
@@ -122,7 +123,9 @@ protected:
     }
 
     // The menu in `style`, shown in a key window as the root of its navigation.
-    void showMenu(int32_t style) {
+    // `takeCubeContext`: the cube's context, made in the background, is taken at once, as a
+    // first touch would take it.
+    void showMenu(int32_t style, bool takeCubeContext = true) {
         config->mainMenuStyle = style;
         menu = std::make_shared<CubeMenuViewController>();
         navigation = QVNavigationController::create(menu);
@@ -134,6 +137,7 @@ protected:
         window->setRootViewController(navigation);
         window->makeKeyAndVisible();
         driver = pf::Driver(window);
+        if (const auto cube = menu->cubeMenuView(); cube && takeCubeContext) (void)cube->takeContext();
         driver.settle();
     }
 
