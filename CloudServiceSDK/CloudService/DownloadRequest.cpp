@@ -73,8 +73,13 @@ bool DownloadRequest::SuccessBody::keep(const uint8_t* data, size_t length) {
         const std::string_view chunk(reinterpret_cast<const char*>(data), length);
         const std::string seam = tail_ + std::string(chunk.substr(0, kMarker.size() - 1));
         listingEntry_ = seam.find(kMarker) != std::string::npos || chunk.find(kMarker) != std::string_view::npos;
-        const std::string_view last = length >= kMarker.size() - 1 ? chunk : std::string_view(tail_ + std::string(chunk));
-        tail_ = std::string(last.substr(last.size() - std::min(last.size(), kMarker.size() - 1)));
+        constexpr size_t kTailSize = kMarker.size() - 1;
+        if (length >= kTailSize) {
+            tail_.assign(chunk.substr(length - kTailSize));
+        } else {
+            tail_.append(chunk);
+            if (tail_.size() > kTailSize) tail_.erase(0, tail_.size() - kTailSize);
+        }
     }
     return sink_.append(data, length);
 }

@@ -61,7 +61,6 @@ public:
     // when it names no total.
     [[nodiscard]] static std::optional<int64_t> contentRangeTotal(std::string_view value);
 
-private:
     // A successful answer's body on its way to the sink: a 200 to a ranged request keeps only
     // the asked range of the whole resource; the kept bytes are watched for a listing's entry.
     class SuccessBody {
@@ -84,6 +83,7 @@ private:
         std::string tail_;  // the last kept bytes, where a marker may begin
     };
 
+private:
     int64_t finish(pf::HttpRequest& request, const std::string& path, const Piece& piece, const CommandOptions& option,
                    bool ranged, const SuccessBody& received, int64_t* answerTotal);
 
