@@ -14,9 +14,9 @@
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 #include "platform/window/DisplayEventWatch.h"
+// SDL and the window system's headers last: they bring X11's macros.
+#include "platform/window/SdlLibrary.h"
 
-#include <SDL.h>
-#include <SDL_syswm.h>
 #include <X11/Xlib.h>
 
 #include <algorithm>
@@ -59,8 +59,11 @@ bool showsTurningSpinner(const View& view) {
     return false;
 }
 
+// SDL once the window has loaded it (start).
+const SdlLibrary& sdl() { return *SdlLibrary::load(); }
+
 Error windowError(const std::string& what) {
-    return Error{"DeviceWindowErrorDomain", 1, what + ": " + SDL_GetError(), nullptr};
+    return Error{"DeviceWindowErrorDomain", 1, what + ": " + sdl().getError(), nullptr};
 }
 
 // Wayland's connection descriptor, through the client library SDL has loaded.
@@ -107,28 +110,33 @@ std::shared_ptr<DeviceWindow> DeviceWindow::open(Options options, Error* error) 
 }
 
 bool DeviceWindow::start(Error* error) {
+    std::string why;
+    if (!SdlLibrary::load(&why)) {
+        if (error) *error = Error{"DeviceWindowErrorDomain", 1, "SDL cannot be loaded: " + why, nullptr};
+        return false;
+    }
     // The first click on the window is a touch too, focused or not.
-    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    sdl().setHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     // Interrupt and terminate signals keep their usual meaning: SDL would queue them as events
     // that nothing wakes the main thread for.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    sdl().setHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // The window's surface is the window system's own image, not a texture of a GL renderer
     // (whose context, current on the main thread, would keep the cube's EGL context off it).
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    sdl().setHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (sdl().initSubSystem(SDL_INIT_VIDEO) != 0) {
         if (error) *error = windowError("the display cannot be opened");
         return false;
     }
     const Size points = Screen::main().bounds().size;
-    window_ = SDL_CreateWindow(options_.applicationName.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+    window_ = sdl().createWindow(options_.applicationName.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                static_cast<int>(points.width) * options_.scale,
                                static_cast<int>(points.height) * options_.scale, SDL_WINDOW_SHOWN);
-    if (!window_ || !SDL_GetWindowSurface(window_)) {
+    if (!window_ || !sdl().getWindowSurface(window_)) {
         if (error) *error = windowError("the window cannot be made");
         return false;
     }
     watchForDestruction();
-    SDL_StartTextInput();
+    sdl().startTextInput();
     reportFrames_ = std::getenv(kFrameReportVariable) != nullptr;
     return true;
 }
@@ -137,12 +145,12 @@ bool DeviceWindow::start(Error* error) {
 void DeviceWindow::watchForDestruction() {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window_, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    if (!sdl().getWindowWMInfo(window_, &info) || info.subsystem != SDL_SYSWM_X11) return;
     xWindow_ = info.info.x11.window;
     xDisplay_ = info.info.x11.display;
     watchedXWindow = xWindow_;
     errorHandlerBefore = XSetErrorHandler(ignoreErrorsOfTheWatchedWindow);
-    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    sdl().eventState(SDL_SYSWMEVENT, SDL_ENABLE);
 }
 
 DeviceWindow::~DeviceWindow() {
@@ -150,9 +158,10 @@ DeviceWindow::~DeviceWindow() {
     RunLoop::main()->setBeforeWaiting({});
     // A window another client destroyed is destroyed again by SDL: X's error about it is read
     // here, while the handler that ignores it is installed.
-    if (window_) SDL_DestroyWindow(window_);
+    if (!SdlLibrary::load()) return;  // SDL never started
+    if (window_) sdl().destroyWindow(window_);
     if (xDisplay_) XSync(static_cast<Display*>(xDisplay_), False);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    sdl().quitSubSystem(SDL_INIT_VIDEO);
     if (xWindow_ != 0) {
         // SDL has put back its own handler by now, unless ours is still the one installed.
         const XErrorHandler current = XSetErrorHandler(errorHandlerBefore);
@@ -166,7 +175,7 @@ std::shared_ptr<Window> DeviceWindow::screen() const { return Application::share
 int DeviceWindow::displayDescriptor() const {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window_, &info)) return -1;
+    if (!sdl().getWindowWMInfo(window_, &info)) return -1;
     switch (info.subsystem) {
         case SDL_SYSWM_X11: return ConnectionNumber(info.info.x11.display);
         case SDL_SYSWM_WAYLAND: return waylandDescriptor(info.info.wl.display);
@@ -236,15 +245,15 @@ void markWholeTreeForLayout(View& view) {
 
 bool DeviceWindow::blit(const uint8_t* pixels, int width, int height, int stride) {
     // Made anew by SDL after the window changed its size.
-    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    SDL_Surface* surface = sdl().getWindowSurface(window_);
     if (!surface) return false;
     // Until the window system has taken a new size, the part both sizes share.
     const int common = std::min(width, surface->w), rows = std::min(height, surface->h);
-    if (SDL_ConvertPixels(common, rows, SDL_PIXELFORMAT_ARGB8888, pixels, stride, surface->format->format,
+    if (sdl().convertPixels(common, rows, SDL_PIXELFORMAT_ARGB8888, pixels, stride, surface->format->format,
                           surface->pixels, surface->pitch) != 0) {
         return false;
     }
-    return SDL_UpdateWindowSurface(window_) == 0;
+    return sdl().updateWindowSurface(window_) == 0;
 }
 
 void DeviceWindow::reportFrame(Window& window, bool presented) {
@@ -272,7 +281,7 @@ void DeviceWindow::updateTitle() {
     if (shown && showsTurningSpinner(*shown)) title += kBusyTitleSuffix;
     if (title == title_) return;
     title_ = title;
-    SDL_SetWindowTitle(window_, title_.c_str());
+    sdl().setWindowTitle(window_, title_.c_str());
     std::printf("window: title %s\n", title_.c_str());
     std::fflush(stdout);
 }
@@ -280,7 +289,7 @@ void DeviceWindow::updateTitle() {
 bool DeviceWindow::pumpEvents() {
     SDL_Event event;
     bool any = false;
-    while (!closed_ && SDL_PollEvent(&event)) {
+    while (!closed_ && sdl().pollEvent(&event)) {
         any = true;
         handle(event);
     }
@@ -337,7 +346,7 @@ void DeviceWindow::handlePointer(const SDL_Event& event) {
     switch (event.type) {
         case SDL_MOUSEBUTTONDOWN:
             if (event.button.button != SDL_BUTTON_LEFT) return;
-            pointer_->press(*window, {event.button.x / scale, event.button.y / scale}, (SDL_GetModState() & KMOD_CTRL) != 0,
+            pointer_->press(*window, {event.button.x / scale, event.button.y / scale}, (sdl().getModState() & KMOD_CTRL) != 0,
                             event.button.clicks);
             return;
         case SDL_MOUSEMOTION: pointer_->move(*window, {event.motion.x / scale, event.motion.y / scale}); return;
@@ -346,7 +355,7 @@ void DeviceWindow::handlePointer(const SDL_Event& event) {
             return;
         case SDL_MOUSEWHEEL: {
             int x = 0, y = 0;
-            SDL_GetMouseState(&x, &y);
+            sdl().getMouseState(&x, &y);
             const double flip = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
             (void)pointer_->wheel(*window, {x / scale, y / scale}, flip * event.wheel.preciseX, -flip * event.wheel.preciseY);
             return;
@@ -365,7 +374,7 @@ void DeviceWindow::rotate() {
         return;
     }
     const Size points = Screen::main().bounds().size;
-    SDL_SetWindowSize(window_, static_cast<int>(points.width) * options_.scale, static_cast<int>(points.height) * options_.scale);
+    sdl().setWindowSize(window_, static_cast<int>(points.width) * options_.scale, static_cast<int>(points.height) * options_.scale);
     std::printf("window: turned to %s\n", isLandscape(next) ? "landscape" : "portrait");
     std::fflush(stdout);
 }

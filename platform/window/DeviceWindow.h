@@ -22,8 +22,8 @@
 // same way. Errors X reports about the window once it is gone are expected and ignored; any
 // other X error goes to the handler that was there before.
 //
-// Main thread only. SDL's video starts in open() and stops in the destructor; nothing else in
-// the process starts it.
+// Main thread only. SDL is loaded by the first open() (SdlLibrary); its video starts in open()
+// and stops in the destructor; nothing else in the process starts it.
 
 #include "platform/foundation/Types.h"
 
