@@ -1,10 +1,10 @@
 #include "platform/graphics/ImageCodec.h"
 
+#include "platform/graphics/HeifLibrary.h"
 #include "platform/graphics/ImageBitmap.h"
 #include "platform/graphics/PngReader.h"
 
 #include <cairo.h>
-#include <libheif/heif.h>
 
 #include <algorithm>
 #include <cmath>
@@ -242,31 +242,37 @@ Image ImageCodec::decodePng(const Bytes& data, double scale, Error* error, const
 }
 
 Image ImageCodec::decodeHeif(const Bytes& data, double scale, Error* error, const ImageLimits& limits) {
-    heif_context* context = heif_context_alloc();
-    heif_context_set_maximum_image_size_limit(context, static_cast<int>(kCairoMaxDimension));
+    std::string unavailable;
+    const HeifLibrary* heif = HeifLibrary::load(&unavailable);
+    if (!heif) {
+        setError(error, Image::ErrorUnknownFormat, "no HEIF decoder here: " + unavailable);
+        return {};
+    }
+    heif_context* context = heif->contextAlloc();
+    heif->setMaximumImageSizeLimit(context, static_cast<int>(kCairoMaxDimension));
     heif_image_handle* handle = nullptr;
     heif_image* decoded = nullptr;
     std::shared_ptr<Image::Bitmap> bitmap;
     Image::ErrorCode code = Image::ErrorCorrupt;
     std::string message = "HEIF data is damaged";
 
-    heif_error status = heif_context_read_from_memory_without_copy(context, data.data(), data.size(), nullptr);
-    if (status.code == heif_error_Ok) status = heif_context_get_primary_image_handle(context, &handle);
+    heif_error status = heif->readFromMemoryWithoutCopy(context, data.data(), data.size(), nullptr);
+    if (status.code == heif_error_Ok) status = heif->getPrimaryImageHandle(context, &handle);
     if (status.code == heif_error_Ok) {
-        int w = heif_image_handle_get_width(handle);
-        int h = heif_image_handle_get_height(handle);
+        int w = heif->handleWidth(handle);
+        int h = heif->handleHeight(handle);
         if (w <= 0 || h <= 0 || !withinLimits(static_cast<uint64_t>(w), static_cast<uint64_t>(h), limits)) {
             code = Image::ErrorTooLarge;
             message = "HEIF dimensions exceed the limit";
         } else {
-            status = heif_decode_image(handle, &decoded, heif_colorspace_RGB, heif_chroma_interleaved_RGBA, nullptr);
+            status = heif->decodeImage(handle, &decoded, heif_colorspace_RGB, heif_chroma_interleaved_RGBA, nullptr);
         }
     }
     if (decoded && status.code == heif_error_Ok) {
         int stride = 0;
-        const uint8_t* rgba = heif_image_get_plane_readonly(decoded, heif_channel_interleaved, &stride);
-        int w = heif_image_get_width(decoded, heif_channel_interleaved);
-        int h = heif_image_get_height(decoded, heif_channel_interleaved);
+        const uint8_t* rgba = heif->planeReadonly(decoded, heif_channel_interleaved, &stride);
+        int w = heif->imageWidth(decoded, heif_channel_interleaved);
+        int h = heif->imageHeight(decoded, heif_channel_interleaved);
         if (rgba && w > 0 && h > 0) {
             bitmap = Image::Bitmap::allocateUncleared(w, h);
             for (int y = 0; y < h; ++y)
@@ -276,9 +282,9 @@ Image ImageCodec::decodeHeif(const Bytes& data, double scale, Error* error, cons
                 }
         }
     }
-    if (decoded) heif_image_release(decoded);
-    if (handle) heif_image_handle_release(handle);
-    heif_context_free(context);
+    if (decoded) heif->imageRelease(decoded);
+    if (handle) heif->handleRelease(handle);
+    heif->contextFree(context);
     if (!bitmap) {
         setError(error, code, message);
         return {};
