@@ -1,23 +1,27 @@
-// The cold start to the main menu beside the sign-in round trip it cannot avoid, in one run:
-//   - the application: the real `quorvane` executable launched as a process (fork and exec)
-//     in a fresh sandbox ($QUORVANE_HOME), against the loopback emulator, driven by a script
-//     that types the demo account into the login screen, taps sign-in and waits for the main
-//     menu; the clock runs from the launch until the process prints that the menu showed;
-//   - the anchor: libcurl doing the sign-in's two requests (the server's version, then the
-//     account) on a new connection each, against the same emulator.
-// Medians of 9 rounds, the launch's syncs counted beside its time (a counter preloaded into
-// the process reports each). Goals: the cold start under 300 ms on two cores, at most 10 syncs.
+// The cold start of the real process beside a fresh process of the curl program doing the
+// sign-in's requests, each round a new process of each, their order alternating:
+//   - the application: the `quorvane` executable launched (posix_spawn) in a fresh sandbox
+//     ($QUORVANE_HOME) against the loopback emulator, driven by a script that waits for the
+//     login screen, types the demo account, taps sign-in and waits for the main menu. Two
+//     times are read from its output as each line arrives: the login screen shown (the first
+//     line done) and the main menu shown (the last);
+//   - the anchor: the curl program, a process of its own as well, making the sign-in's two
+//     requests (the server's version, then the account) against the same emulator.
+// Goals: the login screen within 150 ms of the launch, the main menu within 300 ms including
+// the sign-in's round trip; the launch's syncs are counted beside (a counter preloaded into
+// the process reports each). Nothing is printed when a launch or the anchor failed.
+#include "bench/Elapsed.h"
 #include "bench/QuietServer.h"
+#include "bench/RoundFigures.h"
+#include "bench/WorkSize.h"
 #include "platform/foundation/FileUtil.h"
 #include "platform/foundation/Sandbox.h"
 #include "server/DemoData.h"
 #include "server/Server.h"
 
 #include <benchmark/benchmark.h>
-#include <curl/curl.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -32,11 +36,16 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-constexpr int kRounds = 9;
-constexpr const char* kMenuShownLine = "wait 30 menu";
+using qvbench::Clock;
 
-// Signs in as a person would and waits for the main menu's button; the process then ends.
+constexpr const char* kLoginShownLine = "wait 10 button_user_login";
+constexpr const char* kMenuShownLine = "wait 30 menu";
+constexpr double kLoginGoalMilliseconds = 150;
+constexpr double kMenuGoalMilliseconds = 300;
+constexpr const char* kCurlProgram = "/usr/bin/curl";
+
+// Waits for the login screen, signs in as a person would and waits for the main menu's button;
+// the process then ends.
 constexpr const char* kSignInScript =
     "wait 10 button_user_login\n"
     "tap label_corporate_code\n"
@@ -48,21 +57,17 @@ constexpr const char* kSignInScript =
     "tap button_user_login\n"
     "wait 30 menu\n";
 
-double millisecondsSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
+double millisecondsSince(Clock::time_point start) { return qvbench::secondsSince(start) * 1e3; }
 
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
-
-std::size_t discard(char*, std::size_t size, std::size_t count, void*) { return size * count; }
 
 class DemoEmulator {
 public:
     DemoEmulator() : server_(qvserver::ServerConfig::demo(), qvbench::quietServerOptions()) {
-        curl_global_init(CURL_GLOBAL_DEFAULT);
         qvserver::DemoData::populate(server_.store(), server_.config());
         if (server_.start() == 0) std::abort();
     }
@@ -78,73 +83,57 @@ DemoEmulator& emulator() {
     return instance;
 }
 
-// One GET on a new connection; false unless it answers 200.
-bool fetch(const std::string& url, const std::vector<std::string>& headers) {
-    CURL* curl = curl_easy_init();
-    curl_slist* list = nullptr;
-    for (const auto& header : headers) list = curl_slist_append(list, header.c_str());
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, list);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, discard);
-    long status = 0;
-    const bool sent = curl_easy_perform(curl) == CURLE_OK;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-    curl_slist_free_all(list);
-    curl_easy_cleanup(curl);
-    return sent && status == 200;
+// The environment of a child: this process's, with `replaced` set in place of their names.
+std::vector<std::string> environmentWith(const std::vector<std::string>& replaced) {
+    std::vector<std::string> variables = replaced;
+    for (char** variable = environ; *variable; ++variable) {
+        const std::string_view entry(*variable);
+        const bool kept = std::none_of(replaced.begin(), replaced.end(), [&entry](const std::string& set) {
+            return entry.starts_with(set.substr(0, set.find('=') + 1));
+        });
+        if (kept) variables.emplace_back(entry);
+    }
+    return variables;
 }
 
-double curlSignInMilliseconds() {
-    const std::string base = emulator().url();
-    const auto start = Clock::now();
-    const bool signedIn = fetch(base + "/Version", {}) &&
-                          fetch(base + "/Storage9/TEVPrivateStorage/account/alice",
-                                {"Authorization: XQS " + emulator().credential(), "KigyoCode: demo",
-                                 "UserPassWord: alice123", "X-Device-Id: dc03DEMODEVICE"});
-    const double elapsed = millisecondsSince(start);
-    return signedIn ? elapsed : -1;
+std::vector<char*> pointersTo(std::vector<std::string>& strings) {
+    std::vector<char*> pointers;
+    for (auto& text : strings) pointers.push_back(text.data());
+    pointers.push_back(nullptr);
+    return pointers;
 }
 
-// The application in a process of its own, its output read through a pipe.
-class LaunchedApplication {
+// A process of its own, its standard output read through a pipe (or dropped).
+class ChildProcess {
 public:
-    LaunchedApplication(const std::string& home, const std::string& script) {
-        int ends[2];
-        if (::pipe2(ends, O_CLOEXEC) != 0) return;
-        const std::string server = emulator().url();
-        const std::string pictures = home + "/pictures";
-        const std::string homeVariable = "QUORVANE_HOME=" + home;
-        // The syncs are counted by the preloaded counter's lines on the standard output.
-        const std::string preload = std::string("LD_PRELOAD=") + QV_SYNC_COUNTER;
-        std::vector<char*> environment{const_cast<char*>(homeVariable.c_str()), const_cast<char*>(preload.c_str())};
-        for (char** variable = environ; *variable; ++variable) {
-            const std::string_view name(*variable);
-            if (!name.starts_with("QUORVANE_HOME=") && !name.starts_with("LD_PRELOAD=")) environment.push_back(*variable);
-        }
-        environment.push_back(nullptr);
-        const char* arguments[] = {QV_APPLICATION_EXECUTABLE, "--server", server.c_str(), "--script", script.c_str(),
-                                   "--output", pictures.c_str(), nullptr};
+    ChildProcess(std::vector<std::string> arguments, std::vector<std::string> environment, bool readOutput) {
+        int ends[2] = {-1, -1};
+        if (readOutput && ::pipe2(ends, O_CLOEXEC) != 0) return;
+        auto argv = pointersTo(arguments);
+        auto envp = pointersTo(environment);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, ends[1], STDOUT_FILENO);
-        if (::posix_spawn(&pid_, QV_APPLICATION_EXECUTABLE, &actions, nullptr, const_cast<char* const*>(arguments),
-                          environment.data()) != 0) {
-            pid_ = -1;
+        if (readOutput) {
+            posix_spawn_file_actions_adddup2(&actions, ends[1], STDOUT_FILENO);
+        } else {
+            posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
         }
+        if (::posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
         posix_spawn_file_actions_destroy(&actions);
+        if (!readOutput) return;
         ::close(ends[1]);
         output_ = pid_ > 0 ? ::fdopen(ends[0], "r") : nullptr;
         if (!output_) ::close(ends[0]);
     }
-    ~LaunchedApplication() {
+    ~ChildProcess() {
         if (output_) std::fclose(output_);
-        if (pid_ > 0) exited();
+        if (pid_ > 0) (void)exited();
     }
-    LaunchedApplication(const LaunchedApplication&) = delete;
-    LaunchedApplication& operator=(const LaunchedApplication&) = delete;
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
 
-    // Reads the output until a line holding `text` (true), or its end (false). Every line
-    // read lands in `transcript`.
+    // Reads the output until a line holding `text` and "done" (true), or its end (false).
+    // Every line read lands in `transcript`.
     bool waitForLine(const std::string& text, std::string& transcript) {
         char line[4096];
         while (output_ && std::fgets(line, sizeof line, output_)) {
@@ -168,7 +157,6 @@ private:
     std::FILE* output_ = nullptr;
 };
 
-// The syncs the counter reported among the lines read.
 int syncsIn(const std::string& transcript) {
     int syncs = 0;
     for (size_t at = transcript.find("qv-sync\n"); at != std::string::npos; at = transcript.find("qv-sync\n", at + 1)) {
@@ -177,61 +165,112 @@ int syncsIn(const std::string& transcript) {
     return syncs;
 }
 
-// Launch to the main menu in a fresh sandbox; -1 when the menu never showed. `syncs`: those
-// made until then.
-double coldStartMilliseconds(const std::string& folder, int round, int& syncs) {
+struct Launch {
+    double loginMilliseconds = -1;
+    double menuMilliseconds = -1;
+    int syncs = 0;
+};
+
+// The application launched in a fresh sandbox, signed in to the main menu; -1 for a screen
+// that never showed.
+Launch launchToMenu(const std::string& folder, int round) {
     const std::string home = folder + "/home-" + std::to_string(round);
-    const std::string script = folder + "/sign-in.script";
+    const std::string server = emulator().url();
+    std::vector<std::string> arguments = {QV_APPLICATION_EXECUTABLE, "--server", server, "--script",
+                                          folder + "/sign-in.script", "--output", home + "/pictures"};
+    Launch launch;
     std::string transcript;
     const auto start = Clock::now();
-    LaunchedApplication application(home, script);
-    const bool inMenu = application.waitForLine(kMenuShownLine, transcript);
-    const double elapsed = millisecondsSince(start);
-    syncs = syncsIn(transcript);
-    const bool ended = application.exited();
-    std::filesystem::remove_all(home);
-    if (!inMenu || !ended) {
-        std::fprintf(stderr, "cold start: the main menu did not show:\n%s", transcript.c_str());
-        return -1;
+    {
+        ChildProcess application(arguments,
+                                 environmentWith({"QUORVANE_HOME=" + home, std::string("LD_PRELOAD=") + QV_SYNC_COUNTER}),
+                                 true);
+        if (application.waitForLine(kLoginShownLine, transcript)) launch.loginMilliseconds = millisecondsSince(start);
+        if (application.waitForLine(kMenuShownLine, transcript)) launch.menuMilliseconds = millisecondsSince(start);
+        launch.syncs = syncsIn(transcript);
+        if (!application.exited()) launch.menuMilliseconds = -1;
     }
-    return elapsed;
+    std::filesystem::remove_all(home);
+    if (launch.loginMilliseconds < 0 || launch.menuMilliseconds < 0) {
+        std::fprintf(stderr, "cold start: the process did not reach the main menu:\n%s", transcript.c_str());
+        launch.menuMilliseconds = -1;
+    }
+    return launch;
 }
 
-void BM_ColdStartOfTheExecutableToMainMenuAgainstCurlSignIn(benchmark::State& state) {
+// The curl program, a fresh process, making the sign-in's two requests; -1 when it failed.
+double curlProgramSignInMilliseconds() {
+    const std::string base = emulator().url();
+    std::vector<std::string> arguments = {kCurlProgram, "-sf", "-o", "/dev/null", base + "/Version", "--next", "-sf",
+                                          "-o", "/dev/null", "-H", "Authorization: XQS " + emulator().credential(), "-H",
+                                          "KigyoCode: demo", "-H", "UserPassWord: alice123", "-H",
+                                          "X-Device-Id: dc03DEMODEVICE", base + "/Storage9/TEVPrivateStorage/account/alice"};
+    const auto start = Clock::now();
+    ChildProcess curl(arguments, environmentWith({}), false);
+    const bool signedIn = curl.exited();
+    const double elapsed = millisecondsSince(start);
+    return signedIn ? elapsed : -1;
+}
+
+// The row `scripts/bench` gathers: ours and the anchor in milliseconds (medians), the ratio
+// of ours to the anchor per round (minimum, median, maximum), and the goal, a time of ours.
+void printRow(const char* what, const std::vector<double>& ours, const std::vector<double>& anchor, double goal) {
+    std::vector<double> ratios;
+    for (size_t round = 0; round < ours.size(); ++round) ratios.push_back(ours[round] / anchor[round]);
+    const double middle = median(ours);
+    std::fprintf(stderr, "qvbench-row\t%s\t%.1f\t%.1f\t%.2f\t%.2f\t%.2f\t<= %.0f ms (ours)\t%s\n", what, middle,
+                 median(anchor), *std::min_element(ratios.begin(), ratios.end()), median(ratios),
+                 *std::max_element(ratios.begin(), ratios.end()), goal, middle <= goal ? "yes" : "no");
+}
+
+void report(const char* what, const std::vector<double>& ours, const std::vector<double>& anchor, double goal) {
+    std::fprintf(stderr,
+                 "%s: median %.1f ms (min %.1f, max %.1f, %zu rounds; goal <= %.0f ms: %s), the curl program's sign-in "
+                 "in a fresh process %.1f ms, ratio %.2f\n",
+                 what, median(ours), *std::min_element(ours.begin(), ours.end()),
+                 *std::max_element(ours.begin(), ours.end()), ours.size(), goal, median(ours) <= goal ? "met" : "missed",
+                 median(anchor), median(ours) / median(anchor));
+    printRow(what, ours, anchor, goal);
+}
+
+void BM_ColdStartToLoginScreenAndMainMenuAgainstTheCurlProgram(benchmark::State& state) {
     const pf::TemporarySandbox folder;
     const std::string& work = folder.path();
     if (!pf::FileUtil::writeCrashSafe(work + "/sign-in.script", std::string(kSignInScript))) {
         state.SkipWithError("the script could not be written");
         return;
     }
-    std::vector<double> starts;
-    std::vector<double> signIns;
-    std::vector<double> syncCounts;
+    const int rounds = static_cast<int>(qvbench::workSize(11, 2));
+    std::vector<double> logins, menus, curls, syncCounts;
+    bool failed = false;
     for (auto _ : state) {
-        for (int round = 0; round < kRounds; ++round) {
-            int syncs = 0;
-            starts.push_back(coldStartMilliseconds(work, round, syncs));
-            syncCounts.push_back(syncs);
-            signIns.push_back(curlSignInMilliseconds());
+        // A first launch of each, untimed, so that no round pays for the first page-in alone.
+        failed = launchToMenu(work, -1).menuMilliseconds < 0 || curlProgramSignInMilliseconds() < 0;
+        for (int round = 0; round < rounds && !failed; ++round) {
+            const bool oursFirst = round % 2 == 1;
+            double curl = oursFirst ? 0 : curlProgramSignInMilliseconds();
+            const Launch launch = launchToMenu(work, round);
+            if (oursFirst) curl = curlProgramSignInMilliseconds();
+            failed = launch.menuMilliseconds < 0 || curl < 0;
+            logins.push_back(launch.loginMilliseconds);
+            menus.push_back(launch.menuMilliseconds);
+            curls.push_back(curl);
+            syncCounts.push_back(launch.syncs);
         }
     }
-    if (std::find(starts.begin(), starts.end(), -1.0) != starts.end() ||
-        std::find(signIns.begin(), signIns.end(), -1.0) != signIns.end()) {
-        state.SkipWithError("a cold start or a curl sign-in failed");
+    if (failed) {
+        state.SkipWithError("a cold start or the curl program's sign-in failed");
         return;
     }
-    const double start = median(starts);
-    const double signIn = median(signIns);
-    state.counters["cold_start_ms"] = start;
-    state.counters["curl_sign_in_ms"] = signIn;
-    state.counters["ratio"] = start / signIn;
+    state.counters["login_screen_ms"] = median(logins);
+    state.counters["main_menu_ms"] = median(menus);
+    state.counters["curl_program_ms"] = median(curls);
     state.counters["syncs"] = median(syncCounts);
-    std::fprintf(stderr,
-                 "cold start of the quorvane process to the main menu: median of %d %.1f ms with %.0f syncs (goal <= 10), "
-                 "curl sign-in round trip %.2f ms, ratio %.1f (goal < 300 ms)\n",
-                 kRounds, start, median(syncCounts), signIn, start / signIn);
+    report("cold start to the login screen", logins, curls, kLoginGoalMilliseconds);
+    report("cold start to the main menu after signing in", menus, curls, kMenuGoalMilliseconds);
+    std::fprintf(stderr, "syncs of the launch to the main menu: median %.0f\n", median(syncCounts));
 }
-BENCHMARK(BM_ColdStartOfTheExecutableToMainMenuAgainstCurlSignIn)
+BENCHMARK(BM_ColdStartToLoginScreenAndMainMenuAgainstTheCurlProgram)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->UseRealTime();
