@@ -23,7 +23,7 @@ uint32_t channelOf(float value, int shift) {
 
 RowShrinker::RowShrinker(int sourceWidth, int sourceHeight, int targetWidth, int targetHeight, uint8_t* target,
                          int targetStride)
-    : sourceWidth_(sourceWidth), sourceHeight_(sourceHeight), targetWidth_(targetWidth), targetHeight_(targetHeight),
+    : sourceHeight_(sourceHeight), targetWidth_(targetWidth), targetHeight_(targetHeight),
       target_(target), targetStride_(targetStride), across_(static_cast<size_t>(targetWidth) * 4),
       sum_(static_cast<size_t>(targetWidth) * 4) {
     begin_.reserve(static_cast<size_t>(targetWidth) + 1);

@@ -30,7 +30,6 @@ private:
     void accumulate(float weight);
     void writeTargetRow();
 
-    int sourceWidth_;
     int sourceHeight_;
     int targetWidth_;
     int targetHeight_;
