@@ -1,6 +1,7 @@
 #include "app/MainMenuPhotoImport.h"
 
 #include "common/AlertView.h"
+#include "media/PhotoLibraryAccess.h"
 #include "media/PickedMediaUpload.h"
 #include "media/VeskImagePickerController.h"
 #include "platform/foundation/Localization.h"
@@ -14,7 +15,6 @@ namespace qv {
 
 namespace {
 
-using Status = pf::PhotoAuthorizationStatus;
 
 void alertError(const char* messageKey) {
     AlertView::alertWithTitle(pf::localized("title_error"), pf::localized(messageKey));
@@ -29,25 +29,9 @@ MainMenuPhotoImport::~MainMenuPhotoImport() { waitForUploadTasks(); }
 
 void MainMenuPhotoImport::importPhoto() {
     if (!signIn_ || !signIn_()) return;
-    auto& library = pf::PhotoLibrary::shared();
-    switch (library.authorizationStatus()) {
-        case Status::Denied: alertError("messgae_load_image_setting"); return;
-        case Status::Authorized:
-        case Status::Limited: albumClickStep2(); return;
-        case Status::NotDetermined:
-        case Status::Restricted: break;
-    }
     std::weak_ptr<MainMenuPhotoImport> weak = weak_from_this();
-    library.requestAuthorization([weak](Status answer) {
-        pf::DispatchQueue::main()->async([weak, answer] {
-            auto self = weak.lock();
-            if (!self) return;
-            if (answer == Status::Authorized) {
-                self->albumClickStep2();
-            } else {
-                self->alertAlbumMissing();
-            }
-        });
+    PhotoLibraryAccess::whenGranted([weak] {
+        if (auto self = weak.lock()) self->albumClickStep2();
     });
 }
 

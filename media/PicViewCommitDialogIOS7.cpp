@@ -61,30 +61,16 @@ void PicViewCommitDialogIOS7::build() {
     titleScrollView_ = std::make_shared<pf::ScrollView>();
     titleScrollView_->setDirectionalLockEnabled(true);
     titleScrollView_->setDelegate(std::static_pointer_cast<pf::TextViewDelegate>(self));
-    titleField_ = std::make_shared<pf::TextField>();
-    titleField_->setBorderStyle(pf::TextBorderStyle::Bezel);
-    titleField_->setTag(kTitleFieldTag);
-    titleField_->setBackgroundColor(QVCommon::dynamicWhiteColor());
-    titleField_->setAutocapitalizationType(pf::TextAutocapitalizationType::None);
-    titleField_->setDelegate(self);
-    titleField_->setPlaceholder(pf::localized("message_please_input_title"));
+    titleField_ = bezelField(kTitleFieldTag, "message_please_input_title");
     titleField_->setAccessibilityLabel("message_please_input_title");
     std::weak_ptr<PicViewCommitDialogIOS7> weak = self;
     titleField_->addTarget(pf::ControlEventEditingChanged, [weak](pf::Control&) {
         if (auto dialog = weak.lock()) dialog->TextFieldEditingChangedNotification();
     });
-    if (tablet) titleField_->setFont(pf::Font::systemFont(18));
     titleScrollView_->addSubview(titleField_);
     content->addSubview(titleScrollView_);
 
-    commitField_ = std::make_shared<pf::TextField>();
-    commitField_->setBorderStyle(pf::TextBorderStyle::Bezel);
-    commitField_->setTag(kCommentFieldTag);
-    commitField_->setBackgroundColor(QVCommon::dynamicWhiteColor());
-    commitField_->setAutocapitalizationType(pf::TextAutocapitalizationType::None);
-    commitField_->setDelegate(self);
-    commitField_->setPlaceholder(pf::localized("message_please_input_comment"));
-    if (tablet) commitField_->setFont(pf::Font::systemFont(18));
+    commitField_ = bezelField(kCommentFieldTag, "message_please_input_comment");
 
     txtView_ = std::make_shared<pf::TextView>();
     txtView_->textInputTraits().autocapitalizationType = pf::TextAutocapitalizationType::None;
@@ -95,6 +81,18 @@ void PicViewCommitDialogIOS7::build() {
     commitField_->addSubview(txtView_);
     content->addSubview(commitField_);
     setContainerView(content);
+}
+
+std::shared_ptr<pf::TextField> PicViewCommitDialogIOS7::bezelField(int64_t tag, const char* placeholderKey) {
+    auto field = std::make_shared<pf::TextField>();
+    field->setBorderStyle(pf::TextBorderStyle::Bezel);
+    field->setTag(tag);
+    field->setBackgroundColor(QVCommon::dynamicWhiteColor());
+    field->setAutocapitalizationType(pf::TextAutocapitalizationType::None);
+    field->setDelegate(std::static_pointer_cast<PicViewCommitDialogIOS7>(shared_from_this()));
+    field->setPlaceholder(pf::localized(placeholderKey));
+    if (commonAppDelegate::isIPad()) field->setFont(pf::Font::systemFont(18));
+    return field;
 }
 
 void PicViewCommitDialogIOS7::setTitle(const std::string& heading) { innerLabel_->setText(heading); }

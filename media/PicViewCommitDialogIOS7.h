@@ -71,6 +71,8 @@ public:
 private:
     PicViewCommitDialogIOS7() = default;
     void build();
+    // A bezel field of the dialog: its tag, placeholder, white ground, the dialog as delegate.
+    std::shared_ptr<pf::TextField> bezelField(int64_t tag, const char* placeholderKey);
     // The title field as wide as its text + 20 (at least the scroller), the scroller's content its size.
     void applyTitleWidthRule();
 

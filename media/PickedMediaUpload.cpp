@@ -10,6 +10,7 @@
 #include "media/VeskImagePickerController.h"
 #include "platform/foundation/FileUtil.h"
 #include "platform/time/Clock.h"
+#include "platform/time/DispatchQueue.h"
 #include "storage/StorageServiceLogic.h"
 #include "storage/UploadCommandBuilder.h"
 
@@ -24,7 +25,19 @@ std::string albumUploadFilePath() {
     return folder.empty() ? std::string() : Path::filePathFromPath(folder);
 }
 
+const std::shared_ptr<pf::DispatchQueue>& handOverQueue() {
+    // Leaked on purpose: a hand-over may still run while the process ends.
+    static auto* queue = new std::shared_ptr<pf::DispatchQueue>(pf::DispatchQueue::createSerial("picked-media"));
+    return *queue;
+}
+
 }  // namespace
+
+void PickedMediaUpload::doUploadTaskInBackground(std::vector<pf::Value> finishInfo) {
+    handOverQueue()->async([items = std::move(finishInfo)] { doUploadTask(items); });
+}
+
+void PickedMediaUpload::waitForBackgroundTasks() { handOverQueue()->sync([] {}); }
 
 bool PickedMediaUpload::handOverFile(const std::string& localFile, const std::string& extension,
                                      const std::optional<pf::Date>& createDate) {

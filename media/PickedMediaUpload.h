@@ -8,7 +8,9 @@
 // queue writes the command naming the file's new place before it moves the file there: killed
 // at any instant, the file is where it was or queued, never neither. A missing file is skipped.
 //
-// Any thread: it touches no screen, only the settings, the path operations and the queue.
+// Any thread: it touches no screen, only the settings, the path operations and the queue. The
+// album hands each pick to a process-wide serial queue ("picked-media"), which works on its own
+// copy of the items and ends its work whether or not the screen is still there.
 
 #include "platform/foundation/Date.h"
 #include "platform/foundation/Value.h"
@@ -33,6 +35,11 @@ public:
 
     // Hands one local file over under a new name with the extension; false when the file is
     // missing, no one is signed in or the queue refused it (the file then stays where it was).
+    // doUploadTask on the process-wide serial queue, over the items given (a copy of them).
+    static void doUploadTaskInBackground(std::vector<pf::Value> finishInfo);
+    // Waits until every hand-over queued so far has ended (tests; the end of the process).
+    static void waitForBackgroundTasks();
+
     static bool handOverFile(const std::string& localFile, const std::string& extension,
                              const std::optional<pf::Date>& createDate);
 };

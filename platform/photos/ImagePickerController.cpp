@@ -1,8 +1,10 @@
 #include "platform/photos/ImagePickerController.h"
 
 #include "platform/foundation/Localization.h"
+#include "platform/photos/CameraFeed.h"
 #include "platform/photos/CaptureDevice.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/ScrollView.h"
 
 #include <algorithm>
@@ -15,6 +17,12 @@ constexpr double kBarTop = 20;
 constexpr double kBarHeight = 44;
 constexpr int kColumns = 4;
 constexpr double kSpacing = 4;
+constexpr double kCameraBarHeight = 96;
+constexpr double kShutterSide = 66;
+
+bool offers(const std::vector<std::string>& types, std::string_view type) {
+    return std::find(types.begin(), types.end(), type) != types.end();
+}
 
 Image tileOf(const PhotoAsset& asset, double side) {
     const Image picture = Image::fromFile(asset.path).normalized();
@@ -35,7 +43,88 @@ std::vector<std::string> ImagePickerController::availableMediaTypesForSourceType
     return {std::string(kMediaTypeImage), std::string(kMediaTypeMovie)};
 }
 
+void ImagePickerControllerDelegate::imagePickerDidFinishPickingMediaWithInfo(ImagePickerController& picker,
+                                                                            const ImagePickerMediaInfo& info) {
+    if (info.mediaType == ImagePickerController::kMediaTypeImage) imagePickerDidFinishPicking(picker, info.originalImage);
+}
+
 void ImagePickerController::viewDidLoad() {
+    if (sourceType_ == ImagePickerSourceType::camera) {
+        buildCamera();
+    } else {
+        buildLibraryGrid();
+    }
+}
+
+void ImagePickerController::buildCamera() {
+    view()->setBackgroundColor(Color::black());
+    const Rect bounds = view()->bounds();
+    auto finder = std::make_shared<ImageView>(Rect(0, 0, bounds.size.width, bounds.size.height - kCameraBarHeight));
+    finder->setImage(CameraFeed::peekPicture());
+    finder->setContentMode(ContentMode::ScaleAspectFill);
+    finder->setClipsToBounds(true);
+    view()->addSubview(finder);
+    if (!showsCameraControls_) return;
+
+    std::weak_ptr<ImagePickerController> weak = std::static_pointer_cast<ImagePickerController>(shared_from_this());
+    const double barTop = bounds.size.height - kCameraBarHeight;
+    auto shutter = std::make_shared<Button>(ButtonType::Custom,
+                                            Rect((bounds.size.width - kShutterSide) / 2,
+                                                 barTop + (kCameraBarHeight - kShutterSide) / 2, kShutterSide, kShutterSide));
+    shutter->setBackgroundColor(Color::white());
+    shutter->layer().setCornerRadius(kShutterSide / 2);
+    shutter->setAccessibilityLabel(std::string(kShutterLabel));
+    shutter->addTarget(ControlEventTouchUpInside, [weak](Control&) {
+        if (auto self = weak.lock()) self->takePicture();
+    });
+    view()->addSubview(shutter);
+
+    auto close = std::make_shared<Button>(ButtonType::System, Rect(12, barTop + 28, 72, 40));
+    close->setTitle("Close");
+    close->setTitleColor(Color::white());
+    close->setAccessibilityLabel(std::string(kCameraCancelLabel));
+    close->addTarget(ControlEventTouchUpInside, [weak](Control&) {
+        if (auto self = weak.lock()) self->cancel();
+    });
+    view()->addSubview(close);
+
+    if (offers(mediaTypes_, kMediaTypeImage) && offers(mediaTypes_, kMediaTypeMovie)) {
+        modeButton_ = std::make_shared<Button>(ButtonType::System, Rect(bounds.size.width - 84, barTop + 28, 72, 40));
+        modeButton_->setTitleColor(Color(1, 0.8, 0));
+        modeButton_->setAccessibilityLabel(std::string(kModeLabel));
+        modeButton_->addTarget(ControlEventTouchUpInside, [weak](Control&) {
+            auto self = weak.lock();
+            if (self) self->setCameraCaptureMode(self->captureMode_ == kCaptureModePhoto ? kCaptureModeVideo : kCaptureModePhoto);
+        });
+        view()->addSubview(modeButton_);
+        showCaptureMode();
+    }
+}
+
+void ImagePickerController::setCameraCaptureMode(int mode) {
+    captureMode_ = mode;
+    showCaptureMode();
+}
+
+void ImagePickerController::showCaptureMode() {
+    if (modeButton_) modeButton_->setTitle(captureMode_ == kCaptureModeVideo ? "VIDEO" : "PHOTO");
+}
+
+void ImagePickerController::takePicture() {
+    auto delegate = this->delegate();
+    if (!delegate) return;
+    ImagePickerMediaInfo info;
+    if (captureMode_ == kCaptureModeVideo) {
+        info.mediaType = std::string(kMediaTypeMovie);
+        info.mediaURL = CameraFeed::recordMovie();
+    } else {
+        info.mediaType = std::string(kMediaTypeImage);
+        info.originalImage = CameraFeed::takePicture();
+    }
+    delegate->imagePickerDidFinishPickingMediaWithInfo(*this, info);
+}
+
+void ImagePickerController::buildLibraryGrid() {
     view()->setBackgroundColor(Color::white());
     for (const PhotoAsset& asset : PhotoLibrary::shared().assets()) {
         if (asset.mediaType == PhotoAsset::MediaType::Photo) assets_.push_back(asset);
@@ -70,7 +159,10 @@ void ImagePickerController::viewDidLoad() {
 
 void ImagePickerController::pick(size_t index) {
     if (index >= assets_.size()) return;
-    if (auto delegate = this->delegate()) delegate->imagePickerDidFinishPicking(*this, Image::fromFile(assets_[index].path));
+    ImagePickerMediaInfo info;
+    info.mediaType = std::string(kMediaTypeImage);
+    info.originalImage = Image::fromFile(assets_[index].path);
+    if (auto delegate = this->delegate()) delegate->imagePickerDidFinishPickingMediaWithInfo(*this, info);
 }
 
 void ImagePickerController::cancel() {
