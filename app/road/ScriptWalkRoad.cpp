@@ -8,6 +8,7 @@
 #include "app/road/OfflineWalkSteps.h"
 #include "app/road/AnnotationWalkSteps.h"
 #include "app/road/CallWalkSteps.h"
+#include "app/road/CameraWalkSteps.h"
 #include "app/road/ViewerWalkSteps.h"
 
 #include "CloudServiceSDK/CloudService/CommandFactory.h"
@@ -102,6 +103,7 @@ void fillPhotoLibrary() {
 bool launchDemoDevice(const Context& context) {
     storeServerAddress(context.server);
     fillPhotoLibrary();
+    CameraWalkSteps::fillCameraFeed();
     return launchWithDeviceID(context);
 }
 
@@ -301,6 +303,7 @@ bool walkScript(const Context& context, const std::string& scriptFile) {
     FileMenuWalkSteps::add(options, driver);
     OfflineWalkSteps::add(options, driver, context.server);
     CallWalkSteps::add(options, driver);
+    CameraWalkSteps::add(options);
     options.report = [&driver](const pf::DriverScriptStep& step, bool done, const std::string& detail) {
         using Kind = pf::DriverScriptStep::Kind;
         const bool touch = step.kind == Kind::Drag || step.kind == Kind::Pinch || step.kind == Kind::TapAt;

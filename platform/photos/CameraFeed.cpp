@@ -103,8 +103,9 @@ std::optional<std::string> CameraFeed::recordMovie() {
         source = movies[feed().nextMovie % movies.size()];
         feed().nextMovie = (feed().nextMovie + 1) % movies.size();
     }
-    const std::string target =
-        (std::filesystem::path(Sandbox::tmp()) / ("capture-" + Uuid::make() + ".MOV")).string();
+    const std::string folder = Sandbox::tmp();
+    if (!FileUtil::createDirectories(folder)) return std::nullopt;
+    const std::string target = FileUtil::join(folder, "capture-" + Uuid::make() + ".MOV");
     if (!FileUtil::copy(source, target)) return std::nullopt;
     return target;
 }

@@ -80,7 +80,7 @@ void ImagePickerController::buildCamera() {
     view()->addSubview(shutter);
 
     auto close = std::make_shared<Button>(ButtonType::System, Rect(12, barTop + 28, 72, 40));
-    close->setTitle("Close");
+    close->setTitle("Exit");
     close->setTitleColor(Color::white());
     close->setAccessibilityLabel(std::string(kCameraCancelLabel));
     close->addTarget(ControlEventTouchUpInside, [weak](Control&) {

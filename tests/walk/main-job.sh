@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The main job end to end: the demo walk of scripts/run (app/road/main-job.script) against the
 # emulator program on loopback, in a fresh sandbox. It passes when every line of the walk is
-# done and the album folder on the server holds the two pictures and the movie it imported,
-# under distinct time-form names.
+# done and today's photo folder on the server holds the two pictures and the movie it imported
+# and the photo and the movie the album's camera took, under distinct time-form names.
 #
 #   main-job.sh <quorvane> <quorvane-server> <source folder>
 set -euo pipefail
@@ -17,10 +17,15 @@ listing="$(grep 'do uploads-done' "$work/walk.out")"
 names="$(grep -oE '[0-9]{14}_[0-9]{3}\.(jpg|mov)' <<<"$listing" | sort -u)"
 pictures="$(grep -c '\.jpg$' <<<"$names" || true)"
 movies="$(grep -c '\.mov$' <<<"$names" || true)"
-if [ "$pictures" != 2 ] || [ "$movies" != 1 ]; then
-  echo "expected 2 pictures and 1 movie under distinct time-form names, the server holds: $listing" >&2
+if [ "$pictures" != 3 ] || [ "$movies" != 2 ]; then
+  echo "expected 3 pictures and 2 movies under distinct time-form names, the server holds: $listing" >&2
   exit 1
 fi
+# The album's photo and movie: each asked about (GET) before it was sent (POST) into the dated folder.
+for kind in jpg mov; do
+  grep -qE "^POST /FILE/Photos/[0-9]{4}/[0-9]{2}/[0-9]{2}/[0-9]{14}_[0-9]{3}\.$kind(\?[^ ]*)? 200 " "$work/server.log" ||
+    { echo "the server log shows no POST of a dated .$kind" >&2; exit 1; }
+done
 for expected in 'drag 187 150 187 213 .*face in front tex_title_share.png' 'pinch 3 .*zoomRate -3.16'; do
   grep -q "$expected" "$work/walk.out" || { echo "the cube stretch did not print: $expected" >&2; exit 1; }
 done
@@ -34,7 +39,8 @@ for picture in 01-login settings callmethods-dialog callmethods-off password-dia
     slide-panel slide-panel-list-chosen web-link-form web-link-days web-link-result net-print-list net-print-pages \
     net-print-preview net-print-list-empty offline-settings-before offline-settings-done offline-root \
     offline-my-folder offline-docs offline-settings-after slides-page-5 slides-page-5-marked slides-three-marked slides-saved \
-    slides-q1-review slides-q1-page-3 slides-q1-move-dialog slides-q1-moved slides-q1-saved; do
+    slides-q1-review slides-q1-page-3 slides-q1-move-dialog slides-q1-moved slides-q1-saved \
+    album-folder album-camera album-save-bar album-menu album-comment-dialog album-size-dialog album-movie-question; do
   [ -s "$work/walk/$picture.png" ] || { echo "no picture $picture.png" >&2; exit 1; }
 done
 # The calls: the demo book's number dialled stripped, both calls logged on the server, the
