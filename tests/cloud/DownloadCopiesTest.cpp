@@ -16,18 +16,34 @@
 #include <new>
 #include <thread>
 
+// ThreadSanitizer's runtime brings its own operator new, which this program cannot replace: there
+// the downloads run and are checked, their blocks not watched.
+#if defined(__SANITIZE_THREAD__)
+#define QV_WATCH_ALLOCATIONS 0
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define QV_WATCH_ALLOCATIONS 0
+#endif
+#endif
+#ifndef QV_WATCH_ALLOCATIONS
+#define QV_WATCH_ALLOCATIONS 1
+#endif
+
 namespace {
 
 // Set on the thread being watched only.
 thread_local bool watchingThisThread = false;
 thread_local size_t largestBlockSeen = 0;
 
+#if QV_WATCH_ALLOCATIONS
 void noteBlock(size_t size) {
     if (watchingThisThread && size > largestBlockSeen) largestBlockSeen = size;
 }
+#endif
 
 }  // namespace
 
+#if QV_WATCH_ALLOCATIONS
 void* operator new(size_t size) {
     noteBlock(size);
     if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
@@ -41,6 +57,7 @@ void* operator new[](size_t size) { return ::operator new(size); }
 [[gnu::noinline]] void operator delete(void* block, size_t) noexcept { std::free(block); }
 [[gnu::noinline]] void operator delete[](void* block) noexcept { std::free(block); }
 [[gnu::noinline]] void operator delete[](void* block, size_t) noexcept { std::free(block); }
+#endif
 
 namespace qv {
 namespace {
@@ -49,6 +66,7 @@ namespace {
 // callback is handed.
 constexpr size_t kLibraryChunk = 16 * 1024;
 constexpr size_t kCopiesTestPiece = 1048576;
+constexpr bool kWatchesAllocations = QV_WATCH_ALLOCATIONS != 0;
 
 pf::Bytes copiesTestPattern(size_t size) {
     pf::Bytes bytes(size);
@@ -97,7 +115,9 @@ TEST_F(DownloadCopiesTest, AFileDownloadHoldsNoPieceInMemory) {
     const size_t largest = largestBlockOf(local);
     ASSERT_EQ(result, 1);
     EXPECT_EQ(pf::FileUtil::read(local), content);
-    EXPECT_LE(largest, kLibraryChunk) << "a block of " << largest << " bytes held the data on its way";
+    if (kWatchesAllocations) {
+        EXPECT_LE(largest, kLibraryChunk) << "a block of " << largest << " bytes held the data on its way";
+    }
 }
 
 TEST_F(DownloadCopiesTest, AnOfflineCopyIsWrittenInPlaceAfterItsHead) {
@@ -110,7 +130,9 @@ TEST_F(DownloadCopiesTest, AnOfflineCopyIsWrittenInPlaceAfterItsHead) {
     ASSERT_EQ(written->size(), head.size() + content.size());
     EXPECT_EQ(std::string(written->begin(), written->begin() + static_cast<ptrdiff_t>(head.size())), head);
     EXPECT_TRUE(std::equal(content.begin(), content.end(), written->begin() + static_cast<ptrdiff_t>(head.size())));
-    EXPECT_LE(largest, kLibraryChunk);
+    if (kWatchesAllocations) {
+        EXPECT_LE(largest, kLibraryChunk);
+    }
 }
 
 }  // namespace
