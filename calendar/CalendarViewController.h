@@ -1,17 +1,149 @@
 #pragma once
-// The calendar: months, days and schedules.
-// Not built yet: a placeholder screen titled with its name. It registers itself with the
-// application delegate (commonAppDelegate::calendarController, held weakly) once its view is
-// made, which is when the menu pushes it. Main thread only.
+// The month calendar: the month header (arrows and title) in the navigation bar, the weekday
+// band, six weeks of day cells Monday first with today's picture, morning and afternoon marks
+// and the cursor on the selected day, the selected day's label and its events below. The
+// month, the selected day, today and the marks live in the data hub (CalendarMonthModel); the
+// screen decides when the hub loads from the server, in which order, and what the person is
+// told. The year and month picker is an overlay the screen adds to the window once, when its
+// views are made, and removes when it is released.
+//
+// Loads (synchronous, under the activity overlay, the main loop turning):
+//   appearance (hub's noNeedRefresh NO or saveSucceed YES): events, month marks; combined alert
+//   month change: month marks (alert) → grid → header → events (alert) and the day's log
+//   day change: grid → events (alert) and the day's log
+// Result alerts of one load: 1, 4, 9, 17 nothing; 3 the network alert; else get_event_failed.
+// Main thread only; registers itself with the application delegate (weakly).
 
-#include "screens/PlaceholderScreen.h"
+#include "calendar/TqScrollView.h"
+#include "config/CalendarMonthModel.h"
+#include "screens/QVViewController.h"
+
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/TableViewDataSource.h"
+#include "platform/ui/TableViewDelegate.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace pf {
+class Button;
+class ImageView;
+class Label;
+class SegmentedControl;
+class TableView;
+class View;
+}  // namespace pf
 
 namespace qv {
 
-class CalendarViewController : public PlaceholderScreen {
+class CalendarDataManager;
+class CalendarDayButton;
+
+class CalendarViewController : public QVViewController,
+                               public CalendarDelegate,
+                               public pf::TableViewDataSource,
+                               public pf::TableViewDelegate {
 public:
+    static constexpr int64_t kWeekdayTagFirst = 3330;  // Monday; Sunday is 3336
+    static constexpr int64_t kMenuSheetTag = 1900;
+    static constexpr int64_t kMenuToday = 1;
+    static constexpr double kHeaderArrowWidth = 42;
+    static constexpr double kHeaderTitleWidth = 120;
+    // The picker's prompt band and strip.
+    static constexpr double kPickerBandTop = 176;
+    static constexpr double kPickerStripTop = 200;
+    static constexpr const char* kPickerAnimation = "SHOW YEAR DATE";
+    static constexpr double kPickerFadeSeconds = 0.5;
+
     CalendarViewController();
-    void viewDidLoad() override;
+    ~CalendarViewController() override;
+
+    void loadView() override;
+    void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
+
+    // ---- the person's actions
+    void toggleCalendarButton(CalendarDayButton& cell);
+    // The month header's segment: 0 the month before, 1 the picker, 2 the month after.
+    void changeYearMonth(int64_t segment);
+    void goToday();
+    void menuAction();
+    // The menu's entries by index (tag kMenuSheetTag): 1 goes to today; the others open the
+    // day pages, the editor and the folders of the date, which are not built yet.
+    void actionSheetTag(int64_t tag, int64_t buttonIndex);
+
+    // ---- the picker
+    void closeChangeYearMonth();
+    void changeYearMonthOver(int64_t pageIndex) override;
+
+    // ---- redraws
+    void refreshEventView();
+    void refreshYearMonth();
+    void refreshEventTitle();
+    void refreshImageFromRegion();
+    void needRefreshWhenExitCalendarEventView() { isNeedRefresh_ = true; }
+
+    // ---- the event list
+    int64_t numberOfSectionsInTableView(pf::TableView& table) override;
+    int64_t numberOfRowsInSection(pf::TableView& table, int64_t section) override;
+    std::shared_ptr<pf::TableViewCell> cellForRowAtIndexPath(pf::TableView& table, pf::IndexPath indexPath) override;
+
+    // The alert one load's result asks for ("Network Error", "warning" or nothing).
+    static void showResultAlert(int64_t result);
+
+    // ---- what tests and the walk look at
+    const CalendarMonthModel::DayButtons& dicdailyBtn() const { return dicdailyBtn_; }
+    std::shared_ptr<CalendarDayButton> cellAt(int64_t index) const;
+    const std::shared_ptr<pf::SegmentedControl>& segmentedControl() const { return segmentedControl_; }
+    const std::shared_ptr<pf::Label>& eventTitle() const { return eventTitle_; }
+    const std::shared_ptr<pf::TableView>& eventList() const { return eventList_; }
+    std::shared_ptr<pf::ImageView> weekdayView(int64_t column) const;
+    int32_t curTRegion() const { return curTRegion_; }
+    const std::string& viewID() const { return viewID_; }
+    bool isNeedRefresh() const { return isNeedRefresh_; }
+    const std::shared_ptr<pf::View>& datePickerBack() const { return datePickerBack_; }
+    const std::shared_ptr<TqScrollView>& datePickView() const { return datePickView_; }
+    const std::shared_ptr<pf::Button>& dateClose() const { return dateClose_; }
+
+private:
+    void initialize();
+    // The hub refills the 42 cells (today from the clock); no request.
+    void redrawGrid();
+    std::shared_ptr<CalendarViewController> self();
+    void buildMonthHeader();
+    void buildWeekdayHeader(double side, double left);
+    void buildDayCells(double side, double left);
+    void buildEventViews();
+    void buildPicker();
+    void openPicker();
+    void fadePicker(double from, double to);
+    // The month has changed in the hub: marks, grid, header, the day's events.
+    void afterMonthChange();
+    void reloadOnAppearance();
+    void moveCursorTo(int64_t index);
+    std::vector<std::shared_ptr<class CalendarEventInfo>> events() const;
+    static std::shared_ptr<CalendarDataManager> hub();
+
+    bool initialized_ = false;
+    std::string viewID_;
+    CalendarMonthModel::DayButtons dicdailyBtn_;
+    std::map<std::string, std::shared_ptr<pf::ImageView>> dicdayTitle_;
+    std::shared_ptr<pf::View> dayTitleBack_;
+    std::shared_ptr<pf::SegmentedControl> segmentedControl_;
+    std::shared_ptr<pf::Label> eventTitle_;
+    std::shared_ptr<pf::TableView> eventList_;
+    int32_t curTRegion_ = 0;
+    bool isNeedRefresh_ = false;
+    std::shared_ptr<pf::View> datePickerBack_;
+    std::shared_ptr<pf::View> dateTransit_;
+    std::shared_ptr<pf::View> dateTitleBack_;
+    std::shared_ptr<pf::Label> dateTitleText_;
+    std::shared_ptr<pf::Button> dateClose_;
+    std::shared_ptr<TqScrollView> datePickView_;
+    std::vector<pf::ScopedObserver> observers_;
 };
 
 }  // namespace qv

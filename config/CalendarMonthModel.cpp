@@ -168,13 +168,17 @@ int64_t CalendarMonthModel::readEventSummary(const EventSummaryReader& read) {
     updateMonthInfoWithYearMonth(next, currentYear, currentMonth + 1);
     updateMonthInfoWithYearMonth(previous, currentYear, currentMonth - 1);
 
-    int64_t result = read(monthSuffix(currentYear, currentMonth), isHaveMorningEvent, isHaveAfternoonEvent);
-    const int64_t nextResult = read(monthSuffix(next.year, next.month), isHaveNextMorningEvent, isHaveNextAfternoonEvent);
-    if (result == 1) result = nextResult;
-    const int64_t previousResult =
-        read(monthSuffix(previous.year, previous.month), isHavePrevMorningEvent, isHavePrevAfternoonEvent);
-    if (result == 1) result = previousResult;
-    return result;
+    // 4 (cancelled), 9 (not found) and 17 (calendar off) say nothing: a month the server has
+    // no answer for must not hide a failure of another month.
+    const auto isQuiet = [](int64_t result) { return result == 1 || result == 4 || result == 9 || result == 17; };
+    int64_t answer = 1;
+    const auto note = [&](int64_t result) {
+        if (answer == 1 || (isQuiet(answer) && !isQuiet(result))) answer = result;
+    };
+    note(read(monthSuffix(currentYear, currentMonth), isHaveMorningEvent, isHaveAfternoonEvent));
+    note(read(monthSuffix(next.year, next.month), isHaveNextMorningEvent, isHaveNextAfternoonEvent));
+    note(read(monthSuffix(previous.year, previous.month), isHavePrevMorningEvent, isHavePrevAfternoonEvent));
+    return answer;
 }
 
 }  // namespace qv

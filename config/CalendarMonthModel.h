@@ -51,7 +51,8 @@ public:
     void redrawCalendar(const DayButtons& buttons);
 
     // Reads the marks of the current, the next and the previous month, in that order, and
-    // answers the first result other than 1 (1 when all succeed).
+    // answers the first result that is not 1, 4, 9 or 17; without one, the first that is not 1
+    // (1 when all succeed).
     int64_t readEventSummary(const EventSummaryReader& read);
 
     TodayInfo todayInfo;

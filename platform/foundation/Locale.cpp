@@ -1,5 +1,6 @@
 #include "platform/foundation/Locale.h"
 
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/TextUtil.h"
 
 #include <cstdlib>
@@ -65,11 +66,18 @@ std::string Locale::currentIdentifier() {
 }
 
 void Locale::setCurrentIdentifier(std::string id) {
-    std::lock_guard guard(localeLock);
-    if (id.empty()) {
-        identifier.reset();
-    } else {
-        identifier = std::move(id);
+    const std::string before = currentIdentifier();
+    {
+        std::lock_guard guard(localeLock);
+        if (id.empty()) {
+            identifier.reset();
+        } else {
+            identifier = std::move(id);
+        }
+    }
+    // Outside the lock: an observer reads the new identifier.
+    if (currentIdentifier() != before) {
+        NotificationCenter::defaultCenter().post(std::string(kCurrentLocaleDidChangeNotification));
     }
 }
 

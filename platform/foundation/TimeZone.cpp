@@ -2,6 +2,7 @@
 
 #include "platform/foundation/IcuText.h"
 #include "platform/foundation/IcuTime.h"
+#include "platform/foundation/NotificationCenter.h"
 
 #include <unicode/gregocal.h>
 
@@ -53,16 +54,34 @@ std::string TimeZone::defaultIdentifier() {
     return *chosenZone;
 }
 
+namespace {
+
+// Outside the zone lock: observers read the new zone.
+void postZoneChange(const std::string& before) {
+    if (TimeZone::defaultIdentifier() == before) return;
+    NotificationCenter::defaultCenter().post(std::string(kSystemTimeZoneDidChangeNotification));
+}
+
+}  // namespace
+
 bool TimeZone::setDefault(const std::string& identifier) {
     if (!isKnown(identifier)) return false;
-    std::lock_guard guard(zoneLock);
-    chosenZone = identifier;
+    const std::string before = defaultIdentifier();
+    {
+        std::lock_guard guard(zoneLock);
+        chosenZone = identifier;
+    }
+    postZoneChange(before);
     return true;
 }
 
 void TimeZone::resetDefault() {
-    std::lock_guard guard(zoneLock);
-    chosenZone.reset();
+    const std::string before = defaultIdentifier();
+    {
+        std::lock_guard guard(zoneLock);
+        chosenZone.reset();
+    }
+    postZoneChange(before);
 }
 
 bool TimeZone::isKnown(const std::string& identifier) { return knownZone(identifier) != nullptr; }

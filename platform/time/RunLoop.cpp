@@ -352,7 +352,10 @@ bool RunLoop::runUntil(const std::function<bool()>& done, double timeoutSeconds,
             double next = nextDelayedDispatchDate();
             {
                 std::lock_guard lock(mutex_);
-                next = std::min(next, nextTimerDate());
+                // Passive timers never pull the clock forward.
+                for (const auto& timer : timers_) {
+                    if (timer->isValid() && !timer->isPassive()) next = std::min(next, timer->fireDate());
+                }
             }
             // Something already due is another thread's to run: wait for it below.
             if (std::isfinite(next) && next > clock->now()) {

@@ -43,6 +43,11 @@ public:
     // a drawing timer that found nothing new to draw leaves the window asleep.
     void setQuiet(bool quiet) { quiet_ = quiet; }
     bool isQuiet() const { return quiet_; }
+    // A passive timer fires once the clock has reached its date, but an idle test loop on a
+    // virtual clock never jumps the clock to it (RunLoop::runUntil): a far watch, such as the
+    // end of the day, does not pull every waiting test a day ahead.
+    void setPassive(bool passive) { passive_ = passive; }
+    bool isPassive() const { return passive_; }
 
     // Used by RunLoop: the timer is due at `now`; advances or invalidates it and returns
     // whether the callback should run.
@@ -63,6 +68,7 @@ private:
     double fireDate_;
     bool valid_ = true;
     std::atomic<bool> quiet_{false};
+    std::atomic<bool> passive_{false};
     std::weak_ptr<RunLoop> loop_;
 
     friend class RunLoop;

@@ -1,6 +1,7 @@
 #include "platform/ui/Application.h"
 
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/SignificantTimeWatch.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
@@ -25,6 +26,13 @@ void forEachController(const std::shared_ptr<ViewController>& controller,
     visit(*controller);
     for (const auto& child : controller->childViewControllers()) forEachController(child, visit);
     if (controller->parentViewController() == nullptr) forEachController(controller->presentedViewController(), visit);
+}
+
+// Posts kApplicationSignificantTimeChangeNotification (local midnight on pf::Clock, a new
+// device zone) from the first activation until the next reset. Leaked on purpose.
+std::shared_ptr<SignificantTimeWatch>& timeWatch() {
+    static auto* watch = new std::shared_ptr<SignificantTimeWatch>;
+    return *watch;
 }
 
 }  // namespace
@@ -57,6 +65,10 @@ void Application::resignActive() {
 void Application::becomeActive() {
     if (state_ == ApplicationState::Active) return;
     state_ = ApplicationState::Active;
+    if (!timeWatch()) {
+        timeWatch() = SignificantTimeWatch::start(
+            [this] { post(kApplicationSignificantTimeChangeNotification); });
+    }
     if (delegate_) delegate_->applicationDidBecomeActive(*this);
     post(kApplicationDidBecomeActiveNotification);
 }
@@ -185,6 +197,7 @@ void Application::receiveRemoteNotification(const Value& userInfo) {
 
 void Application::reset() {
     for (const auto& window : windows_) window->endEditing(true);
+    timeWatch().reset();
     *this = Application();
 }
 

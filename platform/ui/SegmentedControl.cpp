@@ -13,12 +13,12 @@ constexpr double kTitlePadding = 24;
 }  // namespace
 
 SegmentedControl::SegmentedControl(std::vector<std::string> titles) {
-    for (auto& title : titles) segments_.push_back({std::move(title), {}, true, 0});
+    for (auto& title : titles) segments_.push_back({std::move(title), {}, true, 0, nullptr});
     sizeToFit();
 }
 
 SegmentedControl::SegmentedControl(std::vector<Image> images) {
-    for (auto& image : images) segments_.push_back({{}, std::move(image), true, 0});
+    for (auto& image : images) segments_.push_back({{}, std::move(image), true, 0, nullptr});
     sizeToFit();
 }
 
@@ -29,24 +29,28 @@ void SegmentedControl::setSelectedSegmentIndex(int64_t index) {
 
 void SegmentedControl::insertSegmentWithTitle(const std::string& title, size_t index, bool) {
     index = std::min(index, segments_.size());
-    segments_.insert(segments_.begin() + static_cast<ptrdiff_t>(index), Segment{title, {}, true, 0});
+    segments_.insert(segments_.begin() + static_cast<ptrdiff_t>(index), Segment{title, {}, true, 0, nullptr});
     if (selected_ >= static_cast<int64_t>(index)) ++selected_;
 }
 
 void SegmentedControl::insertSegmentWithImage(const Image& image, size_t index, bool) {
     index = std::min(index, segments_.size());
-    segments_.insert(segments_.begin() + static_cast<ptrdiff_t>(index), Segment{{}, image, true, 0});
+    segments_.insert(segments_.begin() + static_cast<ptrdiff_t>(index), Segment{{}, image, true, 0, nullptr});
     if (selected_ >= static_cast<int64_t>(index)) ++selected_;
 }
 
 void SegmentedControl::removeSegmentAtIndex(size_t index, bool) {
     if (index >= segments_.size()) return;
+    if (segments_[index].marker) segments_[index].marker->removeFromSuperview();
     segments_.erase(segments_.begin() + static_cast<ptrdiff_t>(index));
     if (selected_ == static_cast<int64_t>(index)) selected_ = kNoSegment;
     else if (selected_ > static_cast<int64_t>(index)) --selected_;
 }
 
 void SegmentedControl::removeAllSegments() {
+    for (const auto& segment : segments_) {
+        if (segment.marker) segment.marker->removeFromSuperview();
+    }
     segments_.clear();
     selected_ = kNoSegment;
 }
@@ -105,11 +109,33 @@ int64_t SegmentedControl::segmentAtPoint(Point point) const {
     return kNoSegment;
 }
 
+void SegmentedControl::setAccessibilityLabel(std::string label, size_t index) {
+    if (index >= segments_.size()) return;
+    auto& marker = segments_[index].marker;
+    if (!marker) {
+        marker = std::make_shared<View>();
+        marker->setUserInteractionEnabled(false);
+        marker->setBackgroundColor(Color::clear());
+        addSubview(marker);
+    }
+    marker->setAccessibilityLabel(std::move(label));
+    setNeedsLayout();
+}
+
+void SegmentedControl::layoutSubviews() {
+    for (size_t index = 0; index < segments_.size(); ++index) {
+        if (segments_[index].marker) segments_[index].marker->setFrame(rectForSegmentAtIndex(index));
+    }
+}
+
 void SegmentedControl::tappedAt(Point location) {
     const int64_t index = segmentAtPoint(location);
     if (index == kNoSegment || !segments_[static_cast<size_t>(index)].enabled) return;
     if (momentary_) {
+        // The action reads the tapped segment; the control keeps no selection after it.
+        selected_ = index;
         sendActionsForControlEvents(ControlEventValueChanged);
+        selected_ = kNoSegment;
         return;
     }
     if (index == selected_) return;

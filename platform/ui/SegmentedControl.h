@@ -1,10 +1,13 @@
 #pragma once
 // Segments side by side, each with a title or an image; a tap selects a segment and sends value
-// changed (momentary controls send it on every tap and keep no selection).
+// changed (momentary controls send it on every tap, with the tapped segment selected while the
+// actions run, and keep no selection). A segment may carry an accessibility label of its own,
+// so that a person's script finds and taps it by that label.
 
 #include "platform/graphics/Image.h"
 #include "platform/ui/Control.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -35,6 +38,9 @@ public:
     bool isEnabledForSegmentAtIndex(size_t index) const;
     void setEnabled(bool enabled, size_t index);
     using Control::setEnabled;
+    void setAccessibilityLabel(std::string label, size_t index);
+    using View::setAccessibilityLabel;
+    void layoutSubviews() override;
     double widthForSegmentAtIndex(size_t index) const;
     // 0: shared evenly with the other segments of width 0.
     void setWidth(double width, size_t index);
@@ -55,6 +61,7 @@ private:
         Image image;
         bool enabled = true;
         double width = 0;
+        std::shared_ptr<View> marker;  // carries the segment's accessibility label, over the segment
     };
     std::vector<Segment> segments_;
     int64_t selected_ = kNoSegment;

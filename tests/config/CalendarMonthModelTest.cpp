@@ -228,8 +228,10 @@ TEST_F(MonthModel, EventSummaryReadsCurrentNextPreviousAndAnswersTheFirstFailure
     EXPECT_TRUE(model.isHaveNextMorningEvent[0]);
     EXPECT_TRUE(model.isHavePrevMorningEvent[0]);
 
-    const std::vector<std::vector<int64_t>> failures = {{3, 1, 4}, {1, 5, 2}, {1, 1, 6}};
-    const int64_t expected[] = {3, 5, 6};
+    // A quiet answer (4, 9, 17) of one month never hides a failure of another.
+    const std::vector<std::vector<int64_t>> failures = {{3, 1, 4}, {1, 5, 2}, {1, 1, 6}, {9, 1, 500},
+                                                        {4, 9, 1},  {17, 3, 9}, {9, 9, 9}};
+    const int64_t expected[] = {3, 5, 6, 500, 4, 3, 9};
     for (size_t i = 0; i < failures.size(); ++i) {
         suffixes.clear();
         answers = failures[i];
