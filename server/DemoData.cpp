@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <optional>
 
@@ -224,6 +225,35 @@ std::string recordBody(const std::string& root, const Fields& fields) {
     return body + "</" + root + ">";
 }
 
+// The demo calendar, from the server's start day (local time): "Founders day" all day and
+// "Morning sync" 09:00–10:00 that day, "Review" 14:00–15:00 two days later.
+void addEvents(RecordServices& records, const std::string& companyId, const std::string& owner, int64_t nowMs) {
+    const auto event = [&](int64_t daysLater, int beginHour, int endHour, bool allDay, const std::string& text) {
+        const std::time_t seconds = static_cast<std::time_t>(nowMs / 1000 + daysLater * 86'400);
+        std::tm day{};
+        localtime_r(&seconds, &day);
+        const std::string year = std::to_string(day.tm_year + 1900);
+        const std::string month = std::to_string(day.tm_mon + 1);
+        const std::string date = std::to_string(day.tm_mday);
+        char place[64];
+        std::snprintf(place, sizeof place, "%04d/%02d/%02d/%s", day.tm_year + 1900, day.tm_mon + 1, day.tm_mday,
+                      beginHour < 12 ? "AM" : "PM");
+        std::string body = "<CalendarEventInfo>";
+        for (const auto& [name, value] :
+             Fields{{"startyear", year}, {"startmonth", month}, {"startday", date}, {"endyear", year},
+                    {"endmonth", month}, {"endday", date}, {"beginHour", std::to_string(beginHour)},
+                    {"endHour", std::to_string(endHour)}, {"beginMin", "0"}, {"endMin", "0"},
+                    {"isAllday", allDay ? "1" : "0"}}) {
+            body += "<" + name + " type=\"integer\">" + value + "</" + name + ">";
+        }
+        body += "<eventDetail type=\"string\">" + wire::xmlEscape(text) + "</eventDetail><position/></CalendarEventInfo>";
+        (void)records.schedule().seed(companyId, owner, place, body);
+    };
+    event(0, 0, 0, true, "Founders day");
+    event(0, 9, 10, false, "Morning sync");
+    event(2, 14, 15, false, "Review");
+}
+
 }  // namespace
 
 void DemoData::addRecords(RecordServices& records, ObjectStore& store, const ServerConfig& config) {
@@ -258,6 +288,7 @@ void DemoData::addRecords(RecordServices& records, ObjectStore& store, const Ser
     };
     call("callin", 26 * kHourMs, "山田 太郎", "03-1111-2222", "0");
     call("callout", 2 * kHourMs, "Tanaka", "03-2222-3333", "0");
+    addEvents(records, company.id, first, now);
 }
 
 }  // namespace qvserver

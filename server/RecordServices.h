@@ -35,6 +35,7 @@ public:
     [[nodiscard]] PhoneBookRecords& contacts() { return contacts_; }
     [[nodiscard]] PhoneBookRecords& groups() { return groups_; }
     [[nodiscard]] CallRecords& calls() { return calls_; }
+    [[nodiscard]] ScheduleRecords& schedule() { return schedule_; }
 
 private:
     ScheduleRecords schedule_;

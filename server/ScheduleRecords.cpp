@@ -33,6 +33,13 @@ std::string datePlace(const std::vector<std::string>& parts, std::size_t count) 
 
 }  // namespace
 
+std::optional<std::string> ScheduleRecords::seed(const std::string& companyId, const std::string& owner,
+                                                 const std::string& place, const std::string& body) {
+    auto children = RecordXml::parse(body, kEventRoot);
+    if (!children) return std::nullopt;
+    return shelf_.addAs(companyId, owner, place, std::move(*children));
+}
+
 bool ScheduleRecords::handle(const HttpRequest& request, const std::string& path, const WirePaths& paths,
                              HttpResponse& response) {
     if (path != kRoot && !wire::startsWith(path, std::string(kRoot) + "/")) return false;

@@ -9,6 +9,7 @@
 // A body that is not XML or has another root is 400 InvalidArgument. Each write is noted in
 // the activity log with Type "schedule" and act "add", "mod" or "del". Thread-safe.
 
+#include <optional>
 #include <string>
 
 #include "server/HttpRequest.h"
@@ -24,6 +25,11 @@ public:
     static constexpr std::string_view kRoot = "/SCHEDULE";
 
     explicit ScheduleRecords(ServiceContext& context) : context_(context), shelf_("E") {}
+
+    // An event of a user's put straight in (demo data): `place` is "yyyy/MM/dd/AM" or "…/PM",
+    // `body` the event's XML. Nothing for a body that is not an event.
+    std::optional<std::string> seed(const std::string& companyId, const std::string& owner, const std::string& place,
+                                    const std::string& body);
 
     // False when the path is not of this family.
     bool handle(const HttpRequest& request, const std::string& path, const WirePaths& paths, HttpResponse& response);

@@ -7,6 +7,7 @@
 #include "app/road/FileMenuWalkSteps.h"
 #include "app/road/OfflineWalkSteps.h"
 #include "app/road/AnnotationWalkSteps.h"
+#include "app/road/CalendarWalkSteps.h"
 #include "app/road/CallWalkSteps.h"
 #include "app/road/CameraWalkSteps.h"
 #include "app/road/ViewerWalkSteps.h"
@@ -304,6 +305,7 @@ bool walkScript(const Context& context, const std::string& scriptFile) {
     OfflineWalkSteps::add(options, driver, context.server);
     CallWalkSteps::add(options, driver);
     CameraWalkSteps::add(options);
+    CalendarWalkSteps::add(options, driver);
     options.report = [&driver](const pf::DriverScriptStep& step, bool done, const std::string& detail) {
         using Kind = pf::DriverScriptStep::Kind;
         const bool touch = step.kind == Kind::Drag || step.kind == Kind::Pinch || step.kind == Kind::TapAt;

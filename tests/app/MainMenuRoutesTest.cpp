@@ -58,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, MainMenuRowTest,
                                            RouteCase{"word_binder", "BinderViewController"},
                                            RouteCase{"word_memo_book", "MemoViewController"},
                                            RouteCase{"button_recorder", "RecorderViewController"},
-                                           RouteCase{"word_calendar", "CalendarViewController"},
+                                           RouteCase{"word_calendar", "word_calendar"},
                                            RouteCase{"word_phone_book", "PhoneBookTabBarController"}),
                          [](const ::testing::TestParamInfo<RouteCase>& p) { return std::string(p.param.screen); });
 

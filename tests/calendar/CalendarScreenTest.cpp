@@ -47,6 +47,7 @@ TEST_F(CalendarScreenTest, AppearanceLoadsInOrderAndFillsTheGrid) {
     EXPECT_EQ(screen->eventTitle()->text(), "1/1");
     EXPECT_EQ(screen->weekdayView(0)->tag(), CalendarViewController::kWeekdayTagFirst);
     EXPECT_EQ(rowTexts(), std::vector<std::string>{"custom_date_format3"});
+    snapshot("month");
 }
 
 TEST_F(CalendarScreenTest, ASecondAppearanceLoadsOnlyAfterASave) {
@@ -253,6 +254,7 @@ TEST_F(CalendarScreenTest, ThePickerOpensCentredAndATapPicksThePageUnderTheFinge
     EXPECT_TRUE(pf::Driver::isVisible(*strip));
     EXPECT_EQ(strip->contentSize(), pf::Size(3600, 68));
     EXPECT_EQ(strip->contentOffset(), pf::Point(1200, 0)) << "January 2026 is page 12 of 2025–2027";
+    snapshot("picker");
     EXPECT_EQ(pf::Animation::records().back().name, "SHOW YEAR DATE");
 
     server->recorder().clear();

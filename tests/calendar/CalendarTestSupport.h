@@ -12,6 +12,8 @@
 #include "platform/foundation/Locale.h"
 #include "platform/foundation/TimeZone.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/foundation/FileUtil.h"
+#include "platform/ui/Renderer.h"
 #include "platform/ui/TableViewCell.h"
 
 #include <memory>
@@ -96,6 +98,15 @@ protected:
     }
     static std::string logTarget(const std::string& day) {
         return "GET /LOG/" + day + "?except=get%7Clocal%7Cbinder%7Cchat&max=50";
+    }
+
+    // The window drawn into the test output folder, to be looked at.
+    void snapshot(const std::string& name) {
+        driver.settle();
+        const std::string folder(QV_SCREENSHOT_DIR);
+        ASSERT_TRUE(pf::FileUtil::createDirectories(folder));
+        pf::Error error;
+        ASSERT_TRUE(pf::Renderer::writePNG(*window, folder + "/" + name + ".png", 2, &error)) << error.message;
     }
 
     std::shared_ptr<CalendarViewController> screen;

@@ -1,6 +1,9 @@
 #include "support/UiTest.h"
 
+#include "platform/foundation/Locale.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/TimeZone.h"
+#include "platform/time/RunLoop.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
@@ -116,6 +119,51 @@ TEST_F(ApplicationTest, ScrollViewZoomsWithinItsRange) {
     scroller.zoomToRect(pf::Rect(50, 100, 50, 100), false);
     EXPECT_EQ(scroller.zoomScale(), 2);
     EXPECT_EQ(scroller.contentOffset(), (pf::Point{100, 200}));
+}
+
+}  // namespace
+
+namespace {
+
+// Midnight on the clock and a new device zone are significant time changes; a test waiting
+// idle is never pulled to midnight; a locale change is posted once, with the new identifier.
+TEST_F(ApplicationTest, SignificantTimeAndLocaleChangesArePosted) {
+    ASSERT_TRUE(pf::TimeZone::setDefault("Asia/Tokyo"));
+    clock_->set(1767225600.0);  // 2026-01-01 09:00 in Tokyo
+    auto& center = pf::NotificationCenter::defaultCenter();
+    int significant = 0;
+    std::vector<std::string> locales;
+    pf::ScopedObserver time(center, center.addObserver(std::string(pf::kApplicationSignificantTimeChangeNotification),
+                                                       [&](const pf::Notification&) { ++significant; }));
+    pf::ScopedObserver locale(center, center.addObserver(std::string(pf::kCurrentLocaleDidChangeNotification),
+                                                         [&](const pf::Notification&) {
+                                                             locales.push_back(pf::Locale::currentIdentifier());
+                                                         }));
+    Application::shared().becomeActive();
+
+    EXPECT_FALSE(pf::RunLoop::main()->runUntil([] { return false; }, 0.05));
+    EXPECT_EQ(clock_->now(), 1767225600.0) << "the midnight watch does not move an idle test's clock";
+    clock_->advance(15 * 3600 - 1);
+    pf::RunLoop::main()->runPending();
+    EXPECT_EQ(significant, 0);
+    clock_->advance(1);
+    pf::RunLoop::main()->runPending();
+    EXPECT_EQ(significant, 1) << "midnight";
+    clock_->advance(24 * 3600);
+    pf::RunLoop::main()->runPending();
+    EXPECT_EQ(significant, 2) << "the next midnight";
+
+    ASSERT_TRUE(pf::TimeZone::setDefault("Europe/Paris"));
+    EXPECT_EQ(significant, 3) << "a new zone";
+    ASSERT_TRUE(pf::TimeZone::setDefault("Europe/Paris"));
+    EXPECT_EQ(significant, 3) << "the same zone";
+
+    pf::Locale::setCurrentIdentifier("en_GB");
+    pf::Locale::setCurrentIdentifier("en_GB");
+    pf::Locale::setCurrentIdentifier("ja_JP");
+    EXPECT_EQ(locales, (std::vector<std::string>{"en_GB", "ja_JP"}));
+    pf::Locale::setCurrentIdentifier("");
+    pf::TimeZone::resetDefault();
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <ctime>
 #include <regex>
 
 #include "server/DemoData.h"
+#include "server/RecordServices.h"
 #include "server/Server.h"
 #include "server/WirePaths.h"
 #include "support/TempFolder.h"
@@ -67,6 +69,23 @@ TEST(DemoData, DemoUserSignsInAndSeesDocumentsWithPagesAndThumbnails) {
     const auto plans = client.Get("/SHAREFOLDER/Team/Plans", headers);
     ASSERT_EQ(plans->status, 200);
     EXPECT_NE(plans->body.find("<lockUserId>bob</lockUserId>"), std::string::npos) << "the roadmap is bob's to edit";
+    // The demo calendar: the start day's two events, and the review two days later.
+    DemoData::addRecords(server.records(), server.store(), server.config());
+    const auto dayPath = [](int daysLater) {
+        const std::time_t seconds = std::time(nullptr) + daysLater * 86'400;
+        std::tm day{};
+        localtime_r(&seconds, &day);
+        char path[64];
+        std::snprintf(path, sizeof path, "/SCHEDULE/%04d/%02d/%02d", day.tm_year + 1900, day.tm_mon + 1, day.tm_mday);
+        return std::string(path);
+    };
+    const auto startDay = client.Get(dayPath(0), headers);
+    ASSERT_EQ(startDay->status, 200);
+    EXPECT_NE(startDay->body.find("Founders day"), std::string::npos);
+    EXPECT_NE(startDay->body.find("Morning sync"), std::string::npos);
+    const auto review = client.Get(dayPath(2), headers);
+    EXPECT_NE(review->body.find(">14</beginHour>"), std::string::npos) << review->body;
+    EXPECT_NE(client.Get(dayPath(0).substr(0, 17), headers)->body.find("<Day>"), std::string::npos);
     // A second start on the same data adds nothing twice.
     DemoData::populate(server.store(), server.config());
     EXPECT_EQ(client.Get("/FOLDER/Docs", headers)->body.size(), docs->body.size());

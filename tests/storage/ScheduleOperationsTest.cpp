@@ -132,10 +132,12 @@ TEST_F(ScheduleOperationsTest, AChangedEventWithoutAUsableKeySendsNothing) {
 TEST_F(ScheduleOperationsTest, TheMonthMarksIgnoreDaysOutsideTheMonthAndFailuresClearEveryFlag) {
     answerWith("GET", "/SCHEDULE/2024/06", 200, "<r xmlns=\"" + StorageServiceLogic::serverNamespace() +
                                   "\"><Day>5<AM/></Day><Day>0<AM/><PM/></Day><Day>32<PM/></Day><Day>x<AM/></Day>"
-                                  "<Day>31<PM/></Day><Day>5<PM/></Day></r>", 1);
+                                  "<Day>31<PM/></Day><Day>5<PM/></Day><Day>07<AM/></Day><Day></Day>"
+                                  "<Day>" + std::string(5000, '9') + "<AM/></Day></r>", 1);
     DayFlags morning{}, afternoon{};
     ASSERT_EQ(StorageServiceLogic::getEventSummary("/2024/06", morning, afternoon), 1);
     DayFlags expectedMorning{}, expectedAfternoon{};
+    expectedMorning[6] = true;  // "07"
     expectedAfternoon[4] = true;  // the later "5" wins
     expectedAfternoon[30] = true;
     EXPECT_EQ(morning, expectedMorning);

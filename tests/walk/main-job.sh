@@ -43,6 +43,14 @@ for picture in 01-login settings callmethods-dialog callmethods-off password-dia
     album-folder album-camera album-save-bar album-menu album-comment-dialog album-size-dialog album-movie-question; do
   [ -s "$work/walk/$picture.png" ] || { echo "no picture $picture.png" >&2; exit 1; }
 done
+# The calendar: its pictures, and the day, month and log loads in the server log.
+for picture in calendar-month calendar-day calendar-next-month calendar-picker calendar-picked calendar-today; do
+  [ -s "$work/walk/$picture.png" ] || { echo "no picture $picture.png" >&2; exit 1; }
+done
+for expected in '^GET /SCHEDULE/[0-9]{4}/[0-9]{2}/[0-9]{2} 200 ' '^GET /SCHEDULE/[0-9]{4}/[0-9]{2} 200 ' \
+    '^GET /LOG/[0-9]{4}/[0-9]{2}/[0-9]{2}[?]except=get%7Clocal%7Cbinder%7Cchat&max=50 200 '; do
+  grep -qE "$expected" "$work/server.log" || { echo "the server log shows no $expected" >&2; exit 1; }
+done
 # The calls: the demo book's number dialled stripped, both calls logged on the server, the
 # number nobody has as the unknown party.
 grep -qx 'opened tel://0311112222' "$work/walk.out" || { echo "the call to 山田 did not open tel://0311112222" >&2; exit 1; }

@@ -1,0 +1,58 @@
+#include "app/road/CalendarWalkSteps.h"
+
+#include "calendar/CalendarDayButton.h"
+#include "calendar/CalendarViewController.h"
+#include "config/CalendarMonthModel.h"
+
+#include "platform/foundation/Calendar.h"
+#include "platform/foundation/Date.h"
+#include "platform/foundation/NumberText.h"
+#include "platform/ui/Driver.h"
+
+#include <memory>
+#include <string>
+
+namespace qv {
+
+namespace {
+
+bool tapCalendarDay(pf::Driver& driver, const std::string& argument, std::string& detail) {
+    const auto calendar = std::dynamic_pointer_cast<CalendarViewController>(driver.topViewController());
+    if (!calendar) {
+        detail = "the calendar is not on top";
+        return false;
+    }
+    const bool nextMonth = argument.ends_with(" next");
+    const int64_t day = pf::integerValue(argument);
+    for (int64_t index = 0; index < CalendarMonthModel::kGridCells; ++index) {
+        const auto cell = calendar->cellAt(index);
+        if (!cell || cell->day != day) continue;
+        const bool after = cell->dayFlag == CalendarDayCell::kNextMonth;
+        if (after != nextMonth || cell->dayFlag == CalendarDayCell::kPreviousMonth) continue;
+        const bool done = driver.tap(cell);
+        if (!done) detail = driver.lastError();
+        return done;
+    }
+    detail = "no cell of day " + argument;
+    return false;
+}
+
+// "N" or "N next": the day two after today, as the demo server's "Review" lies.
+std::string reviewDay() {
+    const pf::Calendar calendar;
+    const pf::Date now = pf::Date::now();
+    const pf::DateComponents today = calendar.components(now);
+    const pf::DateComponents review = calendar.components(calendar.addingDays(now, 2));
+    return std::to_string(review.day) + (review.month != today.month ? " next" : "");
+}
+
+}  // namespace
+
+void CalendarWalkSteps::add(pf::DriverScriptRunner::Options& options, pf::Driver& driver) {
+    options.hostSteps["calendar-day"] = [&driver](const std::string& argument, std::string& detail) {
+        return tapCalendarDay(driver, argument, detail);
+    };
+    options.variables["reviewDay"] = reviewDay();
+}
+
+}  // namespace qv
