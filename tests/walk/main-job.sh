@@ -47,9 +47,11 @@ done
 for picture in calendar-month calendar-day calendar-next-month calendar-picker calendar-picked calendar-today; do
   [ -s "$work/walk/$picture.png" ] || { echo "no picture $picture.png" >&2; exit 1; }
 done
-for expected in '^GET /SCHEDULE/[0-9]{4}/[0-9]{2}/[0-9]{2} 200 ' '^GET /SCHEDULE/[0-9]{4}/[0-9]{2} 200 ' \
-    '^GET /LOG/[0-9]{4}/[0-9]{2}/[0-9]{2}[?]except=get%7Clocal%7Cbinder%7Cchat&max=50 200 '; do
-  grep -qE "$expected" "$work/server.log" || { echo "the server log shows no $expected" >&2; exit 1; }
+# (answers are read in pieces: a whole answer may come as 206; the log names the path alone)
+for expected in '^GET /SCHEDULE/[0-9]{4}/[0-9]{2}/[0-9]{2} 20[06] ' '^GET /SCHEDULE/[0-9]{4}/[0-9]{2} 20[06] ' \
+    '^GET /LOG/[0-9]{4}/[0-9]{2}/[0-9]{2} 20[06] '; do
+  grep -qE "$expected" "$work/server.log" ||
+    { echo "the server log shows no $expected; it shows:" >&2; grep -E 'SCHEDULE|/LOG/' "$work/server.log" >&2; exit 1; }
 done
 # The calls: the demo book's number dialled stripped, both calls logged on the server, the
 # number nobody has as the unknown party.
