@@ -258,6 +258,49 @@ void DispatchQueue::sync(const Task& task) {
     completion->finished.wait(lock, [&] { return completion->done; });
 }
 
+bool DispatchQueue::sync(const Task& task, std::stop_token stop) {
+    if (!task || stop.stop_requested()) {
+        return false;
+    }
+    if (isCurrent()) {
+        task();
+        return true;
+    }
+    enum class State { waiting, running, ran, dropped };
+    struct Handover {
+        std::mutex mutex;
+        std::condition_variable_any changed;
+        State state = State::waiting;
+    };
+    auto handover = std::make_shared<Handover>();
+    // A task the queue lets go of unrun (it no longer runs work) counts as dropped.
+    auto release = std::shared_ptr<void>(nullptr, [handover](void*) {
+        std::lock_guard lock(handover->mutex);
+        if (handover->state == State::waiting) handover->state = State::dropped;
+        handover->changed.notify_all();
+    });
+    async([&task, handover, release = std::move(release)] {
+        {
+            std::lock_guard lock(handover->mutex);
+            if (handover->state != State::waiting) return;  // the caller has gone: `task` with it
+            handover->state = State::running;
+        }
+        task();
+        std::lock_guard lock(handover->mutex);
+        handover->state = State::ran;
+        handover->changed.notify_all();
+    });
+    std::unique_lock lock(handover->mutex);
+    const auto ended = [&] { return handover->state == State::ran || handover->state == State::dropped; };
+    handover->changed.wait(lock, stop, ended);
+    if (handover->state == State::waiting) {
+        handover->state = State::dropped;
+        return false;
+    }
+    handover->changed.wait(lock, ended);
+    return handover->state == State::ran;
+}
+
 void DispatchQueue::after(double delaySeconds, Task task) {
     if (!task) {
         return;

@@ -17,6 +17,7 @@
 
 #include <functional>
 #include <memory>
+#include <stop_token>
 #include <string>
 
 namespace pf {
@@ -35,6 +36,12 @@ public:
 
     virtual void async(Task task) = 0;
     void sync(const Task& task);
+    // sync() for a thread that must be able to end while it waits (one its owner stops and
+    // joins): the wait also ends when `stop` is requested before the task began, and the task
+    // then never runs, since what it refers to may be gone once the caller returns. A task
+    // already running is waited for. The owner, stopping, so need not turn this queue's loop
+    // to join the thread. Answers whether the task ran.
+    bool sync(const Task& task, std::stop_token stop);
     void after(double delaySeconds, Task task);
 
     // Whether the calling thread is running a task of this queue right now (for the main

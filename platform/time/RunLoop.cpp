@@ -2,6 +2,7 @@
 
 #include "platform/time/Clock.h"
 #include "platform/time/DispatchQueue.h"
+#include "platform/time/LoopTurnBan.h"
 #include "platform/time/Thread.h"
 #include "platform/time/Timer.h"
 #include "platform/time/VirtualClock.h"
@@ -261,6 +262,9 @@ bool RunLoop::runLoop(Mode mode, double deadline, RealTime realEnd, std::stop_to
     if (refusedOnThisThread()) {
         return false;
     }
+    LoopTurnBan::checkTurn(mode == Mode::slice        ? "pf::RunLoop::runSlice"
+                           : mode == Mode::forDuration ? "pf::RunLoop::runFor"
+                                                       : "pf::RunLoop::run");
     bool ranAny = false;
     bool ranTask = false;
     for (bool first = true;; first = false) {
@@ -299,6 +303,7 @@ void RunLoop::runWhile(const std::function<void()>& work) {
         work();
         return;
     }
+    LoopTurnBan::checkTurn("pf::RunLoop::runWhile");
     // The slices end early: the helper posts an empty task when the work is done.
     constexpr double kSliceSeconds = 0.05;
     std::atomic<bool> done{false};
@@ -322,6 +327,7 @@ bool RunLoop::runPending() {
     if (refusedOnThisThread()) {
         return false;
     }
+    LoopTurnBan::checkTurn("pf::RunLoop::runPending");
     bool ran = runDueTimers();
     std::size_t ready = pendingTaskCount();
     // Only the tasks already queued: one that re-posts itself cannot keep this call going.
@@ -335,6 +341,7 @@ bool RunLoop::runUntil(const std::function<bool()>& done, double timeoutSeconds,
     if (refusedOnThisThread()) {
         return false;
     }
+    LoopTurnBan::checkTurn("pf::RunLoop::runUntil");
     RealTime realEnd = realTimeAfter(timeoutSeconds);
     for (;;) {
         bool ran = runPending();

@@ -9,6 +9,8 @@
 //    main thread do), and later tasks and due timers then run inside that nested run.
 //  - No lock is held while a task or timer runs, so tasks may post, run nested loops or
 //    block on other threads that post back here without deadlocking.
+//  - No loop is turned inside a LoopTurnBan (a NoTurnMutex held, an object being destroyed):
+//    debug and test builds stop the process at such a turn (LoopTurnBan.h).
 //  - Only the owning thread runs a loop: run*, called from another thread, refuse (return
 //    false at once, with a note on stderr). Every other call is thread-safe.
 //
