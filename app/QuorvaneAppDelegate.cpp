@@ -67,9 +67,12 @@ std::mutex sharedLock;
 std::shared_ptr<QuorvaneAppDelegate>* sharedInstance = nullptr;  // leaked with the process
 
 void setShared(std::shared_ptr<QuorvaneAppDelegate> delegate) {
-    std::lock_guard guard(sharedLock);
-    if (!sharedInstance) sharedInstance = new std::shared_ptr<QuorvaneAppDelegate>;
-    *sharedInstance = std::move(delegate);
+    {
+        std::lock_guard guard(sharedLock);
+        if (!sharedInstance) sharedInstance = new std::shared_ptr<QuorvaneAppDelegate>;
+        sharedInstance->swap(delegate);
+    }
+    // The delegate replaced goes here, with the lock released.
 }
 
 void deleteCubeFolder() {
@@ -416,17 +419,30 @@ void QuorvaneAppDelegate::checkSetting() {
     // The refresh's own writes (the sign-out's) are not a new change of the settings.
     if (commonSettings || refreshingSettings_) return;
     ConnectionSettings::moveSecretsToKeychain([this](const std::string& key) { removeObjectCommonStandardUserDefaultsKey(key); });
-    const auto hub = calDataManger();
-    if (!hub || !hub->storageConfig || !ConnectionSettings::differFromDefaults(*hub->storageConfig)) return;
-    if (pf::RunLoop::isMainThread()) {
-        doRefreshSetting();
+    if (!settingsDifferFromDefaults()) return;
+    const std::weak_ptr<QuorvaneAppDelegate> weak = weak_from_this();
+    if (!pf::RunLoop::isMainThread()) {
+        // Written on another thread: the main thread looks again when its turn comes.
+        pf::DispatchQueue::main()->async([weak] {
+            if (const auto self = weak.lock()) self->checkSetting();
+        });
         return;
     }
-    // Written on another thread: the main thread looks again when its turn comes.
-    const std::weak_ptr<QuorvaneAppDelegate> weak = weak_from_this();
+    // The refresh signs out, a request whose wait turns the main loop: it runs as a task of its
+    // own, never inside the notification of the write (whose writer may hold a lock). Writes
+    // meanwhile find it queued.
+    if (refreshQueued_.exchange(true)) return;
     pf::DispatchQueue::main()->async([weak] {
-        if (const auto self = weak.lock()) self->checkSetting();
+        const auto self = weak.lock();
+        if (!self) return;
+        self->refreshQueued_ = false;
+        if (self->settingsDifferFromDefaults()) self->doRefreshSetting();
     });
+}
+
+bool QuorvaneAppDelegate::settingsDifferFromDefaults() const {
+    const auto hub = calDataManger();
+    return hub && hub->storageConfig && ConnectionSettings::differFromDefaults(*hub->storageConfig);
 }
 
 void QuorvaneAppDelegate::doRefreshSetting() {

@@ -105,7 +105,8 @@ public:
 
     // ---- the connection settings in the user defaults
     // Observer of every user-defaults change: on a difference between the defaults and the
-    // settings in effect, doRefreshSetting on the main thread. Muted while commonSettings.
+    // settings in effect, doRefreshSetting on the main thread, as a main-queue task of its own
+    // (never inside the write's notification). Muted while commonSettings.
     void checkSetting();
     // Signs out, applies the defaults' settings to the command service and forces a logout.
     void doRefreshSetting();
@@ -219,6 +220,8 @@ private:
     std::shared_ptr<pf::DocumentInteractionController> diCtrl_;        // main thread
 
     std::atomic<bool> refreshingSettings_{false};  // main thread writes, any thread reads
+    std::atomic<bool> refreshQueued_{false};       // a refresh waits on the main queue
+    bool settingsDifferFromDefaults() const;
     std::atomic<int> forceLogoutCalls_{0};
     std::atomic<int> pushRegistrations_{0};
     std::vector<Step> forceLogoutSteps_;

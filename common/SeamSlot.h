@@ -1,10 +1,13 @@
 #pragma once
 // One hook that a lower room calls and a higher room installs at start-up: the way a room
 // reaches code above it without including it. The hook is copied out under the slot's lock
-// and runs with no lock held, so it may install hooks or call back into the caller.
+// and runs with no lock held, so it may install hooks or call back into the caller; a hook
+// replaced goes after the lock is released.
 //
 // Threads: install and get from any thread; installing while a copy runs leaves that run
 // on the old hook.
+
+#include "platform/time/NoTurnMutex.h"
 
 #include <functional>
 #include <memory>
@@ -17,8 +20,11 @@ template <typename Hook>
 class SeamSlot {
 public:
     void install(Hook hook) {
-        std::lock_guard guard(lock_);
-        hook_ = std::move(hook);
+        {
+            std::lock_guard guard(lock_);
+            std::swap(hook_, hook);
+        }
+        // The old hook, and what it holds, goes here.
     }
     // The installed hook; an empty one while none is installed.
     Hook get() const {
@@ -27,7 +33,7 @@ public:
     }
 
 private:
-    mutable std::mutex lock_;
+    mutable pf::NoTurnMutex lock_{"a seam slot's lock"};
     Hook hook_;
 };
 

@@ -4,6 +4,7 @@
 
 #include "platform/foundation/Types.h"
 #include "platform/net/Reachability.h"
+#include "platform/time/NoTurnMutex.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/ViewController.h"
@@ -11,14 +12,17 @@
 
 #include <algorithm>
 #include <mutex>
+#include <utility>
 
 namespace qv {
 
 namespace {
 
-// Set once by the shell and read from any thread.
+// Set by the shell and read from any thread, timers on the main thread among them. A setter
+// swaps the new value in under the lock and lets the old one go after unlocking: the hub's
+// destructor stops the offline engine, and nothing may be destroyed while the lock is held.
 struct ShellObjects {
-    std::mutex lock;
+    pf::NoTurnMutex lock{"the shell objects' lock (commonAppDelegate)"};
     std::shared_ptr<AppConfig> config;
     std::shared_ptr<QuorvaneCloudService> cloudSrv;
     std::shared_ptr<Settings> settings;
@@ -41,12 +45,19 @@ std::shared_ptr<T> read(std::shared_ptr<T> ShellObjects::*member) {
     return objects.*member;
 }
 
-template <typename T>
-void write(std::shared_ptr<T> ShellObjects::*member, std::shared_ptr<T> value) {
+// Swaps `value` into the member; the old value comes back in `value`, to go when its caller
+// returns, with the lock released.
+template <typename Value>
+void swapIn(Value ShellObjects::*member, Value& value) {
     ShellObjects& objects = shellObjects();
     std::lock_guard guard(objects.lock);
-    objects.*member = std::move(value);
+    std::swap(objects.*member, value);
 }
+
+template <typename T>
+void write(std::shared_ptr<T> ShellObjects::*member, std::shared_ptr<T> value) {
+    swapIn(member, value);
+}  // the old object goes here, unlocked
 
 // A query is copied out and asked without the lock held.
 std::function<bool()> readQuery(std::function<bool()> ShellObjects::*member) {
@@ -82,9 +93,7 @@ bool commonAppDelegate::networkReachable() {
 }
 
 void commonAppDelegate::setNetworkReachability(std::function<bool()> probe) {
-    ShellObjects& objects = shellObjects();
-    std::lock_guard guard(objects.lock);
-    objects.reachability = std::move(probe);
+    swapIn(&ShellObjects::reachability, probe);
 }
 
 std::shared_ptr<QuorvaneCloudService> commonAppDelegate::cloudSrv() { return read(&ShellObjects::cloudSrv); }
@@ -124,9 +133,9 @@ bool commonAppDelegate::isPressButtonLoginStatus() {
 void commonAppDelegate::setSessionQueries(std::function<bool()> isLoginView, std::function<bool()> isPressButtonLogin) {
     ShellObjects& objects = shellObjects();
     std::lock_guard guard(objects.lock);
-    objects.isLoginView = std::move(isLoginView);
-    objects.isPressButtonLogin = std::move(isPressButtonLogin);
-}
+    std::swap(objects.isLoginView, isLoginView);
+    std::swap(objects.isPressButtonLogin, isPressButtonLogin);
+}  // the old queries (and what they hold) go here, unlocked
 
 // ---- forwarding to the application delegate
 

@@ -26,6 +26,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/time/DispatchQueue.h"
+#include "platform/time/LoopTurnBan.h"
 
 #include <algorithm>
 #include <cctype>
@@ -101,13 +102,20 @@ CalendarDataManager::CalendarDataManager() {
 }
 
 CalendarDataManager::~CalendarDataManager() {
+    const pf::LoopTurnBan ban("the session hub's destructor (~CalendarDataManager)");
     if (cloudSrv) cloudSrv->finishQueuedCommands();
+    std::vector<std::shared_ptr<CloudServiceCommand>> pending;
     {
         std::lock_guard lock(toDoLock_);
-        toDoArray_.clear();
+        pending.swap(toDoArray_);
     }
+    pending.clear();
     picArray.clear();
-    if (auto engine = offlineThread.get()) OfflineEngineSeam::stop(*engine);
+    stopOfflineEngine();
+}
+
+void CalendarDataManager::stopOfflineEngine() {
+    if (const auto engine = offlineThread.get()) OfflineEngineSeam::stop(*engine);
 }
 
 // Creates and loads the per-user record, settles the menu style and clears the upload

@@ -64,6 +64,9 @@ public:
     // the per-user record loaded and settled, login status 0, the command service chain).
     // Needs the edition configuration installed (commonAppDelegate::config()).
     static std::shared_ptr<CalendarDataManager> create();
+    // Turns no run loop (the hub may go in a setter, at a stretch's end or on any thread): the
+    // offline engine, if its owner has not stopped it (stopOfflineEngine), is stopped here
+    // without one.
     ~CalendarDataManager() override;
     CalendarDataManager(const CalendarDataManager&) = delete;
     CalendarDataManager& operator=(const CalendarDataManager&) = delete;
@@ -81,6 +84,9 @@ public:
     std::shared_ptr<StorageServiceConfig> storageConfig;
     std::shared_ptr<ConfigInfo> configDefine;
     AtomicField<std::shared_ptr<OffLineBatchThread>> offlineThread;
+    // Stops the offline engine's threads and joins them: what the hub's owner does before it
+    // lets the hub go. The engine stays stopped; nothing without one.
+    void stopOfflineEngine();
     std::shared_ptr<OffLineLog> offlineLog;
     // The lists the calendar, phone-book and call screens share (HubListCaches, made through
     // HubListCachesSeam); nothing while the storage room has not installed its maker.

@@ -3,6 +3,7 @@
 #include "config/OemConfig.h"
 
 #include <mutex>
+#include <utility>
 
 #ifndef QUORVANE_EDITION_OEM
 #error "the build defines QUORVANE_EDITION_OEM (0 or 1) for this file"
@@ -48,8 +49,11 @@ std::shared_ptr<AppConfig> EditionFactory::createTestEdition() {
 }
 
 void EditionFactory::overrideForTesting(Maker maker) {
-    std::lock_guard guard(overrideLock);
-    installedMaker() = std::move(maker);
+    {
+        std::lock_guard guard(overrideLock);
+        std::swap(installedMaker(), maker);
+    }
+    // The maker replaced goes here, with the lock released.
 }
 
 }  // namespace qv

@@ -19,7 +19,7 @@
 #include "platform/foundation/WriteBatch.h"
 #include "platform/time/Clock.h"
 #include "platform/time/DispatchQueue.h"
-#include "platform/time/RunLoop.h"
+#include "platform/time/LoopTurnBan.h"
 #include "platform/time/Thread.h"
 #include "storage/FolderListing.h"
 #include "storage/JobObject.h"
@@ -286,14 +286,14 @@ bool OffLineEngineThread::startInBackground(std::function<void()> work) {
 }
 
 void OffLineEngineThread::stopBatch() {
+    // No run loop turns here: the stop is reached from the hub's and the engine's destructors.
+    // A thread waiting for the main thread gives its work up at the stop (onMainThread), so
+    // the joins need nothing of this thread's loop.
+    const pf::LoopTurnBan ban("the offline engine's stop (OffLineEngineThread::stopBatch)");
     batchFlag_ = false;
     stop_.request_stop();
     check_->updateALLDataCancel();
-    if (pf::RunLoop::isMainThread()) {
-        pf::RunLoop::main()->runWhile([this] { joinThreads(); });
-    } else {
-        joinThreads();
-    }
+    joinThreads();
 }
 
 void OffLineEngineThread::joinThreads() {
@@ -362,12 +362,7 @@ std::shared_ptr<OffLineSetViewController> OffLineEngineThread::controller() cons
 }
 
 void OffLineEngineThread::onMainThread(const std::function<void()>& work) {
-    if (stop_.stop_requested()) return;
-    if (pf::RunLoop::isMainThread()) {
-        work();
-    } else {
-        pf::DispatchQueue::main()->sync(work);
-    }
+    (void)pf::DispatchQueue::main()->sync(work, stop_.get_token());
 }
 
 void OffLineEngineThread::refreshRow(const std::shared_ptr<JobObject>& job) {

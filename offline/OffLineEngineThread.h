@@ -11,8 +11,9 @@
 //
 // Threads: initThread on the sign-in's thread (a second call while one runs returns at
 // once); the handlers and downloads on the polling thread; the update checks on threads the
-// work starts and joins. stopBatch stops and joins them all; on the main thread the main
-// loop turns while it waits. The settings screen is reached on the main thread only, waiting.
+// work starts and joins. stopBatch stops and joins them all without turning a run loop (it is
+// reached from destructors): a thread waiting for the main thread gives that work up at the
+// stop. The settings screen is reached on the main thread only, waiting.
 
 #include "platform/foundation/Types.h"
 #include "storage/OffLineEngineWork.h"
@@ -76,7 +77,8 @@ public:
     // The settings screen's row of the job redrawn, on the main thread, waiting.
     void refreshRow(const std::shared_ptr<JobObject>& job);
     // Runs on the main thread and waits (inline on the main thread); nothing once the engine
-    // stops, since the main thread may then be waiting for the caller.
+    // stops, and a wait under way ends at the stop with the work unrun, since the main thread
+    // may then be joining the caller.
     void onMainThread(const std::function<void()>& work);
     // Runs the work on a thread the engine joins when it stops; false once it has stopped.
     bool startInBackground(std::function<void()> work);

@@ -22,9 +22,10 @@ public:
         std::lock_guard lock(mutex_);
         return items_.size();
     }
+    // The items replaced go after the lock is released.
     void replace(Items items) {
         std::lock_guard lock(mutex_);
-        items_ = std::move(items);
+        items_.swap(items);
     }
     // Changes the content under the lock; `change` must not reach this list again.
     void change(const std::function<void(Items&)>& change) {

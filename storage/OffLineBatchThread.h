@@ -53,7 +53,8 @@ public:
     // thread; a call while another runs returns at once.
     void initThread(bool isAutoLogin);
     // Stops the engine's threads (polling, update checks) and joins them, then removes its jobs'
-    // observers; on the main thread the main loop turns meanwhile. The engine stays stopped.
+    // observers. No run loop turns meanwhile, so it may be called from a destructor; a thread
+    // waiting for the main thread gives that work up. The engine stays stopped.
     void stopBatch();
     bool isPolling() const { return polling_.load(); }
     bool isStartedByAutoLogin() const { return startedByAutoLogin_.load(); }

@@ -366,8 +366,11 @@ std::string StorageServiceLogic::serverNamespace() {
 }
 
 void StorageServiceLogic::setCommandRunner(CommandRunner runner) {
-    std::lock_guard<std::mutex> guard(runnerLock);
-    installedRunner() = std::move(runner);
+    {
+        std::lock_guard<std::mutex> guard(runnerLock);
+        std::swap(installedRunner(), runner);
+    }
+    // The runner replaced goes here, with the lock released.
 }
 
 int64_t StorageServiceLogic::getLastErrorCode() { return lastErrorCode.load(); }

@@ -1,6 +1,10 @@
 #pragma once
 // A field read and written whole under its own lock, for text and object fields that
-// several threads share (integers and flags use std::atomic).
+// several threads share (integers and flags use std::atomic). The old value of set() goes
+// after the lock is released: destroying an object (the hub's offline engine stops its
+// threads) never happens under the lock, and no run loop turns while it is held.
+
+#include "platform/time/NoTurnMutex.h"
 
 #include <mutex>
 #include <utility>
@@ -20,12 +24,15 @@ public:
         return value_;
     }
     void set(T value) {
-        std::lock_guard guard(lock_);
-        value_ = std::move(value);
+        {
+            std::lock_guard guard(lock_);
+            std::swap(value_, value);
+        }
+        // `value`, now the old one, goes here.
     }
 
 private:
-    mutable std::mutex lock_;
+    mutable pf::NoTurnMutex lock_{"an AtomicField's lock"};
     T value_{};
 };
 

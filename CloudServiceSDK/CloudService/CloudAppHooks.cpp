@@ -31,8 +31,11 @@ bool CloudAppHooks::canUseTrash() {
 }
 
 void CloudAppHooks::setCanUseTrash(TrashSwitch answer) {
-    std::lock_guard guard(hooks().lock);
-    hooks().trash = std::move(answer);
+    {
+        std::lock_guard guard(hooks().lock);
+        std::swap(hooks().trash, answer);
+    }
+    // The answer replaced goes here, with the lock released.
 }
 
 void CloudAppHooks::showAlert(const std::string& title, const std::string& message) {
@@ -46,8 +49,11 @@ void CloudAppHooks::showAlert(const std::string& title, const std::string& messa
 }
 
 void CloudAppHooks::setAlertPresenter(AlertPresenter presenter) {
-    std::lock_guard guard(hooks().lock);
-    hooks().presenter = std::move(presenter);
+    {
+        std::lock_guard guard(hooks().lock);
+        std::swap(hooks().presenter, presenter);
+    }
+    // The presenter replaced goes here, with the lock released.
 }
 
 std::pair<std::string, std::string> CloudAppHooks::lastRecordedAlert() {

@@ -9,6 +9,8 @@
 #include "platform/foundation/Format.h"
 #include "platform/foundation/TextUtil.h"
 
+#include <utility>
+
 namespace qv {
 
 // Queued commands call the overridden doCommand: they must end before this part goes.
@@ -38,13 +40,19 @@ std::optional<std::string> QuorvaneCloudService::getPDFFileCountUseCaChe() const
 }
 
 void QuorvaneCloudService::setPageCountSource(PageCountSource source) {
-    std::lock_guard guard(sourcesLock_);
-    pageCountSource_ = std::move(source);
+    {
+        std::lock_guard guard(sourcesLock_);
+        std::swap(pageCountSource_, source);
+    }
+    // The source replaced goes here, with the lock released.
 }
 
 void QuorvaneCloudService::setDefaultUploadFolderSource(DefaultUploadFolderSource source) {
-    std::lock_guard guard(sourcesLock_);
-    defaultUploadFolderSource_ = std::move(source);
+    {
+        std::lock_guard guard(sourcesLock_);
+        std::swap(defaultUploadFolderSource_, source);
+    }
+    // The source replaced goes here, with the lock released.
 }
 
 std::optional<QuorvaneCloudService::UploadFolderKind> QuorvaneCloudService::uploadFolderKind(const std::string& displayName) {

@@ -50,7 +50,7 @@ struct LoginRun {
 
 bool signInOnLoginScreen(const Context& context) {
     auto hub = CalendarDataManager::create();
-    commonAppDelegate::setCalDataManger(hub);
+    replaceHub(hub);
     commonAppDelegate::setConfigDefine(hub->configDefine);
     connectToServer(*hub, context);
     installCommandService(*hub);

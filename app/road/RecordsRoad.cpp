@@ -36,14 +36,14 @@ namespace qv::road {
 
 namespace {
 
-// A hub signed in as the demo account, torn down when it goes.
+// A hub signed in as the demo account; the stretch signs out and lets it go with signOut().
 struct SignedInHub {
     explicit SignedInHub(const Context& context) {
         if (!commonAppDelegate::config()) commonAppDelegate::setConfig(AppConfig::create());
         settings = Settings::create();
         commonAppDelegate::setSettings(settings);
         hub = CalendarDataManager::create();
-        commonAppDelegate::setCalDataManger(hub);
+        replaceHub(hub);
         commonAppDelegate::setConfigDefine(hub->configDefine);
         connectToServer(*hub, context);
         commonAppDelegate::setCloudSrv(hub->cloudSrv);
@@ -54,10 +54,13 @@ struct SignedInHub {
         record.deviceID.set(demoValue("deviceID"));
         signedIn = StorageServiceLogic::commonLogin(false) == 1;
     }
-    ~SignedInHub() {
+    // The sign-out is a request, whose wait turns the main loop: an explicit step of the
+    // stretch, never a destructor's.
+    void signOut() {
         (void)StorageServiceLogic::commonLogout();
+        hub->stopOfflineEngine();
         commonAppDelegate::setCloudSrv(nullptr);
-        commonAppDelegate::setCalDataManger(nullptr);
+        replaceHub(nullptr);
         commonAppDelegate::setSettings(nullptr);
     }
     std::shared_ptr<Settings> settings;
@@ -241,6 +244,7 @@ bool showRecords(const Context& context) {
             const bool calls = callStretch(*session.hub->listCaches);
             done = events && book && calls;
         }
+        session.signOut();
     }
     defaults.setObject(languages, "AppleLanguages");
     std::printf("records      %s\n", done ? "done" : "FAILED");
@@ -262,6 +266,7 @@ bool showOffline(const Context& context) {
                     StorageServiceLogic::TimeOfOffLineDisapper(72).c_str());
         done = briefCase && folder;
     }
+    session.signOut();
     std::printf("offline      %s\n", done ? "done" : "FAILED");
     return done;
 }

@@ -70,6 +70,11 @@ void connectToServer(CalendarDataManager& hub, const Context& context) {
     hub.storageConfig->applyServerSettings();
 }
 
+void replaceHub(std::shared_ptr<CalendarDataManager> hub) {
+    if (const auto previous = commonAppDelegate::calDataManger(); previous && previous != hub) previous->stopOfflineEngine();
+    commonAppDelegate::setCalDataManger(std::move(hub));
+}
+
 void installCommandService(CalendarDataManager& hub) {
     auto service = std::make_shared<QuorvaneCloudService>(std::make_shared<RestStorageServiceAdaptor>(hub.storageConfig));
     hub.cloudSrv = service;

@@ -42,6 +42,9 @@ std::optional<std::string> controlServerAnswer(const std::string& server, const 
                                                const std::string& path, const std::string& json = {});
 // The hub's connection settings follow the server named on the command line (http or https).
 void connectToServer(CalendarDataManager& hub, const Context& context);
+// Installs `hub` as the application's (nil: none), as its owner does: the hub installed before
+// has its offline engine stopped first, and goes after the swap.
+void replaceHub(std::shared_ptr<CalendarDataManager> hub);
 // A command service on the hub's connection settings, installed in the hub and the shared
 // delegate; removeCommandService takes it out of both again.
 void installCommandService(CalendarDataManager& hub);

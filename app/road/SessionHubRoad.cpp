@@ -74,7 +74,7 @@ bool showSessionHub(const Context& context) {
     commonAppDelegate::setSettings(settings);
     auto timer = AutoSignOutTimer::create();
     auto hub = CalendarDataManager::create();
-    commonAppDelegate::setCalDataManger(hub);
+    replaceHub(hub);
     commonAppDelegate::setConfigDefine(hub->configDefine);
     connectToServer(*hub, context);
     commonAppDelegate::setCloudSrv(hub->cloudSrv);
@@ -112,8 +112,9 @@ bool showSessionHub(const Context& context) {
 
     (void)StorageServiceLogic::commonLogout();
     hub->setLoginStatus(0);
+    hub->stopOfflineEngine();
     commonAppDelegate::setCloudSrv(nullptr);
-    commonAppDelegate::setCalDataManger(nullptr);
+    replaceHub(nullptr);
     commonAppDelegate::setSettings(nullptr);
     return result == 1;
 }

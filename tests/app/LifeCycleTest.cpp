@@ -232,7 +232,8 @@ TEST_F(LifeCycleTest, AChangedStoragePortSignsOutAndTheNextSignInReachesTheNewSe
     auto& defaults = pf::UserDefaults::standard();
     defaults.setString(std::to_string(secondPort), std::string(StorageServiceConfig::kServerPortKey));
     defaults.setString(std::to_string(secondPort), std::string(StorageServiceConfig::kLoginServerPortKey));
-    EXPECT_EQ(hub()->loginStatus(), CalendarDataManager::kSignedOut);
+    EXPECT_EQ(hub()->loginStatus(), CalendarDataManager::kSignedIn) << "the refresh waits for its own turn";
+    ASSERT_TRUE(runUntil([&] { return hub()->loginStatus() == CalendarDataManager::kSignedOut; }));
     ASSERT_TRUE(runUntil([&] { return loginScreenOnTop(); }));
     const auto alert = std::dynamic_pointer_cast<pf::AlertController>(navigation()->presentedViewController());
     ASSERT_TRUE(alert);
@@ -277,8 +278,8 @@ TEST_F(LifeCycleTest, AProxyPasswordChangedWithTheProxyOnSignsOut) {
     ASSERT_TRUE(hub()->storageConfig->useProxy);
     const int logoutsBefore = delegate->forceLogoutCalls();
     defaults.setString("changed", "ProxyPass_key");
+    ASSERT_TRUE(runUntil([&] { return driver.visibleAlert() != nullptr; }));
     EXPECT_EQ(delegate->forceLogoutCalls(), logoutsBefore) << "the login screen is on top: no session to tear down";
-    ASSERT_TRUE(driver.visibleAlert());
     EXPECT_EQ(alertTitle(), "message_address_info_changed") << "nobody was signed in";
     EXPECT_EQ(hub()->storageConfig->proxyPass.get(), "changed");
 }
