@@ -9,7 +9,6 @@
 #include "platform/foundation/Format.h"
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Image.h"
-#include "platform/time/RunLoop.h"
 #include "platform/time/Timer.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Button.h"
@@ -75,8 +74,9 @@ ActivityOverlay::ActivityOverlay() {
 
 ActivityOverlay::~ActivityOverlay() {
     if (refreshTimer_) refreshTimer_->invalidate();
-    // An overlay that goes while it spins (its application went) holds no alert back.
-    if (activityCount_ > 0) AlertQueue::releaseForOverlay();
+    // An overlay that goes while it spins or pauses (its application went) holds no alert back.
+    if (activityCount_ > 0 || closeTimer_) AlertQueue::releaseForOverlay();
+    if (closeTimer_) closeTimer_->invalidate();
 }
 
 void ActivityOverlay::addTo(pf::Window& window) { window.addSubview(activityBack_); }
@@ -84,6 +84,7 @@ void ActivityOverlay::addTo(pf::Window& window) { window.addSubview(activityBack
 bool ActivityOverlay::isShown() const { return !activityBack_->isHidden() && activityBack_->superview() != nullptr; }
 
 void ActivityOverlay::show(const std::string& title) {
+    if (closeTimer_) closeLayers();  // the last one's pause ends: this show starts afresh
     if (activityCount_ == 0) {
         activity_->setText(title);
         activityTitle_ = title;
@@ -120,8 +121,21 @@ bool ActivityOverlay::closeButtonPlaced() const {
 
 void ActivityOverlay::hide() {
     if (activityCount_ <= 0) return;  // a hide without a show must not hide the next show
-    if (activity_->progress() > 0) pf::RunLoop::main()->runFor(kFilledBarPauseSeconds);
     if (--activityCount_ > 0) return;
+    if (activity_->progress() <= 0) {
+        closeLayers();
+        return;
+    }
+    // The filled bar stays a moment; the progress stops following the command meanwhile.
+    if (refreshTimer_) refreshTimer_->invalidate();
+    refreshTimer_.reset();
+    currentCmd_.reset();
+    closeTimer_ = pf::Timer::scheduled(kFilledBarPauseSeconds, false, [this](pf::Timer&) { closeLayers(); });
+}
+
+void ActivityOverlay::closeLayers() {
+    if (closeTimer_) closeTimer_->invalidate();
+    closeTimer_.reset();
     stopTimer();
     activityBack_->setHidden(true);
     closeButton_->setFrame({0, 0, 0, 0});

@@ -38,7 +38,8 @@ class UITouchesImageView;
 class ActivityOverlay {
 public:
     static constexpr double kProgressTickSeconds = 0.25;
-    // How long a hide lets a filled bar stay visible, turning the main run loop.
+    // How long the last hide leaves a filled bar visible: the layers go on a timer of the main
+    // loop, not in a nested turn (hide is reached from notification handlers and callbacks).
     static constexpr double kFilledBarPauseSeconds = 0.35;
     static constexpr double kCloseButtonSide = 50;
     static constexpr const char* kCloseButtonImage = "btn_camera_close.png";
@@ -56,7 +57,8 @@ public:
     void show(const std::string& title);
     // Puts the close button on the panel's top-right corner.
     void placeCloseButton();
-    // One level less; the last level hides the layers, stops the timer and forgets the title.
+    // One level less; the last level hides the layers, stops the timer and forgets the title,
+    // kFilledBarPauseSeconds later when the bar is filled (a show meanwhile ends that pause).
     void hide();
     // The panel's bar (pinned to 0…1 by the bar).
     void setProgress(double progress);
@@ -85,6 +87,7 @@ public:
 private:
     void bringToFront();
     void centrePanel();
+    void closeLayers();
     bool closeButtonPlaced() const;
 
     std::shared_ptr<pf::View> activityBack_;
@@ -95,6 +98,7 @@ private:
     int64_t activityCount_ = 0;
     std::shared_ptr<CloudServiceCommand> currentCmd_;
     std::shared_ptr<pf::Timer> refreshTimer_;
+    std::shared_ptr<pf::Timer> closeTimer_;  // the filled bar's pause after the last hide
     std::vector<std::string> shownTitles_;
 };
 

@@ -13,6 +13,7 @@
 #include "platform/foundation/Pasteboard.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/time/DispatchQueue.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/UserNotificationCenter.h"
@@ -67,9 +68,13 @@ void PushNotifications::startObserving() {
                                                        [weak](const pf::Notification& notification) {
                                                            if (auto self = weak.lock()) self->savePushUnregistInfo(notification);
                                                        }));
+    // Posted while a request's answer is taken in: the refresh's own requests wait for their
+    // turn on the main queue instead of turning the main loop inside that answer.
     observers_.emplace_back(center, center.addObserver(std::string(Settings::kNotificationStatusWillRefresh),
                                                        [weak](const pf::Notification&) {
-                                                           if (auto self = weak.lock()) self->refreshNotificationStatus();
+                                                           pf::DispatchQueue::main()->async([weak] {
+                                                               if (auto self = weak.lock()) self->refreshNotificationStatus();
+                                                           });
                                                        }));
 }
 

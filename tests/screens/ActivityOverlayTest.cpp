@@ -17,7 +17,6 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 
-#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -40,11 +39,6 @@ protected:
     }
     std::string panelText() const { return overlay->activity()->labTitle()->text(); }
     static bool runUntil(const std::function<bool()>& done) { return pf::RunLoop::main()->runUntil(done, 5); }
-    static double realSecondsOf(const std::function<void()>& work) {
-        const auto start = std::chrono::steady_clock::now();
-        work();
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    }
 
     std::unique_ptr<qv::ActivityOverlay> overlay;
 };
@@ -90,15 +84,39 @@ TEST_F(ActivityOverlayTest, TheTickShowsTheCommandsProgressBeforeTheTitle) {
 }
 
 TEST_F(ActivityOverlayTest, AFilledBarStaysAMomentWhileAnEmptyOneGoesAtOnce) {
-    // The pause turns the main loop, which ends a slice after its length in real time.
+    // The pause is a timer of the main loop: the hide itself returns at once, turning nothing
+    // (it is reached from notification handlers and callbacks).
     overlay->show("word_loading");
     overlay->setProgress(0.5);
-    EXPECT_GE(realSecondsOf([&] { overlay->hide(); }), qv::ActivityOverlay::kFilledBarPauseSeconds - 0.01);
+    bool ranMeanwhile = false;
+    pf::RunLoop::main()->post([&] { ranMeanwhile = true; });
+    overlay->hide();
+    EXPECT_FALSE(ranMeanwhile) << "the hide turned the main loop";
+    EXPECT_TRUE(overlay->isShown()) << "the filled bar stays a moment";
+    EXPECT_FLOAT_EQ(overlay->activity()->progress(), 0.5F);
     EXPECT_FALSE(overlay->isTimerRunning());
+    const double hidAt = pf::Clock::currentTime();
+    ASSERT_TRUE(runUntil([&] { return !overlay->isShown(); }));
+    EXPECT_GE(pf::Clock::currentTime() - hidAt, qv::ActivityOverlay::kFilledBarPauseSeconds - 1e-6);
     EXPECT_FLOAT_EQ(overlay->activity()->progress(), 0) << "the last hide empties the bar";
+    EXPECT_EQ(overlay->activityCount(), 0);
 
     overlay->show("word_loading");
-    EXPECT_LT(realSecondsOf([&] { overlay->hide(); }), qv::ActivityOverlay::kFilledBarPauseSeconds - 0.05);
+    overlay->hide();
+    EXPECT_FALSE(overlay->isShown()) << "an empty bar goes at once";
+
+    // A show during the pause starts afresh: its title, an empty bar, and no late hide.
+    overlay->show("first");
+    overlay->setProgress(0.75);
+    overlay->hide();
+    overlay->show("second");
+    EXPECT_EQ(panelText(), "second");
+    EXPECT_FLOAT_EQ(overlay->activity()->progress(), 0);
+    clock_->advance(qv::ActivityOverlay::kFilledBarPauseSeconds * 2);
+    (void)pf::RunLoop::main()->runPending();
+    EXPECT_TRUE(overlay->isShown()) << "the first hide's pause ended with the new show";
+    overlay->hide();
+    EXPECT_FALSE(overlay->isShown());
 }
 
 TEST_F(ActivityOverlayTest, WhileShownOnlyTheCloseButtonTakesATouch) {

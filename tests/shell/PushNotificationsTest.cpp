@@ -173,7 +173,8 @@ TEST_F(PushNotificationsTest, TheRegistrationsRemovalIsKeptInTheKeychainAndSentW
     EXPECT_EQ(requestsTo("POST", "/TOKENREGIST/") + requestsTo("DELETE", "/UNTOKENREGIST/"), 2)
         << "notifications off: the return to the foreground does nothing";
     pf::NotificationCenter::defaultCenter().post(std::string(Settings::kNotificationStatusWillRefresh));
-    EXPECT_EQ(requestsTo("DELETE", "/UNTOKENREGIST/"), 1) << "the refresh sends the removal";
+    EXPECT_EQ(requestsTo("DELETE", "/UNTOKENREGIST/"), 0) << "the refresh waits for its turn on the main queue";
+    EXPECT_TRUE(runUntil([&] { return requestsTo("DELETE", "/UNTOKENREGIST/") == 1; })) << "the refresh sends the removal";
 
     record->isUserLogining = 0;
     push->registerOrRemoveOnForeground();
