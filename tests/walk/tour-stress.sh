@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # The tour of scripts/run (quorvane --server URL, no script) RUNS times (12 unless told), four
-# at a time, each against a demo server of its own and in a fresh sandbox. None may hang: a
-# tour still running after LIMIT seconds (120 unless told; one takes well under 10 s of CPU) is
-# stopped, the stacks of its threads are printed (gdb, else each thread's kernel wait), and the
-# test fails. A hang is never retried: it is a deadlock to find in those stacks.
+# at a time, each against a demo server of its own and in a fresh sandbox. Every one must end
+# with status 0, and none may hang: a tour still running after LIMIT seconds (120 unless told;
+# one takes well under 10 s of CPU) is stopped, the stacks of its threads are printed (gdb, else
+# each thread's kernel wait), and the test fails. A tour that ends otherwise prints its last
+# lines, which name the step that failed and why. Nothing is retried: a hang is a deadlock to
+# find in those stacks, a failed step a race to find in those lines.
 #
 #   tour-stress.sh <quorvane> <quorvane-server> <source folder> [RUNS] [LIMIT]
 set -euo pipefail
@@ -30,7 +32,7 @@ print_stacks() {
 }
 
 # One tour, numbered $1, on a server of its own; prints its end and, when it hangs, its stacks.
-# Answers 1 only for a hang.
+# Answers 1 when it hangs or ends with a status other than 0.
 tour() {
   local run="$1" dir="$work/tour-$1" pid waited=0 status=0
   mkdir "$dir"
@@ -56,7 +58,10 @@ tour() {
   wait "$pid" || status=$?
   stop_demo_server
   echo "tour $run ended with status $status after ${waited}s"
-  if [ "$status" != 0 ]; then tail -n 15 "$dir/tour.out"; fi
+  if [ "$status" != 0 ]; then
+    tail -n 15 "$dir/tour.out"
+    return 1
+  fi
   rm -rf "$dir"
   return 0
 }
@@ -65,7 +70,7 @@ export -f tour print_stacks
 failed=0
 seq "$runs" | xargs -P 4 -I{} bash -c 'tour {}' || failed=1
 if [ "$failed" != 0 ]; then
-  echo "a tour hung (its stacks are above)" >&2
+  echo "a tour hung or failed (its stacks or last lines are above)" >&2
   exit 1
 fi
-echo "$runs tours, four at a time: none hung"
+echo "$runs tours, four at a time: none hung and every one ended with status 0"
