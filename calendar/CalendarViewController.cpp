@@ -518,8 +518,8 @@ void CalendarViewController::openPicker() {
         }
     }
     datePickView_->setContentSize(
-        pf::Size(TqScrollView::kPageWidth * static_cast<double>(TqScrollView::kPageCount), TqScrollView::kPageHeight));
-    datePickView_->setContentOffset(pf::Point(shownX, 0));
+        pf::Size{TqScrollView::kPageWidth * static_cast<double>(TqScrollView::kPageCount), TqScrollView::kPageHeight});
+    datePickView_->setContentOffset(pf::Point{shownX, 0});
     fadePicker(0, 1);
 }
 

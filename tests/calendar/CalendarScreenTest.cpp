@@ -252,8 +252,8 @@ TEST_F(CalendarScreenTest, ThePickerOpensCentredAndATapPicksThePageUnderTheFinge
     ASSERT_TRUE(tapHeader(1));
     const auto strip = screen->datePickView();
     EXPECT_TRUE(pf::Driver::isVisible(*strip));
-    EXPECT_EQ(strip->contentSize(), pf::Size(3600, 68));
-    EXPECT_EQ(strip->contentOffset(), pf::Point(1200, 0)) << "January 2026 is page 12 of 2025–2027";
+    EXPECT_EQ(strip->contentSize(), (pf::Size{3600, 68}));
+    EXPECT_EQ(strip->contentOffset(), (pf::Point{1200, 0})) << "January 2026 is page 12 of 2025–2027";
     snapshot("picker");
     EXPECT_EQ(pf::Animation::records().back().name, "SHOW YEAR DATE");
 
@@ -265,7 +265,7 @@ TEST_F(CalendarScreenTest, ThePickerOpensCentredAndATapPicksThePageUnderTheFinge
     ASSERT_TRUE(tapHeader(1));
     ASSERT_TRUE(driver.swipe(strip, pf::SwipeDirectionLeft)) << driver.lastError();
     ASSERT_TRUE(driver.swipe(strip, pf::SwipeDirectionLeft)) << driver.lastError();
-    EXPECT_EQ(strip->contentOffset(), pf::Point(1400, 0));
+    EXPECT_EQ(strip->contentOffset(), (pf::Point{1400, 0}));
     EXPECT_TRUE(targets().empty()) << "swiping picks nothing";
     ASSERT_TRUE(driver.tap(strip)) << driver.lastError();
     driver.settle();
@@ -310,12 +310,12 @@ TEST_F(CalendarScreenTest, PagesDrawTheYearDigitsByLocale) {
         std::vector<double> xs;
         for (const auto& digit : page.yearDigits()) xs.push_back(digit->frame().origin.x);
         EXPECT_EQ(xs, english ? (std::vector<double>{24, 38, 52, 66}) : (std::vector<double>{10, 24, 38, 52}));
-        EXPECT_EQ(page.yearDigits()[0]->frame().size, pf::Size(12, 16));
+        EXPECT_EQ(page.yearDigits()[0]->frame().size, (pf::Size{12, 16}));
         EXPECT_EQ(page.yearstr() != nullptr, !english);
         if (!english) {
-            EXPECT_EQ(page.yearstr()->frame().origin, pf::Point(66, 10));
+            EXPECT_EQ(page.yearstr()->frame().origin, (pf::Point{66, 10}));
         }
-        EXPECT_EQ(page.frame().origin, pf::Point(300, 0));
+        EXPECT_EQ(page.frame().origin, (pf::Point{300, 0}));
     }
 }
 
