@@ -58,7 +58,7 @@ std::shared_ptr<pf::ViewController> CubeFaceChoice::screenForFace(int64_t face, 
         case 2: return std::make_shared<RecorderViewController>();
         case 3: return std::make_shared<ShareViewController>();
         case 4: return std::make_shared<CalendarViewController>();
-        case 5: return std::make_shared<PhoneBookTabBarController>();
+        case 5: return PhoneBookTabBarController::create();
         default: return nullptr;
     }
 }

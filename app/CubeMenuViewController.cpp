@@ -597,7 +597,7 @@ void CubeMenuViewController::actionAlbum2() { push(std::make_shared<AlbumViewCon
 void CubeMenuViewController::actionRecorder2() { push(std::make_shared<RecorderViewController>()); }
 void CubeMenuViewController::actionCalendar2() { push(std::make_shared<CalendarViewController>()); }
 void CubeMenuViewController::actionMemo2() { push(std::make_shared<MemoViewController>()); }
-void CubeMenuViewController::actionPhone2() { push(std::make_shared<PhoneBookTabBarController>()); }
+void CubeMenuViewController::actionPhone2() { push(PhoneBookTabBarController::create()); }
 void CubeMenuViewController::actionShare2() { push(std::make_shared<ShareViewController>()); }
 void CubeMenuViewController::actionBinderMemo2() { push(std::make_shared<BinderViewController>()); }
 void CubeMenuViewController::actionChat2() { push(std::make_shared<ChatRoomViewController>()); }

@@ -59,6 +59,8 @@ public:
     bool mainViewShowSpaceLabel = true;
     bool informationViewShowCompanyCode = true;
     bool phonebookMapEnabled = true;
+    // The scheme and host of the maps service a contact's address opens in ("/maps?q=…").
+    std::string phonebookMapBase = "http://maps.example.com";
     bool loginViewUserAndCompInOneField = false;
     pf::Color loginViewSaveLoginInfoLabelTextColor = pf::Color::black();
     AtomicField<std::string> shareViewTitle;

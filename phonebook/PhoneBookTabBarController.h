@@ -1,14 +1,32 @@
 #pragma once
-// The phone book's tabs: contacts, departments and calls.
-// Not built yet: a placeholder screen titled with its name. Main thread only.
+// The tab bar the main menu opens for the telephone: the outgoing-call history, the incoming
+// history (when the edition shows it) and the phone book, each the root of its own
+// QVNavigationController, the phone book selected first (tab 2 with the incoming history, 1
+// without). Every opening starts the phone book on all groups (the hub's currentGroupIndex 0).
+// Until the call-history screens come, their tabs are placeholders titled with their names.
+// Portrait only. Main thread only.
 
-#include "screens/PlaceholderScreen.h"
+#include "platform/ui/TabBarController.h"
+
+#include <memory>
+#include <string_view>
 
 namespace qv {
 
-class PhoneBookTabBarController : public PlaceholderScreen {
+class PhoneBookTabBarController : public pf::TabBarController {
 public:
-    PhoneBookTabBarController();
+    static constexpr std::string_view kOutgoingName = "PhoneOutViewController";
+    static constexpr std::string_view kIncomingName = "PhoneInViewController";
+
+    // initWithNibName:bundle:
+    static std::shared_ptr<PhoneBookTabBarController> create();
+
+    void viewWillAppear(bool animated) override;
+    unsigned supportedInterfaceOrientations() const override;
+
+private:
+    PhoneBookTabBarController() = default;
+    void buildTabs();
 };
 
 }  // namespace qv

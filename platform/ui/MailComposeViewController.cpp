@@ -87,7 +87,9 @@ void MailComposeViewController::loadView() {
                               Rect(96, 24, width - 192, 36)));
 
     double top = kBarHeight;
-    root->addSubview(textLine("To:", Font::systemFont(15), Rect(kMargin, top, width - 2 * kMargin, kRowHeight)));
+    std::string to = "To:";
+    for (const auto& recipient : toRecipients_) to += (to.size() > 3 ? ", " : " ") + recipient;
+    root->addSubview(textLine(to, Font::systemFont(15), Rect(kMargin, top, width - 2 * kMargin, kRowHeight)));
     root->addSubview(separator(top + kRowHeight, width));
     top += kRowHeight;
     root->addSubview(textLine("Subject: " + subject_, Font::systemFont(15), Rect(kMargin, top, width - 2 * kMargin, kRowHeight)));

@@ -42,6 +42,8 @@ public:
     }
 
     void setSubject(std::string subject) { subject_ = std::move(subject); }
+    void setToRecipients(std::vector<std::string> recipients) { toRecipients_ = std::move(recipients); }
+    const std::vector<std::string>& toRecipients() const { return toRecipients_; }
     void setMessageBody(std::string body, bool isHTML);
     void addAttachmentData(Bytes data, std::string mimeType, std::string fileName);
 
@@ -63,6 +65,7 @@ private:
 
     static inline std::atomic<bool> canSendMail_{false};
     std::weak_ptr<MailComposeViewControllerDelegate> delegate_;
+    std::vector<std::string> toRecipients_;
     std::string subject_;
     std::string body_;
     bool bodyIsHTML_ = false;

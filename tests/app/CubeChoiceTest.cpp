@@ -60,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(Faces, CubeFaceTest,
                          ::testing::Values(FaceCase{0, "button_album"}, FaceCase{1, "MemoViewController"},
                                            FaceCase{2, "RecorderViewController"}, FaceCase{3, "word_share_folder_list"},
                                            FaceCase{4, "word_calendar"},
-                                           FaceCase{5, "PhoneBookTabBarController"}),
+                                           FaceCase{5, "word_phone_book"}),
                          [](const ::testing::TestParamInfo<FaceCase>& p) { return std::string(p.param.screen); });
 
 TEST_F(CubeChoiceTest, CalendarAndPhoneBookWithoutTheNetworkAlertOnceAndSendNothing) {

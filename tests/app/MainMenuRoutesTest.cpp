@@ -59,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, MainMenuRowTest,
                                            RouteCase{"word_memo_book", "MemoViewController"},
                                            RouteCase{"button_recorder", "RecorderViewController"},
                                            RouteCase{"word_calendar", "word_calendar"},
-                                           RouteCase{"word_phone_book", "PhoneBookTabBarController"}),
+                                           RouteCase{"word_phone_book", "word_phone_book"}),
                          [](const ::testing::TestParamInfo<RouteCase>& p) { return std::string(p.param.screen); });
 
 TEST_F(MainMenuRoutesTest, TheFirstRowOpensTheFileAreaAndIsDrawn) {

@@ -13,12 +13,11 @@ namespace qvtest {
 
 // The running emulator, or null with the reason in `error` when the configuration is refused
 // or no port could be had.
-inline std::unique_ptr<qvserver::Server> startEmulatorAtDefaults(const std::string& configJson, std::string& error,
+inline std::unique_ptr<qvserver::Server> startEmulatorAtDefaults(const qvserver::ServerConfig& serverConfig,
+                                                                 std::string& error,
                                                                  qvserver::ServerOptions options = {}) {
-    auto serverConfig = qvserver::ServerConfig::parse(configJson, error);
-    if (!serverConfig) return nullptr;
     options.log = [](const std::string&) {};
-    auto server = std::make_unique<qvserver::Server>(*serverConfig, options);
+    auto server = std::make_unique<qvserver::Server>(serverConfig, options);
     const int port = server->start();
     if (port == 0) {
         error = "the emulator found no free port";
@@ -26,6 +25,13 @@ inline std::unique_ptr<qvserver::Server> startEmulatorAtDefaults(const std::stri
     }
     pointDefaultsAtEmulator(port);
     return server;
+}
+
+inline std::unique_ptr<qvserver::Server> startEmulatorAtDefaults(const std::string& configJson, std::string& error,
+                                                                 qvserver::ServerOptions options = {}) {
+    auto serverConfig = qvserver::ServerConfig::parse(configJson, error);
+    if (!serverConfig) return nullptr;
+    return startEmulatorAtDefaults(*serverConfig, error, std::move(options));
 }
 
 }  // namespace qvtest

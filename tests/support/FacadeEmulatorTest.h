@@ -61,6 +61,19 @@ inline std::string facadeServerConfigJson() {
 
 class FacadeEmulatorTest : public qvtest::ScreenTest {
 protected:
+    // Who signs in, and the emulator that answers: "ann" of facadeServerConfigJson unless a
+    // fixture says otherwise.
+    struct Identity {
+        std::string company = "acme";
+        std::string user = "ann";
+        std::string password = "secret1";
+        std::string device = "dc03TESTDEVICE";
+    };
+    virtual Identity identity() const { return {}; }
+    virtual std::unique_ptr<qvserver::Server> startServer(std::string& error) {
+        return qvtest::startEmulatorAtDefaults(facadeServerConfigJson(), error);
+    }
+
     void SetUp() override {
         ScreenTest::SetUp();
         pf::Reachability::forceStatus(pf::Reachability::Status::reachableViaWiFi);
@@ -75,7 +88,7 @@ protected:
         commonAppDelegate::setConfig(config);
 
         std::string error;
-        server = qvtest::startEmulatorAtDefaults(facadeServerConfigJson(), error);
+        server = startServer(error);
         ASSERT_TRUE(server) << error;
 
         RoomConnections::install();
@@ -91,10 +104,11 @@ protected:
         hub->cloudSrv = service;
         commonAppDelegate::setCloudSrv(service);
 
-        record->companyCode.set("acme");
-        record->userName.set("ann");
-        record->userPass.set("secret1");
-        record->deviceID.set("dc03TESTDEVICE");
+        const Identity who = identity();
+        record->companyCode.set(who.company);
+        record->userName.set(who.user);
+        record->userPass.set(who.password);
+        record->deviceID.set(who.device);
         ASSERT_EQ(StorageServiceLogic::commonLogin(false), 1);
         server->recorder().clear();
     }

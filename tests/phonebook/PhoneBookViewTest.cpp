@@ -1,0 +1,330 @@
+// The phone book screen against the emulator: the reload and its results, the rows, the row
+// actions, opening a contact, creating one.
+#include "PhoneBookScreenTest.h"
+
+#include "common/PageSelectScrollView.h"
+#include "common/QVActionSheet.h"
+#include "config/PhoneCallApps.h"
+#include "phonebook/PhoneBookEditView.h"
+#include "server/ServerConfig.h"
+
+#include "platform/ui/AlertController.h"
+#include "platform/ui/MailComposeViewController.h"
+#include "platform/ui/SearchBar.h"
+#include "platform/ui/TableView.h"
+
+#include <algorithm>
+
+namespace qv {
+namespace {
+
+const std::string kNamespace = "http://s3.quorvane.local/doc/2006-03-01/";
+
+std::string listing(const std::string& elements) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ListBucketResult xmlns=\"" + kNamespace +
+           "\"><Name>PHONEBOOK</Name>" + elements + "</ListBucketResult>";
+}
+
+class PhoneBookViewTest : public test::PhoneBookScreenTest {
+protected:
+    void tapRowOf(const std::string& family) {
+        const auto& rows = book->dataArray();
+        const auto found = std::find_if(rows.begin(), rows.end(),
+                                        [&](const auto& row) { return row->name_sei.value_or("") == family; });
+        ASSERT_NE(found, rows.end()) << family;
+        ASSERT_TRUE(driver.tapRow(book->tableView(), pf::IndexPath{0, found - rows.begin()})) << driver.lastError();
+        driver.settle();
+    }
+    std::shared_ptr<QVActionSheet> sheetOf(const std::string& family) {
+        book->openActionSheet(rowNamed(family));
+        driver.settle();
+        const auto sheets = driver.findAllOfType<QVActionSheet>();
+        return sheets.empty() ? nullptr : sheets.back();
+    }
+    static std::vector<std::string> sheetRows(const QVActionSheet& sheet) {
+        std::vector<std::string> rows;
+        for (const auto& button : sheet.dataArray()) rows.push_back(button.title + (button.enable ? "" : " (off)"));
+        return rows;
+    }
+    std::vector<std::string> alertButtons() const {
+        std::vector<std::string> titles;
+        if (const auto alert = driver.visibleAlert()) {
+            for (const auto& action : alert->actions()) titles.push_back(action->title());
+        }
+        return titles;
+    }
+    std::shared_ptr<PhoneBookEditView> editorOnTop() const {
+        return std::dynamic_pointer_cast<PhoneBookEditView>(book->navigationController()->topViewController());
+    }
+};
+
+TEST_F(PhoneBookViewTest, FirstAppearanceReloadsGroupsThenContactsAndTabsNarrowTheRows) {
+    openPhoneBook();
+    EXPECT_EQ(phoneBookRequests(),
+              (std::vector<std::string>{"GET /SHAREFOLDER", "GET /PHONEBOOKGROUP", "GET /PHONEBOOK"}))
+        << ::testing::PrintToString(answeredRequests());
+    EXPECT_EQ(rowNames(), (std::vector<std::string>{"Tanaka", "鈴木", "山田"})) << "by reading";
+    EXPECT_EQ(book->groupTitle()->text(), "word_all");
+    ASSERT_TRUE(tapTab("や"));
+    EXPECT_EQ(rowNames(), std::vector<std::string>{"山田"});
+    ASSERT_TRUE(tapTab("全"));
+    EXPECT_EQ(rowNames().size(), 3u);
+    server->recorder().clear();
+    book->viewWillAppear(false);
+    EXPECT_TRUE(phoneBookRequests().empty()) << "later appearances only rebuild the rows";
+}
+
+TEST_F(PhoneBookViewTest, SearchIsCaseSensitiveAndEndsWithCancel) {
+    openPhoneBook();
+    ASSERT_TRUE(driver.tap("search_image"));
+    ASSERT_TRUE(driver.typeText("TANAKA"));
+    EXPECT_EQ(rowNames().size(), 3u) << "typing alone does not filter";
+    ASSERT_TRUE(driver.pressReturn());
+    EXPECT_TRUE(rowNames().empty());
+    ASSERT_TRUE(driver.tap("alert_cancel"));
+    EXPECT_FALSE(book->isSearchStatus());
+    EXPECT_EQ(rowNames().size(), 3u);
+    ASSERT_TRUE(driver.tap("search_image"));
+    book->phoneGroupSearch()->setText("");
+    ASSERT_TRUE(driver.typeText("Tana"));
+    ASSERT_TRUE(driver.pressReturn());
+    EXPECT_EQ(rowNames(), std::vector<std::string>{"Tanaka"});
+}
+
+TEST_F(PhoneBookViewTest, ReloadResultsGiveTheirMessagesAndTheRowsAreRebuilt) {
+    struct Case {
+        const char* what;
+        const char* path;
+        int status;
+        const char* body;
+        const char* alert;
+    };
+    const std::vector<Case> cases{
+        {"groups not found (9)", "/PHONEBOOKGROUP", 404, "", "(no alert) / (no alert)"},
+        {"contacts not found (9)", "/PHONEBOOK", 404, "", "(no alert) / (no alert)"},
+        {"contacts refused (26)", "/PHONEBOOK", 400, "<Error><Code>InvalidArgument</Code></Error>",
+         "warning / get_phonebookgroup_failed"},
+        {"groups failed (19)", "/PHONEBOOKGROUP", 500, "", "warning / get_phonebookgroup_failed"},
+    };
+    for (const Case& row : cases) {
+        answerWith("GET", row.path, row.status, row.body, 1);
+        openPhoneBook();
+        EXPECT_EQ(alertText(), row.alert) << row.what;
+        if (driver.visibleAlert()) {
+            ASSERT_TRUE(driver.tapAlertAction("alert_ok"));
+        }
+        EXPECT_FALSE(book->isNeedRefresh()) << row.what;
+        EXPECT_EQ(overlayCount(), 0) << row.what;
+        navigation->popViewControllerAnimated(false);
+        driver.settle();
+    }
+    pf::Reachability::forceStatus(pf::Reachability::Status::notReachable);
+    openPhoneBook();
+    EXPECT_EQ(alertText(), "Network Error / Can't connect to network.");
+}
+
+TEST_F(PhoneBookViewTest, ARefusedDeviceSignsOutOnceAndReturnsToTheRoot) {
+    record->savePasswordClient = true;
+    answerWith("GET", "/PHONEBOOK", 401, "<Error><Code>PE005</Code></Error>", 1);
+    openPhoneBook();
+    EXPECT_EQ(alertText(), " / message_device_failed");
+    EXPECT_EQ(application->forceLogoutCalls(), 1);
+    EXPECT_FALSE(record->savePasswordClient.load());
+    EXPECT_EQ(navigation->topViewController(), home);
+}
+
+TEST_F(PhoneBookViewTest, ATapOffersTheNumbersOrOpensOrAsks) {
+    addContact({{"name_sei", "Kato"}, {"name_kana", "かとう"}, {"phonenumber2", "03 5555 6666"}});
+    openPhoneBook();
+    tapRowOf("Kato");
+    EXPECT_EQ(alertButtons(), (std::vector<std::string>{"0355556666", "button_cancel_japanese"}));
+    ASSERT_TRUE(driver.tapAlertAction("button_cancel_japanese"));
+
+    tapRowOf("鈴木");  // alice's own, without a number: asked first
+    EXPECT_EQ(alertText(), "鈴木 / message_question_phone_not_set_edit");
+    ASSERT_TRUE(driver.tapAlertAction("alert_yes"));
+    ASSERT_TRUE(editorOnTop());
+    book->navigationController()->popViewControllerAnimated(false);
+    driver.settle();
+
+    server->recorder().clear();
+    tapRowOf("Tanaka");  // bob's, read only: opened at once
+    EXPECT_EQ(driver.visibleAlert(), nullptr);
+    ASSERT_TRUE(editorOnTop());
+    EXPECT_EQ(editorOnTop()->phoneInfo()->name_sei, "Tanaka");
+    ASSERT_EQ(phoneBookRequests().size(), 1u);
+    EXPECT_EQ(phoneBookRequests()[0].rfind("GET /PHONEBOOK/", 0), 0u);
+}
+
+TEST_F(PhoneBookViewTest, TheRowSheetOffersWhatTheContactHas) {
+    addContact({{"name_sei", "Full"}, {"phonenumber1", "0311112222"}, {"mailaddres1", "a@x.jp"},
+                {"address", "東京都"}, {"url", "www.x.jp"}});
+    addContact({{"name_sei", "Bare"}, {"url", "tel:0311112222"}});
+    openPhoneBook();
+    auto sheet = sheetOf("Full");
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheetRows(*sheet), (std::vector<std::string>{"button_cancel_japanese", "title_status_callin", "word_mail",
+                                                           "word_map", "word_hp_show", "menu_file_edit",
+                                                           "menu_file_delete"}));
+    sheet->close();
+    driver.settle();
+    auto methods = config->callApps->allAppsCopy();
+    for (auto& method : methods) method->flag = true;
+    config->callApps->setAllApps(methods);
+    sheet = sheetOf("Full");
+    EXPECT_EQ(sheetRows(*sheet)[1], "title_status_callin (off)");
+    sheet->close();
+    driver.settle();
+    sheet = sheetOf("Tanaka");
+    EXPECT_EQ(sheetRows(*sheet), (std::vector<std::string>{"button_cancel_japanese", "menu_file_show"}));
+    sheet->close();
+    driver.settle();
+
+    pf::Application::shared().setOpenableSchemes({"http", "https"});
+    book->openActionSheet(rowNamed("Full"));
+    driver.settle();
+    ASSERT_TRUE(driver.tap("word_hp_show"));
+    book->openActionSheet(rowNamed("Full"));
+    driver.settle();
+    ASSERT_TRUE(driver.tap("word_map"));
+    EXPECT_EQ(pf::Application::shared().openedURLs(),
+              (std::vector<std::string>{"http://www.x.jp", "http://maps.example.com/maps?q=%E6%9D%B1%E4%BA%AC%E9%83%BD"}));
+    book->openActionSheet(rowNamed("Bare"));
+    driver.settle();
+    ASSERT_TRUE(driver.tap("word_hp_show"));
+    EXPECT_EQ(alertText(), "message_cannot_open_url / ");
+}
+
+TEST_F(PhoneBookViewTest, MailGoesToOneAddressOrOffersSeveral) {
+    pf::MailComposeViewController::setCanSendMail(true);
+    addContact({{"name_sei", "One"}, {"mailaddres2", "b@x.jp"}});
+    addContact({{"name_sei", "Three"}, {"mailaddres1", "a@x.jp"}, {"mailaddres2", "b@x.jp"}, {"mailaddres3", "c@x.jp"}});
+    openPhoneBook();
+    book->openActionSheet(rowNamed("One"));
+    driver.settle();
+    ASSERT_TRUE(driver.tap("word_mail"));
+    auto mail = std::dynamic_pointer_cast<pf::MailComposeViewController>(book->presentedViewController());
+    ASSERT_TRUE(mail);
+    EXPECT_EQ(mail->toRecipients(), std::vector<std::string>{"b@x.jp"});
+    mail->finishWithResult(pf::MailComposeResult::Cancelled);
+    driver.settle();
+    EXPECT_FALSE(book->presentedViewController());
+    book->openActionSheet(rowNamed("Three"));
+    driver.settle();
+    ASSERT_TRUE(driver.tap("word_mail"));
+    EXPECT_EQ(alertButtons(), (std::vector<std::string>{"a@x.jp", "b@x.jp", "c@x.jp", "button_cancel_japanese"}));
+    ASSERT_TRUE(driver.tapAlertAction("c@x.jp"));
+    mail = std::dynamic_pointer_cast<pf::MailComposeViewController>(book->presentedViewController());
+    ASSERT_TRUE(mail);
+    EXPECT_EQ(mail->toRecipients(), std::vector<std::string>{"c@x.jp"});
+    pf::MailComposeViewController::setCanSendMail(false);
+}
+
+TEST_F(PhoneBookViewTest, DeleteSendsTheKeyAsOneSegmentThenReloads) {
+    addContact({{"name_sei", "Gone"}});
+    openPhoneBook();
+    const std::string key = rowNamed("Gone")->keyid.value_or("");
+    server->recorder().clear();
+    book->openActionSheet(rowNamed("Gone"));
+    driver.settle();
+    ASSERT_TRUE(driver.tap("menu_file_delete"));
+    EXPECT_EQ(alertText(), "menu_file_phonebook_delete / message_phonebook_delete");
+    ASSERT_TRUE(driver.tapAlertAction("alert_ok"));
+    ASSERT_TRUE(waitForServer([&] { return phoneBookRequests().size() >= 4 && overlayCount() == 0; }));
+    EXPECT_EQ(phoneBookRequests(), (std::vector<std::string>{"DELETE /PHONEBOOK/" + key, "GET /SHAREFOLDER",
+                                                               "GET /PHONEBOOKGROUP", "GET /PHONEBOOK"}));
+    EXPECT_FALSE(rowNamed("Gone"));
+
+    rowNamed("山田")->keyid = "../P1/x y";
+    server->recorder().clear();
+    book->openActionSheet(rowNamed("山田"));
+    driver.settle();
+    ASSERT_TRUE(driver.tap("menu_file_delete"));
+    ASSERT_TRUE(driver.tapAlertAction("alert_ok"));
+    ASSERT_TRUE(waitForServer([&] { return !phoneBookRequests().empty() && overlayCount() == 0; }));
+    EXPECT_EQ(phoneBookRequests().front(), "DELETE /PHONEBOOK/..%2FP1%2Fx%20y");
+}
+
+TEST_F(PhoneBookViewTest, OpeningNeedsExactlyOneContact) {
+    openPhoneBook();
+    const std::string one = "<PhoneBookItem><name_sei>X</name_sei><keyid>P9</keyid></PhoneBookItem>";
+    struct Case {
+        const char* what;
+        int status;
+        std::string body;
+        const char* alert;
+    };
+    const std::vector<Case> cases{
+        {"none", 200, listing(""), "warning / get_phonebook_failed"},
+        {"two", 200, listing(one + one), "warning / get_phonebook_failed"},
+        {"not found (9)", 404, "", "(no alert) / (no alert)"},
+        {"bad request (26)", 400, "<Error><Code>InvalidArgument</Code></Error>", "message_error_bad_requst_400 / "},
+        {"refused (27)", 403, "<Error><Code>AccessDenied</Code></Error>", "message_network_error_ex_css / "},
+    };
+    for (const Case& row : cases) {
+        answerWith("GET", "/PHONEBOOK/*", row.status, row.body, 1);
+        book->openActionSheet(rowNamed("Tanaka"));
+        driver.settle();
+        ASSERT_TRUE(driver.tap("menu_file_show"));
+        EXPECT_EQ(alertText(), row.alert) << row.what;
+        EXPECT_FALSE(editorOnTop()) << row.what;
+        if (driver.visibleAlert()) {
+            ASSERT_TRUE(driver.tapAlertAction("alert_ok"));
+        }
+    }
+    pf::Reachability::forceStatus(pf::Reachability::Status::notReachable);
+    book->openActionSheet(rowNamed("Tanaka"));
+    driver.settle();
+    ASSERT_TRUE(driver.tap("menu_file_show"));
+    EXPECT_EQ(alertText(), "Network Error / Can't connect to network.");
+}
+
+TEST_F(PhoneBookViewTest, CreatingAsksTheRangeWaitsAndOpensTheEditor) {
+    openPhoneBook();
+    ASSERT_TRUE(driver.tap("create_new_phonebook"));
+    EXPECT_EQ(alertButtons(), (std::vector<std::string>{AppConfig::shareRangePerson(), "select_busyo_and_below",
+                                                        AppConfig::shareRangeCompany(), "alert_cancel"}));
+    ASSERT_TRUE(driver.tapAlertAction("select_busyo_and_below"));
+    EXPECT_EQ(alertButtons(), (std::vector<std::string>{"Team", "Board", "alert_cancel"}));
+    ASSERT_TRUE(driver.tapAlertAction("Team"));
+    EXPECT_FALSE(editorOnTop()) << "not before half a second";
+    driver.wait(test::PhoneBookScreenTest::kHalfSecond);
+    const auto editor = editorOnTop();
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->phoneInfo()->shareRange, 1);
+    EXPECT_FALSE(editor->phoneInfo()->shareTarget1.value_or("").empty());
+    EXPECT_EQ(hub->currentBranchDepartName, editor->phoneInfo()->shareTarget1);
+    EXPECT_TRUE(hub->noNeedRefresh);
+}
+
+TEST_F(PhoneBookViewTest, WithAGroupFilterTheNewContactTakesTheGroup) {
+    openPhoneBook();
+    const auto groups = hub->listCaches->phoneGroupAllArray.copy();
+    ASSERT_FALSE(groups.empty());
+    hub->setCurrentGroupIndex(static_cast<int64_t>(groups.size()));
+    ASSERT_TRUE(driver.tap("create_new_phonebook"));
+    EXPECT_EQ(driver.visibleAlert(), nullptr);
+    const auto editor = editorOnTop();
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->phoneInfo()->groupIndex, groups.back()->keyid);
+    EXPECT_EQ(editor->phoneInfo()->shareRange, groups.back()->shareRange);
+    EXPECT_EQ(hub->currentSegmentSelectIndex, groups.back()->shareRange);
+    book->navigationController()->popViewControllerAnimated(false);
+    driver.settle();
+
+    hub->setCurrentGroupIndex(static_cast<int64_t>(groups.size()) + 3);
+    ASSERT_TRUE(driver.tap("create_new_phonebook"));
+    EXPECT_EQ(alertButtons().size(), 4u) << "a stale filter asks the range";
+    ASSERT_TRUE(driver.tapAlertAction("alert_cancel"));
+
+    hub->listCaches->phoneGroupAllArray.replace({});
+    hub->setCurrentGroupIndex(0);
+    ASSERT_TRUE(driver.tap("create_new_phonebook"));
+    ASSERT_TRUE(driver.tapAlertAction(AppConfig::shareRangeCompany()));
+    driver.wait(test::PhoneBookScreenTest::kHalfSecond);
+    EXPECT_EQ(alertText(), "message_can_not_read_need_data_please_try_again / ");
+    EXPECT_FALSE(editorOnTop());
+}
+
+}  // namespace
+}  // namespace qv
