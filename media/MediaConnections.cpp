@@ -3,6 +3,7 @@
 #include "media/AlbumViewController.h"
 #include "media/PicViewController.h"
 #include "media/QVAVPlayerViewController.h"
+#include "media/SinglePhotoPick.h"
 #include "media/sonvikViewController.h"
 #include "screens/ScreenRegistry.h"
 
@@ -11,6 +12,7 @@
 namespace qv {
 
 void MediaConnections::install() {
+    ScreenRegistry::installSinglePhotoPicker(&SinglePhotoPick::makePicker);
     ScreenRegistry::installDateFolder(DateFolderKind::album, [](const std::shared_ptr<fileInformation>& folder) {
         auto screen = std::make_shared<AlbumViewController>();
         std::weak_ptr<AlbumViewController> weak = screen;

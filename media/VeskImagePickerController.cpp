@@ -123,6 +123,7 @@ void VeskImagePickerController::toggle(size_t index) {
     tiles_[index]->layer().setBorderWidth(choose ? 4 : 0);
     tiles_[index]->setSelected(choose);
     doneButton_->setEnabled(!chosen_.empty());
+    if (choose && maxSelectedCount_ != 0 && chosen_.size() >= maxSelectedCount_) finish();
 }
 
 pf::Value::Array VeskImagePickerController::exportChosen() const {

@@ -40,6 +40,14 @@ public:
     std::shared_ptr<VeskImagePickerControllerDelegate> delegateVesk() const { return delegate_.lock(); }
     // YES closes the picker (dismissed from its presenter).
     void setIsWillBack(bool willBack);
+    // setMaxSelectedCount: with 1 the first tapped item finishes the picker; 0 (the default)
+    // leaves the count open.
+    void setMaxSelectedCount(size_t count) { maxSelectedCount_ = count; }
+    // A delegate the picker keeps alive for as long as it lives (the single-pick hand-back).
+    void holdDelegate(std::shared_ptr<VeskImagePickerControllerDelegate> delegate) {
+        heldDelegate_ = delegate;
+        delegate_ = delegate;
+    }
 
     void viewDidLoad() override;
 
@@ -59,6 +67,8 @@ private:
     pf::Value::Array exportChosen() const;
 
     std::weak_ptr<VeskImagePickerControllerDelegate> delegate_;
+    std::shared_ptr<VeskImagePickerControllerDelegate> heldDelegate_;
+    size_t maxSelectedCount_ = 0;
     std::vector<pf::PhotoAsset> assets_;
     std::vector<size_t> chosen_;
     std::vector<std::shared_ptr<pf::Button>> tiles_;

@@ -28,7 +28,21 @@ std::map<DateFolderKind, ScreenRegistry::DateFolderMaker>& dateFolderMakers() {
     return *installed;
 }
 
+ScreenRegistry::SinglePhotoPickerMaker& singlePhotoPickerMaker() {
+    static auto* installed = new ScreenRegistry::SinglePhotoPickerMaker;  // leaked on purpose
+    return *installed;
+}
+
 }  // namespace
+
+void ScreenRegistry::installSinglePhotoPicker(SinglePhotoPickerMaker maker) {
+    singlePhotoPickerMaker() = std::move(maker);
+}
+
+std::shared_ptr<pf::ViewController> ScreenRegistry::makeSinglePhotoPicker(PhotoHandBack handBack) {
+    const auto& maker = singlePhotoPickerMaker();
+    return maker ? maker(std::move(handBack)) : nullptr;
+}
 
 void ScreenRegistry::install(ScreenKind kind, Maker maker) { makers()[kind] = std::move(maker); }
 

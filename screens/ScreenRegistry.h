@@ -14,6 +14,8 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace pf {
 class ViewController;
@@ -51,6 +53,15 @@ public:
     static void installDialog(DialogKind kind, Shower shower);
     // Shows the dialog; false while nothing is installed for the kind.
     static bool show(DialogKind kind);
+
+    // The photo library's picker in single-pick mode: the first picture tapped finishes it and
+    // the hand-back gets that one picture's exported file (nothing on cancel); the picker
+    // closes itself before the hand-back runs. The contact editor's card photo uses it.
+    using PhotoHandBack = std::function<void(const std::optional<std::string>& path)>;
+    using SinglePhotoPickerMaker = std::function<std::shared_ptr<pf::ViewController>(PhotoHandBack handBack)>;
+    static void installSinglePhotoPicker(SinglePhotoPickerMaker maker);
+    // A picker to present; nothing while no maker is installed.
+    static std::shared_ptr<pf::ViewController> makeSinglePhotoPicker(PhotoHandBack handBack);
 
     using ViewerMaker = std::function<std::shared_ptr<pf::ViewController>(const ViewerRequest&)>;
     static void installViewer(ViewerKind kind, ViewerMaker maker);

@@ -1,6 +1,6 @@
-#include "viewer/ZoomImageView.h"
+#include "common/ZoomImageView.h"
 
-#include "config/CommonAppConfig.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/ImageView.h"
 
 #include <cmath>
@@ -39,9 +39,9 @@ void ZoomImageView::showImage(const pf::Image& image, pf::Rect start) {
         imageView_->setTransform(pf::AffineTransform::rotation(std::numbers::pi / 2));
         const double turnedWidth = start.height();
         const double turnedHeight = start.width();
-        const double width = CommonAppConfig::getScreenWidth();
+        const double width = pf::Screen::main().bounds().size.width;
         const double height = turnedHeight * width / turnedWidth;
-        placeImageView(pf::Rect(0, (CommonAppConfig::getScreenHeight() - height) / 2, width, height));
+        placeImageView(pf::Rect(0, (pf::Screen::main().bounds().size.height - height) / 2, width, height));
     });
     isCanTouch_ = false;
 }

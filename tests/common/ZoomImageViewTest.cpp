@@ -1,4 +1,4 @@
-#include "viewer/ZoomImageView.h"
+#include "common/ZoomImageView.h"
 
 #include "platform/ui/Animation.h"
 #include "platform/ui/ImageView.h"
