@@ -322,7 +322,7 @@ double PhoneBookEditView::buildRows(double top) {
             field->layer().setBorderWidth(1);
             field->layer().setCornerRadius(6);
             if (index < kZipRow) field->textInputTraits().returnKeyType = pf::ReturnKeyType::Next;
-            field->setAccessibilityLabel(std::string(row.label));
+            field->setAccessibilityLabel("contact " + std::string(row.label));
             textFieldArray_.push_back(field);
             backView_->addSubview(field);
         } else {
@@ -337,7 +337,7 @@ double PhoneBookEditView::buildRows(double top) {
             if (index == kZipRow) field->textInputTraits().keyboardType = pf::KeyboardType::NumbersAndPunctuation;
             field->setPlaceholder(pf::localized(std::string(row.placeholder)));
             field->setText(text);
-            field->setAccessibilityLabel(std::string(row.label));
+            field->setAccessibilityLabel("contact " + std::string(row.label));
             textFieldArray_.push_back(field);
             backView_->addSubview(field);
         }

@@ -653,6 +653,8 @@ void PhoneBookViewController::leaveSearch() {
     isSearchStatus_ = false;
     searchedText_.reset();
     if (phoneGroupSearch_) {
+        // The next search starts from an empty bar.
+        phoneGroupSearch_->setText("");
         phoneGroupSearch_->setHidden(true);
         (void)phoneGroupSearch_->resignFirstResponder();
     }

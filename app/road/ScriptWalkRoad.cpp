@@ -10,6 +10,7 @@
 #include "app/road/CalendarWalkSteps.h"
 #include "app/road/CallWalkSteps.h"
 #include "app/road/CameraWalkSteps.h"
+#include "app/road/PhoneBookWalkSteps.h"
 #include "app/road/ViewerWalkSteps.h"
 
 #include "CloudServiceSDK/CloudService/CommandFactory.h"
@@ -306,6 +307,7 @@ bool walkScript(const Context& context, const std::string& scriptFile) {
     CallWalkSteps::add(options, driver);
     CameraWalkSteps::add(options);
     CalendarWalkSteps::add(options, driver);
+    PhoneBookWalkSteps::add(options, driver);
     options.report = [&driver](const pf::DriverScriptStep& step, bool done, const std::string& detail) {
         using Kind = pf::DriverScriptStep::Kind;
         const bool touch = step.kind == Kind::Drag || step.kind == Kind::Pinch || step.kind == Kind::TapAt;

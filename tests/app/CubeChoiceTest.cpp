@@ -52,7 +52,7 @@ TEST_P(CubeFaceTest, OpensItsScreen) {
     EXPECT_EQ(QuorvaneAppDelegate::shared().prevViewIDBeforeGotoFileList(),
               fileList ? std::optional<std::string>("button_home") : std::nullopt);
     EXPECT_EQ(hub->currentGroupIndex, GetParam().face == 5 ? 0 : 3);
-    ASSERT_TRUE(driver.goBack()) << driver.lastError();
+    ASSERT_TRUE(GetParam().face == 5 ? leavePhoneBook() : driver.goBack()) << driver.lastError();
     EXPECT_EQ(navigation->topViewController(), menu);
 }
 

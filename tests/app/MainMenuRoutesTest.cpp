@@ -47,7 +47,8 @@ TEST_P(MainMenuRowTest, OpensItsScreenWithHomeAsBackText) {
     // The file areas' folder screen has a left button of its own, titled as the back button would be.
     const auto back = navigation->navigationBar().backButton();
     EXPECT_TRUE(back ? back->currentTitle().ends_with("button_home") : driver.isShowing("button_home"));
-    ASSERT_TRUE(driver.goBack()) << driver.lastError();
+    const bool tabs = std::string(GetParam().screen) == "word_phone_book";
+    ASSERT_TRUE(tabs ? leavePhoneBook() : driver.goBack()) << driver.lastError();
     EXPECT_EQ(navigation->topViewController(), menu);
 }
 

@@ -5,6 +5,7 @@
 // as start-up makes them, and the menu in a key window. Screens are written as PNGs into the
 // build tree's "test-output/main-menu" folder for a person to look at.
 
+#include "screens/ActivityOverlay.h"
 #include "app/CubeMenuOpenGLView.h"
 #include "app/CubeMenuViewController.h"
 #include "app/ListMenuItem.h"
@@ -149,6 +150,19 @@ protected:
     }
 
     // Scrolls the function's row into view and taps its title, as a person would.
+    // The phone book's tab bar hides the menu's bar, and the phone book reloads on its first
+    // appearance: once its overlay and any alert of the reload are gone, its own home button
+    // goes back to the menu.
+    [[nodiscard]] bool leavePhoneBook() {
+        (void)pf::RunLoop::main()->runUntil(
+            [] { return QuorvaneAppDelegate::shared().overlay().activityCount() == 0; }, 10,
+            pf::RunLoop::VirtualTime::hold);
+        driver.settle();
+        if (const auto alert = driver.visibleAlert(); alert && !alert->actions().empty()) {
+            (void)driver.tapAlertAction(alert->actions().front()->title());
+        }
+        return driver.tap("button_home");
+    }
     void tapFunction(const std::string& title) {
         const auto& rows = menu->oneColumnlistMenuData();
         for (size_t row = 0; row < rows.size(); ++row) {

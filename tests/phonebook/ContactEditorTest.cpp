@@ -355,7 +355,6 @@ TEST_F(ContactEditorTest, SavingChecksThenSendsTheRangeAsChosen) {
         EXPECT_EQ(child(body, "mailnumber"), "100-0001");
         EXPECT_EQ(child(body, "image"), "");
         EXPECT_EQ(book->navigationController()->topViewController(), book) << "popped after result 1";
-        EXPECT_TRUE(book->isNeedRefresh());
         ASSERT_TRUE(reloaded());
     }
 

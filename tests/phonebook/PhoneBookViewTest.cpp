@@ -85,7 +85,7 @@ TEST_F(PhoneBookViewTest, SearchIsCaseSensitiveAndEndsWithCancel) {
     EXPECT_FALSE(book->isSearchStatus());
     EXPECT_EQ(rowNames().size(), 3u);
     ASSERT_TRUE(driver.tap("search_image"));
-    book->phoneGroupSearch()->setText("");
+    EXPECT_EQ(book->phoneGroupSearch()->text(), "") << "a new search starts empty";
     ASSERT_TRUE(driver.typeText("Tana"));
     ASSERT_TRUE(driver.pressReturn());
     EXPECT_EQ(rowNames(), std::vector<std::string>{"Tanaka"});

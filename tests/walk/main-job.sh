@@ -30,6 +30,7 @@ for expected in 'drag 187 150 187 213 .*face in front tex_title_share.png' 'pinc
   grep -q "$expected" "$work/walk.out" || { echo "the cube stretch did not print: $expected" >&2; exit 1; }
 done
 for picture in 01-login settings callmethods-dialog callmethods-off password-dialog password-mismatch 05-menu-list account 07-menu-tiles \
+    phonebook-list phonebook-tab-ya phonebook-search phonebook-sheet phonebook-view phonebook-new phonebook-after-save \
     07a-cube-menu 07b-cube-turned 07c-cube-file-areas 07e-cube-near 07g-cube-calendar 09-picker-chosen \
     11-menu-after-import signed-out open-memo viewer-page-1 viewer-bars-hidden viewer-double-tap viewer-picker \
     viewer-page-7 viewer-thumbnail-3 viewer-bars-pinned 12-file-areas 13-my-folder \
@@ -60,6 +61,11 @@ grep -q 'do call Nobody 09-9999-0000 .*logged Unknown 0999990000' "$work/walk.ou
   { echo "the call to nobody was not logged as the unknown party" >&2; exit 1; }
 # (the look-up reads its answer in pieces: a whole answer may come as 206)
 for expected in '^GET /PHONEBOOK?num=0311112222 20[06] ' '^GET /PHONEBOOK?num=0999990000 404 '; do
+  grep -q "$expected" "$work/server.log" || { echo "the server log shows no $expected" >&2; exit 1; }
+done
+# The phone book: reloaded, Tanaka's card read, 伊藤 created and deleted (a whole answer may come as 206).
+for expected in '^GET /SHAREFOLDER 20[06] ' '^GET /PHONEBOOKGROUP 20[06] ' '^GET /PHONEBOOK 20[06] ' '^GET /PHONEBOOK/P[^ ]* 20[06] ' \
+    '^POST /PHONEBOOK/ 200 ' '^DELETE /PHONEBOOK/P[^ ]* 200 '; do
   grep -q "$expected" "$work/server.log" || { echo "the server log shows no $expected" >&2; exit 1; }
 done
 callouts="$(grep -c '^POST /CALLOUT 200 ' "$work/server.log" || true)"
