@@ -79,7 +79,8 @@ INSTANTIATE_TEST_SUITE_P(
         RowCase{"a stale filter works as none", false, 0, 3, {}, {"山田", "Tanaka", "Tom", "Seven", "ばば", "Unset"}},
         RowCase{"search found only in the reading", false, 0, 0, std::string("やま"), {"山田"}},
         RowCase{"search is case-sensitive", false, 0, 0, std::string("TANAKA"), {}},
-        RowCase{"search in the right case", false, 0, 0, std::string("Tana"), {"Tanaka"}}));
+        RowCase{"search in the right case", false, 0, 0, std::string("Tana"), {"Tanaka"}}),
+    [](const ::testing::TestParamInfo<RowCase>& param) { return "case" + std::to_string(param.index); });
 
 TEST(PhoneBookRowsRules, WithoutGroupsTheFilterComparesRangeAndDepartment) {
     auto sales = group("G1", "Sales");
