@@ -33,7 +33,7 @@ void RoundFigures::printRow(const std::string& what, const Goal& goal) const {
     }
     const double middle = median(ratios);
     const bool met = speed ? middle >= goal.ratio : middle <= goal.ratio;
-    std::fprintf(stderr, "qvbench-row\t%s\t%.2f\t%.2f\t%.2f\t%.2f\t%.2f\t%s %.2g\t%s\n", what.c_str(), median(ours_) * 1e3,
+    std::fprintf(stderr, "qvbench-row\t%s\t%.2f\t%.2f\t%.2f\t%.2f\t%.2f\t%s %.3g\t%s\n", what.c_str(), median(ours_) * 1e3,
                  median(anchor_) * 1e3, *std::min_element(ratios.begin(), ratios.end()), middle,
                  *std::max_element(ratios.begin(), ratios.end()), speed ? ">=" : "<=", goal.ratio, met ? "yes" : "no");
 }

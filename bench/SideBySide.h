@@ -38,19 +38,27 @@ inline bool timeBoth(benchmark::State& state, Client client, Anchor anchor, Roun
     return succeeded;
 }
 
-// The counters, the line of figures and the row of a time goal (ours ≤ goal × the anchor's).
+// The counters, the line of figures and the row of a goal: a time goal (ours ≤ goal × the
+// anchor's) compares the times, a speed goal (ours ≥ goal × the anchor's rate) the rates.
 inline void report(benchmark::State& state, const char* what, const char* anchorName, const RoundFigures& figures,
-                   double goal) {
+                   const Goal& goal) {
     const double rounds = static_cast<double>(figures.rounds());
     const double clientSeconds = figures.oursTotal();
     const double anchorSeconds = figures.anchorTotal();
+    const bool speed = goal.kind == Goal::Kind::speedAtLeast;
+    const double ratio = speed ? anchorSeconds / clientSeconds : clientSeconds / anchorSeconds;
     state.counters["client_ms"] = clientSeconds / rounds * 1e3;
     state.counters["anchor_ms"] = anchorSeconds / rounds * 1e3;
-    state.counters["ratio"] = clientSeconds / anchorSeconds;
-    std::fprintf(stderr, "%s: client %.2f ms, %s %.2f ms, ratio %.2f (goal <= %.1f)\n", what,
-                 clientSeconds / rounds * 1e3, anchorName, anchorSeconds / rounds * 1e3, clientSeconds / anchorSeconds,
-                 goal);
-    figures.printRow(what, Goal::atMost(goal));
+    state.counters["ratio"] = ratio;
+    std::fprintf(stderr, "%s: client %.2f ms, %s %.2f ms, ratio %.2f (goal %s %.3g)\n", what,
+                 clientSeconds / rounds * 1e3, anchorName, anchorSeconds / rounds * 1e3, ratio, speed ? ">=" : "<=",
+                 goal.ratio);
+    figures.printRow(what, goal);
+}
+
+inline void report(benchmark::State& state, const char* what, const char* anchorName, const RoundFigures& figures,
+                   double goal) {
+    report(state, what, anchorName, figures, Goal::atMost(goal));
 }
 
 }  // namespace qvbench
