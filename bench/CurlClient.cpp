@@ -53,19 +53,28 @@ long CurlClient::getInto(const std::string& url, std::FILE* file, const std::str
 
 long CurlClient::send(const std::string& url, const std::string& method, const uint8_t* data, size_t length,
                       const std::string& range) {
-    curl_slist* headers = nullptr;
-    for (curl_slist* item = headers_; item; item = item->next) headers = curl_slist_append(headers, item->data);
-    if (!range.empty()) headers = curl_slist_append(headers, ("x-xqs-file-write-range: " + range).c_str());
-    headers = curl_slist_append(headers, "Expect:");
-    reset(url, headers);
+    std::vector<std::string> headers;
+    for (curl_slist* item = headers_; item; item = item->next) headers.emplace_back(item->data);
+    if (!range.empty()) headers.push_back("x-xqs-file-write-range: " + range);
     std::string body;
+    return request(url, method, headers, data, length, body);
+}
+
+long CurlClient::request(const std::string& url, const std::string& method, const std::vector<std::string>& headers,
+                         const uint8_t* data, size_t length, std::string& body) {
+    curl_slist* lines = nullptr;
+    for (const auto& header : headers) lines = curl_slist_append(lines, header.c_str());
+    lines = curl_slist_append(lines, "Expect:");
+    reset(url, lines);
     curl_easy_setopt(handle_.get(), CURLOPT_CUSTOMREQUEST, method.c_str());
-    curl_easy_setopt(handle_.get(), CURLOPT_POSTFIELDS, data);
-    curl_easy_setopt(handle_.get(), CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(length));
+    if (method != "GET") {
+        curl_easy_setopt(handle_.get(), CURLOPT_POSTFIELDS, data);
+        curl_easy_setopt(handle_.get(), CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(length));
+    }
     curl_easy_setopt(handle_.get(), CURLOPT_WRITEFUNCTION, collect);
     curl_easy_setopt(handle_.get(), CURLOPT_WRITEDATA, &body);
     const long status = perform();
-    curl_slist_free_all(headers);
+    curl_slist_free_all(lines);
     return status;
 }
 

@@ -29,6 +29,11 @@ public:
     long send(const std::string& url, const std::string& method, const uint8_t* data, size_t length,
               const std::string& range);
 
+    // A request with header lines of its own instead of the account's (a request the emulator
+    // recorded, sent again as it came); `data` the body of any method but GET. The answer's body in `body`.
+    long request(const std::string& url, const std::string& method, const std::vector<std::string>& headers,
+                 const uint8_t* data, size_t length, std::string& body);
+
 private:
     void reset(const std::string& url, curl_slist* headers);
     long perform();

@@ -1,0 +1,438 @@
+// The month calendar's goals, each beside its anchor in the same run:
+//   - a year of month changes against the in-process emulator: for each of 12 months (200
+//     events a month, 20 of them on the selected day, 100 log entries on it) the month marks
+//     (refreshEventSummary: the month and both neighbours), the day's events
+//     (refreshEventList), the day's log (refreshLogList) and the 42 cells redrawn
+//     (redrawCalendar), beside curl sending the requests the emulator recorded in the set-up
+//     (the same targets and header lines, to the same server) and libxml2 parsing each answer
+//     into a tree, selecting "//foo:Day", "//foo:Event" or "//foo:Log" by XPath and reading the
+//     same children into plain structs (goal <= 1.3);
+//   - the month grid drawn to a PNG file through pf::Renderer (42 cells with their day
+//     picture, both marks and the cursor on 10 of them), beside Cairo painting the same decoded
+//     pictures at the same places onto a surface of the same size and writing the PNG; both
+//     sides have their pictures decoded before the clock runs (goal <= 1.5).
+#include "bench/CurlClient.h"
+#include "bench/FacadeSession.h"
+#include "bench/RecordedRequests.h"
+#include "bench/SideBySide.h"
+#include "bench/WorkSize.h"
+#include "CloudServiceSDK/CloudService/StorageServiceConfig.h"
+#include "calendar/CalendarDayButton.h"
+#include "config/CalendarDataManager.h"
+#include "config/CalendarMonthModel.h"
+#include "platform/foundation/FileUtil.h"
+#include "platform/foundation/Format.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/graphics/Image.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Renderer.h"
+#include "server/ActivityLog.h"
+#include "server/RecordServices.h"
+#include "server/RequestRecorder.h"
+#include "server/ScheduleRecords.h"
+#include "server/ServerConfig.h"
+#include "server/WireText.h"
+#include "storage/HubListCaches.h"
+
+#include <benchmark/benchmark.h>
+#include <cairo.h>
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+#include <libxml/xpath.h>
+#include <libxml/xpathInternals.h>
+
+#include <array>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using qvbench::report;
+using qvbench::timeBoth;
+
+constexpr const char* kCompany = "K000001";
+constexpr const char* kUser = "alice";
+// The year looked at; the months are reached from December of the year before.
+constexpr int64_t kYear = 2027;
+constexpr int64_t kSelectedDay = 15;
+constexpr int64_t kEventsOnTheDay = 20;
+constexpr int64_t kLogEntries = 100;
+
+int64_t months() { return qvbench::workSize(12, 2); }
+int64_t eventsPerMonth() { return qvbench::workSize(200, 40); }
+
+// ---- the emulator's calendar
+
+qvserver::XmlFields eventChildren(int64_t year, int64_t month, int64_t day, int beginHour, const std::string& text) {
+    const auto number = [](int64_t value) { return std::to_string(value); };
+    return {{"startyear", number(year)},      {"startmonth", number(month)},   {"startday", number(day)},
+            {"endyear", number(year)},        {"endmonth", number(month)},     {"endday", number(day)},
+            {"beginHour", number(beginHour)}, {"endHour", number(beginHour + 1)}, {"beginMin", "0"},
+            {"endMin", "30"},                 {"isAllday", "0"},               {"eventDetail", text},
+            {"position", "Room " + number(day)}};
+}
+
+std::string eventBody(const qvserver::XmlFields& children) {
+    std::string body = "<CalendarEventInfo>";
+    for (const auto& [name, value] : children) {
+        const bool text = name == "eventDetail" || name == "position";
+        body += "<" + name + " type=\"" + (text ? "string" : "integer") + "\">" + qvserver::wire::xmlEscape(value) +
+                "</" + name + ">";
+    }
+    return body + "</CalendarEventInfo>";
+}
+
+// The events of a month: kEventsOnTheDay on the selected day, the others spread over the
+// other days, mornings and afternoons in turn.
+bool seedMonth(qvserver::Server& server, int64_t year, int64_t month) {
+    const int64_t days = qv::CalendarMonthModel::daysInMonth(year, month);
+    for (int64_t event = 0; event < eventsPerMonth(); ++event) {
+        int64_t day = kSelectedDay;
+        if (event >= kEventsOnTheDay) {
+            day = 1 + event % (days - 1);
+            if (day >= kSelectedDay) ++day;
+        }
+        const int hour = event % 2 == 0 ? 9 : 14;
+        const std::string place = pf::format("%04ld/%02ld/%02ld/%@", year, month, day, std::string(hour < 12 ? "AM" : "PM"));
+        const auto children = eventChildren(year, month, day, hour, "Meeting " + std::to_string(event) + " & notes");
+        if (!server.records().schedule().seed(kCompany, kUser, place, eventBody(children))) return false;
+    }
+    return true;
+}
+
+// kLogEntries schedule entries in the log of the selected day, an hour after its UTC noon.
+void seedLog(qvserver::Server& server, int64_t year, int64_t month) {
+    std::tm noon{};
+    noon.tm_year = static_cast<int>(year - 1900);
+    noon.tm_mon = static_cast<int>(month - 1);
+    noon.tm_mday = static_cast<int>(kSelectedDay);
+    noon.tm_hour = 12;
+    const int64_t at = static_cast<int64_t>(timegm(&noon)) * 1000;
+    for (int64_t entry = 0; entry < kLogEntries; ++entry) {
+        qvserver::ActivityLog::Entry logged;
+        logged.atMs = at + entry * 1000;
+        logged.fields = {{"Type", "schedule"}, {"act", "add"}, {"acttime", qvserver::wire::rfc1123(logged.atMs)}};
+        for (auto& child : eventChildren(year, month, kSelectedDay, 9, "Logged " + std::to_string(entry))) {
+            logged.fields.push_back(std::move(child));
+        }
+        server.activityLog().add(kCompany, kUser, std::move(logged));
+    }
+}
+
+// The months looked at and their neighbours.
+bool seedYear(qvserver::Server& server) {
+    for (int64_t step = 0; step <= months() + 1; ++step) {
+        const int64_t month = (12 + step - 1) % 12 + 1;
+        const int64_t year = kYear + (step + 11) / 12 - 1;
+        if (!seedMonth(server, year, month)) return false;
+        if (step >= 1 && step <= months()) seedLog(server, year, month);
+    }
+    return true;
+}
+
+// ---- the client
+
+// The 42 cells of the grid as the month screen lays them out.
+qv::CalendarMonthModel::DayButtons gridCells() {
+    qv::CalendarMonthModel::DayButtons cells;
+    const double side = qv::CalendarDayButton::side();
+    for (int64_t index = 0; index < qv::CalendarMonthModel::kGridCells; ++index) {
+        const double row = static_cast<double>(index / qv::CalendarMonthModel::kDaysPerWeek);
+        const double column = static_cast<double>(index % qv::CalendarMonthModel::kDaysPerWeek);
+        auto cell = qv::CalendarDayButton::initCalendarButtonWithFrame(pf::Rect(column * side, row * side, side, side), {});
+        cell->btnid = index;
+        cells[pf::format("%ld", index)] = cell;
+    }
+    return cells;
+}
+
+// The year of month changes; false when a load did not succeed or brought less than it should.
+bool clientYear(qv::CalendarDataManager& hub, const qv::CalendarMonthModel::DayButtons& cells) {
+    hub.goYearMonth(kYear - 1, 12);
+    for (int64_t month = 0; month < months(); ++month) {
+        hub.goNextMonth(kSelectedDay);
+        const bool loaded = hub.refreshEventSummary() == 1 && hub.listCaches->refreshEventList() == 1 &&
+                            hub.listCaches->refreshLogList() == 1;
+        hub.redrawCalendar(cells);
+        if (!loaded || hub.listCaches->eventListArray.size() != static_cast<size_t>(kEventsOnTheDay) ||
+            hub.listCaches->logListArray.size() == 0 || !hub.isHaveMorningEvent[kSelectedDay - 1]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// ---- the anchor: libxml2's tree and XPath, plain structs
+
+struct PlainDay {
+    int64_t day = 0;
+    bool morning = false;
+    bool afternoon = false;
+};
+
+struct PlainEvent {
+    std::array<int64_t, 11> numbers{};  // startyear … isAllday, in the order of kNumberNames
+    std::string eventDetail;
+    std::string position;
+    std::string keyid;
+};
+
+struct PlainLog {
+    std::string type;
+    std::string act;
+    std::string acttime;
+    PlainEvent event;
+};
+
+constexpr std::array<const char*, 11> kNumberNames = {"startyear", "startmonth", "startday", "endyear",
+                                                      "endmonth",  "endday",     "beginHour", "endHour",
+                                                      "beginMin",  "endMin",     "isAllday"};
+
+std::string textOf(xmlNode* node) {
+    xmlChar* content = xmlNodeGetContent(node);
+    std::string text = content ? reinterpret_cast<const char*>(content) : "";
+    xmlFree(content);
+    return text;
+}
+
+bool named(const xmlNode* node, const char* name) {
+    return node->type == XML_ELEMENT_NODE && xmlStrcmp(node->name, reinterpret_cast<const xmlChar*>(name)) == 0;
+}
+
+// Reads an event child into the struct; false when it is none of the event's.
+bool readEventChild(xmlNode* child, PlainEvent& event) {
+    for (size_t at = 0; at < kNumberNames.size(); ++at) {
+        if (named(child, kNumberNames[at])) {
+            event.numbers[at] = std::strtoll(textOf(child).c_str(), nullptr, 10);
+            return true;
+        }
+    }
+    for (auto [name, field] : {std::pair{"eventDetail", &event.eventDetail}, std::pair{"position", &event.position},
+                               std::pair{"keyid", &event.keyid}}) {
+        if (named(child, name)) {
+            *field = textOf(child);
+            return true;
+        }
+    }
+    return false;
+}
+
+struct PlainAnswers {
+    std::vector<PlainDay> days;
+    std::vector<PlainEvent> events;
+    std::vector<PlainLog> logs;
+};
+
+void readNode(xmlNode* node, PlainAnswers& into) {
+    if (named(node, "Day")) {
+        PlainDay day{std::strtoll(textOf(node).c_str(), nullptr, 10), false, false};
+        for (xmlNode* child = node->children; child; child = child->next) {
+            day.morning = day.morning || named(child, "AM");
+            day.afternoon = day.afternoon || named(child, "PM");
+        }
+        into.days.push_back(day);
+    } else if (named(node, "Event")) {
+        PlainEvent event;
+        for (xmlNode* child = node->children; child; child = child->next) (void)readEventChild(child, event);
+        into.events.push_back(std::move(event));
+    } else if (named(node, "Log")) {
+        PlainLog log;
+        for (xmlNode* child = node->children; child; child = child->next) {
+            if (readEventChild(child, log.event)) continue;
+            if (named(child, "Type")) log.type = textOf(child);
+            if (named(child, "act")) log.act = textOf(child);
+            if (named(child, "acttime")) log.acttime = textOf(child);
+        }
+        into.logs.push_back(std::move(log));
+    }
+}
+
+// The element an answer to that target lists: a month's days, a day's events or its log.
+const char* selectionFor(const std::string& target) {
+    const std::string path = target.substr(0, target.find('?'));
+    if (path.rfind("/LOG/", 0) == 0) return "//foo:Log";
+    if (path.rfind("/SCHEDULE/", 0) != 0) return nullptr;
+    return std::count(path.begin(), path.end(), '/') == 3 ? "//foo:Day" : "//foo:Event";
+}
+
+// Parses the answer into a tree and reads the selected elements; false when it is no XML.
+bool readAnswer(const std::string& body, const char* selection, const std::string& ns, PlainAnswers& into) {
+    xmlDoc* document = xmlReadMemory(body.data(), static_cast<int>(body.size()), nullptr, nullptr, XML_PARSE_NONET);
+    if (!document) return false;
+    bool read = true;
+    if (selection) {
+        xmlXPathContext* context = xmlXPathNewContext(document);
+        xmlXPathRegisterNs(context, reinterpret_cast<const xmlChar*>("foo"), reinterpret_cast<const xmlChar*>(ns.c_str()));
+        xmlXPathObject* found = xmlXPathEvalExpression(reinterpret_cast<const xmlChar*>(selection), context);
+        read = found != nullptr;
+        if (found && found->nodesetval) {
+            for (int at = 0; at < found->nodesetval->nodeNr; ++at) readNode(found->nodesetval->nodeTab[at], into);
+        }
+        xmlXPathFreeObject(found);
+        xmlXPathFreeContext(context);
+    }
+    xmlFreeDoc(document);
+    return read;
+}
+
+void BM_CalendarYearOfMonthChangesAgainstCurlAndLibxml2(benchmark::State& state) {
+    auto& facade = qvbench::facadeSession();
+    facade.makeCurrent();
+    auto& hub = *facade.hub;
+    const std::string ns = facade.server().config().xmlNamespace;
+    const auto cells = gridCells();
+    bool done = facade.signedIn && seedYear(facade.server());
+    // The requests of one year, as the emulator lists them, for curl to send in each round.
+    facade.server().recorder().clear();
+    done = done && clientYear(hub, cells);
+    const auto requests = qvbench::recordedRequests(facade.server());
+    const std::string base = hub.storageConfig->connectUrl.get();
+    qvbench::CurlClient curl({});
+    PlainAnswers answers;
+    const auto client = [&] { return clientYear(hub, cells); };
+    const auto anchor = [&] {
+        answers = {};
+        for (const auto& request : requests) {
+            std::string body;
+            const long status = curl.request(base + request.target, request.method, request.headers, nullptr, 0, body);
+            if (status < 200 || status > 299 ||
+                !readAnswer(body, selectionFor(request.target), ns, answers)) {
+                return false;
+            }
+        }
+        return answers.events.size() == static_cast<size_t>(months() * kEventsOnTheDay) && !answers.logs.empty() &&
+               !answers.days.empty();
+    };
+    qvbench::RoundFigures figures;
+    done = done && timeBoth(state, client, anchor, figures);
+    if (!done) {
+        state.SkipWithError("a month's marks, events or log did not load");
+        return;
+    }
+    std::fprintf(stderr, "a year of month changes: %zu requests a round\n", requests.size());
+    report(state, "a year of month changes (marks, events, log, 42 cells)",
+           "curl with libxml2's tree and XPath", figures, 1.3);
+}
+BENCHMARK(BM_CalendarYearOfMonthChangesAgainstCurlAndLibxml2)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(qvbench::workSize(qvbench::kRounds, 2))
+    ->UseRealTime();
+
+// ---- the month grid to PNG
+
+constexpr double kScreenScale = 2;
+constexpr int kMarkedCells = 10;
+
+// A picture placed on the grid: its decoded bitmap as a Cairo surface and the points it fills.
+struct PlacedPicture {
+    cairo_surface_t* surface = nullptr;
+    pf::Rect frame;
+};
+
+struct PlacedCell {
+    pf::Rect frame;
+    pf::Color background;
+    std::vector<PlacedPicture> pictures;
+};
+
+// The cells' frames, backgrounds and layers in drawing order, their pictures as the cells hold them.
+std::vector<PlacedCell> placesOf(const qv::CalendarMonthModel::DayButtons& cells) {
+    std::vector<PlacedCell> placed;
+    for (int64_t index = 0; index < qv::CalendarMonthModel::kGridCells; ++index) {
+        const auto cell = std::static_pointer_cast<qv::CalendarDayButton>(
+            qv::CalendarMonthModel::getCalendarDayButton(cells, index));
+        PlacedCell place{cell->frame(), cell->backgroundColor().value_or(pf::Color()), {}};
+        for (const auto* layer : {&cell->dayView(), &cell->morningView(), &cell->afternoonView(), &cell->selectedView()}) {
+            if (!*layer) continue;
+            const pf::Image& image = (*layer)->image();
+            cairo_surface_t* surface = cairo_image_surface_create_for_data(
+                const_cast<uint8_t*>(image.bitmapData()), CAIRO_FORMAT_ARGB32, image.pixelWidth(), image.pixelHeight(),
+                image.bytesPerRow());
+            const pf::Rect frame = (*layer)->frame();
+            place.pictures.push_back({surface, pf::Rect(place.frame.origin.x + frame.origin.x,
+                                                        place.frame.origin.y + frame.origin.y, frame.size.width,
+                                                        frame.size.height)});
+        }
+        placed.push_back(std::move(place));
+    }
+    return placed;
+}
+
+bool paintWithCairo(const std::vector<PlacedCell>& placed, pf::Size size, const std::string& path) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(size.width * kScreenScale),
+                                                          static_cast<int>(size.height * kScreenScale));
+    cairo_t* cr = cairo_create(surface);
+    cairo_scale(cr, kScreenScale, kScreenScale);
+    for (const auto& cell : placed) {
+        const pf::Rgba& fill = cell.background.light;
+        cairo_set_source_rgba(cr, fill.r, fill.g, fill.b, fill.a);
+        cairo_rectangle(cr, cell.frame.origin.x, cell.frame.origin.y, cell.frame.size.width, cell.frame.size.height);
+        cairo_fill(cr);
+        for (const auto& picture : cell.pictures) {
+            cairo_save(cr);
+            cairo_translate(cr, picture.frame.origin.x, picture.frame.origin.y);
+            cairo_scale(cr, picture.frame.size.width / cairo_image_surface_get_width(picture.surface),
+                        picture.frame.size.height / cairo_image_surface_get_height(picture.surface));
+            cairo_set_source_surface(cr, picture.surface, 0, 0);
+            cairo_paint(cr);
+            cairo_restore(cr);
+        }
+    }
+    cairo_destroy(cr);
+    const bool written = cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(surface);
+    return written;
+}
+
+bool isPngOf(const std::string& path, pf::Size size) {
+    const auto bytes = pf::FileUtil::read(path);
+    const auto pixels = bytes ? pf::Image::pixelSizeOf(*bytes) : std::nullopt;
+    return pixels && pixels->width == size.width * kScreenScale && pixels->height == size.height * kScreenScale;
+}
+
+void BM_CalendarMonthGridToPngAgainstCairo(benchmark::State& state) {
+    auto& facade = qvbench::facadeSession();
+    facade.makeCurrent();
+    auto& hub = *facade.hub;
+    const auto cells = gridCells();
+    const double side = qv::CalendarDayButton::side();
+    const pf::Size size{side * qv::CalendarMonthModel::kDaysPerWeek,
+                        side * static_cast<double>(qv::CalendarMonthModel::kGridCells / qv::CalendarMonthModel::kDaysPerWeek)};
+    auto grid = std::make_shared<pf::View>(pf::Rect(pf::Point{0, 0}, size));
+    hub.goYearMonth(kYear, 3);
+    hub.redrawCalendar(cells);
+    for (const auto& [key, each] : cells) {
+        auto cell = std::static_pointer_cast<qv::CalendarDayButton>(each);
+        const bool marked = cell->btnid % 4 == 1 && cell->btnid / 4 < kMarkedCells;
+        cell->morning = cell->afternoon = cell->isSelectedView = marked;
+        cell->updateButtonWithDayState();
+        grid->addSubview(cell);
+    }
+    const auto placed = placesOf(cells);
+    const std::string folder = pf::Sandbox::documents() + "/calendar-bench";
+    (void)pf::FileUtil::createDirectories(folder);
+    const std::string ours = folder + "/month.png";
+    const std::string cairos = folder + "/month-cairo.png";
+    const auto client = [&] { return pf::Renderer::writePNG(*grid, ours, kScreenScale); };
+    const auto anchor = [&] { return paintWithCairo(placed, size, cairos); };
+    qvbench::RoundFigures figures;
+    size_t pictures = 0;
+    for (const auto& cell : placed) pictures += cell.pictures.size();
+    const bool done = timeBoth(state, client, anchor, figures) && isPngOf(ours, size) && isPngOf(cairos, size) &&
+                      pictures == static_cast<size_t>(qv::CalendarMonthModel::kGridCells + 3 * kMarkedCells);
+    for (const auto& cell : placed) {
+        for (const auto& picture : cell.pictures) cairo_surface_destroy(picture.surface);
+    }
+    if (!done) {
+        state.SkipWithError("the month grid was not drawn or written");
+        return;
+    }
+    report(state, "the month grid (42 cells, 10 marked) drawn to PNG", "Cairo painting the same pictures", figures,
+           1.5);
+}
+BENCHMARK(BM_CalendarMonthGridToPngAgainstCairo)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
+
+}  // namespace
