@@ -325,17 +325,26 @@ TEST_F(CalendarScreenTest, LeavingAndReopeningLeavesOneOverlay) {
             return view->subviews().size() == 5 && std::dynamic_pointer_cast<TqScrollView>(view->subviews().back());
         });
     };
+    const auto leave = [&] {
+        navigation->popViewControllerAnimated(false);
+        driver.settle();
+        screen.reset();
+        driver.settle();
+    };
     open();
-    ASSERT_TRUE(tapHeader(1));  // released with the picker open
+    ASSERT_TRUE(tapHeader(1));
     EXPECT_EQ(overlays(), 1);
     ASSERT_TRUE(driver.tap(screen->dateClose()));
-    navigation->popViewControllerAnimated(false);
-    driver.settle();
-    screen.reset();
-    driver.settle();
+    leave();
     EXPECT_EQ(overlays(), 0);
     open();
     EXPECT_EQ(overlays(), 1);
+    // Released with the picker open, its showing animation not yet over.
+    ASSERT_TRUE(tapHeader(1));
+    leave();
+    EXPECT_EQ(overlays(), 0);
+    driver.wait(1);
+    EXPECT_EQ(overlays(), 0);
 }
 
 }  // namespace

@@ -4,14 +4,17 @@
 
 #include "common/Base64EncDec.h"
 #include "common/QVSegmentedControl.h"
+#include "common/ZoomImageView.h"
 #include "phonebook/CardPhoto.h"
 #include "phonebook/CustomPhoneBookTextView.h"
 #include "phonebook/PhoneBookEditView.h"
 #include "phonebook/fullPagePickerView.h"
+#include "storage/PhoneGroupItem.h"
 
 #include "platform/photos/CaptureDevice.h"
 #include "platform/photos/PhotoLibrary.h"
 #include "platform/ui/BarButtonItem.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/PickerView.h"
@@ -325,6 +328,63 @@ TEST_F(ContactEditorTest, APhotoIsSentOnlyWhenThereIsOneAndUntouchedAsItCame) {
     EXPECT_EQ(sent->pixelHeight(), 853);
 }
 
+TEST_F(ContactEditorTest, TappingTheCardZoomsItFromUnderTheBarAndATapPutsItBack) {
+    addContact({{"name_sei", "Pic"}, {"image", CardPhoto::encode(CardPhoto::fromPicked(pf::Image::blank(300, 200)))}});
+    openPhoneBook();
+    auto editor = editContact("Pic");
+    ASSERT_TRUE(editor);
+    const auto zoom = editor->zoomView();
+    ASSERT_TRUE(zoom);
+    EXPECT_EQ(zoom->superview(), window);
+    EXPECT_TRUE(zoom->isHidden());
+    ASSERT_TRUE(tapInForm(*editor, editor->cardPicBtn())) << driver.lastError();
+    EXPECT_FALSE(zoom->isHidden());
+    EXPECT_EQ(window->subviews().back(), zoom) << "over the editor";
+    pf::Rect start = editor->cardPicBtn()->frame();
+    start.origin.y += editor->navigationController()->navigationBar().frame().size.height;
+    EXPECT_EQ(zoom->startRect(), start);
+    const pf::Image& card = editor->cardPicBtn()->imageForState(pf::ControlStateNormal);
+    EXPECT_EQ(zoom->imageView()->image().pixelWidth(), card.pixelWidth());
+    EXPECT_EQ(zoom->imageView()->image().pixelHeight(), card.pixelHeight());
+    driver.wait(ZoomImageView::kAnimationSeconds + 0.1);
+    EXPECT_TRUE(zoom->isCanTouch());
+    ASSERT_TRUE(driver.tap(zoom)) << driver.lastError();
+    driver.wait(ZoomImageView::kAnimationSeconds + 0.1);
+    EXPECT_TRUE(zoom->isHidden());
+    EXPECT_FALSE(editor->isContentsChanged()) << "looking is no change";
+
+    book->navigationController()->popViewControllerAnimated(false);
+    driver.settle();
+    editor.reset();
+    EXPECT_EQ(zoom->superview(), nullptr) << "the zoom view leaves the window with the editor";
+}
+
+TEST_F(ContactEditorTest, AGroupTheGroupEditorSavedBecomesTheContactsGroupInItsRange) {
+    openPhoneBook();
+    const auto editor = newContact(2);
+    ASSERT_TRUE(editor);
+    for (const int64_t range : {int64_t{0}, int64_t{2}}) {
+        PhoneGroupItem group;
+        group.groupName = "Visitors";
+        group.shareRange = range;
+        ASSERT_EQ(StorageServiceLogic::uploadPhoneBookGroup(group, true), 1);
+    }
+    const auto before = editor->phoneInfo()->groupIndex;
+    editor->passNewGroupInfo("Nobody");
+    driver.settle();
+    EXPECT_EQ(editor->phoneInfo()->groupIndex, before) << "no match changes nothing";
+    editor->passNewGroupInfo("Visitors");
+    driver.settle();
+    std::optional<std::string> companyKey;
+    for (const auto& group : hub->listCaches->phoneGroupAllArray.copy()) {
+        if (group->groupName == "Visitors" && group->shareRange == 2) companyKey = group->keyid;
+    }
+    ASSERT_TRUE(companyKey) << "the groups were read again";
+    EXPECT_EQ(editor->phoneInfo()->groupIndex, companyKey) << "the group of the contact's range";
+    EXPECT_EQ(editor->groupSelectBtn()->titleForState(pf::ControlStateNormal), "Visitors");
+    EXPECT_EQ(overlayCount(), 0);
+}
+
 TEST_F(ContactEditorTest, SavingChecksThenSendsTheRangeAsChosen) {
     openPhoneBook();
     auto editor = newContact(0);
@@ -461,6 +521,25 @@ TEST_F(ContactEditorTest, TheGroupPickerRemembersOnlyAConfirmedRow) {
     picker->dateOKClick();
     EXPECT_EQ(picker->rowIndex(), first) << "the create-new row, with no group editor yet, keeps the group";
     EXPECT_FALSE(editor->groupSelectBtn()->titleForState(pf::ControlStateNormal).value_or("").empty());
+}
+
+TEST_F(ContactEditorTest, AnEditorReleasedWithItsPickerShowingTakesThePickerAlong) {
+    openPhoneBook();
+    auto editor = newContact(0);
+    ASSERT_TRUE(editor);
+    ASSERT_TRUE(tapInForm(*editor, editor->groupSelectBtn()));
+    const auto overlay = editor->pickerObject()->pickerBack();
+    ASSERT_FALSE(overlay->isHidden());
+    ASSERT_EQ(overlay->superview(), window);
+    const std::weak_ptr<PhoneBookEditView> gone = editor;
+    book->navigationController()->popViewControllerAnimated(false);
+    editor.reset();
+    driver.settle();
+    EXPECT_TRUE(gone.expired());
+    EXPECT_EQ(overlay->superview(), nullptr);
+    driver.wait(fullPagePickerView::kFadeSeconds + 0.1);  // the fade's end finds no picker
+    ASSERT_TRUE(driver.tap("create_new_phonebook")) << "nothing covers the phone book";
+    EXPECT_TRUE(driver.visibleAlert());
 }
 
 }  // namespace

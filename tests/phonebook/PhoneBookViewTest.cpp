@@ -2,12 +2,17 @@
 // actions, opening a contact, creating one.
 #include "PhoneBookScreenTest.h"
 
+#include "CloudServiceSDK/CloudService/CloudServiceCommand.h"
+#include "CloudServiceSDK/CloudService/ResultCode.h"
+#include "app/shell/ForcedLogout.h"
 #include "common/PageSelectScrollView.h"
 #include "common/QVActionSheet.h"
 #include "config/PhoneCallApps.h"
 #include "phonebook/PhoneBookEditView.h"
 #include "server/ServerConfig.h"
+#include "support/ScriptedCommandService.h"
 
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/MailComposeViewController.h"
 #include "platform/ui/SearchBar.h"
@@ -74,6 +79,27 @@ TEST_F(PhoneBookViewTest, FirstAppearanceReloadsGroupsThenContactsAndTabsNarrowT
     EXPECT_TRUE(phoneBookRequests().empty()) << "later appearances only rebuild the rows";
 }
 
+// Two reloads out at once (an appearance, then a second before the first reply), then Back:
+// both replies find no screen, the overlay is hidden once for each, nothing is shown.
+TEST_F(PhoneBookViewTest, ReloadsRacingBackAndASecondAppearanceEndWithoutTheScreen) {
+    openPhoneBook();
+    server->recorder().clear();
+    book->needRefreshPhoneBookViewController();
+    book->viewWillAppear(false);
+    book->viewWillAppear(false);
+    EXPECT_EQ(overlayCount(), 2);
+    const std::weak_ptr<PhoneBookViewController> gone = book;
+    book->backToHome();  // the overlay covers the button: the pop itself
+    book.reset();
+    tabs.reset();
+    ASSERT_TRUE(waitForServer([&] { return overlayCount() == 0; }));
+    EXPECT_TRUE(gone.expired());
+    EXPECT_EQ(navigation->topViewController(), home);
+    EXPECT_EQ(phoneBookRequests().size(), 6u) << ::testing::PrintToString(answeredRequests());
+    EXPECT_EQ(driver.visibleAlert(), nullptr);
+    EXPECT_EQ(hub->listCaches->phoneBookArray.copy().size(), 3u);
+}
+
 TEST_F(PhoneBookViewTest, SearchIsCaseSensitiveAndEndsWithCancel) {
     openPhoneBook();
     ASSERT_TRUE(driver.tap("search_image"));
@@ -130,6 +156,52 @@ TEST_F(PhoneBookViewTest, ARefusedDeviceSignsOutOnceAndReturnsToTheRoot) {
     EXPECT_EQ(alertText(), " / message_device_failed");
     EXPECT_EQ(application->forceLogoutCalls(), 1);
     EXPECT_FALSE(record->savePasswordClient.load());
+    EXPECT_EQ(navigation->topViewController(), home);
+}
+
+TEST_F(PhoneBookViewTest, ACancelledGroupsReloadAsksNoContactsButRebuildsTheRows) {
+    openPhoneBook();
+    ASSERT_EQ(rowNames().size(), 3u);
+    hub->listCaches->phoneBookArray.replace({});
+    qvtest::ScriptedCommandService commands;
+    commands.answer(CloudServiceCommand::kLs, qvtest::ScriptedCommandService::Answer(ResultCode::kCancelled));
+    server->recorder().clear();
+    book->needRefreshPhoneBookViewController();
+    book->viewWillAppear(false);
+    ASSERT_TRUE(reloaded());
+    EXPECT_EQ(commands.types(), std::vector<int64_t>{CloudServiceCommand::kLs}) << "the departments only";
+    EXPECT_TRUE(phoneBookRequests().empty()) << ::testing::PrintToString(answeredRequests());
+    EXPECT_EQ(driver.visibleAlert(), nullptr);
+    EXPECT_TRUE(rowNames().empty()) << "the rows follow what the hub holds";
+}
+
+// The application's own path for a refused device: the answer posts "NotificationUserDisabled",
+// whose hop signs out (the teardown ends with the login status 0) before the screen hears its
+// result 16. The screen's sign-out is then the second and does nothing, and a later refusal
+// finds the user signed out as well.
+TEST_F(PhoneBookViewTest, ARefusalTheAnswerAlreadySignedOutIsNotSignedOutAgain) {
+    application->addForceLogoutStep([this] { hub->setLoginStatus(CalendarDataManager::kSignedOut); });
+    ForcedLogout::Hooks hooks;
+    hooks.rootNavigation = [this] { return navigation; };
+    hooks.teardown = [this] { application->forceLogout(); };
+    const auto hop = ForcedLogout::create(std::move(hooks));
+    std::vector<pf::ScopedObserver> observers;
+    ForcedLogout::observeLogoutEvents(observers, [hop](const pf::Notification& event) {
+        hop->forceLogoutWithNotification(&event);
+    });
+    record->savePasswordClient = true;
+    answerWith("GET", "/PHONEBOOK", 401, "<Error><Code>Device not authorized</Code></Error>", 1);
+    openPhoneBook();
+    EXPECT_EQ(alertText(), " / message_device_failed");
+    EXPECT_EQ(application->forceLogoutCalls(), 1);
+    EXPECT_FALSE(record->savePasswordClient.load());
+    EXPECT_EQ(navigation->topViewController(), home);
+    ASSERT_TRUE(driver.tapAlertAction("alert_ok"));
+
+    answerWith("GET", "/PHONEBOOK", 401, "<Error><Code>PE005</Code></Error>", 1);
+    openPhoneBook();
+    EXPECT_EQ(alertText(), " / message_device_failed");
+    EXPECT_EQ(application->forceLogoutCalls(), 1) << "a second refusal signs out no more";
     EXPECT_EQ(navigation->topViewController(), home);
 }
 
@@ -243,6 +315,38 @@ TEST_F(PhoneBookViewTest, DeleteSendsTheKeyAsOneSegmentThenReloads) {
     ASSERT_TRUE(driver.tapAlertAction("alert_ok"));
     ASSERT_TRUE(waitForServer([&] { return !phoneBookRequests().empty() && overlayCount() == 0; }));
     EXPECT_EQ(phoneBookRequests().front(), "DELETE /PHONEBOOK/..%2FP1%2Fx%20y");
+}
+
+TEST_F(PhoneBookViewTest, AFailedDeleteSaysSoAndTheListStillReloads) {
+    addContact({{"name_sei", "Kept"}});
+    openPhoneBook();
+    struct Case {
+        const char* what;
+        int status;
+        const char* body;
+        const char* alert;
+    };
+    const std::vector<Case> cases{
+        {"another 409 code", 409, "<Error><Code>FileStatusError_locked</Code></Error>", "warning / delete_file_failed"},
+        {"a 409 without a body", 409, "", "warning / delete_file_failed"},
+        {"server failure", 500, "", "warning / delete_file_failed"},
+    };
+    for (const Case& row : cases) {
+        answerWith("DELETE", "/PHONEBOOK/*", row.status, row.body, 1);
+        server->recorder().clear();
+        book->openActionSheet(rowNamed("Kept"));
+        driver.settle();
+        ASSERT_TRUE(driver.tap("menu_file_delete")) << row.what;
+        ASSERT_TRUE(driver.tapAlertAction("alert_ok")) << row.what;
+        ASSERT_TRUE(waitForServer([&] { return phoneBookRequests().size() >= 4 && overlayCount() == 0; })) << row.what;
+        EXPECT_EQ(alertText(), row.alert) << row.what;
+        EXPECT_EQ(phoneBookRequests().size(), 4u) << row.what << ": the delete, then the reload";
+        EXPECT_TRUE(rowNamed("Kept")) << row.what;
+        if (const auto alert = driver.visibleAlert()) {
+            ASSERT_TRUE(driver.tapAlertAction(alert->actions().front()->title()));
+        }
+        EXPECT_EQ(driver.visibleAlert(), nullptr) << row.what << ": one alert";
+    }
 }
 
 TEST_F(PhoneBookViewTest, OpeningNeedsExactlyOneContact) {
