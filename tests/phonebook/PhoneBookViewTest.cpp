@@ -3,6 +3,7 @@
 #include "PhoneBookScreenTest.h"
 
 #include "CloudServiceSDK/CloudService/CloudServiceCommand.h"
+#include "CloudServiceSDK/CloudService/RequestWait.h"
 #include "CloudServiceSDK/CloudService/ResultCode.h"
 #include "app/shell/ForcedLogout.h"
 #include "common/PageSelectScrollView.h"
@@ -376,6 +377,17 @@ TEST_F(PhoneBookViewTest, OpeningNeedsExactlyOneContact) {
             ASSERT_TRUE(driver.tapAlertAction("alert_ok"));
         }
     }
+    // Cancelled (4): the overlay's close button pressed before the read is sent.
+    server->recorder().clear();
+    book->openActionSheet(rowNamed("Tanaka"));
+    driver.settle();
+    RequestWait::setCancelPressed(true);
+    ASSERT_TRUE(driver.tap("menu_file_show"));
+    EXPECT_EQ(alertText(), "(no alert) / (no alert)");
+    EXPECT_FALSE(editorOnTop());
+    EXPECT_TRUE(phoneBookRequests().empty());
+    EXPECT_FALSE(RequestWait::cancelPressed());
+
     pf::Reachability::forceStatus(pf::Reachability::Status::notReachable);
     book->openActionSheet(rowNamed("Tanaka"));
     driver.settle();
