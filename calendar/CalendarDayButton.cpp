@@ -1,5 +1,6 @@
 #include "calendar/CalendarDayButton.h"
 
+#include "calendar/CalendarPictures.h"
 #include "common/QVCommon.h"
 
 #include "platform/foundation/Format.h"
@@ -44,7 +45,7 @@ void CalendarDayButton::removeLayers() {
 
 std::shared_ptr<pf::ImageView> CalendarDayButton::addLayer(const std::string& pictureName, pf::Rect frame) {
     auto layer = std::make_shared<pf::ImageView>(frame);
-    layer->setImage(pf::Image::named(pictureName));
+    layer->setImage(CalendarPictures::named(pictureName));
     // Layers show the cell; the cell takes the touches.
     layer->setUserInteractionEnabled(false);
     addSubview(layer);

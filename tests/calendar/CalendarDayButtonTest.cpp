@@ -70,6 +70,21 @@ TEST_F(DayCellTest, LayersLieInOrderAndARedrawReplacesThem) {
     EXPECT_TRUE(cell.subviews().empty());
 }
 
+TEST_F(DayCellTest, RedrawsShowThePicturesDecodedOnce) {
+    CalendarDayButton first(pf::Rect(0, 0, 44, 44));
+    CalendarDayButton second(pf::Rect(44, 0, 44, 44));
+    for (auto* cell : {&first, &second}) {
+        cell->dayFlag = CalendarDayCell::kSunday;
+        cell->day = 3;
+        cell->morning = true;
+        cell->updateButtonWithDayState();
+    }
+    ASSERT_FALSE(first.dayView()->image().isNull());
+    EXPECT_TRUE(first.dayView()->image().sharesBitmapWith(second.dayView()->image()));
+    EXPECT_TRUE(first.morningView()->image().sharesBitmapWith(second.morningView()->image()));
+    EXPECT_FALSE(first.dayView()->image().sharesBitmapWith(first.morningView()->image()));
+}
+
 TEST_F(DayCellTest, SettingFieldsRedrawsNothing) {
     CalendarDayButton cell(pf::Rect(0, 0, 44, 44));
     cell.btnid = 12;
