@@ -424,14 +424,24 @@ void AlbumViewController::itemSave(bool isForceSave) {
     closeAndReopenCamera();
 }
 
-void AlbumViewController::saveImage(bool isForceSave) {
+std::string AlbumViewController::nextPhotoPath() {
     const auto settings = commonAppDelegate::settings();
     const std::string folder = settings ? settings->uploadFolderOfAlbum() : std::string();
+    if (folder.empty()) return {};
+    const std::string name = PhotoFileNames::next() + ".jpg";
+    return Path::urlPathFromPath(Path::filePathFromPath(folder) + "/" + name);
+}
+
+void AlbumViewController::handOverPhoto(const pf::Bytes& jpeg, const std::string& serverPath) {
+    (void)UploadOperations::uploadImage(jpeg, serverPath, pf::Date(pf::Clock::currentTime()), {});
+}
+
+void AlbumViewController::saveImage(bool isForceSave) {
     const pf::Image photo = std::move(imageToSave_);
     imageToSave_ = pf::Image();
-    if (folder.empty() || photo.isNull()) return;
-    const std::string name = PhotoFileNames::next() + ".jpg";
-    const std::string serverPath = Path::urlPathFromPath(Path::filePathFromPath(folder) + "/" + name);
+    if (photo.isNull()) return;
+    const std::string serverPath = nextPhotoPath();
+    if (serverPath.empty()) return;
     const double quality = PhotoQuality::jpegQuality(photo.size(), picSizeSelectedIndex_);
     pf::Bytes jpeg = CalendarDataManager::scaleAndRotateImage(photo).jpegData(quality);
     if (jpeg.empty()) {
@@ -447,7 +457,7 @@ void AlbumViewController::saveImage(bool isForceSave) {
     } else {
         AlertView::alertWithTitle(pf::localized("word_save_failed"));
     }
-    (void)UploadOperations::uploadImage(jpeg, serverPath, pf::Date(pf::Clock::currentTime()), {});
+    handOverPhoto(jpeg, serverPath);
 }
 
 // ---- the photo library

@@ -106,6 +106,11 @@ public:
     void itemSave(bool isForceSave = false);
     // Makes the photo in hand and queues its upload.
     void saveImage(bool isForceSave = false);
+    // Where a photo saved now goes: a new time-form name in the album's upload folder on the
+    // server; "" when there is no folder (no one signed in).
+    static std::string nextPhotoPath();
+    // Queues the finished photo's JPEG for that path (dated now), as a save hands it over.
+    static void handOverPhoto(const pf::Bytes& jpeg, const std::string& serverPath);
 
     // ---- the photo library
     void albumAction();
