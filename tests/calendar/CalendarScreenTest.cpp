@@ -231,10 +231,23 @@ INSTANTIATE_TEST_SUITE_P(
                                  "warning / get_event_failed"},
                       ResultCase{"networkDown", 0, "", "Network Error / Can't connect to network.",
                                  "Network Error / Can't connect to network."},
+                      // The day change of this case: ARefusedDeviceOnADayChangeIsOnlyAFailedRead.
                       ResultCase{"deviceRefused", 401, "<Error><Code>Device not authorized</Code></Error>",
                                  " / message_device_failed", ""},
                       ResultCase{"calendarOff", -1, "", "(none)", "(none)"}),
     [](const ::testing::TestParamInfo<ResultCase>& p) { return std::string(p.param.name); });
+
+// Only the appearance ends the session on a refused device; after a day change it is a failed read.
+TEST_F(CalendarScreenTest, ARefusedDeviceOnADayChangeIsOnlyAFailedRead) {
+    record->savePasswordClient = true;
+    open();
+    answerWith("GET", "/SCHEDULE/2026/01/0*", 401, "<Error><Code>Device not authorized</Code></Error>", 100);
+    ASSERT_TRUE(tapCell(indexOfDay(2)));
+    EXPECT_EQ(alertText(), "warning / get_event_failed");
+    EXPECT_EQ(navigation->topViewController(), screen);
+    EXPECT_EQ(application->forceLogoutCalls(), 0);
+    EXPECT_TRUE(record->savePasswordClient.load());
+}
 
 TEST_F(CalendarScreenTest, AFailedMonthBeforeIsNotHiddenByAMissingMonthShown) {
     open();
