@@ -16,7 +16,7 @@
 // finished pick, in order; the dispatch queues' end at exit waits for it).
 
 #include "media/PickedMediaUpload.h"
-#include "media/VeskImagePickerControllerDelegate.h"
+#include "screens/VeskImagePickerControllerDelegate.h"
 #include "platform/foundation/Value.h"
 
 #include <functional>

@@ -18,9 +18,11 @@
 
 #include "CloudServiceSDK/CloudService/AtomicField.h"
 #include "platform/foundation/Types.h"
+#include "platform/photos/PhotoLibrary.h"
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -32,6 +34,8 @@ class View;
 }  // namespace pf
 
 namespace qv {
+
+class VeskImagePickerController;
 
 class CommonAppConfig {
 public:
@@ -156,6 +160,11 @@ public:
     // ---- diagnostics: standard error to dated log files while set (acts only on a change)
     bool toRedirectNSLogToFile() const { return toRedirectNSLogToFile_; }
     void setToRedirectNSLogToFile(bool redirect);
+
+    // ---- the photo picker's export (main thread only): the chosen items and the picker itself
+    // while it exports and closes, so both outlive the screens that started it; none otherwise.
+    std::vector<pf::PhotoAsset> tmpSelectedAssetsImages;
+    std::shared_ptr<VeskImagePickerController> tmpVeskImagePickerController;
 
     // ---- class operations (virtual: the editions differ)
     static int64_t defaultFirstFace() { return 0; }

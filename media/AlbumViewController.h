@@ -25,7 +25,7 @@
 
 #include "browser/DirectoryBaseViewController.h"
 #include "common/PlovikAlertViewDelegate.h"
-#include "media/VeskImagePickerControllerDelegate.h"
+#include "screens/VeskImagePickerControllerDelegate.h"
 #include "platform/graphics/Image.h"
 #include "platform/photos/ImagePickerController.h"
 

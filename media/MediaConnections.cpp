@@ -3,7 +3,7 @@
 #include "media/AlbumViewController.h"
 #include "media/PicViewController.h"
 #include "media/QVAVPlayerViewController.h"
-#include "media/SinglePhotoPick.h"
+#include "media/VeskImagePickerController.h"
 #include "media/sonvikViewController.h"
 #include "screens/ScreenRegistry.h"
 
@@ -12,7 +12,15 @@
 namespace qv {
 
 void MediaConnections::install() {
-    ScreenRegistry::installSinglePhotoPicker(&SinglePhotoPick::makePicker);
+    ScreenRegistry::installPhotoPicker([](int64_t maxCount, std::weak_ptr<VeskImagePickerControllerDelegate> delegate,
+                                          ScreenRegistry::PhotoPickMode mode) {
+        const bool firstTap = mode == ScreenRegistry::PhotoPickMode::firstTapFinishes;
+        auto picker = firstTap ? VeskImagePickerController::initImagePicker()
+                               : VeskImagePickerController::initImagePicker2(maxCount);
+        if (firstTap) picker->setMaxSelectedCount(1);
+        picker->setDelegateVesk(std::move(delegate));
+        return std::static_pointer_cast<pf::ViewController>(picker);
+    });
     ScreenRegistry::installDateFolder(DateFolderKind::album, [](const std::shared_ptr<fileInformation>& folder) {
         auto screen = std::make_shared<AlbumViewController>();
         std::weak_ptr<AlbumViewController> weak = screen;

@@ -1,79 +1,77 @@
 #pragma once
-// The multi-select photo and movie picker over the device's photo library: a bar with cancel,
-// the title and done, and a grid of the library's items, oldest first. A tap on an item chooses
-// it (a blue frame and a check mark) or lets it go; done exports each chosen item to a new
-// temporary file (photos as JPEG, movies as they are) and hands the delegate one dictionary per
-// item, in the order they were chosen; cancel hands it nothing. The picker never closes itself
-// unless told so (setIsWillBack); whoever presented it dismisses it.
-// Main thread only.
+// The multi-select photo and movie picker over the device's photo library: a navigation stack
+// of the album list (AlbumPickerController) and, for the chosen album, its grid
+// (AssetTablePicker). Only items whose data is on the device are offered. Finishing a grid
+// exports the chosen items (PickedAssetExport) on a global queue behind the progress overlay
+// and hands the delegate one dictionary per exported item, in grid order; Cancel on the album
+// list tells the delegate. The picker never closes itself: the delegate dismisses it.
+//
+//   initImagePicker        no limit
+//   initImagePicker2(n)    at most n chosen items in every grid
+//   setMaxSelectedCount(1) the first tapped item finishes the grid
+//   setIsWillBack(true)    a forced logout: the picker closes; a running export stops after the
+//                          item in hand and the delegate gets an empty list
+//
+// While it exports and closes, the edition configuration holds the chosen items and the picker
+// (tmpSelectedAssetsImages, tmpVeskImagePickerController); both are cleared at the hand-over.
+// Main thread only, but isWillBack, which the export reads on its queue (an atomic).
 
-#include "media/VeskImagePickerControllerDelegate.h"
+#include "platform/foundation/Value.h"
 #include "platform/photos/PhotoLibrary.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/NavigationController.h"
+#include "screens/VeskImagePickerControllerDelegate.h"
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string_view>
 #include <vector>
 
-namespace pf {
-class Button;
-class ScrollView;
-}  // namespace pf
-
 namespace qv {
 
-class VeskImagePickerController : public pf::ViewController {
+class AlbumPickerController;
+class AssetTablePicker;
+
+class VeskImagePickerController : public pf::NavigationController {
 public:
     // Keys and values of a chosen item's dictionary.
-    static constexpr std::string_view kMediaURL = "UIImagePickerControllerMediaURL";
-    static constexpr std::string_view kMediaType = "UIImagePickerControllerMediaType";
-    static constexpr std::string_view kCreateDate = "UIImagePickerControllerCreateDate";
-    static constexpr std::string_view kTypePhoto = "ALAssetTypePhoto";
-    static constexpr std::string_view kTypeVideo = "ALAssetTypeVideo";
-    // The temporary folder's category the exported files go to.
-    static constexpr std::string_view kExportFolder = "picker";
+    static constexpr std::string_view kMediaURL = VeskImagePickerControllerDelegate::kMediaURL;
+    static constexpr std::string_view kMediaType = VeskImagePickerControllerDelegate::kMediaType;
+    static constexpr std::string_view kCreateDate = VeskImagePickerControllerDelegate::kCreateDate;
+    static constexpr std::string_view kTypePhoto = VeskImagePickerControllerDelegate::kTypePhoto;
+    static constexpr std::string_view kTypeVideo = VeskImagePickerControllerDelegate::kTypeVideo;
 
-    // A picker without a limit on the number of items.
     static std::shared_ptr<VeskImagePickerController> initImagePicker();
+    static std::shared_ptr<VeskImagePickerController> initImagePicker2(int64_t maxCount);
 
     void setDelegateVesk(std::weak_ptr<VeskImagePickerControllerDelegate> delegate) { delegate_ = std::move(delegate); }
     std::shared_ptr<VeskImagePickerControllerDelegate> delegateVesk() const { return delegate_.lock(); }
-    // YES closes the picker (dismissed from its presenter).
+    // 1: the first tapped item finishes the grid; any other value has no effect.
+    void setMaxSelectedCount(int64_t count) { maxSelectedCount_ = count; }
+    int64_t maxSelectedCount() const { return maxSelectedCount_; }
+    // YES: a running export stops after the item in hand (the delegate then gets an empty list)
+    // and the picker closes, so nothing of it stays over the login screen. Main thread.
     void setIsWillBack(bool willBack);
-    // setMaxSelectedCount: with 1 the first tapped item finishes the picker; 0 (the default)
-    // leaves the count open.
-    void setMaxSelectedCount(size_t count) { maxSelectedCount_ = count; }
-    // A delegate the picker keeps alive for as long as it lives (the single-pick hand-back).
-    void holdDelegate(std::shared_ptr<VeskImagePickerControllerDelegate> delegate) {
-        heldDelegate_ = delegate;
-        delegate_ = delegate;
-    }
+    bool isWillBack() const { return isWillBack_->load(); }
 
-    void viewDidLoad() override;
+    std::shared_ptr<AlbumPickerController> albumList() const;
 
-    // The library's items as shown, and the indexes chosen so far in the order of choosing.
-    const std::vector<pf::PhotoAsset>& assets() const { return assets_; }
-    const std::vector<size_t>& chosen() const { return chosen_; }
+    // Cancel on the album list.
+    void cancelImagePicker();
+    // The grid finishes with its chosen items, in grid order.
+    void finishWithGrid(AssetTablePicker& grid, std::vector<pf::PhotoAsset> chosen);
 
     VeskImagePickerController() = default;
 
 private:
-    void buildBar();
-    void buildGrid();
-    void toggle(size_t index);
-    void finish();
-    void cancel();
-    // The chosen items exported; an item that cannot be exported is left out.
-    pf::Value::Array exportChosen() const;
+    static std::shared_ptr<VeskImagePickerController> make(int64_t maxSelectCount);
+    // The export's end, on the main queue.
+    void selectedAssetsAfter(const pf::Value::Array& info, bool anyLeftOut);
 
     std::weak_ptr<VeskImagePickerControllerDelegate> delegate_;
-    std::shared_ptr<VeskImagePickerControllerDelegate> heldDelegate_;
-    size_t maxSelectedCount_ = 0;
-    std::vector<pf::PhotoAsset> assets_;
-    std::vector<size_t> chosen_;
-    std::vector<std::shared_ptr<pf::Button>> tiles_;
-    std::shared_ptr<pf::Button> doneButton_;
-    std::shared_ptr<pf::ScrollView> grid_;
+    int64_t maxSelectedCount_ = -1;
+    // Shared with a running export, which must not hold the screen.
+    std::shared_ptr<std::atomic<bool>> isWillBack_ = std::make_shared<std::atomic<bool>>(false);
 };
 
 }  // namespace qv

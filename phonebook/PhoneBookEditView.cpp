@@ -771,7 +771,7 @@ void PhoneBookEditView::albumClick() {
                 const auto self = weak.lock();
                 if (!self) return;
                 if (answer == pf::PhotoAuthorizationStatus::Authorized) {
-                    self->openSinglePhotoPicker();
+                    self->openPhotoPicker();
                 } else {
                     AlertView::alertWithTitle(pf::localized("title_error"), pf::localized("message_album_not_exist"));
                 }
@@ -783,25 +783,32 @@ void PhoneBookEditView::albumClick() {
         AlertView::alertWithTitle(pf::localized("title_error"), pf::localized("messgae_load_image_setting"));
         return;
     }
-    openSinglePhotoPicker();
+    openPhotoPicker();
 }
 
-void PhoneBookEditView::openSinglePhotoPicker() {
+void PhoneBookEditView::openPhotoPicker() {
     if (!pf::PhotoLibrary::shared().isSavedPhotosAlbumAvailable()) {
         AlertView::alertWithTitle(pf::localized("title_error"), pf::localized("message_album_not_exist"));
         return;
     }
-    photoPicker_ = ScreenRegistry::makeSinglePhotoPicker([weak = weakSelf()](const std::optional<std::string>& path) {
-        const auto self = weak.lock();
-        if (!self) return;
-        self->photoPicker_.reset();
-        if (path) self->usePickedPicture(pf::Image::fromFile(*path));
-    });
+    photoPicker_ = ScreenRegistry::makePhotoPicker(1, weakSelf(), ScreenRegistry::PhotoPickMode::firstTapFinishes);
     if (!photoPicker_) {
         AlertView::alertWithTitle(pf::localized("title_error"), pf::localized("message_album_not_exist"));
         return;
     }
     presentViewController(photoPicker_, true);
+}
+
+void PhoneBookEditView::veskImagePickerControllerDidFinishPickingMediaWithInfo(VeskImagePickerController& /*picker*/,
+                                                                               const pf::Value::Array& info) {
+    std::string path;
+    if (!info.empty()) path = info.front().get(std::string(kMediaURL)).toString();
+    if (auto picker = std::move(photoPicker_)) picker->dismissViewControllerAnimated(true);
+    if (!path.empty()) usePickedPicture(pf::Image::fromFile(path));
+}
+
+void PhoneBookEditView::veskImagePickerControllerDidCancel(VeskImagePickerController& /*picker*/) {
+    if (auto picker = std::move(photoPicker_)) picker->dismissViewControllerAnimated(true);
 }
 
 void PhoneBookEditView::usePickedPicture(const pf::Image& picture) {

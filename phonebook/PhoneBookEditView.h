@@ -29,6 +29,7 @@
 #include "phonebook/FullPagePickerViewDelegate.h"
 #include "phonebook/PhoneBookViewControllerDelegate.h"
 #include "screens/QVViewController.h"
+#include "screens/VeskImagePickerControllerDelegate.h"
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/graphics/Image.h"
@@ -66,7 +67,8 @@ class PhoneBookEditView : public QVViewController,
                           public pf::TextViewDelegate,
                           public CustomPhoneBookTextViewDelegate,
                           public FullPagePickerViewDelegate,
-                          public pf::ImagePickerControllerDelegate {
+                          public pf::ImagePickerControllerDelegate,
+                          public VeskImagePickerControllerDelegate {
 public:
     static constexpr std::string_view kChgAuthOver = "CHG_AUTH_OVER";
     static constexpr std::string_view kNewContactIndex = "-1";
@@ -133,6 +135,10 @@ public:
     void usePickedPicture(const pf::Image& picture);
     void imagePickerDidFinishPicking(pf::ImagePickerController& picker, const pf::Image& original) override;
     void imagePickerDidCancel(pf::ImagePickerController& picker) override;
+    // The photo picker in single-pick mode: the first item's file read as the card photo.
+    void veskImagePickerControllerDidFinishPickingMediaWithInfo(VeskImagePickerController& picker,
+                                                                const pf::Value::Array& info) override;
+    void veskImagePickerControllerDidCancel(VeskImagePickerController& picker) override;
 
     bool isContentsChanged() const;
 
@@ -179,7 +185,7 @@ private:
     void filterGroupsForSegment(int64_t segment, const std::string& target);
     void followCopysGroup();
     void showDepartmentSheet();
-    void openSinglePhotoPicker();
+    void openPhotoPicker();
     bool fillCopyForSave();
     void sendCopy();
     void leave();

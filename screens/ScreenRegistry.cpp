@@ -28,20 +28,20 @@ std::map<DateFolderKind, ScreenRegistry::DateFolderMaker>& dateFolderMakers() {
     return *installed;
 }
 
-ScreenRegistry::SinglePhotoPickerMaker& singlePhotoPickerMaker() {
-    static auto* installed = new ScreenRegistry::SinglePhotoPickerMaker;  // leaked on purpose
+ScreenRegistry::PhotoPickerMaker& photoPickerMaker() {
+    static auto* installed = new ScreenRegistry::PhotoPickerMaker;  // leaked on purpose
     return *installed;
 }
 
 }  // namespace
 
-void ScreenRegistry::installSinglePhotoPicker(SinglePhotoPickerMaker maker) {
-    singlePhotoPickerMaker() = std::move(maker);
-}
+void ScreenRegistry::installPhotoPicker(PhotoPickerMaker maker) { photoPickerMaker() = std::move(maker); }
 
-std::shared_ptr<pf::ViewController> ScreenRegistry::makeSinglePhotoPicker(PhotoHandBack handBack) {
-    const auto& maker = singlePhotoPickerMaker();
-    return maker ? maker(std::move(handBack)) : nullptr;
+std::shared_ptr<pf::ViewController> ScreenRegistry::makePhotoPicker(int64_t maxCount,
+                                                                    std::weak_ptr<VeskImagePickerControllerDelegate> delegate,
+                                                                    PhotoPickMode mode) {
+    const auto& maker = photoPickerMaker();
+    return maker ? maker(maxCount, std::move(delegate), mode) : nullptr;
 }
 
 void ScreenRegistry::install(ScreenKind kind, Maker maker) { makers()[kind] = std::move(maker); }

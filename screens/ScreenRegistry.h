@@ -5,13 +5,16 @@
 // screens the device-ID screen, the net-print list and the upload-folder reset dialog, the memo
 // and chat screens the file picker, and
 // the storage facade's openers the viewers of memos, pictures, sounds, movies and documents, and
-// the calendar the folder screens of a date (DateFolderJump).
+// the calendar the folder screens of a date (DateFolderJump), and the contact editor and the chat
+// post editor the photo picker.
 //
 // Main thread only.
 
 #include "screens/DateFolderJump.h"
+#include "screens/VeskImagePickerControllerDelegate.h"
 #include "screens/ViewerRequest.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -54,14 +57,18 @@ public:
     // Shows the dialog; false while nothing is installed for the kind.
     static bool show(DialogKind kind);
 
-    // The photo library's picker in single-pick mode: the first picture tapped finishes it and
-    // the hand-back gets that one picture's exported file (nothing on cancel); the picker
-    // closes itself before the hand-back runs. The contact editor's card photo uses it.
-    using PhotoHandBack = std::function<void(const std::optional<std::string>& path)>;
-    using SinglePhotoPickerMaker = std::function<std::shared_ptr<pf::ViewController>(PhotoHandBack handBack)>;
-    static void installSinglePhotoPicker(SinglePhotoPickerMaker maker);
+    // The photo library's picker (photoPicker): at most `maxCount` photos and movies (below 1: any
+    // number), finished with Done; or, with firstTapFinishes, finished by the first tapped item.
+    // The delegate gets the results and dismisses the picker; the picker holds it weakly. The
+    // contact editor's card photo and the chat post's attachment use it.
+    enum class PhotoPickMode { upToCount, firstTapFinishes };
+    using PhotoPickerMaker = std::function<std::shared_ptr<pf::ViewController>(
+        int64_t maxCount, std::weak_ptr<VeskImagePickerControllerDelegate> delegate, PhotoPickMode mode)>;
+    static void installPhotoPicker(PhotoPickerMaker maker);
     // A picker to present; nothing while no maker is installed.
-    static std::shared_ptr<pf::ViewController> makeSinglePhotoPicker(PhotoHandBack handBack);
+    static std::shared_ptr<pf::ViewController> makePhotoPicker(int64_t maxCount,
+                                                               std::weak_ptr<VeskImagePickerControllerDelegate> delegate,
+                                                               PhotoPickMode mode = PhotoPickMode::upToCount);
 
     using ViewerMaker = std::function<std::shared_ptr<pf::ViewController>(const ViewerRequest&)>;
     static void installViewer(ViewerKind kind, ViewerMaker maker);

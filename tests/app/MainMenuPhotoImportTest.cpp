@@ -70,8 +70,13 @@ TEST_F(MainMenuPhotoImportTest, ACancelledPickSendsNothingAndLeavesNoPicker) {
     const size_t before = server->recorder().requests().size();
     import->importPhoto();
     ASSERT_TRUE(pickerOnScreen());
+    ASSERT_TRUE(driver.runUntil([this] { return driver.isShowing("Recents"); }));
+    ASSERT_TRUE(driver.tap("Recents"));
+    ASSERT_TRUE(driver.runUntil([this] { return driver.isShowing("beach.png"); }));
     ASSERT_TRUE(driver.tap("beach.png"));
-    ASSERT_TRUE(driver.tap("button_cancel"));
+    ASSERT_TRUE(driver.goBack());
+    driver.settle();
+    ASSERT_TRUE(driver.tapBarButton("Cancel")) << driver.lastError();
     import->waitForUploadTasks();
     driver.settle();
     EXPECT_EQ(presentedPicker(), nullptr);

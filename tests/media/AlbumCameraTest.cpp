@@ -6,6 +6,7 @@
 #include "support/TempFolder.h"
 
 #include "CloudServiceSDK/CloudService/BatchThread.h"
+#include "CloudServiceSDK/CloudService/Rfc1123Date.h"
 #include "common/PhotoComment.h"
 #include "common/SingleSelectDialogIOS7.h"
 #include "media/AlbumSaveBar.h"
@@ -462,11 +463,15 @@ TEST_F(AlbumCameraTest, PickedItemsAreHandedOverEvenWhenTheScreenGoes) {
     qvtest::writeLibraryMovie(library.path("waves.mov"), kShotTime - 50);
     ASSERT_TRUE(driver.tap("ic_menu_gallery")) << driver.lastError();
     ASSERT_TRUE(driver.runUntil([this] { return album->veskImgPickerCtr() != nullptr; }));
+    ASSERT_TRUE(driver.runUntil([this] { return driver.isShowing("Recents"); }));
+    ASSERT_TRUE(driver.tap("Recents")) << driver.lastError();
     ASSERT_TRUE(driver.runUntil([this] { return driver.isShowing("beach.png"); }));
-    ASSERT_TRUE(driver.tap("beach.png")) << driver.lastError();
     ASSERT_TRUE(driver.tap("waves.mov")) << driver.lastError();
-    ASSERT_TRUE(driver.tap("button_done")) << driver.lastError();
-    ASSERT_TRUE(driver.runUntil([this] { return album->finishInfo().size() == 2; }));
+    ASSERT_TRUE(driver.tap("beach.png")) << driver.lastError();
+    ASSERT_TRUE(driver.tapBarButton("Done")) << driver.lastError();
+    // The export is real work on a global queue: the clock is held while it runs.
+    ASSERT_TRUE(pf::RunLoop::main()->runUntil([this] { return album->finishInfo().size() == 2; }, 10,
+                                              pf::RunLoop::VirtualTime::hold));
     navigation->popViewControllerAnimated(false);
     album.reset();
     PickedMediaUpload::waitForBackgroundTasks();
@@ -474,6 +479,15 @@ TEST_F(AlbumCameraTest, PickedItemsAreHandedOverEvenWhenTheScreenGoes) {
     const auto posts = postsTo(kDayFolder);
     ASSERT_EQ(posts.size(), 2u);
     EXPECT_NE(posts[0], posts[1]);
+    // In grid order, whatever the order of the taps: the picture first, each named by its kind
+    // and sent with the item's creation date.
+    const std::vector<std::pair<std::string, double>> expected = {{".jpg 200", kShotTime - 100}, {".mov 200", kShotTime - 50}};
+    for (size_t i = 0; i < posts.size(); ++i) {
+        EXPECT_TRUE(posts[i].ends_with(expected[i].first)) << posts[i];
+        const std::string name = posts[i].substr(0, posts[i].find(' '));
+        EXPECT_EQ(header(std::string(kDayFolder) + name, "x-xqs-creationdate"),
+                  Rfc1123Date::rfc1123String(pf::Date(expected[i].second)));
+    }
 }
 
 // The picture-size table: the level's quality over the photo's longer side, and the stored

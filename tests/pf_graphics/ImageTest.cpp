@@ -3,7 +3,7 @@
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
-#include <libheif/heif.h>
+#include "support/HeifFixture.h"
 
 #include <cstdio>
 #include <jpeglib.h>
@@ -133,38 +133,9 @@ TEST(Image, CmykJpegDecodesToRgb) {
 }
 
 TEST(Image, HeifDecodesWhatLibheifEncodes) {
-    heif_context* context = heif_context_alloc();
-    heif_encoder* encoder = nullptr;
-    heif_error status = heif_context_get_encoder_for_format(context, heif_compression_HEVC, &encoder);
-    if (status.code != heif_error_Ok) {
-        heif_context_free(context);
-        GTEST_SKIP() << "this libheif has no HEVC encoder, so no HEIF fixture can be made";
-    }
-    heif_image* source = nullptr;
-    heif_image_create(64, 48, heif_colorspace_RGB, heif_chroma_interleaved_RGB, &source);
-    heif_image_add_plane(source, heif_channel_interleaved, 64, 48, 8);
-    int stride = 0;
-    uint8_t* plane = heif_image_get_plane(source, heif_channel_interleaved, &stride);
-    for (int y = 0; y < 48; ++y)
-        for (int x = 0; x < 64; ++x) {
-            uint8_t* p = plane + y * stride + x * 3;
-            p[0] = 20, p[1] = 200, p[2] = 40;
-        }
-    heif_encoder_set_lossy_quality(encoder, 90);
-    heif_context_encode_image(context, source, encoder, nullptr, nullptr);
-    heif_writer writer{};
-    writer.writer_api_version = 1;
-    writer.write = [](heif_context*, const void* data, size_t size, void* userdata) {
-        auto* out = static_cast<pf::Bytes*>(userdata);
-        out->insert(out->end(), static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size);
-        return heif_error{heif_error_Ok, heif_suberror_Unspecified, ""};
-    };
-    pf::Bytes heif;
-    heif_context_write(context, &writer, &heif);
-    heif_encoder_release(encoder);
-    heif_image_release(source);
-    heif_context_free(context);
-
+    const auto encoded = qvtest::encodeHeif(64, 48, 20, 200, 40);
+    if (!encoded) GTEST_SKIP() << "this libheif has no HEVC encoder, so no HEIF fixture can be made";
+    const pf::Bytes& heif = *encoded;
     ASSERT_EQ(Image::detectFormat(heif), pf::ImageFormat::HEIF);
     pf::Error error;
     Image decoded = Image::decode(heif, 1, &error);

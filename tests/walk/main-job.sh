@@ -31,7 +31,7 @@ for expected in 'drag 187 150 187 213 .*face in front tex_title_share.png' 'pinc
 done
 for picture in 01-login settings callmethods-dialog callmethods-off password-dialog password-mismatch 05-menu-list account 07-menu-tiles \
     phonebook-list phonebook-tab-ya phonebook-search phonebook-sheet phonebook-view phonebook-new phonebook-after-save \
-    07a-cube-menu 07b-cube-turned 07c-cube-file-areas 07e-cube-near 07g-cube-calendar 09-picker-chosen \
+    07a-cube-menu 07b-cube-turned 07c-cube-file-areas 07e-cube-near 07g-cube-calendar picker-albums 08-picker 09-picker-chosen \
     11-menu-after-import signed-out open-memo viewer-page-1 viewer-bars-hidden viewer-double-tap viewer-picker \
     viewer-page-7 viewer-thumbnail-3 viewer-bars-pinned 12-file-areas 13-my-folder \
     14-pictures-page-1 15-pictures-page-2 16-folder-menu 17-sort-picker 18-pictures-by-size 19-search-results \
