@@ -10,7 +10,7 @@ namespace qv {
 
 void ChatConnections::install() {
     ScreenRegistry::installViewer(ViewerKind::chatMemo, [](const ViewerRequest& request) {
-        auto screen = std::make_shared<ChatEditViewController>();
+        auto screen = ChatEditViewController::create();
         const auto& record = *request.record;
         screen->initViewData(record.uk, fileInformation::textOf(record.displayName), record.timestamp);
         return screen;

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <optional>
 
+#include "server/DemoChatPosts.h"
 #include "server/FormDocuments.h"
 #include "server/PageDocuments.h"
 #include "server/PictureEncoder.h"
@@ -113,27 +114,35 @@ std::string DemoData::pagePicture(int width, int height, unsigned colour) {
 
 namespace {
 
-// The handbook and the roadmap of the first shared folder are being edited by its first member
-// who is not the owner, so that a user who opens them meets another user's lock.
-void lockByFirstOtherMember(ObjectStore& store, const StoredObject& root, const ShareFolderConfig& folder,
-                            const Company& company) {
-    if (&folder != &company.shareFolders.front()) return;
-    const auto plans = store.child(root.id, "Plans");
-    const std::array<std::optional<StoredObject>, 2> edited = {store.child(root.id, "Handbook.pdf"),
-                                                               plans ? store.child(plans->id, "Roadmap.xlsx") : std::nullopt};
+// The first member of a shared folder who is not its owner.
+const UserAccount* firstOtherMember(const ShareFolderConfig& folder, const Company& company) {
     for (const auto& user : company.users) {
         const bool otherMember = user.id != folder.owner &&
                                  std::find(folder.members.begin(), folder.members.end(), user.id) != folder.members.end();
-        if (!otherMember) continue;
-        for (auto file : edited) {
-            if (!file) continue;
-            file->lockUserId = user.id;
-            file->lockUserName = user.name;
-            file->lockStartTime = wire::rfc1123(wire::nowMillis());
-            store.update(*file);
-        }
-        return;
+        if (otherMember) return &user;
     }
+    return nullptr;
+}
+
+// The handbook and the roadmap of the first shared folder are being edited by its first member
+// who is not the owner, so that a user who opens them meets another user's lock; that member
+// has also written two posts in the folder's chat room this month.
+void busyFirstOtherMember(ObjectStore& store, const StoredObject& root, const ShareFolderConfig& folder,
+                          const Company& company) {
+    if (&folder != &company.shareFolders.front()) return;
+    const UserAccount* user = firstOtherMember(folder, company);
+    if (!user) return;
+    const auto plans = store.child(root.id, "Plans");
+    const std::array<std::optional<StoredObject>, 2> edited = {store.child(root.id, "Handbook.pdf"),
+                                                               plans ? store.child(plans->id, "Roadmap.xlsx") : std::nullopt};
+    for (auto file : edited) {
+        if (!file) continue;
+        file->lockUserId = user->id;
+        file->lockUserName = user->name;
+        file->lockStartTime = wire::rfc1123(wire::nowMillis());
+        store.update(*file);
+    }
+    DemoChatPosts::add(store, company, root, user->id, wire::nowMillis());
 }
 
 // Slide lists as the client writes them: one line, 1-based numbers, paths in CDATA.
@@ -204,7 +213,7 @@ void DemoData::populate(ObjectStore& store, const ServerConfig& config) {
         const StoredObject meta = metaFor(owner);
         addFile(store, root, {"", "Handbook.pdf", "%PDF-1.4\n% team handbook\n%%EOF\n", 2}, meta);
         addFile(store, root, {"Plans", "Roadmap.xlsx", std::string(4096, 'r'), 0}, meta);
-        lockByFirstOtherMember(store, root, folder, company);
+        busyFirstOtherMember(store, root, folder, company);
     }
     writeFile(marker, "The demo files were added to this data folder.\n");
 }

@@ -12,6 +12,9 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kTrash = ".Trash.";
+// A chat room's folder of attached files: a copy into it when it is missing makes it first,
+// never a file of that name.
+constexpr const char* kAttachmentFolder = "Attachment_Folder";
 
 bool isInside(const ObjectStore& store, const std::string& id, const std::string& ancestorId) {
     for (auto current = store.get(id); current; current = store.get(current->parentId)) {
@@ -206,6 +209,7 @@ void FileOperations::copy(const HttpRequest& request, const std::string& path, c
                           HttpResponse& response) {
     const WireTarget source = paths.resolve(wire::percentDecode(request.header("x-xqs-copy-src")));
     if (!source.object || source.object->parentId.empty()) return ErrorAnswers::notFound(response);
+    makeMissingAttachmentFolder(request, path, paths);
     // The destination is the folder to copy into (or, when no such folder exists, the new path).
     const auto copied = copyTo(request, path, *source.object, paths, Destination::folderOrNewPath, response,
                                [](StoredObject& object, const StoredObject& meta) {
@@ -220,6 +224,14 @@ void FileOperations::copy(const HttpRequest& request, const std::string& path, c
     if (!copied) return;
     context_.activity.note(paths, "copy", *copied);
     answerDone(*copied, paths, response);
+}
+
+void FileOperations::makeMissingAttachmentFolder(const HttpRequest& request, const std::string& path,
+                                                 const WirePaths& paths) {
+    const WireTarget target = paths.resolve(path);
+    const bool missingBelowFolder = !target.object && target.deepestFolder && target.missing.size() == 1;
+    if (!missingBelowFolder || target.missing.front() != kAttachmentFolder) return;
+    (void)context_.store.makeFolder(target.deepestFolder->id, kAttachmentFolder, uploads_.metadataOf(request, paths));
 }
 
 void FileOperations::move(const HttpRequest& request, const std::string& path, const WirePaths& paths,

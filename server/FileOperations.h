@@ -29,6 +29,8 @@ private:
     void makeFolder(const HttpRequest& request, const std::string& path, const WirePaths& paths,
                     HttpResponse& response);
     void copy(const HttpRequest& request, const std::string& path, const WirePaths& paths, HttpResponse& response);
+    // A chat room's "Attachment_Folder" named as a copy's missing destination is made first.
+    void makeMissingAttachmentFolder(const HttpRequest& request, const std::string& path, const WirePaths& paths);
     void move(const HttpRequest& request, const std::string& path, const WirePaths& paths, HttpResponse& response);
     void remove(const std::string& path, const WirePaths& paths, HttpResponse& response);
     void lock(const HttpRequest& request, const std::string& path, const WirePaths& paths, HttpResponse& response);

@@ -1,6 +1,7 @@
 #include "server/StorageService.h"
 
 
+#include "server/ChatAreas.h"
 #include "server/ErrorAnswers.h"
 #include "server/FileHandle.h"
 #include "server/WireText.h"
@@ -115,7 +116,10 @@ void StorageService::handle(const HttpRequest& request, HttpResponse& response) 
         return ErrorAnswers::badRequest(response, "A name or text is not UTF-8 or holds a control character");
     }
     const WirePaths paths(context_, caller);
-    if (records_.handle(request, paths, response)) {
+    if (const auto alias = ChatAreas::aliasOf(request)) {
+        answerChat(*alias, paths, response);
+        ChatAreas::stampAccessTime(request, context_.activity.now(), response);
+    } else if (records_.handle(request, paths, response)) {
         // answered
     } else if (request.method == "GET" && request.path != "/NETPRINT") {
         read(request, paths, response);
@@ -124,6 +128,28 @@ void StorageService::handle(const HttpRequest& request, HttpResponse& response) 
     }
     // The user's storage as "used/quota", after the request; a configured value replaces it.
     response.setHeader("X-Xqs-Storage", storageText(context_, caller));
+}
+
+void StorageService::answerChat(const HttpRequest& alias, const WirePaths& paths, HttpResponse& response) {
+    const std::string path = alias.decodedPath();
+    if (alias.method != "GET") return operations_.handle(alias, paths, response);
+    if (!wire::hasRoot(path, "/SHAREFOLDER")) return read(alias, paths, response);
+    // A room's listing: the posts in it carry the keys of the "/CHATPLAIN" family.
+    const WireTarget target = paths.resolve(path);
+    if (answerMissing(target, response)) return;
+    if (!target.object->folder) return read(alias, paths, response);
+    std::vector<XmlFields> records;
+    for (const auto& child : context_.store.children(target.object->id)) {
+        XmlFields record = paths.recordOf(child);
+        if (!child.folder) {
+            for (auto& [name, value] : record) {
+                if (name == "resourcename") value = ChatAreas::postKeyOf(paths.pathFormOf(child));
+            }
+        }
+        records.push_back(std::move(record));
+    }
+    response.setBody(XmlAnswers::listing(context_.config.xmlNamespace, target.object->name, records),
+                     XmlAnswers::kContentType);
 }
 
 std::string StorageService::storageText(ServiceContext& context, const AccountDirectory::Caller& caller) {

@@ -23,6 +23,8 @@ public:
     [[nodiscard]] static std::string storageText(ServiceContext& context, const AccountDirectory::Caller& caller);
 
 private:
+    // A request of the chat families under the shared folders' names (ChatAreas).
+    void answerChat(const HttpRequest& alias, const WirePaths& paths, HttpResponse& response);
     void read(const HttpRequest& request, const WirePaths& paths, HttpResponse& response);
     void listing(const std::string& path, const WirePaths& paths, HttpResponse& response);
     void objectLookup(const std::string& path, const WirePaths& paths, HttpResponse& response);

@@ -2,15 +2,12 @@
 
 #include "CloudServiceSDK/CloudService/CommandFactory.h"
 #include "CloudServiceSDK/CloudService/Path.h"
-#include "CloudServiceSDK/CloudService/ProtocolText.h"
 #include "CloudServiceSDK/CloudService/ResultCode.h"
-#include "CloudServiceSDK/CloudService/Rfc1123Date.h"
 #include "CloudServiceSDK/CloudService/fileInformation.h"
-#include "platform/foundation/Calendar.h"
 #include "platform/foundation/CharacterSet.h"
-#include "platform/foundation/Format.h"
-#include "platform/foundation/TextUtil.h"
 #include "storage/CalendarLogMemoInfo.h"
+#include "storage/chat/ChatMessageRecord.h"
+#include "storage/chat/ChatPostFormat.h"
 #include "storage/FacadeAlerts.h"
 #include "storage/StorageServiceLogic.h"
 
@@ -46,10 +43,7 @@ constexpr std::array<SearchRoot, 2> kChatRoots{{
 constexpr std::string_view kMemoStore = ".MEMO.";
 constexpr std::string_view kChatStore = ".CHAT.";
 constexpr std::string_view kMemoPrefix = "mem";
-constexpr std::string_view kChatPrefix = "chat";
-// A chat post's name begins with "chat" and 32 hexadecimal digits, and that marker also
-// stands before each of the two escaped texts it carries.
-constexpr size_t kChatMarkerLength = 36;
+constexpr std::string_view kChatPrefix = ChatPostFormat::kMarkerPrefix;
 
 const pf::CharacterSet& unreservedCharacters() {
     static const pf::CharacterSet set = pf::CharacterSet::alphanumerics().adding("-._~");
@@ -117,40 +111,6 @@ bool isFolderSearchHit(const fileInformation& record) {
     return !Path::isTrashFolder2(record) && !Path::isTrashFile2(record);
 }
 
-// "yyyy-MM-dd HH:mm:ss", four blanks and the size text, in the device's calendar and zone.
-std::optional<std::string> chatDisplayTime(const fileInformation& post) {
-    const auto modified = Rfc1123Date::dateFromRFC1123(fileInformation::textOf(post.lastModifiedTime));
-    if (!modified) return std::nullopt;
-    const pf::DateComponents parts = pf::Calendar().components(*modified);
-    return pf::format("%04ld-%02ld-%02ld %02ld:%02ld:%02ld    %@", parts.year, parts.month, parts.day, parts.hour,
-                      parts.minute, parts.second,
-                      StorageServiceLogic::formatFileSize(static_cast<int64_t>(post.fileSize)));
-}
-
-// The display name cut at every occurrence of its own first 36 characters: "", name, path.
-void readChatPostName(const std::string& name, CalendarLogMemoInfo& record) {
-    if (pf::utf16Length(name) < kChatMarkerLength) return;
-    const std::string marker = pf::utf16Prefix(name, kChatMarkerLength);
-    const std::vector<std::string> parts = pf::split(name, marker);
-    if (parts.size() != 3 || !parts[0].empty()) return;
-    record.fileName = ProtocolText::urlDecoded(parts[1]);
-    record.selectFilePath = ProtocolText::urlDecoded(parts[2]);
-}
-
-std::shared_ptr<CalendarLogInfo> memoRecordOfChatPost(const std::shared_ptr<fileInformation>& post) {
-    auto record = std::make_shared<CalendarLogMemoInfo>();
-    record->logType = CalendarLogInfo::kLogTypeMemo;
-    record->displayTime = chatDisplayTime(*post);
-    readChatPostName(fileInformation::textOf(post->displayName), *record);
-    record->fileSize = static_cast<int64_t>(post->fileSize);
-    record->resourcename = post->uk;
-    record->canedit = post->canEdit;
-    record->setEditpermission(post->editpermission);
-    record->author = post->author;
-    record->fileInfo = post;
-    return record;
-}
-
 // Memo files and chat posts found by a search: typed and editable.
 bool takeNamedHit(fileInformation& record, std::string_view namePrefix) {
     if (!startsWith(record.displayName, namePrefix) || !StorageServiceLogic::filterFile(record)) return false;
@@ -197,7 +157,7 @@ int64_t StorageSearch::searchChatFolder(const std::string& folderPath, const std
     if (result != ResultCode::kSuccess) return result;
     fileInfo.clear();
     for (const auto& record : hits) {
-        if (record && takeNamedHit(*record, kChatPrefix)) fileInfo.push_back(memoRecordOfChatPost(record));
+        if (record && takeNamedHit(*record, kChatPrefix)) fileInfo.push_back(ChatMessageRecord::make(record));
     }
     return result;
 }

@@ -1,8 +1,14 @@
 #include "platform/ui/BarButtonItem.h"
 
+#include "platform/ui/Control.h"
 #include "platform/ui/View.h"
 
 namespace pf {
+
+void BarButtonItem::setEnabled(bool enabled) {
+    enabled_ = enabled;
+    if (const auto button = shownButton_.lock()) button->setEnabled(enabled);
+}
 
 BarButtonItem::BarButtonItem(std::string title, BarButtonItemStyle style, Action action)
     : title_(std::move(title)), style_(style), action_(std::move(action)) {}

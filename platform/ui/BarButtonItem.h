@@ -12,6 +12,7 @@
 
 namespace pf {
 
+class Control;
 class View;
 
 enum class BarButtonItemStyle { Plain, Bordered, Done };
@@ -46,7 +47,10 @@ public:
     double width() const { return width_; }
     void setWidth(double width) { width_ = width; }
     bool isEnabled() const { return enabled_; }
-    void setEnabled(bool enabled) { enabled_ = enabled; }
+    // Also enables or disables the button a bar shows for the item now.
+    void setEnabled(bool enabled);
+    // The button a bar made for the item (Button::forBarItem), kept weakly.
+    void setShownButton(std::weak_ptr<Control> button) { shownButton_ = std::move(button); }
     const std::optional<Color>& tintColor() const { return tintColor_; }
     void setTintColor(std::optional<Color> color) { tintColor_ = color; }
     int64_t tag() const { return tag_; }
@@ -76,6 +80,7 @@ private:
     int64_t tag_ = 0;
     std::string accessibilityLabel_;
     Action action_;
+    std::weak_ptr<Control> shownButton_;
 };
 
 }  // namespace pf

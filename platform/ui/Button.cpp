@@ -33,6 +33,7 @@ std::shared_ptr<Button> Button::forBarItem(const std::shared_ptr<BarButtonItem>&
     if (item->tintColor()) button->setTitleColor(*item->tintColor());
     button->setAccessibilityLabel(item->accessibilityLabel().empty() ? item->displayTitle() : item->accessibilityLabel());
     button->setEnabled(item->isEnabled());
+    item->setShownButton(button);
     button->setTag(item->tag());
     button->setContentEdgeInsets({0, kBarItemPadding, 0, kBarItemPadding});
     button->addTarget(ControlEventTouchUpInside, [item](Control&) { item->trigger(); });

@@ -1,5 +1,7 @@
 #include "support/NavigationEmulatorTest.h"
 #include "support/FileSystemRecorder.h"
+#include "chat/ChatEditViewController.h"
+#include "platform/ui/TextView.h"
 #include "CloudServiceSDK/CloudService/BatchQueue.h"
 
 #include "CloudServiceSDK/CloudService/CloudServiceCommand.h"
@@ -103,6 +105,11 @@ protected:
         std::string text = screen->title();
         if (const auto placeholder = std::dynamic_pointer_cast<PlaceholderScreen>(screen)) {
             for (const auto& line : placeholder->detailLines()) text += " | " + line;
+        }
+        if (const auto chat = std::dynamic_pointer_cast<ChatEditViewController>(screen)) {
+            chat->loadViewIfNeeded();
+            text = pf::format("ChatEditViewController | %@ | %@ | %@", chat->displayName(), chat->remoteFileUrl().value_or(""),
+                              chat->contentsTextField()->text());
         }
         if (const auto document = std::dynamic_pointer_cast<DocViewController>(screen)) {
             const auto& opening = document->opening();

@@ -1,0 +1,44 @@
+#include "storage/chat/ChatMessageRecord.h"
+
+#include "CloudServiceSDK/CloudService/Rfc1123Date.h"
+#include "CloudServiceSDK/CloudService/fileInformation.h"
+#include "platform/foundation/Calendar.h"
+#include "platform/foundation/Format.h"
+#include "storage/CalendarLogMemoInfo.h"
+#include "storage/StorageServiceLogic.h"
+#include "storage/chat/ChatPostFormat.h"
+
+namespace qv {
+
+std::optional<std::string> ChatMessageRecord::displayTime(const fileInformation& entry) {
+    const auto modified = Rfc1123Date::dateFromRFC1123(fileInformation::textOf(entry.lastModifiedTime));
+    if (!modified) return std::nullopt;
+    const pf::DateComponents parts = pf::Calendar().components(*modified);
+    return pf::format("%04ld-%02ld-%02ld %02ld:%02ld:%02ld    %@", parts.year, parts.month, parts.day, parts.hour,
+                      parts.minute, parts.second,
+                      StorageServiceLogic::formatFileSize(static_cast<int64_t>(entry.fileSize)));
+}
+
+std::shared_ptr<CalendarLogMemoInfo> ChatMessageRecord::make(const std::shared_ptr<fileInformation>& entry) {
+    auto record = std::make_shared<CalendarLogMemoInfo>();
+    entry->canEdit = 1;
+    record->logType = CalendarLogInfo::kLogTypeMemo;
+    const ChatPostFormat::NameParts parts = ChatPostFormat::splitName(fileInformation::textOf(entry->displayName));
+    if (parts.text) record->fileName = parts.text;
+    if (parts.attachmentPath) record->selectFilePath = parts.attachmentPath;
+    if (const auto modified = Rfc1123Date::dateFromRFC1123(fileInformation::textOf(entry->lastModifiedTime))) {
+        const pf::DateComponents time = pf::Calendar().components(*modified);
+        record->accessHour = time.hour;
+        record->accessMin = time.minute;
+    }
+    record->fileSize = static_cast<int64_t>(entry->fileSize);
+    record->resourcename = entry->uk;
+    record->displayTime = displayTime(*entry);
+    record->canedit = entry->canEdit;
+    record->setEditpermission(entry->editpermission);
+    record->author = entry->author;
+    record->fileInfo = entry;
+    return record;
+}
+
+}  // namespace qv
