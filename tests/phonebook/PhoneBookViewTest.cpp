@@ -388,6 +388,17 @@ TEST_F(PhoneBookViewTest, OpeningNeedsExactlyOneContact) {
     EXPECT_TRUE(phoneBookRequests().empty());
     EXPECT_FALSE(RequestWait::cancelPressed());
 
+    // The key read as one escaped path segment, as the delete sends it.
+    rowNamed("Tanaka")->keyid = "../P1/x y";
+    book->openActionSheet(rowNamed("Tanaka"));
+    driver.settle();
+    ASSERT_TRUE(driver.tap("menu_file_show"));
+    EXPECT_EQ(phoneBookRequests(), std::vector<std::string>{"GET /PHONEBOOK/..%2FP1%2Fx%20y"});
+    EXPECT_FALSE(editorOnTop());
+    if (const auto alert = driver.visibleAlert()) {
+        ASSERT_TRUE(driver.tapAlertAction(alert->actions().front()->title()));
+    }
+
     pf::Reachability::forceStatus(pf::Reachability::Status::notReachable);
     book->openActionSheet(rowNamed("Tanaka"));
     driver.settle();
