@@ -254,6 +254,19 @@ TEST(CardPhotoRules, TheImageTextRoundTripsAndDamageIsNoPhoto) {
     EXPECT_FALSE(CardPhoto::decode(""));
     EXPECT_FALSE(CardPhoto::decode("not a picture at all"));
     EXPECT_FALSE(CardPhoto::decode(Base64EncDec::stringEncodedWithBase64(pf::Bytes{0xFF, 0xD8, 0xFF, 0xE0, 0, 1})));
+
+    // The same picture with a frame header claiming 8000 × 7000 (56 megapixels): no photo.
+    pf::Bytes huge = *Base64EncDec::dataWithBase64String(CardPhoto::encode(CardPhoto::fromPicked(pf::Image::blank(16, 16))));
+    size_t frame = 2;
+    while (frame + 8 < huge.size() && !(huge[frame] == 0xFF && (huge[frame + 1] == 0xC0 || huge[frame + 1] == 0xC2))) {
+        ++frame;
+    }
+    ASSERT_LT(frame + 8, huge.size()) << "a frame header";
+    huge[frame + 5] = 7000 >> 8;
+    huge[frame + 6] = 7000 & 0xFF;
+    huge[frame + 7] = 8000 >> 8;
+    huge[frame + 8] = 8000 & 0xFF;
+    EXPECT_FALSE(CardPhoto::decode(Base64EncDec::stringEncodedWithBase64(huge)));
 }
 
 TEST_F(ContactEditorTest, PhotoSourcesTellWhyTheyCannotOpen) {

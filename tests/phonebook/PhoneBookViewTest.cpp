@@ -152,11 +152,15 @@ TEST_F(PhoneBookViewTest, ReloadResultsGiveTheirMessagesAndTheRowsAreRebuilt) {
 
 TEST_F(PhoneBookViewTest, ARefusedDeviceSignsOutOnceAndReturnsToTheRoot) {
     record->savePasswordClient = true;
+    ASSERT_TRUE(record->save());
     answerWith("GET", "/PHONEBOOK", 401, "<Error><Code>PE005</Code></Error>", 1);
     openPhoneBook();
     EXPECT_EQ(alertText(), " / message_device_failed");
     EXPECT_EQ(application->forceLogoutCalls(), 1);
     EXPECT_FALSE(record->savePasswordClient.load());
+    auto stored = std::make_shared<ConfigInfo>(*config);
+    stored->load();
+    EXPECT_FALSE(stored->savePasswordClient.load()) << "and saved";
     EXPECT_EQ(navigation->topViewController(), home);
 }
 
