@@ -10,6 +10,7 @@
 #include "CloudServiceSDK/CloudService/Path.h"
 #include "offline/OffLineLog.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/graphics/Image.h"
 #include "platform/ui/MoviePlayer.h"
 #include "platform/ui/NavigationController.h"
 #include "screens/PlaceholderScreen.h"
@@ -19,6 +20,7 @@
 #include "platform/foundation/Format.h"
 #include "server/DemoData.h"
 #include "server/FaultInjector.h"
+#include "media/PicViewController.h"
 #include "storage/DownloadAlerts.h"
 #include "storage/FvrtFileDelegate.h"
 #include "storage/FvrtFileInfo.h"
@@ -110,6 +112,11 @@ protected:
             chat->loadViewIfNeeded();
             text = pf::format("ChatEditViewController | %@ | %@ | %@", chat->displayName(), chat->remoteFileUrl().value_or(""),
                               chat->contentsTextField()->text());
+        }
+        if (const auto picture = std::dynamic_pointer_cast<PicViewController>(screen)) {
+            const auto shown = picture->currentInformation();
+            text = pf::format("PicViewController | index %ld | %@", picture->picIndex(),
+                              shown ? fileInformation::textOf(shown->uk) : std::string());
         }
         if (const auto document = std::dynamic_pointer_cast<DocViewController>(screen)) {
             const auto& opening = document->opening();
@@ -293,9 +300,14 @@ TEST_F(OpenFileTest, ReadsOfOfflineCopiesAreLoggedExceptPicturesAndShortcuts) {
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_NE(entries[0].find("folder_name_offlinefolder2/folder_name_myfolder2/o.pdf"), std::string::npos) << entries[0];
     hub->picArray.clear();
-    EXPECT_EQ(open(offlineFile("/FILE/p.png", 2)), "PicViewController | index -1 | /FILE/p.png");
+    // Not in the hub's list: shown as a list of its own. The picture's read is the viewer's to
+    // note (it loads an offline copy whole as it shows it), once, not the dispatcher's.
+    const pf::Bytes png = pf::Image::blank(4, 4).pngData();
+    EXPECT_EQ(open(offlineFile("/FILE/p.png", 2, std::string(png.begin(), png.end()))),
+              "PicViewController | index 0 | /FILE/p.png");
+    EXPECT_EQ(hub->offlineLog->logNeedUploadArray().size(), 2u);
     (void)open(offlineFile("/FILE/s.fvrt", 21, "<FavoriteInfo/>"));
-    EXPECT_EQ(hub->offlineLog->logNeedUploadArray().size(), 1u);
+    EXPECT_EQ(hub->offlineLog->logNeedUploadArray().size(), 2u);
 }
 
 TEST_F(OpenFileTest, PicturesOpenAtTheirPlaceOrAloneAndSlideListsOnlyOnline) {
