@@ -84,6 +84,11 @@ function(qv_test_program area)
   set(target test_${area})
   # Every test program runs Mesa as tests must (tests/support/MesaTestSettings.cpp).
   add_executable(${target} ${sources} ${CMAKE_SOURCE_DIR}/tests/support/MesaTestSettings.cpp)
+  # Programs with the application's screens may show the cube, whose GL context is made in the
+  # background: they wait for it before they exit (tests/support/GLMakingsEnd.cpp).
+  if("qv_app" IN_LIST ARG_LIBS)
+    target_sources(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support/GLMakingsEnd.cpp)
+  endif()
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} qv_test_support GTest::gtest_main)
   target_compile_options(${target} PRIVATE ${QV_WARNINGS})
   gtest_discover_tests(${target} TEST_PREFIX "${area}." DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60

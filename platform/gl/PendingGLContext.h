@@ -26,6 +26,13 @@ public:
     // Starts the making now.
     static std::shared_ptr<PendingGLContext> start(std::function<void()> onFinished = {}, Maker maker = {});
 
+    // Waits at most `seconds` until no making runs in the process; whether none runs. A program
+    // must not exit while the driver is being loaded: the exit's destructors would run beside
+    // the driver's own static set-up on the worker (memory freed twice, or the loader's lock,
+    // held by the worker, stopping the exit for good). Programs that end their dispatch queues
+    // first (finishDispatchForExit) need not ask.
+    static bool waitForAll(double seconds);
+
     // Whether the making has ended (without waiting).
     [[nodiscard]] bool isFinished() const;
     // Waits at most `seconds` for the making to end: the context, or nullptr with why in
