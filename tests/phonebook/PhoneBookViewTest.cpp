@@ -99,6 +99,21 @@ TEST_F(PhoneBookViewTest, ReloadsRacingBackAndASecondAppearanceEndWithoutTheScre
     EXPECT_EQ(phoneBookRequests().size(), 6u) << ::testing::PrintToString(answeredRequests());
     EXPECT_EQ(driver.visibleAlert(), nullptr);
     EXPECT_EQ(hub->listCaches->phoneBookArray.copy().size(), 3u);
+
+    // Back while the first reload is out, and the phone book opened again at once: the old
+    // reply finds no screen, the new one fills its rows.
+    openPhoneBook();
+    book->needRefreshPhoneBookViewController();
+    server->recorder().clear();
+    book->viewWillAppear(false);
+    book->backToHome();
+    book.reset();
+    tabs.reset();
+    openPhoneBook();
+    ASSERT_TRUE(waitForServer([&] { return overlayCount() == 0 && phoneBookRequests().size() == 6; }));
+    EXPECT_EQ(rowNames().size(), 3u);
+    EXPECT_EQ(navigation->topViewController(), tabs);
+    EXPECT_EQ(driver.visibleAlert(), nullptr);
 }
 
 TEST_F(PhoneBookViewTest, SearchIsCaseSensitiveAndEndsWithCancel) {
