@@ -4,9 +4,9 @@
 //     beside libxml2 building the same tree (35 typed children a contact) with xmlNewChild and
 //     xmlSetProp and dumping it with xmlDocDumpMemory (goal <= 1.5);
 //   - the call-method file of 10 methods saved and loaded 200 times (the keyed archive written
-//     durably: temporary file, fsync, rename, folder synced; then read and decoded), beside
-//     libplist building the same archive dictionary, plist_to_bin, the same durable write and
-//     plist_from_bin (goal <= 1.3).
+//     crash-safe, as the write policy has it for a setting: temporary file, rename; then read and
+//     decoded), beside libplist building the same archive dictionary, plist_to_bin, the same
+//     crash-safe write and plist_from_bin (goal <= 1.3).
 #include "bench/SideBySide.h"
 #include "bench/WorkSize.h"
 #include "CloudServiceSDK/CloudService/Path.h"
@@ -128,16 +128,14 @@ qv::PhoneCallApps::Apps tenMethods() {
     return apps;
 }
 
-// The durable write the anchor makes: temporary file, fsync, rename, the folder synced.
-bool writeDurably(const std::string& path, const uint8_t* data, size_t size) {
+// The write the client makes of the call-method file (crash-safe): temporary file, rename.
+bool writeCrashSafe(const std::string& path, const uint8_t* data, size_t size) {
     const std::string temporary = path + ".tmp";
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return false;
-    const bool written = ::write(fd, data, size) == static_cast<ssize_t>(size) && ::fsync(fd) == 0;
+    const bool written = ::write(fd, data, size) == static_cast<ssize_t>(size);
     ::close(fd);
-    if (!written || ::rename(temporary.c_str(), path.c_str()) != 0) return false;
-    pf::FileUtil::syncFolder(pf::FileUtil::parentFolder(path));
-    return true;
+    return written && ::rename(temporary.c_str(), path.c_str()) == 0;
 }
 
 plist_t archiveTree(const qv::PhoneCallApps::Apps& apps) {
@@ -183,7 +181,7 @@ void BM_CallMethodFile200AgainstLibplist(benchmark::State& state) {
             uint32_t length = 0;
             plist_to_bin(tree, &binary, &length);
             plist_free(tree);
-            const bool written = binary != nullptr && writeDurably(anchorFile, reinterpret_cast<uint8_t*>(binary), length);
+            const bool written = binary != nullptr && writeCrashSafe(anchorFile, reinterpret_cast<uint8_t*>(binary), length);
             plist_to_bin_free(binary);
             const auto bytes = pf::FileUtil::read(anchorFile);
             if (!written || !bytes) return false;
