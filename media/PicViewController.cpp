@@ -191,6 +191,7 @@ void PicViewController::setCommentButton(bool present) {
         pf::localized("button_commit"), pf::BarButtonItemStyle::Plain, [weak](pf::BarButtonItem&) {
             if (auto screen = weak.lock()) screen->photoCommentOpen();
         });
+    barButtonCommentEdit_->setAccessibilityLabel("button_commit");
     barButtonCommentEdit_->setEnabled(false);
     navigationItem().setLeftBarButtonItem(barButtonCommentEdit_);
 }

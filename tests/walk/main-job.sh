@@ -44,6 +44,20 @@ for picture in 01-login settings callmethods-dialog callmethods-off password-dia
     album-folder album-camera album-save-bar album-menu album-comment-dialog album-size-dialog album-movie-question; do
   [ -s "$work/walk/$picture.png" ] || { echo "no picture $picture.png" >&2; exit 1; }
 done
+# The photo viewer: its pictures, and the album's photo fetched (its 512 thumbnail, then the whole
+# file; the log names the path alone) before it was sent back in place with its new title.
+for picture in photo-thumbnail photo-zoomed photo-bars-hidden photo-full-image photo-comment-dialog; do
+  [ -s "$work/walk/$picture.png" ] || { echo "no picture $picture.png" >&2; exit 1; }
+done
+photo="$(grep -oE 'do album-photo +done: /FILE/[^ ]+\.jpg' "$work/walk.out" | sed -E 's/.*done: //')"
+[ -n "$photo" ] || { echo "the walk opened no album photo" >&2; exit 1; }
+sent="$(grep -nE "^PUT $photo 200 " "$work/server.log" | cut -d: -f1 | head -1 || true)"
+gets="$(grep -nE "^GET $photo 20[06] " "$work/server.log" | cut -d: -f1 | awk -v sent="${sent:-0}" '$1 < sent' | wc -l)"
+if [ -z "$sent" ] || [ "$gets" -lt 2 ]; then
+  echo "the server log shows no PUT of $photo after its thumbnail's and full image's GET; it shows:" >&2
+  grep -F "$photo" "$work/server.log" >&2
+  exit 1
+fi
 # The calendar: its pictures, and the day, month and log loads in the server log.
 for picture in calendar-month calendar-day calendar-next-month calendar-picker calendar-picked calendar-today; do
   [ -s "$work/walk/$picture.png" ] || { echo "no picture $picture.png" >&2; exit 1; }
