@@ -1,10 +1,11 @@
 // The album's photo goals, each beside its anchor in the same run:
 //   - 20 photos of 4,000 × 3,000 made by saveImage up to the queue hand-over (the upright
 //     redraw of an upright picture, the JPEG at level 1, quality 0.8, the four GPS tags of the
-//     kept fix and the title-and-comment user comment written without re-encoding), beside one
-//     copy of each bitmap, libjpeg-turbo encoding it at 0.8 and exiv2 writing the same four GPS
-//     tags and the same user comment into the result in memory (goal <= 1.25). The hand-over is
-//     caught by the command runner: the queue's own writes are the upload goal's;
+//     kept fix and the user comment of an empty title and comment, as a photo saved without the
+//     comment dialog, written without re-encoding), beside one copy of each bitmap,
+//     libjpeg-turbo encoding it at 0.8 and exiv2 writing the same four GPS tags and the same
+//     user comment into the result in memory (goal <= 1.25). The hand-over is caught by the
+//     command runner: the queue's own writes are the upload goal's;
 //   - thirty 3 MB photos handed to the queue as the album hands a saved photo over
 //     (nextPhotoPath, handOverPhoto) and sent by the service's batch worker to the in-process
 //     emulator (its one-second pauses moved past on a virtual clock), beside a curl loop sending
