@@ -146,6 +146,8 @@ void PhoneBookViewController::buildSearch(double width) {
     phoneGroupSearchCancelBtn_ = std::make_shared<pf::Button>(pf::ButtonType::System, pf::Rect(width - 80, 3, 75, 34));
     phoneGroupSearchCancelBtn_->setTitle(pf::localized("alert_cancel"));
     phoneGroupSearchCancelBtn_->titleLabel().setFont(pf::Font::systemFont(12));
+    // It lies over the bar's own cancel button, which it hides.
+    phoneGroupSearchCancelBtn_->setBackgroundColor(phoneGroupSearch_->backgroundColor());
     phoneGroupSearchCancelBtn_->addTarget(pf::ControlEventTouchUpInside, [weak = weakSelf()](pf::Control&) {
         if (auto self = weak.lock()) self->searchCancelButtonClicked();
     });
