@@ -316,9 +316,11 @@ void BM_CalendarYearOfMonthChangesAgainstCurlAndLibxml2(benchmark::State& state)
     report(state, "a year of month changes (marks, events, log, 42 cells)",
            "curl with libxml2's tree and XPath", figures, 1.3);
 }
+// Twice the least number of rounds: a round is short (about 0.15 s for both sides), and on a
+// shared machine its 72 requests' thread hand-offs make single rounds swing widely.
 BENCHMARK(BM_CalendarYearOfMonthChangesAgainstCurlAndLibxml2)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(qvbench::workSize(qvbench::kRounds, 2))
+    ->Iterations(qvbench::workSize(2 * qvbench::kRounds, 2))
     ->UseRealTime();
 
 // ---- the month grid to PNG
