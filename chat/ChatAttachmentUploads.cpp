@@ -8,6 +8,7 @@
 #include "platform/foundation/Localization.h"
 #include "platform/time/DispatchQueue.h"
 #include "screens/FilePickNotification.h"
+#include "screens/VeskImagePickerControllerDelegate.h"
 #include "storage/StorageServiceLogic.h"
 #include "storage/chat/ChatPostFormat.h"
 
@@ -18,11 +19,6 @@ namespace {
 constexpr int64_t kPickedMediaUploadType = 5;
 constexpr std::string_view kPhotoExtension = "jpg";
 constexpr std::string_view kMovieExtension = "mov";
-// The album picker's type of a photo; every other item is a movie.
-constexpr std::string_view kAlbumPhotoType = "ALAssetTypePhoto";
-constexpr std::string_view kAlbumMediaURL = "UIImagePickerControllerMediaURL";
-constexpr std::string_view kAlbumMediaType = "UIImagePickerControllerMediaType";
-constexpr std::string_view kAlbumCreateDate = "UIImagePickerControllerCreateDate";
 
 // A new time-form name in the room's attachment folder.
 ChatAttachment deviceAttachment(const std::string& roomPath, std::string_view extension, ChatAttachment::Kind kind) {
@@ -106,13 +102,13 @@ std::optional<ChatAttachment> ChatAttachmentUploads::albumItems(const pf::Value:
                                                                 const std::string& roomPath) {
     std::optional<ChatAttachment> last;
     for (const pf::Value& item : items) {
-        const std::string file = item.get(std::string(kAlbumMediaURL)).toString();
+        const std::string file = item.get(std::string(VeskImagePickerControllerDelegate::kMediaURL)).toString();
         if (file.empty()) continue;
-        const bool photo = item.get(std::string(kAlbumMediaType)).toString() == kAlbumPhotoType;
+        const bool photo = item.get(std::string(VeskImagePickerControllerDelegate::kMediaType)).toString() == VeskImagePickerControllerDelegate::kTypePhoto;
         ChatAttachment attachment = deviceAttachment(roomPath, photo ? kPhotoExtension : kMovieExtension,
                                                      photo ? ChatAttachment::Kind::photo : ChatAttachment::Kind::movie);
         attachment.localFile = file;
-        const pf::Date* created = item.get(std::string(kAlbumCreateDate)).asDate();
+        const pf::Date* created = item.get(std::string(VeskImagePickerControllerDelegate::kCreateDate)).asDate();
         queueFileUpload(attachment, file, created ? *created : pf::Date::now());
         last = std::move(attachment);
     }

@@ -24,6 +24,7 @@
 #include "platform/foundation/TextUtil.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/photos/CaptureDevice.h"
+#include "platform/photos/PhotoLibrary.h"
 #include "platform/time/DispatchQueue.h"
 #include "platform/time/RunLoop.h"
 #include "platform/ui/BarButtonItem.h"
@@ -500,9 +501,58 @@ void ChatEditViewController::imagePickerDidCancel(pf::ImagePickerController& pic
 
 void ChatEditViewController::albumAction() {
     if (albumSwitchedOff()) return;
-    albumClickStep2();
+    using Status = pf::PhotoAuthorizationStatus;
+    auto& library = pf::PhotoLibrary::shared();
+    switch (library.authorizationStatus()) {
+        case Status::Authorized:
+        case Status::Limited:
+            return albumClickStep2();
+        case Status::Denied:
+            return AlertView::alertWithTitle(pf::localized("title_error"), pf::localized("messgae_load_image_setting"));
+        case Status::NotDetermined:
+        case Status::Restricted:
+            break;
+    }
+    library.requestAuthorization([weak = weakSelf()](Status answer) {
+        pf::DispatchQueue::main()->async([weak, answer] {
+            if (answer != Status::Authorized) {
+                AlertView::alertWithTitle(pf::localized("title_error"), pf::localized("message_album_not_exist"));
+            } else if (auto self = weak.lock()) {
+                self->albumClickStep2();
+            }
+        });
+    });
 }
 
-void ChatEditViewController::albumClickStep2() {}
+void ChatEditViewController::albumClickStep2() {
+    photoPicker_ = pf::PhotoLibrary::shared().isSavedPhotosAlbumAvailable()
+                       ? ScreenRegistry::makePhotoPicker(1, weakSelf(), ScreenRegistry::PhotoPickMode::firstTapFinishes)
+                       : nullptr;
+    if (!photoPicker_) {
+        return AlertView::alertWithTitle(pf::localized("title_error"), pf::localized("message_album_not_exist"));
+    }
+    presentViewController(photoPicker_, true);
+}
+
+void ChatEditViewController::veskImagePickerControllerDidFinishPickingMediaWithInfo(VeskImagePickerController& /*picker*/,
+                                                                                   const pf::Value::Array& info) {
+    if (auto picker = std::move(photoPicker_)) picker->dismissViewControllerAnimated(true);
+    if (!info.empty()) albumItemsPicked(info);
+}
+
+void ChatEditViewController::veskImagePickerControllerDidCancel(VeskImagePickerController& /*picker*/) {
+    if (auto picker = std::move(photoPicker_)) picker->dismissViewControllerAnimated(true);
+}
+
+void ChatEditViewController::albumItemsPicked(pf::Value::Array items) {
+    // doUploadTask: the uploads are queued off the main thread; the attachment comes back to it.
+    pf::DispatchQueue::global()->async([weak = weakSelf(), items = std::move(items), room = roomPath()] {
+        auto attachment = ChatAttachmentUploads::albumItems(items, room);
+        if (!attachment) return;
+        pf::DispatchQueue::main()->async([weak, shown = std::move(*attachment)] {
+            if (auto self = weak.lock()) self->showAttachment(shown);
+        });
+    });
+}
 
 }  // namespace qv

@@ -23,6 +23,7 @@
 
 #include "chat/ChatAttachment.h"
 #include "screens/QVViewController.h"
+#include "screens/VeskImagePickerControllerDelegate.h"
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Value.h"
@@ -48,7 +49,8 @@ namespace qv {
 
 class ChatEditViewController : public QVViewController,
                                public pf::TextViewDelegate,
-                               public pf::ImagePickerControllerDelegate {
+                               public pf::ImagePickerControllerDelegate,
+                               public VeskImagePickerControllerDelegate {
 public:
     static constexpr std::string_view kChatListRefreshNotification = "CHATLIST_REFRESH_NOTIFICATION";
     static constexpr std::string_view kNeedRefreshNotification = "NEED_REFRESH";
@@ -83,6 +85,9 @@ public:
     void deviceAction();
     void albumAction();
     void albumClickStep2();
+    // The photo picker's items (its dictionaries): uploaded on a thread of their own, then the
+    // last one shown as the attachment on the main thread.
+    void albumItemsPicked(pf::Value::Array items);
     // An attachment ready to show (a pick, a shot, an album item uploaded).
     void showAttachment(ChatAttachment attachment);
     void removeAttachment();
@@ -95,6 +100,11 @@ public:
     void imagePickerDidFinishPickingMediaWithInfo(pf::ImagePickerController& picker,
                                                   const pf::ImagePickerMediaInfo& info) override;
     void imagePickerDidCancel(pf::ImagePickerController& picker) override;
+
+    // ---- photo picker
+    void veskImagePickerControllerDidFinishPickingMediaWithInfo(VeskImagePickerController& picker,
+                                                                const pf::Value::Array& info) override;
+    void veskImagePickerControllerDidCancel(VeskImagePickerController& picker) override;
 
     // ---- state, for the tests and the walk
     bool isViewer() const { return remoteFileUrl_.has_value(); }

@@ -8,6 +8,7 @@
 #include "app/road/OfflineWalkSteps.h"
 #include "app/road/AnnotationWalkSteps.h"
 #include "app/road/CalendarWalkSteps.h"
+#include "app/road/ChatWalkSteps.h"
 #include "app/road/CallWalkSteps.h"
 #include "app/road/CameraWalkSteps.h"
 #include "app/road/PhoneBookWalkSteps.h"
@@ -310,6 +311,7 @@ bool walkScript(const Context& context, const std::string& scriptFile) {
     CalendarWalkSteps::add(options, driver);
     PhoneBookWalkSteps::add(options, driver);
     PhotoWalkSteps::add(options, driver);
+    ChatWalkSteps::add(options, driver);
     options.report = [&driver](const pf::DriverScriptStep& step, bool done, const std::string& detail) {
         using Kind = pf::DriverScriptStep::Kind;
         const bool touch = step.kind == Kind::Drag || step.kind == Kind::Pinch || step.kind == Kind::TapAt;

@@ -109,3 +109,15 @@ grep -q '^POST /FILE/.MySlide./Guide%20pages.slist 200 ' "$work/server.log" ||
   { echo "the server log shows no POST of Guide pages.slist" >&2; exit 1; }
 guide_slides='<Slide><SlideNum>1</SlideNum><PDFPageNo>5</PDFPageNo><RegistUsr>alice</RegistUsr></Slide><Slide><SlideNum>2</SlideNum><PDFPageNo>2</PDFPageNo><RegistUsr>alice</RegistUsr></Slide><Slide><SlideNum>3</SlideNum><PDFPageNo>9</PDFPageNo><RegistUsr>alice</RegistUsr></Slide></PDF></SlideListInfo>'
 grep -qF "$guide_slides" "$work/walk.out" || { echo "Guide pages.slist does not hold pages 5, 2 and 9" >&2; exit 1; }
+# Chat posts: the editor's and the viewer's pictures; the post with its status query first, the
+# album photo uploaded into the room's attachment folder, the viewer's download of the post and
+# the attached folder listed.
+for picture in chat-editor-empty chat-editor-typed chat-editor-attached chat-editor-photo chat-viewer chat-attachment-open; do
+  [ -s "$work/walk/$picture.png" ] || { echo "no picture $picture.png" >&2; exit 1; }
+done
+post='/CHATPLAIN/Team/\.CHAT\./[0-9]{4}/[0-9]{2}/chat[0-9A-F]{32}Lunch%2520at%2520noon%253F%0ASee'
+for expected in "^GET $post" "^POST $post[^ ]* 200 " '^POST /SHAREFILE/Team/Attachment_Folder/[0-9]{14}_[0-9]{3}\.jpg[^ ]* 200 ' \
+    "^GET $post[^ ]* 20[06] " '^GET /SHAREFOLDER/Team/Plans 20[06] '; do
+  grep -qE "$expected" "$work/server.log" ||
+    { echo "the server log shows no $expected; it shows:" >&2; grep -E 'CHAT|Attachment_Folder|Plans' "$work/server.log" >&2; exit 1; }
+done
