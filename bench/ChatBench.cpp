@@ -17,7 +17,9 @@
 #include "chat/ChatListLoaders.h"
 #include "common/TextHelpers.h"
 #include "config/CalendarDataManager.h"
+#include "CloudServiceSDK/CloudService/StorageServiceConfig.h"
 #include "server/ObjectStore.h"
+#include "server/RequestRecorder.h"
 #include "server/WirePaths.h"
 #include "storage/CalendarLogMemoInfo.h"
 
@@ -58,10 +60,14 @@ std::vector<Post> posts(int64_t count) {
         const size_t length = 1 + (seed >> 8) % 4000;
         Post post;
         while (post.text.size() < length) post.text += words;
-        post.text.resize(length);
-        while (!post.text.empty() && (static_cast<unsigned char>(post.text.back()) & 0xC0) == 0x80) post.text.pop_back();
+        // Cut at the start of a character: the texts are whole UTF-8.
+        size_t cut = length;
+        while (cut > 0 && (static_cast<unsigned char>(post.text[cut]) & 0xC0) == 0x80) --cut;
+        post.text.resize(cut);
         if (post.text.empty()) post.text = "x";
-        if (n % 3 == 0) post.text.insert(post.text.size() / 2, "]]>\n");
+        size_t middle = post.text.size() / 2;
+        while (middle > 0 && (static_cast<unsigned char>(post.text[middle]) & 0xC0) == 0x80) --middle;
+        if (n % 3 == 0) post.text.insert(middle, "]]>\n");
         if (n % 2 == 0) post.attachment = "/SHAREFILE/Team/Plans/doc " + std::to_string(n) + ".pdf";
         made.push_back(std::move(post));
     }
@@ -251,15 +257,16 @@ void BM_ChatMonthLoaderAgainstCurlLibxml2(benchmark::State& state) {
     const std::string base = facade.hub->storageConfig->connectUrl.get();
     qvbench::CurlClient curl({});
     CURL* unescaper = curl_easy_init();
+    // The client reads the listing in pieces (ranges): the anchor joins the same pieces.
     const auto anchor = [&] {
-        size_t read = 0;
+        std::string listing;
         for (const auto& request : requests) {
             std::string body;
             const long status = curl.request(base + request.target, request.method, request.headers, nullptr, 0, body);
             if (status < 200 || status > 299) return false;
-            read += readMonth(unescaper, body);
+            listing += body;
         }
-        return static_cast<int64_t>(read) >= posts;
+        return static_cast<int64_t>(readMonth(unescaper, listing)) >= posts;
     };
     qvbench::RoundFigures figures;
     done = done && timeBoth(state, loaded, anchor, figures);

@@ -67,7 +67,10 @@ TEST_F(ChatAttachmentTest, AMyFolderFileIsCopiedIntoTheRoomsAttachmentFolder) {
     editor->insertFile(pick("/folder_name_myfolder2/Docs/report.txt", "report.txt", false,
                             "/FILE/" + report.id + "/report.txt"));
     EXPECT_EQ(editor->attachment()->path, "/SHAREFILE/Team/Attachment_Folder/report.txt");
-    ASSERT_TRUE(driver.runUntil([&] { return attachmentFolderHolds("report.txt"); })) << ::testing::PrintToString(targets());
+    // The emulator records a request once it has answered it: wait for the record too.
+    ASSERT_TRUE(driver.runUntil([&] {
+        return attachmentFolderHolds("report.txt") && header("/SHAREFILE/Team/Attachment_Folder", "x-xqs-uptype") != "<none>";
+    })) << ::testing::PrintToString(targets());
     EXPECT_EQ(header("/SHAREFILE/Team/Attachment_Folder", "x-xqs-uptype"), "0");
     EXPECT_EQ(storedText(server->store().child(team.id, "Attachment_Folder")->id, "report.txt"), "numbers");
 
@@ -106,8 +109,11 @@ TEST_F(ChatAttachmentTest, CameraAndAlbumItemsGetTimeNamesAndAreUploaded) {
     EXPECT_TRUE(std::regex_match(editor->attachment()->path, timeName("mov"))) << editor->attachment()->path;
     const std::string clip = ChatPostFormat::lastPathComponent(editor->attachment()->path);
 
-    ASSERT_TRUE(runBatchUntil([&] { return attachmentFolderHolds(movie) && attachmentFolderHolds(clip); }))
-        << ::testing::PrintToString(targets());
+    // The emulator records a request once it has answered it: wait for the records too.
+    const auto uploaded = [&](const std::string& name) {
+        return attachmentFolderHolds(name) && header("/SHAREFILE/Team/Attachment_Folder/" + name, "x-xqs-uptype") != "<none>";
+    };
+    ASSERT_TRUE(runBatchUntil([&] { return uploaded(movie) && uploaded(clip); })) << ::testing::PrintToString(targets());
     EXPECT_EQ(header("/SHAREFILE/Team/Attachment_Folder/" + clip, "x-xqs-uptype"), "2");
 }
 
