@@ -12,6 +12,7 @@
 //     the requests the emulator recorded in the set-up (the status query and the 1 MiB POST
 //     pieces, same header lines, under new names) and writing each photo with the writes and
 //     syncs the queue makes per command, counted below (goal >= 0.8 × its rate).
+#include "bench/CameraPicture.h"
 #include "bench/CurlClient.h"
 #include "bench/FacadeSession.h"
 #include "bench/RecordedRequests.h"
@@ -64,17 +65,7 @@ constexpr double kLatitude = -33.8568;
 constexpr double kLongitude = 151.2153;
 
 // A camera picture: photo-like content (gradients and stripes) decoded from a JPEG, upright.
-pf::Image cameraPicture(int width, int height) {
-    const double w = width;
-    const double h = height;
-    pf::BitmapContext context(pf::Size{w, h}, 1, true);
-    context.drawLinearGradient({pf::Color(0.9, 0.3, 0.1), pf::Color(0.1, 0.4, 0.9)}, {0, 1}, {0, 0}, {w, h});
-    for (int stripe = 0; stripe < 60; ++stripe) {
-        context.setFillColor(pf::Color(stripe % 3 / 2.0, stripe % 5 / 4.0, stripe % 7 / 6.0, 0.4));
-        context.fillRect(pf::Rect(stripe * w / 60, stripe * h / 97, w / 33, h * 0.6));
-    }
-    return pf::Image::decode(context.image().jpegData(0.9));
-}
+pf::Image cameraPicture(int width, int height) { return pf::Image::decode(qvbench::cameraJpeg(width, height)); }
 
 // The process keeps a fix, as after the location wait of a save.
 bool keepFix() {

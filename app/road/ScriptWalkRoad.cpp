@@ -96,6 +96,8 @@ void fillPhotoLibrary() {
     for (const char* name : {"sunrise.png", "harbour.png", "waves.mov"}) {
         (void)pf::FileUtil::setModificationDate(pf::FileUtil::join(folder, name), pf::Date(taken + 60 * minute++));
     }
+    // The movie's length, as the library keeps it beside its items.
+    (void)pf::FileUtil::writeCrashSafe(pf::FileUtil::join(folder, "library.json"), std::string(R"({"waves.mov": {"duration": 12.4}})"));
     auto& library = pf::PhotoLibrary::shared();
     library.setFolder(folder);
     library.setAuthorizationStatus(pf::PhotoAuthorizationStatus::NotDetermined);

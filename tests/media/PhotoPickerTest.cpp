@@ -364,6 +364,30 @@ TEST_F(PickerScreen, AMovieWriteIsWaitedForAndAFailedOneIsLeftOutWithOneAlert) {
     EXPECT_EQ(driver.visibleAlert(), nullptr) << "one alert for the hand-over";
 }
 
+// The forced logout's stop comes from the main thread while the export waits for a movie on its
+// queue: the picker closes, the delegate gets an empty list, and the movie's file is gone.
+TEST_F(PickerScreen, AStopFromTheMainThreadDuringAMovieWriteHandsOnNothing) {
+    addPicture("sea.png", kMonday, pf::Color::fromRgb255(30, 110, 200));
+    addMovie("waves.mov", kMonday + 20);
+    auto& photos = pf::PhotoLibrary::shared();
+    photos.setResourceWrites(pf::PhotoLibrary::ResourceWrites::hold);
+    present(Picker::initImagePicker());
+    openAlbum("Recents");
+    ASSERT_TRUE(driver.tap("sea.png"));
+    ASSERT_TRUE(driver.tap("waves.mov"));
+    const size_t before = filesInExportFolder();
+    ASSERT_TRUE(driver.tapBarButton("Done"));
+    ASSERT_TRUE(pf::RunLoop::main()->runUntil([&] { return photos.heldWriteCount() == 1; }, 10,
+                                              pf::RunLoop::VirtualTime::hold));
+    picker->setIsWillBack(true);
+    driver.settle();
+    EXPECT_EQ(root->presentedViewController(), nullptr) << "the picker closes";
+    photos.releaseHeldWrites();
+    EXPECT_TRUE(waitForResult().empty());
+    EXPECT_EQ(filesInExportFolder(), before + 1) << "the picture's file stays for the clean-up, the movie's is gone";
+    EXPECT_EQ(driver.visibleAlert(), nullptr);
+}
+
 TEST_F(PhotoLibraryStandIn, AMovieWriteThatNeverEndsIsAFailureAfterSixtySeconds) {
     addMovie("waves.mov", kMonday);
     auto& photos = pf::PhotoLibrary::shared();

@@ -1,0 +1,164 @@
+// The photo picker's export goal, beside its anchor in the same run: thirty library items (twenty
+// JPEG photos of 4,000 × 3,000 written as delivered, ten HEIC photos of 4,000 × 3,000 made JPEG
+// at 0.9) exported into "do_not_delete_bin" as the picker's Done does (PickedAssetExport, on
+// this thread), beside a plain loop that reads the same thirty files, decodes the ten HEIC with
+// libheif, encodes them with libjpeg-turbo at 90 and writes all thirty results with fopen and
+// fwrite, without a sync, as the export writes (goal <= 1.2).
+#include "bench/CameraPicture.h"
+#include "bench/SideBySide.h"
+#include "bench/WorkSize.h"
+#include "media/PickedAssetExport.h"
+#include "platform/foundation/FileUtil.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/graphics/GraphicsContext.h"
+#include "platform/graphics/Image.h"
+#include "platform/photos/PhotoLibrary.h"
+#include "tests/support/HeifFixture.h"
+
+#include <benchmark/benchmark.h>
+#include <jpeglib.h>
+#include <libheif/heif.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+using qvbench::report;
+using qvbench::timeBoth;
+
+constexpr int kWidth = 4000;
+constexpr int kHeight = 3000;
+
+bool writeAll(const std::string& path, const pf::Bytes& bytes) {
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) return false;
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    return std::fclose(file) == 0 && written;
+}
+
+std::optional<pf::Bytes> readAll(const std::string& path) {
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return std::nullopt;
+    pf::Bytes bytes;
+    uint8_t buffer[1 << 16];
+    size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.insert(bytes.end(), buffer, buffer + got);
+    std::fclose(file);
+    return bytes;
+}
+
+// libheif's primary image as interleaved RGB, then libjpeg-turbo at `percent`.
+pf::Bytes heifToJpeg(const pf::Bytes& heif, int percent) {
+    pf::Bytes jpeg;
+    heif_context* context = heif_context_alloc();
+    heif_image_handle* handle = nullptr;
+    heif_image* image = nullptr;
+    if (heif_context_read_from_memory_without_copy(context, heif.data(), heif.size(), nullptr).code == heif_error_Ok &&
+        heif_context_get_primary_image_handle(context, &handle).code == heif_error_Ok &&
+        heif_decode_image(handle, &image, heif_colorspace_RGB, heif_chroma_interleaved_RGB, nullptr).code ==
+            heif_error_Ok) {
+        int stride = 0;
+        const uint8_t* plane = heif_image_get_plane_readonly(image, heif_channel_interleaved, &stride);
+        jpeg_compress_struct cinfo{};
+        jpeg_error_mgr error{};
+        cinfo.err = jpeg_std_error(&error);
+        jpeg_create_compress(&cinfo);
+        unsigned char* buffer = nullptr;
+        unsigned long length = 0;
+        jpeg_mem_dest(&cinfo, &buffer, &length);
+        cinfo.image_width = static_cast<JDIMENSION>(heif_image_get_width(image, heif_channel_interleaved));
+        cinfo.image_height = static_cast<JDIMENSION>(heif_image_get_height(image, heif_channel_interleaved));
+        cinfo.input_components = 3;
+        cinfo.in_color_space = JCS_RGB;
+        jpeg_set_defaults(&cinfo);
+        jpeg_set_quality(&cinfo, percent, TRUE);
+        jpeg_start_compress(&cinfo, TRUE);
+        while (cinfo.next_scanline < cinfo.image_height) {
+            auto* row = const_cast<JSAMPROW>(plane + static_cast<size_t>(cinfo.next_scanline) * static_cast<size_t>(stride));
+            jpeg_write_scanlines(&cinfo, &row, 1);
+        }
+        jpeg_finish_compress(&cinfo);
+        jpeg_destroy_compress(&cinfo);
+        jpeg.assign(buffer, buffer + length);
+        std::free(buffer);
+    }
+    if (image) heif_image_release(image);
+    if (handle) heif_image_handle_release(handle);
+    heif_context_free(context);
+    return jpeg;
+}
+
+void emptyFolder(const std::string& folder) {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+    std::filesystem::create_directories(folder, ignored);
+}
+
+void BM_PickerExport30ItemsAgainstLibheifAndLibjpegTurbo(benchmark::State& state) {
+    pf::TemporarySandbox sandbox;
+    const int64_t jpegCount = qvbench::workSize(20, 2);
+    const int64_t heicCount = qvbench::workSize(10, 1);
+    const int width = static_cast<int>(qvbench::workSize(kWidth, 400));
+    const int height = static_cast<int>(qvbench::workSize(kHeight, 300));
+    const std::string library = sandbox.path() + "/library";
+    const std::string anchorOut = sandbox.path() + "/anchor-out";
+    std::filesystem::create_directories(library);
+    const pf::Bytes jpeg = qvbench::cameraJpeg(width, height);
+    const auto heic = qvtest::encodeHeif(width, height, 40, 120, 200);
+    if (jpeg.empty() || !heic) {
+        state.SkipWithError("no JPEG or HEIC fixture could be made");
+        return;
+    }
+    std::vector<std::string> names;
+    for (int64_t i = 0; i < jpegCount; ++i) names.push_back("photo" + std::to_string(i) + ".jpg");
+    for (int64_t i = 0; i < heicCount; ++i) names.push_back("photo" + std::to_string(i) + ".heic");
+    for (const auto& name : names) {
+        if (!writeAll(library + "/" + name, name.ends_with(".heic") ? *heic : jpeg)) {
+            state.SkipWithError("the library could not be written");
+            return;
+        }
+    }
+    pf::PhotoLibrary::shared().reset();
+    pf::PhotoLibrary::shared().setFolder(library);
+    const auto assets = pf::PhotoLibrary::shared().assets();
+    const std::string exportFolder = pf::FileUtil::parentFolder(qv::PickedAssetExport::newFilePath());
+
+    const std::atomic<bool> willBack{false};
+    const auto client = [&] {
+        emptyFolder(exportFolder);
+        const auto result = qv::PickedAssetExport::exportAssets(assets, willBack, {});
+        return result.info.size() == names.size() && !result.anyLeftOut;
+    };
+    const auto anchor = [&] {
+        emptyFolder(anchorOut);
+        size_t written = 0;
+        for (const auto& name : names) {
+            const auto bytes = readAll(library + "/" + name);
+            if (!bytes) return false;
+            const pf::Bytes out = name.ends_with(".heic") ? heifToJpeg(*bytes, 90) : *bytes;
+            if (out.empty() || !writeAll(anchorOut + "/" + name + ".bin", out)) return false;
+            ++written;
+        }
+        return written == names.size();
+    };
+    qvbench::RoundFigures figures;
+    const bool done = timeBoth(state, client, anchor, figures);
+    pf::PhotoLibrary::shared().reset();
+    if (!done) {
+        state.SkipWithError("an item was not exported");
+        return;
+    }
+    report(state, "30 library items exported by the picker (10 HEIC made JPEG)",
+           "a read, libheif, libjpeg-turbo at 90 and fwrite loop", figures, 1.2);
+}
+BENCHMARK(BM_PickerExport30ItemsAgainstLibheifAndLibjpegTurbo)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(qvbench::workSize(qvbench::kRounds, 2))
+    ->UseRealTime();
+
+}  // namespace
