@@ -3,6 +3,7 @@
 
 #include "ChatScreenTest.h"
 
+#include "chat/ChatListRefreshTarget.h"
 #include "common/MD5Digest.h"
 #include "platform/net/Reachability.h"
 
@@ -12,6 +13,15 @@ namespace qv::test {
 namespace {
 
 class ChatEditorTest : public ChatScreenTest {};
+
+// The room's message list as the editor sees it when it returns to it.
+class FakeMessageList : public pf::ViewController, public ChatListRefreshTarget {
+public:
+    bool isSearchResultStatus() const override { return searching; }
+    void syncTable2() override { ++reloads; }
+    bool searching = false;
+    int reloads = 0;
+};
 
 TEST_F(ChatEditorTest, ATwoLineTextIsOneNewFileInTheMonthThenTheListsHear) {
     folder(team.id, "R");
@@ -162,6 +172,39 @@ TEST_F(ChatEditorTest, TextLimits) {
     EXPECT_TRUE(targets().empty());
     EXPECT_EQ(navigation->topViewController(), editor);
     EXPECT_EQ(text.text(), full);
+}
+
+TEST_F(ChatEditorTest, TheListItReturnsToDecidesTheRefresh) {
+    const auto list = std::make_shared<FakeMessageList>();
+    navigation->pushViewController(list, false);
+    list->searching = true;
+    auto editor = openEditor();
+    ASSERT_TRUE(driver.typeText("found")) << driver.lastError();
+    int refreshes = 0;
+    const auto observer = refreshCounter(refreshes);
+    editor->saveChatClick();
+    driver.settle();
+    driver.wait(3);
+    EXPECT_EQ(navigation->topViewController(), list);
+    EXPECT_EQ(refreshes, 0) << "a list showing search results is not refreshed";
+
+    list->searching = false;
+    editor = openEditor();
+    editor->cancelEditChat();
+    driver.settle();
+    EXPECT_EQ(list->reloads, 1) << "left: the list reloads at once";
+}
+
+TEST_F(ChatEditorTest, WithoutFolderPostsTheBarHasTheAttachmentButtonAlone) {
+    config->enableChatAddFolder = false;  // as the OEM edition has it
+    const auto editor = openEditor();
+    const double barWidth = editor->attachView()->frame().size.width;
+    EXPECT_EQ(editor->addAttachmentButton()->frame().origin.x, barWidth - 40);
+    EXPECT_FALSE(editor->deviceButton()->superview());
+    EXPECT_FALSE(editor->albumButton()->superview());
+    editor->insertFile(sharePick("Team/Handbook.pdf", "Handbook.pdf", false));
+    editor->addFile();
+    EXPECT_EQ(editor->addAttachmentButton()->frame().origin.x, barWidth - 40) << "back where it was";
 }
 
 TEST_F(ChatEditorTest, TheViewerShowsThePostTitledByItsAuthor) {
