@@ -9,6 +9,19 @@
 
 namespace pf {
 
+namespace {
+
+// The item a controller's tab shows: a navigation controller given no item of its own shows its
+// root screen's, so a screen names its tab whether or not it is wrapped in one.
+const TabBarItem& shownItem(ViewController& controller) {
+    TabBarItem& own = controller.tabBarItem();
+    const auto navigation = dynamic_cast<NavigationController*>(&controller);
+    if (!navigation || !own.title.empty() || !own.image.isNull() || navigation->viewControllers().empty()) return own;
+    return navigation->viewControllers().front()->tabBarItem();
+}
+
+}  // namespace
+
 void TabBarController::loadView() {
     std::weak_ptr<TabBarController> weak = std::static_pointer_cast<TabBarController>(shared_from_this());
     auto container = std::make_shared<ContainerView>(Screen::main().bounds(), [weak] {
@@ -100,7 +113,7 @@ void TabBarController::rebuildTabBar() {
     tabButtons_.clear();
     std::weak_ptr<TabBarController> weak = std::static_pointer_cast<TabBarController>(shared_from_this());
     for (size_t i = 0; i < controllers_.size(); ++i) {
-        const TabBarItem& item = controllers_[i]->tabBarItem();
+        const TabBarItem& item = shownItem(*controllers_[i]);
         auto button = std::make_shared<Button>(ButtonType::System);
         button->setTitle(item.title);
         if (!item.image.isNull()) button->setImage(item.image);

@@ -1,6 +1,7 @@
 #pragma once
-// Controllers behind tabs: a tab bar at the bottom (a button per controller's tab item) and the
-// selected controller's view above it. Selecting another tab while visible runs the old tab's
+// Controllers behind tabs: a tab bar at the bottom (a button per controller's tab item; a
+// navigation controller without an item of its own shows its root screen's) and the selected
+// controller's view above it. Selecting another tab while visible runs the old tab's
 // disappear and the new tab's appear callbacks.
 
 #include "platform/ui/TabBarControllerDelegate.h"

@@ -275,6 +275,27 @@ TEST_F(ControllerTest, TabsSwitchAppearance) {
     EXPECT_EQ(tabs->selectedIndex(), 1u);
 }
 
+TEST_F(ControllerTest, ANavigationTabShowsItsRootScreensItemUnlessItHasItsOwn) {
+    auto list = make("List");
+    list->tabBarItem().title = "Book";
+    list->tabBarItem().tag = 2;
+    auto own = pf::NavigationController::create(make("Root"));
+    own->tabBarItem().title = "Own";
+    auto tabs = std::make_shared<pf::TabBarController>();
+    tabs->setViewControllers({pf::NavigationController::create(list), own, pf::NavigationController::create(make("Bare"))});
+    auto window = show(tabs);
+    std::vector<std::string> titles;
+    std::vector<int64_t> tags;
+    for (const auto& view : tabs->tabBar()->subviews()) {
+        const auto button = std::dynamic_pointer_cast<pf::Button>(view);
+        ASSERT_TRUE(button);
+        titles.push_back(button->titleForState(pf::ControlStateNormal).value_or(""));
+        tags.push_back(button->tag());
+    }
+    EXPECT_EQ(titles, (std::vector<std::string>{"Book", "Own", "Bare"})) << "a title names the tab too";
+    EXPECT_EQ(tags, (std::vector<int64_t>{2, 0, 0}));
+}
+
 TEST_F(ControllerTest, PushedScreensCanHideTheTabBar) {
     auto nav = pf::NavigationController::create(make("List"));
     auto tabs = std::make_shared<pf::TabBarController>();
