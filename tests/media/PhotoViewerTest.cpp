@@ -263,6 +263,39 @@ TEST_F(PhotoViewerTest, ANewTitleIsWrittenIntoTheFileAndSentInPlace) {
     EXPECT_EQ((*texts)[1], "Morning light");
 }
 
+// A shared photo whose file is gone (410) is made anew in its own area, "/SHAREFILE" + its
+// fullPath, never in My Folder.
+TEST_F(PhotoViewerTest, ASharedPhotoGoneOnTheServerIsMadeAnewInTheShareFolder) {
+    const auto stored = server->store().child(pics.id, "a.jpg");
+    const auto content = pf::FileUtil::read(server->store().contentPath(stored->id).string());
+    ASSERT_TRUE(content);
+    auto shared = std::make_shared<fileInformation>(*row("a.jpg"));
+    shared->uk = "/SHAREFILE/team1/a.jpg";
+    shared->fullPath = "/Team/a.jpg";
+    shared->isReadOnly = false;
+    answerWith("GET", "/SHAREFILE/team1/a.jpg", 200, text(*content), 3);
+    answerWith("PUT", "/SHAREFILE/team1/a.jpg", 410, "", 1);
+    hub->picArray = {shared};
+    const auto viewer = openRecord(shared);
+    ASSERT_TRUE(viewer);
+    tapSegment(viewer, PicViewController::Segment::zoom);
+    ASSERT_TRUE(viewer->imageData());
+    ASSERT_TRUE(driver.tapBarButton("button_commit")) << driver.lastError();
+    driver.settle();
+    ASSERT_TRUE(viewer->picViewCommitDialogIOS7());
+    ASSERT_TRUE(driver.tap("button_save_space")) << driver.lastError();
+    const auto posted = [this] {
+        for (const auto& request : server->recorder().requests()) {
+            if (request.method == "POST" && request.target.rfind("/SHAREFILE/Team/a.jpg", 0) == 0) return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(runBatchUntil(posted)) << ::testing::PrintToString(targets());
+    for (const auto& request : server->recorder().requests()) {
+        EXPECT_NE(request.target.rfind("/FILE/Team", 0), 0u) << request.method << " " << request.target;
+    }
+}
+
 TEST_F(PhotoViewerTest, AnOfflineCopyLoadsWholeAtOnceIsLoggedAndReadOnly) {
     auto kept = std::make_shared<fileInformation>(*row("a.jpg"));
     const std::string key = fileInformation::textOf(kept->uk);
