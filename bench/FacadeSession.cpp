@@ -108,6 +108,15 @@ std::string FacadeSession::putFileIn(const std::string& parentId, const std::str
     return server_.store().putFile(parentId, name, staged, aliceOwns()).id;
 }
 
+std::string FacadeSession::putBytesIn(const std::string& parentId, const std::string& name, const std::string& bytes) {
+    const std::string staged = (server_.store().stagingDir() / ("bench-" + name)).string();
+    std::ofstream out(staged, std::ios::binary);
+    out << bytes;
+    out.close();
+    if (!out) return {};
+    return server_.store().putFile(parentId, name, staged, aliceOwns()).id;
+}
+
 std::vector<std::string> FacadeSession::headers() const {
     return {"Authorization: " + adaptor->getHTTPAuthorization(), "X-Device-Id: dc03BENCH"};
 }

@@ -40,6 +40,8 @@ public:
     std::string myFolderId();
     std::string makeFolderIn(const std::string& parentId, const std::string& name);
     std::string putFileIn(const std::string& parentId, const std::string& name, int64_t size);
+    // A new file holding `bytes` in a folder; its object id (empty when it could not be written).
+    std::string putBytesIn(const std::string& parentId, const std::string& name, const std::string& bytes);
     std::vector<std::string> headers() const;
     // The session the process's own again (its sandbox as the home, its hub, settings and
     // service): a benchmark run earlier in the process may have set up a session of its own.

@@ -8,6 +8,7 @@
 //     refreshData runs), beside a loop over the same records doing the same display-name
 //     join, tab division, group-key comparison and two std::string::find (goal <= 2).
 #include "bench/SideBySide.h"
+#include "bench/WholeJpeg.h"
 #include "bench/WorkSize.h"
 #include "config/KanaIndex.h"
 #include "phonebook/CardPhoto.h"
@@ -42,30 +43,8 @@ pf::Bytes landscapeJpeg() {
     return context.image().jpegData(0.9);
 }
 
-struct Bgrx {
-    int width = 0, height = 0;
-    std::vector<uint8_t> pixels;
-};
-
-Bgrx decodeWhole(const pf::Bytes& data) {
-    jpeg_decompress_struct cinfo{};
-    jpeg_error_mgr error{};
-    cinfo.err = jpeg_std_error(&error);
-    jpeg_create_decompress(&cinfo);
-    jpeg_mem_src(&cinfo, data.data(), static_cast<unsigned long>(data.size()));
-    jpeg_read_header(&cinfo, TRUE);
-    cinfo.out_color_space = JCS_EXT_BGRX;
-    jpeg_start_decompress(&cinfo);
-    Bgrx image{static_cast<int>(cinfo.output_width), static_cast<int>(cinfo.output_height), {}};
-    image.pixels.resize(static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 4);
-    while (cinfo.output_scanline < cinfo.output_height) {
-        JSAMPROW row = image.pixels.data() + static_cast<size_t>(cinfo.output_scanline) * static_cast<size_t>(image.width) * 4;
-        jpeg_read_scanlines(&cinfo, &row, 1);
-    }
-    jpeg_finish_decompress(&cinfo);
-    jpeg_destroy_decompress(&cinfo);
-    return image;
-}
+using qvbench::Bgrx;
+using qvbench::decodeWhole;
 
 // Cairo scales the picture to `width` × `height` with the client's filter, then turns it a
 // quarter clockwise into a new surface.

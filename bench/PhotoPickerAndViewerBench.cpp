@@ -1,24 +1,46 @@
-// The photo picker's export goal, beside its anchor in the same run: thirty library items (twenty
+// The photo picker's and the photo viewer's goals, each beside its anchor in the same run.
+//
+// The export: thirty library items (twenty
 // JPEG photos of 4,000 × 3,000 written as delivered, ten HEIC photos of 4,000 × 3,000 made JPEG
 // at 0.9) exported into "do_not_delete_bin" as the picker's Done does (PickedAssetExport, on
 // this thread), beside a plain loop that reads the same thirty files, decodes the ten HEIC with
 // libheif, encodes them with libjpeg-turbo at 90 and writes all thirty results with fopen and
 // fwrite, without a sync, as the export writes (goal <= 1.2).
+//
+// Paging: forty photos of 1,600 × 1,200 in a folder of the in-process emulator, the viewer paged
+// from the first to the last or back (each step the 512 thumbnail's request, its decode and the
+// layout), beside curl sending the same thumbnail requests with the same header lines (as the
+// emulator recorded them) and libjpeg-turbo decoding the same bytes (goal <= 1.5).
 #include "bench/CameraPicture.h"
+#include "bench/CurlClient.h"
+#include "bench/FacadeSession.h"
+#include "bench/RecordedRequests.h"
 #include "bench/SideBySide.h"
+#include "bench/WholeJpeg.h"
 #include "bench/WorkSize.h"
+#include "CloudServiceSDK/CloudService/fileInformation.h"
+#include "common/commonAppDelegate.h"
+#include "config/CalendarDataManager.h"
+#include "media/PicViewController.h"
 #include "media/PickedAssetExport.h"
 #include "platform/foundation/FileUtil.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/graphics/Image.h"
 #include "platform/photos/PhotoLibrary.h"
+#include "platform/time/RunLoop.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/SegmentedControl.h"
+#include "platform/ui/Window.h"
+#include "server/RequestRecorder.h"
+#include "storage/StorageServiceLogic.h"
 #include "tests/support/HeifFixture.h"
 
 #include <benchmark/benchmark.h>
 #include <jpeglib.h>
 #include <libheif/heif.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -157,6 +179,109 @@ void BM_PickerExport30ItemsAgainstLibheifAndLibjpegTurbo(benchmark::State& state
            "a read, libheif, libjpeg-turbo at 90 and fwrite loop", figures, 1.2);
 }
 BENCHMARK(BM_PickerExport30ItemsAgainstLibheifAndLibjpegTurbo)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(qvbench::workSize(qvbench::kRounds, 2))
+    ->UseRealTime();
+
+// ---- paging through forty photos
+
+// The folder's listed photos, by name.
+std::vector<std::shared_ptr<qv::fileInformation>> listedPhotos(const std::string& folderId) {
+    auto folder = std::make_shared<qv::fileInformation>();
+    folder->uk = "/FOLDER/" + folderId;
+    folder->fileType = 1;
+    qv::FileInfoList listed;
+    if (qv::StorageServiceLogic::getFolderInfo(folder.get(), listed) != 1) return {};
+    std::vector<std::shared_ptr<qv::fileInformation>> photos;
+    for (const auto& row : listed) {
+        if (row->isFile()) photos.push_back(row);
+    }
+    std::sort(photos.begin(), photos.end(), [](const auto& a, const auto& b) {
+        return qv::fileInformation::textOf(a->displayName) < qv::fileInformation::textOf(b->displayName);
+    });
+    return photos;
+}
+
+// Pages the viewer through the whole list, forward or back; true when every step showed a picture.
+bool pageThrough(qv::PicViewController& viewer, bool forward) {
+    const auto last = static_cast<int64_t>(viewer.pictures().size()) - 1;
+    bool shown = true;
+    for (int64_t step = 0; step < last; ++step) {
+        viewer.seg()->setSelectedSegmentIndex(forward ? 1 : 0);
+        viewer.changeImage();
+        shown = shown && viewer.imageRemote().size().width > 100;
+    }
+    return shown && viewer.picIndex() == (forward ? last : 0);
+}
+
+void BM_PhotoViewerPaging40AgainstCurlAndLibjpegTurbo(benchmark::State& state) {
+    auto& facade = qvbench::facadeSession();
+    facade.makeCurrent();
+    const int64_t count = qvbench::workSize(40, 4);
+    const std::string folderId = facade.makeFolderIn(facade.myFolderId(), "Paging photos");
+    const pf::Bytes photo = qvbench::cameraJpeg(1600, 1200);
+    for (int64_t i = 0; i < count; ++i) {
+        const std::string name = "photo" + std::to_string(100 + i) + ".jpg";
+        if (facade.putBytesIn(folderId, name, std::string(photo.begin(), photo.end())).empty()) break;
+    }
+    const auto photos = facade.signedIn ? listedPhotos(folderId) : std::vector<std::shared_ptr<qv::fileInformation>>{};
+    if (static_cast<int64_t>(photos.size()) != count) {
+        state.SkipWithError("the photos could not be put or listed");
+        return;
+    }
+    auto window = std::make_shared<pf::Window>();
+    auto navigation = std::make_shared<pf::NavigationController>(std::make_shared<pf::ViewController>());
+    window->setRootViewController(navigation);
+    window->makeKeyAndVisible();
+    facade.hub->picArray = photos;
+    auto viewer = std::make_shared<qv::PicViewController>();
+    viewer->setPicIndex(0);
+    viewer->loadImage(photos.front());
+    navigation->pushViewController(viewer, false);
+    (void)pf::RunLoop::main()->runSlice(0.01);
+
+    // A first pass forward records the thumbnail requests the anchor sends again.
+    facade.server().recorder().clear();
+    bool forward = true;
+    bool paged = pageThrough(*viewer, forward);
+    forward = !forward;
+    std::vector<qvbench::RecordedRequest> thumbnails;
+    for (auto& request : qvbench::recordedRequests(facade.server())) {
+        if (request.method == "GET" && request.target.find("thumbnail=512x512") != std::string::npos) {
+            thumbnails.push_back(std::move(request));
+        }
+    }
+    qvbench::CurlClient curl(facade.headers());
+    const std::string base = "http://127.0.0.1:" + std::to_string(facade.port);
+    const auto client = [&] {
+        const bool done = pageThrough(*viewer, forward);
+        forward = !forward;
+        return done;
+    };
+    const auto anchor = [&] {
+        bool decoded = !thumbnails.empty();
+        for (const auto& request : thumbnails) {
+            std::string body;
+            const long status = curl.request(base + request.target, "GET", request.headers, nullptr, 0, body);
+            const qvbench::Bgrx image = qvbench::decodeWhole(pf::Bytes(body.begin(), body.end()));
+            decoded = decoded && status == 200 && image.width > 100;
+        }
+        return decoded;
+    };
+    qvbench::RoundFigures figures;
+    const bool done = paged && static_cast<int64_t>(thumbnails.size()) == count - 1 && timeBoth(state, client, anchor, figures);
+    navigation->popToRootViewControllerAnimated(false);
+    viewer.reset();
+    facade.hub->picArray.clear();
+    window.reset();
+    if (!done) {
+        state.SkipWithError("a page showed no picture or a thumbnail failed");
+        return;
+    }
+    report(state, "40 photos paged in the viewer (thumbnail, decode, layout)",
+           "curl with the same header lines and libjpeg-turbo", figures, 1.5);
+}
+BENCHMARK(BM_PhotoViewerPaging40AgainstCurlAndLibjpegTurbo)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(qvbench::workSize(qvbench::kRounds, 2))
     ->UseRealTime();
