@@ -137,7 +137,7 @@ public:
     // ---- the activity overlay
     ActivityOverlay& overlay() { return *overlay_; }
     void showActivitor(const std::string& title) override;
-    void showActivitorWithCancelButton(const std::string& title);
+    void showActivitorWithCancelButton(const std::string& title) override;
     void showActivitor() override;
     void showActivitor2(const std::string& title) override;
     void showActivitor2Process(double progress) override;

@@ -36,6 +36,7 @@ public:
     virtual void showActivitor2Process(double progress) = 0;
     virtual void showActivitorLoadingWithCancelButton() = 0;
     virtual void showActivitorWithCancelButton() = 0;
+    virtual void showActivitorWithCancelButton(const std::string& title) = 0;
     virtual void hideActivitor() = 0;
     virtual void stopTimer() = 0;
     virtual void setCurrentCmd(std::shared_ptr<CloudServiceCommand> command) = 0;

@@ -175,6 +175,10 @@ void commonAppDelegate::showActivitorWithCancelButton() {
     forward([](ApplicationShell& shell) { shell.showActivitorWithCancelButton(); });
 }
 
+void commonAppDelegate::showActivitorWithCancelButton(const std::string& title) {
+    forward([&](ApplicationShell& shell) { shell.showActivitorWithCancelButton(title); });
+}
+
 void commonAppDelegate::hideActivitor() { forward([](ApplicationShell& shell) { shell.hideActivitor(); }); }
 
 void commonAppDelegate::stopTimer() { forward([](ApplicationShell& shell) { shell.stopTimer(); }); }

@@ -92,6 +92,7 @@ public:
     static void showActivitor2Process(double progress);
     static void showActivitorLoadingWithCancelButton();
     static void showActivitorWithCancelButton();
+    static void showActivitorWithCancelButton(const std::string& title);
     static void hideActivitor();
     static void stopTimer();
     // The command whose progress the overlay shows (nil: none).

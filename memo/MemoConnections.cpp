@@ -3,6 +3,7 @@
 #include "CloudServiceSDK/CloudService/fileInformation.h"
 #include "memo/MemoCreateViewController.h"
 #include "memo/MemoEditViewController.h"
+#include "memo/MemoViewController.h"
 #include "memo/QVMemoEditViewController.h"
 #include "screens/ScreenRegistry.h"
 
@@ -11,6 +12,13 @@
 namespace qv {
 
 void MemoConnections::install() {
+    ScreenRegistry::installDateFolder(DateFolderKind::memoFolder, [](const std::shared_ptr<fileInformation>& folder) {
+        auto screen = std::make_shared<MemoViewController>();
+        std::weak_ptr<MemoViewController> weak = screen;
+        return DateFolderJump{screen, [weak, folder] {
+                                  if (auto memos = weak.lock()) memos->accessFolderList(folder);
+                              }};
+    });
     ScreenRegistry::installViewer(ViewerKind::memoReader, [](const ViewerRequest& request) {
         return std::make_shared<MemoEditViewController>(request.displayName, request.remoteFileUrl);
     });

@@ -15,7 +15,8 @@ class ViewController;
 namespace qv {
 
 enum class DateFolderKind {
-    album,  // AlbumViewController: "/FOLDER/Photos/yyyy/MM/dd"
+    album,       // AlbumViewController: "/FOLDER/Photos/yyyy/MM/dd"
+    memoFolder,  // MemoViewController: "/FOLDER/Memo/yyyy/MM/dd"
 };
 
 struct DateFolderJump {

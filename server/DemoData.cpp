@@ -51,6 +51,39 @@ void addFile(ObjectStore& store, const StoredObject& root, const DemoFile& file,
     }
 }
 
+// A binder memo's name as clients write it: "mem", 32 upper-case hexadecimal digits, then
+// the text with the blank, "!#$%&'()*+,/:;=?@[]" and every byte outside 7-bit ASCII written
+// "%HH" (a line feed stays as it is).
+std::string binderMemoName(const std::string& text) {
+    static constexpr std::string_view kEscaped = " !#$%&'()*+,/:;=?@[]";
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string name = "mem5DEA1F0C2B7E4A9680D3C6F1B2A49E07";
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x80 && kEscaped.find(c) == std::string_view::npos) {
+            name.push_back(c);
+            continue;
+        }
+        name += {'%', kHex[byte >> 4], kHex[byte & 0x0F]};
+    }
+    return name;
+}
+
+// The binder "Ideas" with one memo in the folder of this month (local time).
+void addBinder(ObjectStore& store, const StoredObject& root, const StoredObject& meta) {
+    const std::time_t seconds = static_cast<std::time_t>(wire::nowMillis() / 1000);
+    std::tm today{};
+    localtime_r(&seconds, &today);
+    char month[32];
+    std::snprintf(month, sizeof month, "%04d/%02d", today.tm_year + 1900, today.tm_mon + 1);
+    const std::string folder = std::string(".MEMO./Ideas/") + month;
+    const std::string text = "Welcome to binders\nEach memo keeps its first words in its name.";
+    const std::string name = binderMemoName(text);
+    std::string body;
+    for (const char c : text) body += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    addFile(store, root, {folder.c_str(), name.c_str(), body, 0}, meta);
+}
+
 StoredObject metaFor(const UserAccount& user) {
     StoredObject meta;
     meta.owner = meta.author = user.id;
@@ -202,6 +235,7 @@ void DemoData::populate(ObjectStore& store, const ServerConfig& config) {
         addFile(store, root, {".MySlide.", "onboarding.slist", slideList(pictureSlide(1, user.id)), 0}, meta);
         addFile(store, root, {".MySlide./2026", "Q1 review.slist", q1ReviewSlides(user.id), 0}, meta);
         addTrash(store, root, meta);
+        if (&user == &company.users.front()) addBinder(store, root, meta);
     }
     for (const auto& folder : company.shareFolders) {
         const StoredObject root = WirePaths::shareRootOf(store, company.id, folder);

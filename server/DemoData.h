@@ -1,6 +1,7 @@
 #pragma once
 // The built-in demo company's files: folders, documents with page images and thumbnails,
-// photos (and "Pictures", 30 small ones of distinct sizes and dates), a memo, files in the
+// photos (and "Pictures", 30 small ones of distinct sizes and dates), a memo, the first user's
+// binder "Ideas" (one memo of the month the data was added), files in the
 // shared folders. Put into a data folder once: a file there
 // ("demo-data-added") records that, and later calls change nothing.
 

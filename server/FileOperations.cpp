@@ -29,7 +29,7 @@ bool isInside(const ObjectStore& store, const std::string& id, const std::string
 void FileOperations::handle(const HttpRequest& request, const WirePaths& paths, HttpResponse& response) {
     std::lock_guard oneWrite(writes_);
     if (extras_.handle(request, paths, response)) return;
-    const std::string path = request.decodedPath();
+    const std::string path = WirePaths::withMemoRoots(request.decodedPath());
     if (wire::hasRoot(path, "/LOCKFILE") || wire::hasRoot(path, "/LOCKSHAREFILE")) {
         return lock(request, path, paths, response);
     }
@@ -117,7 +117,10 @@ std::optional<FileOperations::Placement> FileOperations::placeFor(const HttpRequ
         // The parent must exist. Made on the way: a trash folder, and the folders an item
         // came from when it is restored out of the trash.
         const bool intoNewTrash = target.missing.size() == 2 && target.missing[0] == kTrash;
-        if (!target.deepestFolder || (target.missing.size() != 1 && !intoNewTrash && !isInTrash(source))) {
+        // A memo moves into the folder of its binder and month, made when it is the first one there.
+        const bool intoMemoArea = WirePaths::isMemoAreaPath(path);
+        if (!target.deepestFolder ||
+            (target.missing.size() != 1 && !intoNewTrash && !intoMemoArea && !isInTrash(source))) {
             ErrorAnswers::notFound(response);
             return std::nullopt;
         }
@@ -207,7 +210,7 @@ std::optional<StoredObject> FileOperations::copyTo(
 
 void FileOperations::copy(const HttpRequest& request, const std::string& path, const WirePaths& paths,
                           HttpResponse& response) {
-    const WireTarget source = paths.resolve(wire::percentDecode(request.header("x-xqs-copy-src")));
+    const WireTarget source = paths.resolve(WirePaths::withMemoRoots(wire::percentDecode(request.header("x-xqs-copy-src"))));
     if (!source.object || source.object->parentId.empty()) return ErrorAnswers::notFound(response);
     makeMissingAttachmentFolder(request, path, paths);
     // The destination is the folder to copy into (or, when no such folder exists, the new path).
@@ -239,7 +242,7 @@ void FileOperations::move(const HttpRequest& request, const std::string& path, c
     const std::string sourcePath = request.hasHeader("x-xqs-folder-rename-src")
                                        ? request.header("x-xqs-folder-rename-src")
                                        : request.header("x-xqs-move-src");
-    const WireTarget source = paths.resolve(wire::percentDecode(sourcePath));
+    const WireTarget source = paths.resolve(WirePaths::withMemoRoots(wire::percentDecode(sourcePath)));
     if (!source.object || source.object->parentId.empty()) return ErrorAnswers::notFound(response);
     if (UploadService::refuseIfChanged(request, source, response)) return;
     if (refuseIfLockedByOther(*source.object, paths, response)) return;
@@ -266,7 +269,9 @@ void FileOperations::move(const HttpRequest& request, const std::string& path, c
     const StoredObject meta = uploads_.metadataOf(request, paths);
     moved.author = meta.author;
     moved.authorname = meta.authorname;
-    moved.modifiedMs = meta.modifiedMs;
+    // A memo keeps its version stamp when it moves: its content follows under that stamp.
+    const bool memoFile = !moved.folder && WirePaths::isMemoAreaPath(path);
+    if (!memoFile) moved.modifiedMs = meta.modifiedMs;
     if (request.hasHeader("x-xqs-editpermission")) moved.editpermission = meta.editpermission;
     context_.store.update(moved);
     context_.store.move(moved.id, placement->parentId, placement->name);

@@ -158,8 +158,8 @@ std::string StorageService::storageText(ServiceContext& context, const AccountDi
 }
 
 void StorageService::read(const HttpRequest& request, const WirePaths& paths, HttpResponse& response) {
-    const std::string path = request.decodedPath();
-    if (wire::hasRoot(path, "/SEARCH") || wire::hasRoot(path, "/SHARESEARCH")) {
+    const std::string path = WirePaths::withMemoRoots(request.decodedPath());
+    if (wire::hasRoot(path, "/SEARCH") || wire::hasRoot(path, "/SHARESEARCH") || wire::hasRoot(path, "/MEMOSEARCH")) {
         return search(request, path, paths, response);
     }
     if (wire::startsWith(path, "/ACL/")) return accessList(path.substr(4), paths, response);
@@ -249,9 +249,13 @@ void StorageService::accessList(const std::string& path, const WirePaths& paths,
 void StorageService::search(const HttpRequest& request, const std::string& path, const WirePaths& paths,
                             HttpResponse& response) {
     const bool share = wire::startsWith(path, "/SHARESEARCH");
-    const std::string folderPath =
-        share ? replacePrefix(path, "/SHARESEARCH", "/SHAREFOLDER") : replacePrefix(path, "/SEARCH", "/FOLDER");
-    const bool byName = request.hasQueryValue("filename");
+    // A binder's search: memo files by their stored names, in the memo area only.
+    const bool memo = wire::hasRoot(path, "/MEMOSEARCH");
+    const std::string folderPath = share ? replacePrefix(path, "/SHARESEARCH", "/SHAREFOLDER")
+                                   : memo ? replacePrefix(path, "/MEMOSEARCH", "/FOLDER")
+                                          : replacePrefix(path, "/SEARCH", "/FOLDER");
+    if (memo && !WirePaths::isMemoAreaPath(folderPath)) return ErrorAnswers::notFound(response);
+    const bool byName = memo || request.hasQueryValue("filename");
     const std::string keyword = wire::toLower(request.queryValue(byName ? "filename" : "authname"));
     std::vector<StoredObject> scope;
     if (folderPath == "/SHAREFOLDER") {
@@ -266,6 +270,7 @@ void StorageService::search(const HttpRequest& request, const std::string& path,
     }
     std::string csv;
     for (const auto& object : scope) {
+        if (memo && object.folder) continue;
         const std::string haystack = wire::toLower(byName ? object.name : object.authorname + "\n" + object.author);
         if (keyword.empty() || haystack.find(keyword) != std::string::npos) csv += paths.csvLineOf(object);
     }

@@ -25,6 +25,14 @@ std::vector<std::string> componentsOf(std::string_view rest) {
     return names;
 }
 
+// The memo area's spellings and the roots they stand for.
+constexpr std::pair<const char*, const char*> kMemoRoots[] = {{"/MEMOCAT/", "/FOLDER/"}, {"/MEMOFILE/", "/FILE/"}};
+
+bool isMemoStorePath(std::string_view path, std::string_view root) {
+    const std::string store = std::string(root) + WirePaths::kMemoStore;
+    return wire::startsWith(path, store) && (path.size() == store.size() || path[store.size()] == '/');
+}
+
 std::string joined(const std::vector<std::string>& names) {
     std::string out;
     for (const auto& name : names) out += "/" + name;
@@ -32,6 +40,18 @@ std::string joined(const std::vector<std::string>& names) {
 }
 
 }  // namespace
+
+std::string WirePaths::withMemoRoots(const std::string& path) {
+    for (const auto& [memoRoot, root] : kMemoRoots) {
+        if (!isMemoStorePath(path, memoRoot)) continue;
+        return root + path.substr(std::string_view(memoRoot).size());
+    }
+    return path;
+}
+
+bool WirePaths::isMemoAreaPath(const std::string& path) {
+    return isMemoStorePath(path, "/FOLDER/") || isMemoStorePath(path, "/FILE/");
+}
 
 WirePaths::WirePaths(ServiceContext& context, const AccountDirectory::Caller& caller)
     : context_(context), caller_(caller), company_(context.config.companyById(caller.companyId)) {}
@@ -140,6 +160,7 @@ WireTarget WirePaths::resolve(const std::string& path) const {
         return target;
     }
     if (!target.share) {
+        if (!names.empty() && names.front() == kMemoStore) makeMemoStore();
         target.area = myArea();
         walk(target, myRoot(), names);
         return target;
@@ -153,6 +174,22 @@ WireTarget WirePaths::resolve(const std::string& path) const {
     target.area = root->area;
     walk(target, *root, std::vector<std::string>(names.begin() + 1, names.end()));
     return target;
+}
+
+void WirePaths::makeMemoStore() const {
+    const StoredObject root = myRoot();
+    if (context_.store.child(root.id, kMemoStore)) return;
+    StoredObject meta;
+    meta.owner = meta.author = caller_.user.id;
+    meta.ownername = meta.authorname = caller_.user.name;
+    meta.createdMs = meta.modifiedMs = wire::nowMillis();
+    (void)context_.store.makeFolder(root.id, kMemoStore, meta);
+}
+
+bool WirePaths::isInMemoArea(const StoredObject& object) const {
+    if (object.area != myArea()) return false;
+    const auto names = context_.store.pathOf(object.id);
+    return names.size() > 1 && names.front() == kMemoStore;
 }
 
 std::string WirePaths::fullPathOf(const StoredObject& object) const {
@@ -172,6 +209,7 @@ std::string WirePaths::pathFormOf(const StoredObject& object) const {
 
 std::string WirePaths::keyOf(const StoredObject& object) const {
     const bool share = wire::startsWith(object.area, kSharePrefix);
+    if (!object.folder && isInMemoArea(object)) return "/FILE" + fullPathOf(object);
     if (!object.folder) return std::string(share ? "/SHAREFILE/" : "/FILE/") + object.id + "/" + object.name;
     const std::string full = fullPathOf(object);
     return std::string(share ? "/SHAREFOLDER" : "/FOLDER") + (full == "/" ? "" : full);

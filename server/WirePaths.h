@@ -3,7 +3,9 @@
 // objects and objects into wire paths and listing records.
 //
 // Roots: "/FOLDER", "/FILE" (My Folder); "/SHAREFOLDER", "/SHAREFILE" (shared folders, the
-// first component naming one). Below a root an address is either a path of names
+// first component naming one). The memo area has spellings of its own: "/MEMOCAT/.MEMO.[/…]"
+// is "/FOLDER/.MEMO.[/…]" and "/MEMOFILE/.MEMO./…" is "/FILE/.MEMO./…" (withMemoRoots);
+// My Folder's hidden ".MEMO." is made the first time a path reaches into it. Below a root an address is either a path of names
 // ("/FILE/Docs/a.pdf") or starts with an object id ("/FILE/<id>/a.pdf"): then the id
 // decides and, for a file, the trailing name is only for people.
 
@@ -34,13 +36,20 @@ class WirePaths {
 public:
     WirePaths(ServiceContext& context, const AccountDirectory::Caller& caller);
 
+    static constexpr const char* kMemoStore = ".MEMO.";
+
     // `path` is decoded and begins with the root word ("/FOLDER/…", "/SHAREFILE/…").
     [[nodiscard]] WireTarget resolve(const std::string& path) const;
+    // A decoded memo-area path in its "/FOLDER" or "/FILE" spelling; any other path as it is.
+    [[nodiscard]] static std::string withMemoRoots(const std::string& path);
+    // The path (in its "/FOLDER" or "/FILE" spelling) lies in My Folder's memo area.
+    [[nodiscard]] static bool isMemoAreaPath(const std::string& path);
     // The shared folders the user belongs to, as their root objects.
     [[nodiscard]] std::vector<StoredObject> shareRoots() const;
     [[nodiscard]] std::optional<ShareFolderConfig> shareConfig(const std::string& area) const;
 
-    [[nodiscard]] std::string keyOf(const StoredObject& object) const;       // "resourcename"
+    // "resourcename"; a memo-area file's key is its path, as other clients expect.
+    [[nodiscard]] std::string keyOf(const StoredObject& object) const;
     [[nodiscard]] std::string fullPathOf(const StoredObject& object) const;  // "fullpath"
     // The address by names: "/FILE/Docs/a.pdf", "/SHAREFOLDER/Team/Plans" (where a trashed item came from).
     [[nodiscard]] std::string pathFormOf(const StoredObject& object) const;
@@ -59,6 +68,8 @@ public:
 private:
     [[nodiscard]] std::optional<StoredObject> shareRoot(const std::string& name) const;
     void walk(WireTarget& target, StoredObject start, const std::vector<std::string>& names) const;
+    void makeMemoStore() const;
+    [[nodiscard]] bool isInMemoArea(const StoredObject& object) const;
 
     ServiceContext& context_;
     const AccountDirectory::Caller& caller_;

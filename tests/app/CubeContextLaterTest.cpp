@@ -120,7 +120,7 @@ TEST_F(CubeContextLaterTest, AContextThatNeverComesLeavesTheListUnderALineSaying
     EXPECT_EQ(menu->cubeUnavailableLabel()->text(), "No cube here (no driver on this device).");
     EXPECT_FALSE(menu->oneColumnListMenuTableView()->isHidden());
     tapFunction("word_memo_book");
-    EXPECT_EQ(navigation->topViewController()->title(), "MemoViewController") << "a row opens its function";
+    EXPECT_EQ(navigation->topViewController()->title(), "word_memo_book") << "a row opens its function";
 }
 
 // The picture is the first frame: background, face and overlay where GL puts them, whichever

@@ -112,7 +112,7 @@ TEST_F(CubeSetUpTest, WithoutAGLContextTheMenuListsItsFunctionsUnderALineSayingW
     EXPECT_FALSE(rowTitles().empty());
     snapshot("cube-refused");
     tapFunction("word_memo_book");
-    EXPECT_EQ(navigation->topViewController()->title(), "MemoViewController") << "a row opens its function";
+    EXPECT_EQ(navigation->topViewController()->title(), "word_memo_book") << "a row opens its function";
     (void)navigation->popViewControllerAnimated(false);
     driver.settle();
     EXPECT_TRUE(driver.tap("menu")) << "the rest of the menu works: " << driver.lastError();

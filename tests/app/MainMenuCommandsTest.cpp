@@ -155,13 +155,13 @@ TEST_P(MainMenuCommandTest, OpensItsScreen) {
 
 INSTANTIATE_TEST_SUITE_P(Commands, MainMenuCommandTest,
                          ::testing::Values(CommandCase{"button_offline_setting", "button_offline_setting"},
-                                           CommandCase{"label_notice", "MemoEditViewController"},
+                                           CommandCase{"label_notice", ""}  // the notice viewer: no title,
                                            // the account and settings screens carry the edition's function names
                                            CommandCase{"button_infomation", "button_infomation"},
                                            CommandCase{"button_setting", "button_setting"},
                                            CommandCase{"word_chat", "ChatRoomViewController"},
-                                           CommandCase{"word_binder", "BinderViewController"}),
-                         [](const ::testing::TestParamInfo<CommandCase>& p) { return std::string(p.param.screen); });
+                                           CommandCase{"word_binder", "binder_title_binders"}),
+                         [](const ::testing::TestParamInfo<CommandCase>& p) { return std::string(p.param.entry); });
 
 class CountingDelegate : public ButtonMenuItemDelegate {
 public:
