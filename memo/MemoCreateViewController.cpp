@@ -142,7 +142,7 @@ void MemoCreateViewController::viewDidLoad() {
     const bool existing = remoteFileUrl_.has_value();
     groupBtn_->setUserInteractionEnabled(!existing);
     contentsTextField_->setEditable(!existing);
-    if (auto save = navigationItem().rightBarButtonItem()) save->setEnabled(!existing);
+    setSaveEnabled(!existing);
     oprationsView_->setHidden(!existing);
     auto& center = pf::NotificationCenter::defaultCenter();
     const auto weak = weakSelf();
@@ -257,7 +257,7 @@ bool MemoCreateViewController::shouldChangeTextInRange(pf::TextView& view, pf::T
 void MemoCreateViewController::memoFileEditButtonClick(const pf::Button& button) {
     const int64_t tag = button.tag();
     if (tag == 0) {
-        if (auto save = navigationItem().rightBarButtonItem()) save->setEnabled(true);
+        setSaveEnabled(true);
         contentsTextField_->setEditable(true);
         (void)contentsTextField_->becomeFirstResponder();
         return;
@@ -283,7 +283,7 @@ void MemoCreateViewController::alertViewTag(int64_t tag, int64_t buttonIndex) {
             return closeAfter(kCloseAfterDeleteSeconds);
         case kDuplicateTag:
             contentChanged_ = true;
-            if (auto save = navigationItem().rightBarButtonItem()) save->setEnabled(true);
+            setSaveEnabled(true);
             contentsTextField_->setEditable(true);
             (void)contentsTextField_->becomeFirstResponder();
             remoteFileUrl_.reset();
@@ -295,6 +295,13 @@ void MemoCreateViewController::alertViewTag(int64_t tag, int64_t buttonIndex) {
             return goBack();
         default: return;
     }
+}
+
+void MemoCreateViewController::setSaveEnabled(bool enabled) {
+    const auto save = navigationItem().rightBarButtonItem();
+    if (!save) return;
+    save->setEnabled(enabled);
+    navigationItem().setRightBarButtonItem(save);
 }
 
 void MemoCreateViewController::binderSelect() {

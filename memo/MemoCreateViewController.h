@@ -101,6 +101,8 @@ private:
     void postEditedMemo(const std::string& text);
     void reportFailedSave(int64_t result);
     void closeAfter(double seconds);
+    // The Save button enabled or not (its bar item set again, so the bar shows the change).
+    void setSaveEnabled(bool enabled);
     double textHeight() const;
 
     bool initialized_ = false;

@@ -72,6 +72,7 @@ void QVMemoEditViewController::loadView() {
 
 void QVMemoEditViewController::viewWillAppear(bool animated) {
     QVViewController::viewWillAppear(animated);
+    if (auto navigation = navigationController()) navigation->setNavigationBarHidden(false, false);
     textView_->setText(defaultText_);
     (void)textView_->becomeFirstResponder();
 }

@@ -11,6 +11,7 @@
 #include "app/road/ChatWalkSteps.h"
 #include "app/road/CallWalkSteps.h"
 #include "app/road/CameraWalkSteps.h"
+#include "app/road/MemoWalkSteps.h"
 #include "app/road/PhoneBookWalkSteps.h"
 #include "app/road/PhotoWalkSteps.h"
 #include "app/road/ViewerWalkSteps.h"
@@ -314,6 +315,7 @@ bool walkScript(const Context& context, const std::string& scriptFile) {
     PhoneBookWalkSteps::add(options, driver);
     PhotoWalkSteps::add(options, driver);
     ChatWalkSteps::add(options, driver);
+    MemoWalkSteps::add(options, driver);
     options.report = [&driver](const pf::DriverScriptStep& step, bool done, const std::string& detail) {
         using Kind = pf::DriverScriptStep::Kind;
         const bool touch = step.kind == Kind::Drag || step.kind == Kind::Pinch || step.kind == Kind::TapAt;

@@ -155,7 +155,7 @@ TEST_P(MainMenuCommandTest, OpensItsScreen) {
 
 INSTANTIATE_TEST_SUITE_P(Commands, MainMenuCommandTest,
                          ::testing::Values(CommandCase{"button_offline_setting", "button_offline_setting"},
-                                           CommandCase{"label_notice", ""}  // the notice viewer: no title,
+                                           CommandCase{"label_notice", ""},  // the notice viewer: no title
                                            // the account and settings screens carry the edition's function names
                                            CommandCase{"button_infomation", "button_infomation"},
                                            CommandCase{"button_setting", "button_setting"},

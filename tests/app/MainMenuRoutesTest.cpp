@@ -9,6 +9,7 @@
 #include "CloudServiceSDK/CloudService/CloudService.h"
 #include "CloudServiceSDK/CloudService/CommandFactory.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/time/RunLoop.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationBar.h"
@@ -48,6 +49,10 @@ TEST_P(MainMenuRowTest, OpensItsScreenWithHomeAsBackText) {
     const auto back = navigation->navigationBar().backButton();
     EXPECT_TRUE(back ? back->currentTitle().ends_with("button_home") : driver.isShowing("button_home"));
     const bool tabs = std::string(GetParam().screen) == "word_phone_book";
+    // A screen that lists on a global queue covers the window with its overlay meanwhile: a
+    // person waits for the list before going back. The requests time out on the clock: it is held.
+    ASSERT_TRUE(pf::RunLoop::main()->runUntil(
+        [] { return QuorvaneAppDelegate::shared().overlay().activityCount() == 0; }, 10, pf::RunLoop::VirtualTime::hold));
     ASSERT_TRUE(tabs ? leavePhoneBook() : driver.goBack()) << driver.lastError();
     EXPECT_EQ(navigation->topViewController(), menu);
 }

@@ -16,6 +16,8 @@
 #include "server/FaultInjector.h"
 #include "server/PolicyHeaders.h"
 
+#include "memo/MemoEditViewController.h"
+
 #include <chrono>
 #include <functional>
 
@@ -163,7 +165,9 @@ TEST_F(MainMenuStatusTest, TheNoticeLineFollowsTheNoticeAndOpensTheViewer) {
     EXPECT_EQ(menu->messageLabel()->currentTitle(), "");
 
     ASSERT_TRUE(driver.tap("notice")) << driver.lastError();
-    EXPECT_EQ(navigation->topViewController()->title(), "MemoEditViewController");
+    const auto viewer = std::dynamic_pointer_cast<MemoEditViewController>(navigation->topViewController());
+    ASSERT_TRUE(viewer) << "the notice opens in the text viewer";
+    EXPECT_FALSE(viewer->remoteFileUrl());
 }
 
 }  // namespace

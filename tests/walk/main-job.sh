@@ -58,6 +58,20 @@ if [ -z "$sent" ] || [ "$gets" -lt 2 ]; then
   grep -F "$photo" "$work/server.log" >&2
   exit 1
 fi
+# The binders and memos: their pictures; the binder made, the note posted under this month with
+# its title in its name, moved under its new name and written there, and the folder memo posted.
+for picture in binder-list binder-new-dialog binder-memos binder-memo-editor binder-memo-saved binder-memo-edited \
+    binder-years memo-folder-new-dialog memo-folder-saved; do
+  [ -s "$work/walk/$picture.png" ] || { echo "no picture $picture.png" >&2; exit 1; }
+done
+grep -q '^POST /MEMOCAT/.MEMO./Trips 200 ' "$work/server.log" || { echo "the server log shows no new binder Trips" >&2; exit 1; }
+note="$(grep -oE '^POST /MEMOFILE/.MEMO./Trips/[0-9]{4}/[0-9]{2}/mem[0-9A-F]{32}Packing%2520list%0Asocks 200 ' "$work/server.log" | head -1)"
+[ -n "$note" ] || { echo "the server log shows no POST of the note Packing list" >&2; grep MEMO "$work/server.log" >&2; exit 1; }
+marker="$(grep -oE 'mem[0-9A-F]{32}' <<<"$note")"
+edits="$(grep -cE "^PUT /MEMOFILE/.MEMO./Trips/[0-9]{4}/[0-9]{2}/${marker}Packing%2520list%2520for%2520Rome%0Asocks 200 " "$work/server.log" || true)"
+[ "$edits" -ge 2 ] || { echo "the server log shows $edits PUTs of the edited note (the move, then the content)" >&2; grep MEMO "$work/server.log" >&2; exit 1; }
+grep -qE '^POST /FILE/Memo/[0-9]{4}/[0-9]{2}/[0-9]{2}/[0-9]{14}_[0-9]{3}\.txt 200 ' "$work/server.log" ||
+  { echo "the server log shows no POST of the folder memo" >&2; exit 1; }
 # The calendar: its pictures, and the day, month and log loads in the server log.
 for picture in calendar-month calendar-day calendar-next-month calendar-picker calendar-picked calendar-today; do
   [ -s "$work/walk/$picture.png" ] || { echo "no picture $picture.png" >&2; exit 1; }
