@@ -10,6 +10,7 @@
 #include "bench/Elapsed.h"
 #include "bench/FacadeSession.h"
 #include "bench/RoundFigures.h"
+#include "bench/SideBySide.h"
 
 #include "CloudServiceSDK/CloudService/Path.h"
 #include "CloudServiceSDK/CloudService/fileInformation.h"
@@ -28,7 +29,6 @@
 #include <libxml/xmlreader.h>
 
 #include <cstdio>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -131,39 +131,6 @@ std::vector<qvserver::RecordedRequest> recorded(qvbench::FacadeSession& facade) 
     return facade.server().recorder().requests();
 }
 
-// Runs `work` after `prepare`, both sides of a round, in the order of the round; keeps both times.
-bool timeRounds(benchmark::State& state, qvbench::RoundFigures& figures, const std::function<void()>& prepareClient,
-                const std::function<bool()>& client, const std::function<void()>& prepareAnchor,
-                const std::function<bool()>& anchor) {
-    bool succeeded = true;
-    int round = 0;
-    for (auto _ : state) {
-        const bool clientFirst = ++round % 2 == 0;
-        double clientSeconds = 0;
-        double anchorSeconds = 0;
-        for (int side = 0; side < 2; ++side) {
-            const bool ours = (side == 0) == clientFirst;
-            (ours ? prepareClient : prepareAnchor)();
-            const auto start = qvbench::Clock::now();
-            succeeded = (ours ? client : anchor)() && succeeded;
-            (ours ? clientSeconds : anchorSeconds) = qvbench::secondsSince(start);
-        }
-        figures.add(clientSeconds, anchorSeconds);
-    }
-    return succeeded;
-}
-
-void reportRatio(benchmark::State& state, const char* what, const qvbench::RoundFigures& figures, double goal) {
-    const double rounds = static_cast<double>(figures.rounds());
-    state.counters["client_ms"] = figures.oursTotal() / rounds * 1e3;
-    state.counters["anchor_ms"] = figures.anchorTotal() / rounds * 1e3;
-    state.counters["ratio"] = figures.oursTotal() / figures.anchorTotal();
-    std::fprintf(stderr, "%s: client %.1f ms, curl %.1f ms, ratio %.2f (goal <= %.1f)\n", what,
-                 figures.oursTotal() / rounds * 1e3, figures.anchorTotal() / rounds * 1e3,
-                 figures.oursTotal() / figures.anchorTotal(), goal);
-    figures.printRow(what, qvbench::Goal::atMost(goal));
-}
-
 }  // namespace
 
 void BM_BinderMemoSaveAndListAgainstCurl(benchmark::State& state) {
@@ -213,11 +180,11 @@ void BM_BinderMemoSaveAndListAgainstCurl(benchmark::State& state) {
     };
     qvbench::RoundFigures figures;
     const auto prepare = [&] { removeBinder(facade, binder); };
-    if (!timeRounds(state, figures, prepare, client, prepare, anchor)) {
+    if (!qvbench::timeBothAfter(state, prepare, client, prepare, anchor, figures)) {
         state.SkipWithError("a side failed");
         return;
     }
-    reportRatio(state, "binder: 500 memos saved and listed / curl", figures, 1.5);
+    qvbench::report(state, "binder: 500 memos saved and listed / curl", "curl", figures, 1.5);
 }
 BENCHMARK(BM_BinderMemoSaveAndListAgainstCurl)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
@@ -275,10 +242,10 @@ void BM_BinderDeleteWalkAgainstCurl(benchmark::State& state) {
         return requests.size() == 27 + 267 && replay.run(requests, last);
     };
     qvbench::RoundFigures figures;
-    if (!timeRounds(state, figures, fill, client, fill, anchor)) {
+    if (!qvbench::timeBothAfter(state, fill, client, fill, anchor, figures)) {
         state.SkipWithError("a side failed");
         return;
     }
-    reportRatio(state, "binder delete walk 2 x 12 x 10 / curl", figures, 1.3);
+    qvbench::report(state, "binder delete walk 2 x 12 x 10 / curl", "curl", figures, 1.3);
 }
 BENCHMARK(BM_BinderDeleteWalkAgainstCurl)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();

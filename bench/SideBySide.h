@@ -14,21 +14,25 @@
 namespace qvbench {
 
 // Alternates the order of the two sides each round (the anchor first in the first round) and
-// keeps each round's two times; a first untimed run of each side warms both.
-template <class Client, class Anchor>
-inline bool timeBoth(benchmark::State& state, Client client, Anchor anchor, RoundFigures& figures) {
-    bool succeeded = client() && anchor();
+// keeps each round's two times; `prepareClient` and `prepareAnchor` run untimed before their side.
+template <class PrepareClient, class Client, class PrepareAnchor, class Anchor>
+inline bool timeBothAfter(benchmark::State& state, PrepareClient prepareClient, Client client,
+                          PrepareAnchor prepareAnchor, Anchor anchor, RoundFigures& figures) {
+    bool succeeded = true;
     int round = 0;
     for (auto _ : state) {
         const bool clientFirst = ++round % 2 == 0;
         double clientSeconds = 0;
         double anchorSeconds = 0;
         for (int side = 0; side < 2; ++side) {
-            const auto start = Clock::now();
             if ((side == 0) == clientFirst) {
+                prepareClient();
+                const auto start = Clock::now();
                 succeeded = client() && succeeded;
                 clientSeconds = secondsSince(start);
             } else {
+                prepareAnchor();
+                const auto start = Clock::now();
                 succeeded = anchor() && succeeded;
                 anchorSeconds = secondsSince(start);
             }
@@ -36,6 +40,14 @@ inline bool timeBoth(benchmark::State& state, Client client, Anchor anchor, Roun
         figures.add(clientSeconds, anchorSeconds);
     }
     return succeeded;
+}
+
+// The same without set-up; a first untimed run of each side warms both.
+template <class Client, class Anchor>
+inline bool timeBoth(benchmark::State& state, Client client, Anchor anchor, RoundFigures& figures) {
+    const bool warmed = client() && anchor();
+    const auto nothing = [] {};
+    return timeBothAfter(state, nothing, client, nothing, anchor, figures) && warmed;
 }
 
 // The counters, the line of figures and the row of a goal: a time goal (ours ≤ goal × the

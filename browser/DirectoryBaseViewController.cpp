@@ -129,6 +129,14 @@ std::weak_ptr<DirectoryBaseViewController> DirectoryBaseViewController::weakScre
     return std::static_pointer_cast<DirectoryBaseViewController>(weak_from_this().lock());
 }
 
+void DirectoryBaseViewController::startAtDateIndex(const std::optional<std::string>& index, std::string_view homePath) {
+    if (!index || index->empty() || *index == "-1") return;
+    std::string path = *index;
+    std::replace(path.begin(), path.end(), '_', '/');
+    jumpPath = path;
+    setRequestFolderPath(std::string(homePath) + "/" + path);
+}
+
 void DirectoryBaseViewController::setRequestFolderPath(const std::string& path) {
     if (path == requestFolderPath_) return;
     requestFolderPath_ = path;

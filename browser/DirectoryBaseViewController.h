@@ -106,6 +106,9 @@ public:
 
     const std::string& requestFolderPath() const { return requestFolderPath_; }
     void setRequestFolderPath(const std::string& path);
+    // initWithIndex: of the date-folder screens: an index "yyyy_MM_dd" opens the screen at that
+    // folder below `homePath` (jumpPath "yyyy/MM/dd"); nothing, "" or "-1" leaves the root list.
+    void startAtDateIndex(const std::optional<std::string>& index, std::string_view homePath);
     std::string originalRequestFolderPath;
 
     // ---- views (built by loadView)

@@ -66,12 +66,7 @@ pf::InterfaceOrientation statusBarOrientation() { return pf::Application::shared
 AlbumViewController::AlbumViewController() { setUp(); }
 
 AlbumViewController::AlbumViewController(const std::optional<std::string>& index) {
-    if (index && !index->empty() && *index != "-1") {
-        std::string path = *index;
-        std::replace(path.begin(), path.end(), '_', '/');
-        jumpPath = path;
-        setRequestFolderPath(std::string(kHomeFolderPath) + "/" + path);
-    }
+    startAtDateIndex(index, kHomeFolderPath);
     setUp();
 }
 

@@ -19,7 +19,6 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/TextField.h"
 
-#include <algorithm>
 
 namespace qv {
 
@@ -34,12 +33,7 @@ constexpr std::string_view kNameFieldOption = "TEXTFIELD_NEWMEMO";
 MemoViewController::MemoViewController() { setUp(); }
 
 MemoViewController::MemoViewController(const std::optional<std::string>& index) {
-    if (index && !index->empty() && *index != "-1") {
-        std::string path = *index;
-        std::replace(path.begin(), path.end(), '_', '/');
-        jumpPath = path;
-        setRequestFolderPath(std::string(kHomeFolderPath) + "/" + path);
-    }
+    startAtDateIndex(index, kHomeFolderPath);
     setUp();
 }
 

@@ -14,6 +14,7 @@
 #include "platform/ui/MoviePlayer.h"
 #include "platform/ui/NavigationController.h"
 #include "screens/PlaceholderScreen.h"
+#include "support/MemoScreenText.h"
 #include "viewer/DocViewController.h"
 #include "viewer/PdfImageViewController.h"
 #include "viewer/SlideImageViewController.h"
@@ -104,6 +105,7 @@ protected:
         return text;
     }
     static std::string describe(const std::shared_ptr<pf::ViewController>& screen) {
+        if (const auto memo = test::memoScreenText(screen)) return *memo;
         std::string text = screen->title();
         if (const auto placeholder = std::dynamic_pointer_cast<PlaceholderScreen>(screen)) {
             for (const auto& line : placeholder->detailLines()) text += " | " + line;
