@@ -1,6 +1,9 @@
 // The contact editor against the emulator: its modes, the form's re-stacking and scrolling, the
 // input rules, the card photo and saving.
 #include "PhoneBookScreenTest.h"
+#include "platform/time/RunLoop.h"
+#include "support/TempFolder.h"
+#include "support/PhotoLibraryFiles.h"
 
 #include "common/Base64EncDec.h"
 #include "common/QVSegmentedControl.h"
@@ -296,6 +299,30 @@ TEST_F(ContactEditorTest, PhotoSourcesTellWhyTheyCannotOpen) {
     EXPECT_EQ(alertText(), "title_error / message_album_not_exist");
     ASSERT_TRUE(driver.tapAlertAction("alert_ok"));
     pf::PhotoLibrary::shared().setAuthorizationStatus(pf::PhotoAuthorizationStatus::Authorized);
+}
+
+// The library button opens the photo picker with the editor as its delegate, in single-pick
+// mode: the first tapped picture finishes it, the picker closes, and the picture is the card.
+TEST_F(ContactEditorTest, TheLibraryPicksOnePictureAsTheCard) {
+    qvtest::TempFolder library;
+    qvtest::writeLibraryPicture(library.path("face.png"), 1765800000, pf::Color::fromRgb255(200, 120, 90), 120, 90);
+    qvtest::writeLibraryPicture(library.path("other.png"), 1765800060, pf::Color::fromRgb255(20, 120, 90), 120, 90);
+    pf::PhotoLibrary::shared().setFolder(library.root().string());
+    pf::PhotoLibrary::shared().setAuthorizationStatus(pf::PhotoAuthorizationStatus::Authorized);
+    openPhoneBook();
+    const auto editor = newContact(2);
+    ASSERT_TRUE(editor);
+    EXPECT_FALSE(editor->hasRealPhoto());
+    editor->albumClick();
+    ASSERT_TRUE(driver.runUntil([&] { return driver.isShowing("Recents"); })) << driver.lastError();
+    ASSERT_TRUE(driver.tap("Recents"));
+    ASSERT_TRUE(driver.runUntil([&] { return driver.isShowing("face.png"); }));
+    ASSERT_TRUE(driver.tap("face.png"));
+    // The export is real work on a global queue: the clock is held while it runs.
+    ASSERT_TRUE(pf::RunLoop::main()->runUntil([&] { return editor->hasRealPhoto(); }, 10, pf::RunLoop::VirtualTime::hold));
+    driver.settle();
+    EXPECT_EQ(editor->presentedViewController(), nullptr) << "the editor closed the picker";
+    pf::PhotoLibrary::shared().reset();
 }
 
 TEST_F(ContactEditorTest, APhotoIsSentOnlyWhenThereIsOneAndUntouchedAsItCame) {
