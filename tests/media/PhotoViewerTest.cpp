@@ -321,7 +321,14 @@ TEST_F(PhotoViewerTest, AnOfflineCopyLoadsWholeAtOnceIsLoggedAndReadOnly) {
     ASSERT_EQ(log.size(), 1u);
     EXPECT_NE(log[0].find("folder_name_offlinefolder2/folder_name_myfolder2/Pics/a.jpg"), std::string::npos) << log[0];
 
+    // With the cache on, the offline copy's full image still goes at paging: the cache keeps
+    // only what came from the server.
+    record->cacheOn = 1;
+    const std::string offlineFull = viewer->lastPhotoPath().value_or("");
+    ASSERT_FALSE(offlineFull.empty());
+    ASSERT_TRUE(pf::FileUtil::exists(offlineFull));
     tapSegment(viewer, PicViewController::Segment::last);
+    EXPECT_FALSE(pf::FileUtil::exists(offlineFull));
     tapSegment(viewer, PicViewController::Segment::next);
     EXPECT_EQ(readLog().size(), 2u) << "one entry per paging onto it";
     ASSERT_TRUE(driver.tapBarButton("button_commit"));
