@@ -94,7 +94,13 @@ std::optional<pf::Bytes> GpsInfo::addGPSDataToImage(const pf::Bytes& jpeg) {
     if (!fix) return jpeg;
     pf::ImageMetadata::Changes changes;
     changes.gpsPosition = positionOf(*fix);
-    return pf::ImageMetadata::write(jpeg, changes);
+    auto stamped = pf::ImageMetadata::write(jpeg, changes);
+    if (!stamped) return std::nullopt;
+    // A damaged picture can take the write and keep no stamp (a segment's length that swallows
+    // the Exif block): such a picture is not reported stamped.
+    const auto written = pf::ImageMetadata::read(*stamped);
+    if (!written || written->gpsPosition() != changes.gpsPosition) return std::nullopt;
+    return stamped;
 }
 
 std::optional<pf::Bytes> GpsInfo::addGPSDataToImage(const pf::Image& image) {

@@ -4,6 +4,7 @@
 
 #include "platform/graphics/GraphicsContext.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace qv {
@@ -32,6 +33,7 @@ pf::Image CardPhoto::exeCorrectSize(const pf::Image& picture) {
     const double h = static_cast<double>(height);
     const pf::Size target = width > height ? pf::Size{std::round(w * kShorterSide / h), kShorterSide}
                                            : pf::Size{kShorterSide, std::round(h * kShorterSide / w)};
+    if (std::max(target.width, target.height) > kMaxLongerSide) return {};
     return picture.withScale(1).resized(target);
 }
 
@@ -43,6 +45,7 @@ pf::Image CardPhoto::rotateImage(const pf::Image& picture, pf::ImageOrientation 
 pf::Image CardPhoto::fromPicked(const pf::Image& picture) {
     if (picture.isNull()) return picture;
     pf::Image card = exeCorrectSize(picture.normalized().withScale(1));
+    if (card.isNull()) return card;
     if (card.pixelWidth() < card.pixelHeight()) card = rotateImage(card, pf::ImageOrientation::Left);
     return card;
 }

@@ -22,6 +22,9 @@ public:
     static constexpr double kCardWidth = 240;
     static constexpr double kCardHeight = 160;
     static constexpr uint64_t kMaxPixels = 50'000'000;
+    // The longest side a bitmap can have: a picture whose card would be longer (a strip more
+    // than about 51 times as long as it is wide) makes no card.
+    static constexpr double kMaxLongerSide = 32767;
 
     // The picture of an "image" text; nothing for an empty text, one that does not decode, or
     // one that would decode to more than kMaxPixels.
@@ -30,7 +33,8 @@ public:
     static std::string encode(const pf::Image& picture);
     // scaleAndRotateImage:, exeCorrectSize: and the turn of a portrait: what the editor keeps.
     static pf::Image fromPicked(const pf::Image& picture);
-    // exeCorrectSize: the shorter side 640 pixels, the proportion kept (smaller ones enlarged).
+    // exeCorrectSize: the shorter side 640 pixels, the proportion kept (smaller ones enlarged);
+    // nothing when the longer side would pass kMaxLongerSide.
     static pf::Image exeCorrectSize(const pf::Image& picture);
     // rotateImage:orient: with Left (counter-clockwise) or Right (clockwise).
     static pf::Image rotateImage(const pf::Image& picture, pf::ImageOrientation orientation);

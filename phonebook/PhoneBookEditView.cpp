@@ -813,8 +813,10 @@ void PhoneBookEditView::veskImagePickerControllerDidCancel(VeskImagePickerContro
 
 void PhoneBookEditView::usePickedPicture(const pf::Image& picture) {
     if (picture.isNull()) return;
-    cardImage_ = CardPhoto::fromPicked(CalendarDataManager::scaleAndRotateImage(picture));
-    if (cardImage_.isNull()) return;
+    // A picture that makes no card leaves the card as it was.
+    pf::Image card = CardPhoto::fromPicked(CalendarDataManager::scaleAndRotateImage(picture));
+    if (card.isNull()) return;
+    cardImage_ = std::move(card);
     hasRealPhoto_ = true;
     photoChanged_ = true;
     showCard();

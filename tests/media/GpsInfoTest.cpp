@@ -3,6 +3,8 @@
 
 #include "media/GpsInfo.h"
 
+#include "common/Base64EncDec.h"
+
 #include "support/VirtualTimeTest.h"
 
 #include "platform/graphics/GraphicsContext.h"
@@ -102,6 +104,29 @@ TEST_F(GpsInfoTest, TheStampCarriesTheFixAsReferencesAndRationals) {
             EXPECT_EQ(position.latitude, (std::array<GpsRational, 3>{{{0, 1}, {0, 1}, {0, 1}}}));
         }
     }
+}
+
+TEST_F(GpsInfoTest, APictureThatKeepsNoStampIsNotReportedStamped) {
+    // A JPEG whose first segment claims 768 bytes and so swallows its Exif block: the metadata
+    // writer takes it, and the stamp is not there when it is read again.
+    const auto damaged = Base64EncDec::dataWithBase64String(
+        "/9j/4AMAEEpGSUYAAQEAAAEAAQAA/+EA3kV4aWYAAElJKgAIAAAAAQBphwQAAQAAABoAAAAAAAAAAQCGkgcAqQAAACwAAAAAAAAA"
+        "QVNDSUkAAAA8P3htbCB2ZXJzaW9uPSIxLjAiIGVuY29kaW5nPSJVVEYtOCI/Pgo8SW1hZ2VEMTE2PC9kZXNuPSIxLjAiIGVuY29k"
+        "aW5nPSJVVEYtOCI/Pgo8SW1hZ2VEZXNjcmlwdGlvbj48bmFtZT44NCAxMDUgMTE2IDEwOCAxMAsNDhIQDQ4RDgsLEBYQERMUFRUV"
+        "DA8XGBYUGBIUFRT/2wBDAQMEBAUEBQkFBQkUDQsNFBQUFBQUFBQUFBQUFBQUFBQUFBQUFBQUFBQUFBQUFBQUFBQUFBQUFBQUFBQU"
+        "FBQUFBT/wAARCAAIAAgDASIAAhEBAxEB/8QAHwAAAQUBAQEBAQEAAAAAAAAAAAECAwQFBgcICQoL/8QAtRAAAgEDAwIEAwUFBAQA"
+        "AAF9AQIDAAQRBRIhMUEGE1FhByJxFDKBkaEII0KxwRVS0fAkM2JyggkKFhcYGRolJicoKSo0NTZDOTc6OERFRkdISUpTVFVWV1hZ"
+        "WmNkZWZnaGlqc3R1dnd4eXqDhIWGh4iJipKTlJWWl5iZmqKjpKWmp6ipqrKztLW2t7i5usLDxMXGx8jJytLT1NXW19jZ2uHi4+Tl"
+        "5ufo6erx8vP09fb3+Pn6/8QAHwEAAwEBAQEBAQEBAQAAAAAAAAECAwQFBqipqrKztLW2t7i5usLDxMXGx8jJytLT1NXW19jZ2uHi"
+        "4+Tl5ufo6erx8vP09fb3+Pn6/8QAHwEAAwEBAQEBAQEBAQAAAAAAAAECAwQFBgcICQoL/8QAtREAAgECBAQDBAcFBAQAAQJ3AAEC"
+        "AxEEBSExBhJBUQdhcRMiMoEIFEKRobHBCSMzUvAVYnLRChYkNOEl8RcYGRomJygpKjU2Nzg5OkNERUZHSElKU1RVVldYWVpjZGVm"
+        "Z2hpanN0dXZ3eHl6goOEhYaHiImKkpOUlZaXmJmaoqOkpaanqKmqsrO0tba3uLm6wsPExcbHyMnK0tPU1dbX2Nna4uPk5ebn6Onq"
+        "8vP09fb3+CT6/9oADAMBAAIRAxEAPwD7s/aM/aM/4UD/AMI9/wAU9/b39rfaP+X37P5XleV/0zfdnzfbGO+eCiiv27hzhzK8fldL"
+        "E4mlzTNzXfNJbSaWiaWySt0XZeR//9k=");
+    ASSERT_TRUE(damaged);
+    fixAt(-33.8568, 151.2153);
+    EXPECT_FALSE(GpsInfo::addGPSDataToImage(*damaged));
+    EXPECT_TRUE(GpsInfo::addGPSDataToImage(smallJpeg())) << "a sound picture is stamped";
 }
 
 TEST_F(GpsInfoTest, NoFixYetWritesNoGpsTagAndTheFirstLocationOfAnUpdateIsKept) {

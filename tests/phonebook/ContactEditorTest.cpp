@@ -237,10 +237,11 @@ TEST(CardPhotoRules, PicturesBecomeCardsWithTheShorterSide640) {
         int cardWidth, cardHeight;
     };
     for (const Case& picture : std::vector<Case>{{1200, 1600, 853, 640}, {4000, 3000, 853, 640}, {300, 300, 640, 640},
-                                                 {640, 200, 2048, 640}}) {
+                                                 {640, 200, 2048, 640}, {520, 8, 0, 0}, {8, 520, 0, 0}}) {
         const pf::Image card = CardPhoto::fromPicked(pf::Image::blank(picture.width, picture.height));
         EXPECT_EQ(card.pixelWidth(), picture.cardWidth) << picture.width << "×" << picture.height;
         EXPECT_EQ(card.pixelHeight(), picture.cardHeight) << picture.width << "×" << picture.height;
+        EXPECT_EQ(card.isNull(), picture.cardWidth == 0) << "a strip whose card would pass the widest bitmap makes none";
     }
     const pf::Image fitted = CardPhoto::fitToCard(pf::Image::blank(640, 640));
     EXPECT_EQ(fitted.pixelWidth(), 960);
