@@ -4,6 +4,7 @@
 
 #include "CloudServiceSDK/CloudService/CloudServiceCommand.h"
 #include "CloudServiceSDK/CloudService/Path.h"
+#include "CloudServiceSDK/CloudService/RequestWait.h"
 #include "CloudServiceSDK/CloudService/fileInformation.h"
 #include "common/PhotoComment.h"
 #include "media/PicViewCommitDialogIOS7.h"
@@ -371,6 +372,30 @@ TEST_F(PhotoViewerTest, FailedThumbnailsCancelsDamagedBytesAndUnlistedRecords) {
     EXPECT_EQ(alertText(), "title_error / message_format_unknown");
     EXPECT_FALSE(viewer->barButtonCommentEdit()->isEnabled());
     EXPECT_FALSE(viewer->imageRemote().isNull()) << "the view keeps what it showed";
+}
+
+// The overlay's close button cancels the request in hand (4): the whole file's load keeps the
+// thumbnail with the comment button disabled, a thumbnail's shows "pic_get_cancelled"; each says
+// "alert" / "message_canceled", and nothing else.
+TEST_F(PhotoViewerTest, CancellingWithTheOverlaysCloseButtonSaysSoAndKeepsWhatItCan) {
+    const auto viewer = open("a.jpg");
+    ASSERT_TRUE(viewer);
+    const pf::Image thumbnail = viewer->imageRemote();
+    RequestWait::setCancelPressed(true);  // pressed as the whole file's request starts
+    tapSegment(viewer, PicViewController::Segment::zoom);
+    EXPECT_EQ(alertText(), "alert / message_canceled");
+    EXPECT_TRUE(viewer->imageRemote().sharesBitmapWith(thumbnail));
+    EXPECT_FALSE(viewer->barButtonCommentEdit()->isEnabled());
+    EXPECT_FALSE(viewer->imageData());
+    EXPECT_EQ(alertText(), "(none)");
+
+    RequestWait::setCancelPressed(true);  // pressed as the next thumbnail's request starts
+    tapSegment(viewer, PicViewController::Segment::next);
+    EXPECT_EQ(viewer->picIndex(), 1);
+    EXPECT_EQ(viewer->imageRemote().size(), pf::Image::named("pic_get_cancelled").size());
+    EXPECT_EQ(alertText(), "alert / message_canceled");
+    EXPECT_EQ(alertText(), "(none)");
+    EXPECT_FALSE(RequestWait::cancelPressed());
 }
 
 TEST_F(PhotoViewerTest, FullImagesGoAtTheNextLoadPagingAndLeavingUnlessTheCacheKeepsThem) {
