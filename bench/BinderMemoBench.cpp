@@ -28,7 +28,9 @@
 #include <curl/curl.h>
 #include <libxml/xmlreader.h>
 
+#include <chrono>
 #include <cstdio>
+#include <thread>
 #include <memory>
 #include <string>
 #include <vector>
@@ -127,8 +129,15 @@ std::string memoText(int index) {
     return text.substr(0, kMemoBytes);
 }
 
-std::vector<qvserver::RecordedRequest> recorded(qvbench::FacadeSession& facade) {
-    return facade.server().recorder().requests();
+// The requests the emulator recorded: `count` of them once the last is recorded (the record is
+// made after the answer is sent), at most 5 s later.
+std::vector<qvserver::RecordedRequest> recorded(qvbench::FacadeSession& facade, size_t count) {
+    auto requests = facade.server().recorder().requests();
+    for (int wait = 0; wait < 500 && requests.size() < count; ++wait) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        requests = facade.server().recorder().requests();
+    }
+    return requests;
 }
 
 }  // namespace
@@ -145,43 +154,75 @@ void BM_BinderMemoSaveAndListAgainstCurl(benchmark::State& state) {
     const std::string marker = qv::BinderMemoFile::newMarker("BENCH-UUID");
     std::vector<std::string> texts;
     for (int index = 0; index < kMemos; ++index) texts.push_back(memoText(index));
-    const auto client = [&] {
-        for (const auto& text : texts) {
-            const std::string name = qv::BinderMemoFile::nameFor(marker, text);
-            const std::string path = qv::BinderMemoFile::escapedPath(qv::BinderMemoFile::memoPath(binder, month, name));
-            if (qv::StorageServiceLogic::uploadFileNewMemoApi(
-                    {qv::BinderMemoFile::body(text), path, path, 2, name, true, std::nullopt, std::nullopt}) != 1) {
-                return false;
-            }
-        }
+    std::string failure;
+    const auto save = [&](const std::string& text) {
+        const std::string name = qv::BinderMemoFile::nameFor(marker, text);
+        const std::string path = qv::BinderMemoFile::escapedPath(qv::BinderMemoFile::memoPath(binder, month, name));
+        const int64_t saved = qv::StorageServiceLogic::uploadFileNewMemoApi(
+            {qv::BinderMemoFile::body(text), path, path, 2, name, true, std::nullopt, std::nullopt});
+        if (saved != 1) failure = "a save ended in " + std::to_string(saved);
+        return saved == 1;
+    };
+    const auto listTitles = [&] {
         qv::FileInfoList listed;
         const std::string folder = qv::BinderMemoFile::escapedPath(
             std::string(qv::BinderMemoFile::kMemoAreaFolder) + "/" + binder + "/" + month);
-        if (qv::StorageServiceLogic::getFolderInfo(folder, listed, true, nullptr) != 1) return false;
+        if (qv::StorageServiceLogic::getFolderInfo(folder, listed, true, nullptr) != 1) {
+            failure = "the listing failed";
+            return false;
+        }
         size_t titles = 0;
         for (const auto& memo : listed) {
             titles += qv::BinderOperations::memoTitleFromName(qv::fileInformation::textOf(memo->displayName)).empty() ? 0 : 1;
         }
+        if (titles != texts.size()) failure = std::to_string(titles) + " titles listed";
         return titles == texts.size();
     };
-    // The client's requests of a first run, replayed by the anchor.
+    const auto client = [&] {
+        for (const auto& text : texts) {
+            if (!save(text)) return false;
+        }
+        return listTitles();
+    };
+    // The client's requests of a first run, replayed by the anchor; gathered in parts, since the
+    // emulator keeps the latest 1,000.
     removeBinder(facade, binder);
+    std::vector<qvserver::RecordedRequest> requests;
+    const auto gather = [&](size_t count) {
+        const auto part = recorded(facade, count);
+        requests.insert(requests.end(), part.begin(), part.end());
+        facade.server().recorder().clear();
+    };
     facade.server().recorder().clear();
-    if (!client()) {
-        state.SkipWithError("the client's saves failed");
+    bool recordedRun = true;
+    for (size_t index = 0; index < texts.size() && recordedRun; ++index) {
+        recordedRun = save(texts[index]);
+        if ((index + 1) % 100 == 0) gather(200);
+    }
+    if (!recordedRun || !listTitles()) {
+        state.SkipWithError(("the client's saves failed: " + failure).c_str());
         return;
     }
-    const auto requests = recorded(facade);
+    gather(1);
     Replay replay(facade.hub->storageConfig->connectUrl.get());
     const auto anchor = [&] {
         std::string listing;
-        return requests.size() == 2 * kMemos + 1 && replay.run(requests, listing) &&
-               anchorTitles(listing) == static_cast<size_t>(kMemos);
+        if (requests.size() != 2 * kMemos + 1 || !replay.run(requests, listing)) {
+            size_t posts = 0;
+            for (const auto& request : requests) posts += request.method == "POST" ? 1 : 0;
+            failure = "the replay of " + std::to_string(requests.size()) + " requests (" + std::to_string(posts) +
+                      " POSTs, the last " + (requests.empty() ? "" : requests.back().method + " " + requests.back().target) +
+                      ") failed";
+            return false;
+        }
+        const size_t titles = anchorTitles(listing);
+        if (titles != static_cast<size_t>(kMemos)) failure = "the anchor read " + std::to_string(titles) + " titles";
+        return titles == static_cast<size_t>(kMemos);
     };
     qvbench::RoundFigures figures;
     const auto prepare = [&] { removeBinder(facade, binder); };
     if (!qvbench::timeBothAfter(state, prepare, client, prepare, anchor, figures)) {
-        state.SkipWithError("a side failed");
+        state.SkipWithError(("a side failed: " + failure).c_str());
         return;
     }
     qvbench::report(state, "binder: 500 memos saved and listed / curl", "curl", figures, 1.5);
@@ -235,7 +276,7 @@ void BM_BinderDeleteWalkAgainstCurl(benchmark::State& state) {
         state.SkipWithError("the client's walk failed");
         return;
     }
-    const auto requests = recorded(facade);
+    const auto requests = recorded(facade, 27 + 267);
     Replay replay(facade.hub->storageConfig->connectUrl.get());
     const auto anchor = [&] {
         std::string last;

@@ -11,20 +11,20 @@ namespace qv {
 
 namespace {
 
-constexpr double kInset = 15;
-constexpr double kLineHeight = 22;
+constexpr double kHeaderInset = 15;
+constexpr double kHeaderLineHeight = 22;
 const pf::Color kGrey(0.5, 0.5, 0.5);
 
 }  // namespace
 
 BinderDefaulteHeader::BinderDefaulteHeader(double width) : pf::View(pf::Rect(0, 0, width, kHeight)) {
     setBackgroundColor(QVCommon::dynamicWhiteColor());
-    binderDefaultTitle_ = std::make_shared<pf::Label>(pf::Rect(kInset, 0, width - kInset, kLineHeight));
+    binderDefaultTitle_ = std::make_shared<pf::Label>(pf::Rect(kHeaderInset, 0, width - kHeaderInset, kHeaderLineHeight));
     binderDefaultTitle_->setBackgroundColor(pf::Color::clear());
     binderDefaultTitle_->setFont(pf::Font::boldSystemFont(14));
     binderDefaultTitle_->setTextColor(kGrey);
     binderDefaultBtn_ =
-        std::make_shared<pf::Button>(pf::ButtonType::Custom, pf::Rect(kInset, kLineHeight, width - kInset, kLineHeight));
+        std::make_shared<pf::Button>(pf::ButtonType::Custom, pf::Rect(kHeaderInset, kHeaderLineHeight, width - kHeaderInset, kHeaderLineHeight));
     binderDefaultBtn_->setBackgroundColor(pf::Color::clear());
     binderDefaultBtn_->titleLabel().setFont(pf::Font::systemFont(14));
     binderDefaultBtn_->setContentHorizontalAlignment(pf::ContentHorizontalAlignment::Left);

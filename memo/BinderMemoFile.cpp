@@ -37,6 +37,11 @@ std::string BinderMemoFile::memoPath(std::string_view binder, std::string_view m
     return monthFolder(binder, month) + "/" + std::string(name);
 }
 
+std::string BinderMemoFile::lastComponent(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 std::string BinderMemoFile::escapedPath(std::string_view path) {
     std::string escaped;
     size_t start = 0;

@@ -52,6 +52,8 @@ public:
     // "/MEMOFILE/.MEMO./<binder>/<yyyy/MM>" and the memo's unescaped path in it.
     static std::string monthFolder(std::string_view binder, std::string_view month);
     static std::string memoPath(std::string_view binder, std::string_view month, std::string_view name);
+    // The last component of a path (the whole text when it holds no "/").
+    static std::string lastComponent(const std::string& path);
     // A server path escaped for a request, one segment at a time.
     static std::string escapedPath(std::string_view path);
 

@@ -5,6 +5,7 @@
 #include "common/AlertView.h"
 #include "common/QVCommon.h"
 #include "common/commonAppDelegate.h"
+#include "config/AppConfig.h"
 #include "config/CalendarDataManager.h"
 #include "config/CommonAppConfig.h"
 #include "config/Settings.h"
@@ -41,11 +42,6 @@ std::shared_ptr<CalendarDataManager> editorHub() { return commonAppDelegate::cal
 std::string currentBinderOrDefault() {
     const auto hub = editorHub();
     return hub && hub->currentBinderName ? *hub->currentBinderName : pf::localized("word_default_binder");
-}
-
-std::string lastComponent(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 double iphoneXSpace() { return QVCommon::isIphoneXOverScreenSize() ? 64 : 0; }
@@ -394,7 +390,7 @@ void MemoCreateViewController::postEditedMemo(const std::string& text) {
         (settings ? settings->remotePathOfCurrentFile.get() : std::nullopt).value_or(remoteFileUrl_.value_or(""));
     const std::string oldUrlPath = BinderMemoFile::escapedPath(oldPath);
     const std::string newUrlPath = BinderMemoFile::escapedPath(BinderMemoFile::memoPath(
-        currentBinderOrDefault(), Path::partialCurrentMouthPathFromDate(), BinderMemoFile::renamed(lastComponent(oldPath), text)));
+        currentBinderOrDefault(), Path::partialCurrentMouthPathFromDate(), BinderMemoFile::renamed(BinderMemoFile::lastComponent(oldPath), text)));
     // The key as the listing wrote it, escaped once: the server decodes the source header once.
     const std::string source = BinderMemoFile::escapedPath(*remoteFileUrl_);
     int64_t moved = ResultCode::kConflict;

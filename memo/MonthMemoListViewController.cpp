@@ -3,6 +3,7 @@
 #include "common/LanguageHelpers.h"
 #include "config/CommonAppConfig.h"
 #include "memo/BinderDefaulteHeader.h"
+#include "memo/BinderMemoFile.h"
 #include "memo/BinderOperations.h"
 
 #include "platform/foundation/Format.h"
@@ -16,11 +17,6 @@
 namespace qv {
 
 namespace {
-
-std::string lastComponent(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 int64_t numberOf(const std::string& text) {
     int64_t value = 0;
@@ -42,8 +38,8 @@ void MonthMemoListViewController::loadView() {
 void MonthMemoListViewController::viewWillAppear(bool animated) {
     setHomeDirPath(BinderOperations::memoAreaPathOfKey(selectMonth));
     MemoListViewController::viewWillAppear(animated);
-    const std::string year = lastComponent(selectYear);
-    const std::string month = localizedMonthShortName(numberOf(lastComponent(selectMonth)));
+    const std::string year = BinderMemoFile::lastComponent(selectYear);
+    const std::string month = localizedMonthShortName(numberOf(BinderMemoFile::lastComponent(selectMonth)));
     const std::string format = pf::localized("binder_monthly_old_messages");
     setTitle(isNonJapaneseLanguage() ? pf::format(format, month, year) : pf::format(format, year, month));
 }

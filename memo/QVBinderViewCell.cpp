@@ -15,8 +15,8 @@ namespace qv {
 
 namespace {
 
-constexpr double kInset = 15;
-constexpr double kLineHeight = 20;
+constexpr double kRowInset = 15;
+constexpr double kRowLineHeight = 20;
 
 std::shared_ptr<pf::Label> rowLabel() {
     auto label = std::make_shared<pf::Label>();
@@ -82,8 +82,8 @@ void QVBinderViewCell::fill(pf::TableView& table, bool reused, const std::string
     optionBtn_->setTag(btnTag);
     if (reused && !relayoutsWhenReused()) return;
     const Frames frames = framesFor(table.bounds().size.width);
-    labTimeSize_->setFrame(pf::Rect(kInset, 2, frames.labelWidth, kLineHeight));
-    labName_->setFrame(pf::Rect(kInset, 22, frames.labelWidth, kLineHeight));
+    labTimeSize_->setFrame(pf::Rect(kRowInset, 2, frames.labelWidth, kRowLineHeight));
+    labName_->setFrame(pf::Rect(kRowInset, 22, frames.labelWidth, kRowLineHeight));
     optionBtn_->setFrame(pf::Rect(frames.optionX, 2, 32, 40));
 }
 
