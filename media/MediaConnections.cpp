@@ -3,6 +3,7 @@
 #include "media/AlbumViewController.h"
 #include "media/PicViewController.h"
 #include "media/QVAVPlayerViewController.h"
+#include "media/RecorderViewController.h"
 #include "media/VeskImagePickerController.h"
 #include "media/sonvikViewController.h"
 #include "screens/ScreenRegistry.h"
@@ -10,6 +11,20 @@
 #include <memory>
 
 namespace qv {
+
+namespace {
+
+// A new folder screen of the kind pushed, then opened at the date folder.
+template <class FolderScreen>
+DateFolderJump jumpTo(const std::shared_ptr<fileInformation>& folder) {
+    auto screen = std::make_shared<FolderScreen>();
+    std::weak_ptr<FolderScreen> weak = screen;
+    return DateFolderJump{screen, [weak, folder] {
+                              if (auto opened = weak.lock()) opened->accessFolderList(folder);
+                          }};
+}
+
+}  // namespace
 
 void MediaConnections::install() {
     ScreenRegistry::installPhotoPicker([](int64_t maxCount, std::weak_ptr<VeskImagePickerControllerDelegate> delegate,
@@ -21,13 +36,8 @@ void MediaConnections::install() {
         picker->setDelegateVesk(std::move(delegate));
         return std::static_pointer_cast<pf::ViewController>(picker);
     });
-    ScreenRegistry::installDateFolder(DateFolderKind::album, [](const std::shared_ptr<fileInformation>& folder) {
-        auto screen = std::make_shared<AlbumViewController>();
-        std::weak_ptr<AlbumViewController> weak = screen;
-        return DateFolderJump{screen, [weak, folder] {
-                                  if (auto album = weak.lock()) album->accessFolderList(folder);
-                              }};
-    });
+    ScreenRegistry::installDateFolder(DateFolderKind::album, &jumpTo<AlbumViewController>);
+    ScreenRegistry::installDateFolder(DateFolderKind::recorder, &jumpTo<RecorderViewController>);
     ScreenRegistry::installViewer(ViewerKind::picture, [](const ViewerRequest& request) {
         auto screen = std::make_shared<PicViewController>();
         screen->setPicIndex(request.pictureIndex);

@@ -1,23 +1,14 @@
 #include "media/QVAVPlayerViewController.h"
 
-#include "platform/ui/MoviePlayer.h"
-
-#include <string>
+#include "common/commonAppDelegate.h"
+#include "config/Settings.h"
+#include "media/PlayedFileCleanup.h"
 
 namespace qv {
 
-void QVAVPlayerViewController::setIsOffline(bool isOffline) {
-    isOffline_ = isOffline;
-    showState();
-}
-
-void QVAVPlayerViewController::setPlayer(std::shared_ptr<pf::MoviePlayer> player) {
-    player_ = std::move(player);
-    showState();
-}
-
-void QVAVPlayerViewController::showState() {
-    setDetailLines({player_ ? player_->url() : std::string(), isOffline_ ? "offline" : "online"});
+QVAVPlayerViewController::~QVAVPlayerViewController() {
+    const auto settings = commonAppDelegate::settings();
+    PlayedFileCleanup::afterPlaying(settings ? settings->localPathOfCurrentFile.get() : std::nullopt, isOffline_);
 }
 
 }  // namespace qv

@@ -1,34 +1,27 @@
 #pragma once
-// The movie player screen, presented over the screen that opened it; the opener starts
-// playing once the presentation is complete.
-// Not built yet: a placeholder screen titled with its name that shows the file its player
-// plays. Main thread only.
+// The movie player: the platform's full-screen player screen (pf::PlayerViewController, with its
+// own close, play and pause) over a movie or sound file the storage facade fetched to a local
+// file. The opener presents it and starts playing once the presentation is complete.
+//
+// Its own behaviour is what becomes of the local file when it goes: the file the run-time
+// settings name at that moment (Settings::localPathOfCurrentFile, not a path kept here) is
+// deleted unless the user's cache is on and the file is not an offline file (PlayedFileCleanup).
+//
+// Main thread only.
 
-#include "screens/PlaceholderScreen.h"
-
-#include <memory>
-
-namespace pf {
-class MoviePlayer;
-}
+#include "platform/audio/PlayerViewController.h"
 
 namespace qv {
 
-class QVAVPlayerViewController : public PlaceholderScreen {
+class QVAVPlayerViewController : public pf::PlayerViewController {
 public:
-    QVAVPlayerViewController() : PlaceholderScreen("QVAVPlayerViewController") {}
+    ~QVAVPlayerViewController() override;
 
-    void setIsOffline(bool isOffline);
-    void setPlayer(std::shared_ptr<pf::MoviePlayer> player);
-
+    void setIsOffline(bool isOffline) { isOffline_ = isOffline; }
     bool isOffline() const { return isOffline_; }
-    const std::shared_ptr<pf::MoviePlayer>& player() const { return player_; }
 
 private:
-    void showState();
-
     bool isOffline_ = false;
-    std::shared_ptr<pf::MoviePlayer> player_;
 };
 
 }  // namespace qv

@@ -17,6 +17,7 @@ namespace qv {
 enum class DateFolderKind {
     album,       // AlbumViewController: "/FOLDER/Photos/yyyy/MM/dd"
     memoFolder,  // MemoViewController: "/FOLDER/Memo/yyyy/MM/dd"
+    recorder,    // RecorderViewController: "/FOLDER/Recorder/yyyy/MM/dd"
 };
 
 struct DateFolderJump {

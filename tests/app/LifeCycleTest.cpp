@@ -207,16 +207,20 @@ TEST_F(LifeCycleTest, EnteringTheBackgroundStopsTheRecorderOnlyWhenItIsOnTop) {
     auto& app = pf::Application::shared();
     const auto recorder = std::make_shared<RecorderActionView>();
     navigation()->pushViewController(recorder, false);
+    driver.settle();
+    recorder->recordBegin();
+    recorder->finishPlaySoundCallBack();  // the count-in's end
+    ASSERT_EQ(recorder->state(), RecorderActionView::State::recording);
     navigation()->pushViewController(std::make_shared<QVViewController>(), false);
     driver.settle();
     app.enterBackground();
     app.enterForeground();
-    EXPECT_EQ(recorder->recordResets, 0) << "covered by another screen";
+    EXPECT_EQ(recorder->state(), RecorderActionView::State::recording) << "covered by another screen";
 
     navigation()->popViewControllerAnimated(false);
     driver.settle();
     app.enterBackground();
-    EXPECT_EQ(recorder->recordResets, 1);
+    EXPECT_EQ(recorder->state(), RecorderActionView::State::stoppedUnsaved);
 }
 
 TEST_F(LifeCycleTest, AChangedStoragePortSignsOutAndTheNextSignInReachesTheNewServer) {

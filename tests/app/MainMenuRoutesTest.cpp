@@ -63,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, MainMenuRowTest,
                                            RouteCase{"button_album", "button_album"},
                                            RouteCase{"word_binder", "binder_title_binders"},
                                            RouteCase{"word_memo_book", "word_memo_book"},
-                                           RouteCase{"button_recorder", "RecorderViewController"},
+                                           RouteCase{"button_recorder", "button_recorder"},
                                            RouteCase{"word_calendar", "word_calendar"},
                                            RouteCase{"word_phone_book", "word_phone_book"}),
                          [](const ::testing::TestParamInfo<RouteCase>& p) { return std::string(p.param.screen); });

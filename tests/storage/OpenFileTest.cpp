@@ -31,6 +31,7 @@
 #include "storage/OpenFileOption.h"
 #include "storage/SlideListFile.h"
 #include "media/QVAVPlayerViewController.h"
+#include "media/sonvikViewController.h"
 
 namespace qv::test {
 namespace {
@@ -119,6 +120,14 @@ protected:
             const auto shown = picture->currentInformation();
             text = pf::format("PicViewController | index %ld | %@", picture->picIndex(),
                               shown ? fileInformation::textOf(shown->uk) : std::string());
+        }
+        if (const auto recording = std::dynamic_pointer_cast<sonvikViewController>(screen)) {
+            return pf::format("sonvikViewController | %@ | %@ | %@", recording->displayName(), recording->recordFilePath(),
+                              std::string(recording->isOffline() ? "offline" : "online"));
+        }
+        if (const auto movie = std::dynamic_pointer_cast<QVAVPlayerViewController>(screen)) {
+            return pf::format("QVAVPlayerViewController | %@ | %@", movie->player() ? movie->player()->url() : std::string(),
+                              std::string(movie->isOffline() ? "offline" : "online"));
         }
         if (const auto document = std::dynamic_pointer_cast<DocViewController>(screen)) {
             const auto& opening = document->opening();
