@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "server/DemoChatPosts.h"
+#include "server/DemoMedia.h"
 #include "server/FormDocuments.h"
 #include "server/PageDocuments.h"
 #include "server/PictureEncoder.h"
@@ -229,6 +230,8 @@ void DemoData::populate(ObjectStore& store, const ServerConfig& config) {
         addFile(store, root, {"Docs", "Visit report.ehtml", FormDocuments::visitReport(), 0}, meta);
         addFile(store, root, {"Docs", "Price list.csv", FormDocuments::priceListShiftJis(), 0}, meta);
         addFile(store, root, {"Photos", "Harbour.png", pagePicture(320, 240, 0x3070B0U), 0}, meta);
+        addFile(store, root, {"Photos", "Waves.mov", DemoMedia::wavesMovie(), 0}, meta);
+        addFile(store, root, {"Recorder", "Welcome.caf", DemoMedia::welcomeRecording(), 0}, meta);
         addPictures(store, root, meta);
         addFile(store, root, {"Memo", "Shopping.txt", "Milk\r\nBread\r\nCoffee\r\n", 0}, meta);
         addFile(store, root, {".MySlide.", "Sales kickoff.slist", salesKickoffSlides(user.id), 0}, meta);

@@ -8,6 +8,7 @@
 #include "server/RecordServices.h"
 #include "server/Server.h"
 #include "server/WirePaths.h"
+#include "support/SoundFiles.h"
 #include "support/TempFolder.h"
 
 namespace qvserver {
@@ -117,6 +118,37 @@ TEST(DemoData, AddingAgainToADataFolderThatHoldsThemChangesNothing) {
             WirePaths::shareRootOf(restarted.store(), companyId, config.companies.front().shareFolders.front());
         EXPECT_FALSE(restarted.store().child(team.id, "Handbook.pdf"));
     }
+}
+
+}  // namespace qvserver
+
+namespace qvserver {
+
+TEST(DemoData, TheRecordingAndTheMovieAreWhatTheirHeadersSay) {
+    Server server(ServerConfig::demo(), {});
+    DemoData::populate(server.store(), server.config());
+    const auto& company = server.config().companies.front();
+    const StoredObject root = WirePaths::myRootOf(server.store(), company.id, company.users.front().id);
+    auto content = [&](const char* folder, const char* name) {
+        const auto parent = server.store().child(root.id, folder);
+        const auto stored = parent ? server.store().child(parent->id, name) : std::nullopt;
+        return stored ? qvtest::fileText(server.store().contentPath(stored->id).string()) : std::string();
+    };
+    const std::string recording = content("Recorder", "Welcome.caf");
+    const auto description = qvtest::readCafDescription(recording);
+    ASSERT_TRUE(description);
+    EXPECT_EQ(description->sampleRate, 8000);
+    EXPECT_EQ(description->formatID, "lpcm");
+    EXPECT_EQ(description->formatFlags, 2u);
+    EXPECT_EQ(description->channelsPerFrame, 1u);
+    EXPECT_EQ(description->bitsPerChannel, 16u);
+    EXPECT_EQ(description->dataBytes, 607'200 * 2) << "75.9 s";
+
+    const std::string movie = content("Photos", "Waves.mov");
+    ASSERT_GE(movie.size(), 16u);
+    EXPECT_EQ(movie.substr(4, 8), "ftypqt  ");
+    EXPECT_NE(movie.find("moov"), std::string::npos);
+    EXPECT_NE(movie.find("mvhd"), std::string::npos);
 }
 
 }  // namespace qvserver
