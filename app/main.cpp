@@ -6,6 +6,7 @@
 #include "app/road/Road.h"
 #include "config/EditionFactory.h"
 
+#include "platform/audio/Microphone.h"
 #include "platform/time/DispatchQueue.h"
 #include "platform/time/RunLoop.h"
 #include "platform/ui/Application.h"
@@ -67,6 +68,7 @@ int main(int argc, char** argv) {
     qv::road::Context context;
     context.server = line.server();
     context.output = line.output();
+    if (!line.microphone().empty()) pf::Microphone::setWavFile(line.microphone());
     std::printf("quorvane\n");
     if (line.testEdition()) {
         qv::EditionFactory::overrideForTesting(qv::EditionFactory::createTestEdition);

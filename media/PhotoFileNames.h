@@ -1,5 +1,5 @@
 #pragma once
-// Names of imported photos and movies: the local time as "yyyyMMddHHmmss_SSS", unique in the
+// Names of imported photos and movies and of saved recordings: the local time as "yyyyMMddHHmmss_SSS", unique in the
 // process. A name handed out to any thread is never handed out again: when the current
 // millisecond is taken, the next free one is used, so two items imported in the same
 // millisecond (or while the clock steps back) never replace each other on the server.

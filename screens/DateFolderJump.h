@@ -1,5 +1,5 @@
 #pragma once
-// The calendar's jumps to a date's folder screen (the photos of a day, later the recordings and
+// The calendar's jumps to a date's folder screen (the photos or the recordings of a day, later the
 // memo folders): the calendar asks ScreenRegistry::makeDateFolder for the kind with the date
 // folder's record, pushes `screen`, then runs `open`, which hands the record to the screen's
 // accessFolderList. A kind no room installed gives an empty jump (no screen, no open).

@@ -7,7 +7,7 @@ namespace qv::road {
 
 const char* CommandLine::usage() {
     return "usage: quorvane --server URL [--script FILE | --window [--scale N]] [--screen WxH] [--output FOLDER]\n"
-           "                [--edition test]\n"
+           "                [--edition test] [--microphone FILE]\n"
            "  --server URL     the storage server, http://HOST:PORT or https://HOST:PORT\n"
            "  --script FILE    launch the application and drive it line by line (see README.md);\n"
            "                   without it, a tour of what the client does\n"
@@ -17,7 +17,9 @@ const char* CommandLine::usage() {
            "                   given)\n"
            "  --output FOLDER  where the drawn screens go; without it none are kept\n"
            "  --edition test   the build's edition with the annotation editor on (both shipped\n"
-           "                   editions leave it out)\n";
+           "                   editions leave it out)\n"
+           "  --microphone FILE  a WAV file the device's microphone hears, from its start again and\n"
+           "                   again (without it, a voice-like hum the run writes itself)\n";
 }
 
 bool CommandLine::isServerAddress(const std::string& text) {
@@ -65,6 +67,7 @@ CommandLine CommandLine::parse(int argc, const char* const* argv) {
                              : word == "--scale"  ? &scale
                              : word == "--screen" ? &screen
                              : word == "--edition" ? &edition
+                             : word == "--microphone" ? &line.microphone_
                                                   : nullptr;
         if (!value) {
             line.problem_ = "unknown argument " + word;

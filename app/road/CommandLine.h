@@ -25,6 +25,7 @@ public:
     double screenWidth() const { return screenWidth_; }
     double screenHeight() const { return screenHeight_; }
     bool testEdition() const { return testEdition_; }          // --edition test: the annotation editor on
+    const std::string& microphone() const { return microphone_; }  // a WAV the microphone hears; empty: the walk's own
 
     static constexpr int kMaximumScale = 4;
     static constexpr int kSmallestScreenSide = 240;
@@ -45,6 +46,7 @@ private:
     double screenWidth_ = 375;
     double screenHeight_ = 667;
     bool testEdition_ = false;
+    std::string microphone_;
 };
 
 }  // namespace qv::road

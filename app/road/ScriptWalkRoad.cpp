@@ -12,6 +12,7 @@
 #include "app/road/CallWalkSteps.h"
 #include "app/road/CameraWalkSteps.h"
 #include "app/road/MemoWalkSteps.h"
+#include "app/road/RecorderWalkSteps.h"
 #include "app/road/PhoneBookWalkSteps.h"
 #include "app/road/PhotoWalkSteps.h"
 #include "app/road/ViewerWalkSteps.h"
@@ -111,6 +112,7 @@ bool launchDemoDevice(const Context& context) {
     storeServerAddress(context.server);
     fillPhotoLibrary();
     CameraWalkSteps::fillCameraFeed();
+    RecorderWalkSteps::fillMicrophone();
     return launchWithDeviceID(context);
 }
 
@@ -311,6 +313,7 @@ bool walkScript(const Context& context, const std::string& scriptFile) {
     OfflineWalkSteps::add(options, driver, context.server);
     CallWalkSteps::add(options, driver);
     CameraWalkSteps::add(options);
+    RecorderWalkSteps::add(options);
     CalendarWalkSteps::add(options, driver);
     PhoneBookWalkSteps::add(options, driver);
     PhotoWalkSteps::add(options, driver);

@@ -72,6 +72,18 @@ edits="$(grep -cE "^PUT /MEMOFILE/.MEMO./Trips/[0-9]{4}/[0-9]{2}/${marker}Packin
 [ "$edits" -ge 2 ] || { echo "the server log shows $edits PUTs of the edited note (the move, then the content)" >&2; grep MEMO "$work/server.log" >&2; exit 1; }
 grep -qE '^POST /FILE/Memo/[0-9]{4}/[0-9]{2}/[0-9]{2}/[0-9]{14}_[0-9]{3}\.txt 200 ' "$work/server.log" ||
   { echo "the server log shows no POST of the folder memo" >&2; exit 1; }
+# The recorder and the players: their pictures; the recording sent into today's recorder folder
+# under a time-form name, the demo recording and movie fetched (whole or in pieces, by the keys
+# their folders list: "/FILE/<folder id>/<name>").
+for picture in recorder-folder recorder-ready recorder-recording recorder-stopped recorder-save-question \
+    player-ready player-playing player-paused movie-player; do
+  [ -s "$work/walk/$picture.png" ] || { echo "no picture $picture.png" >&2; exit 1; }
+done
+for expected in '^POST /FILE/Recorder/[0-9]{4}/[0-9]{2}/[0-9]{2}/[0-9]{14}_[0-9]{3}\.caf(\?[^ ]*)? 200 ' \
+    '^GET /FILE/[^ ]*/Welcome\.caf 20[06] ' '^GET /FILE/[^ ]*/Waves\.mov 20[06] '; do
+  grep -qE "$expected" "$work/server.log" ||
+    { echo "the server log shows no $expected; it shows:" >&2; grep -E 'Recorder|Waves' "$work/server.log" >&2; exit 1; }
+done
 # The calendar: its pictures, and the day, month and log loads in the server log.
 for picture in calendar-month calendar-day calendar-next-month calendar-picker calendar-picked calendar-today; do
   [ -s "$work/walk/$picture.png" ] || { echo "no picture $picture.png" >&2; exit 1; }
