@@ -82,14 +82,21 @@ void ThumbnailDownloadQueue::shutdown() {
 
 void ThumbnailDownloadQueue::runWorker(const std::stop_token& stop) {
     while (!stop.stop_requested() && !finishWhenEmpty()) {
-        const auto hub = commonAppDelegate::calDataManger();
-        if (hub && hub->toDoCount() >= kMaxCommandsInFlight) {
+        if (hubIsBusy()) {
             (void)pf::Clock::sleepFor(kBusyWaitSeconds, stop);
             continue;
         }
         if (const auto row = takeFirst()) requestServerThumbnail(*row);
     }
     running_.store(false);
+}
+
+// The hub is held only while it is asked, never through the worker's sleep: a hub let go
+// meanwhile (a sign-out) goes where its owner lets it go, not later on this thread, where its
+// end would wait for commands that the sleeping worker's clock has to move.
+bool ThumbnailDownloadQueue::hubIsBusy() {
+    const auto hub = commonAppDelegate::calDataManger();
+    return hub && hub->toDoCount() >= kMaxCommandsInFlight;
 }
 
 std::shared_ptr<fileInformation> ThumbnailDownloadQueue::takeFirst() {

@@ -80,6 +80,7 @@ private:
 
     void runWorker(const std::stop_token& stop);
     // The first pending row, taken out; nothing when the queue is empty.
+    static bool hubIsBusy();
     std::shared_ptr<fileInformation> takeFirst();
     bool finishWhenEmpty();
     static void requestServerThumbnail(const fileInformation& row);

@@ -85,6 +85,19 @@ TEST_F(ThumbnailQueueTest, WhileTheHubIsBusyAPageChangeReordersAndANewListingEnd
     EXPECT_TRUE(thumbnailTargets().empty()) << "nothing asked while the hub was busy";
 }
 
+TEST_F(ThumbnailQueueTest, AWorkerAsleepOnABusyHubDoesNotKeepTheHub) {
+    keepTheHubBusy();
+    queue->startDownloadThumbnail(pictureRecords(3), {});
+    ASSERT_TRUE(clock_->waitForSleeper(ThumbnailDownloadQueue::kWorkerName));
+    // A sign-out lets the hub go while the worker sleeps: it must end there, on this thread.
+    const std::weak_ptr<CalendarDataManager> old = hub;
+    commonAppDelegate::setCalDataManger(nullptr);
+    hub.reset();
+    EXPECT_TRUE(old.expired()) << "the sleeping worker kept the hub, and would end it on its own thread";
+    queue->shutdown();
+    queue->waitForWorkerEnd();
+}
+
 TEST_F(ThumbnailQueueTest, ARecordIsAskedOnceANewListingAsksAgainAndOtherRowsStartNothing) {
     keepTheHubBusy();
     auto rows = pictureRecords(3);
