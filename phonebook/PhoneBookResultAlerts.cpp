@@ -2,6 +2,7 @@
 
 #include "CloudServiceSDK/CloudService/ResultCode.h"
 #include "common/AlertView.h"
+#include "storage/FileOperationAlerts.h"
 
 #include "platform/foundation/Localization.h"
 
@@ -53,6 +54,42 @@ void PhoneBookResultAlerts::showContactReadFailure(int64_t result) {
 void PhoneBookResultAlerts::showSaveFailure(int64_t result) {
     if (result == ResultCode::kCancelled || alertCommonRefusal(result)) return;
     AlertView::alertWithTitle(pf::localized("warning"), pf::localized("update_phonebook_failed"));
+}
+
+void PhoneBookResultAlerts::showCallHistoryResult(int64_t result) {
+    if (result == ResultCode::kSuccess || result == ResultCode::kCancelled || result == ResultCode::kNotFound) return;
+    if (alertCommonRefusal(result)) return;
+    AlertView::alertWithTitle(pf::localized("warning"), pf::localized("get_phonebookgroup_failed"));
+}
+
+void PhoneBookResultAlerts::showGroupReloadResult(int64_t result) {
+    if (result == ResultCode::kSuccess || result == ResultCode::kCancelled || result == ResultCode::kNotFound) return;
+    if (result == ResultCode::kNoNetwork) {
+        alertNetworkError();
+        return;
+    }
+    AlertView::alertWithTitle(pf::localized("warning"), pf::localized("get_phonebookgroup_failed"));
+}
+
+void PhoneBookResultAlerts::showGroupSaveFailure(int64_t result) {
+    if (result == ResultCode::kSuccess || result == ResultCode::kCancelled || alertCommonRefusal(result)) return;
+    if (result == ResultCode::kNotFound) {
+        AlertView::alertWithTitle(pf::localized("word_download_failed"));
+        return;
+    }
+    AlertView::alertWithTitle(pf::localized("warning"), pf::localized("update_phonebookgroup_failed"));
+}
+
+void PhoneBookResultAlerts::showGroupDeleteResult(int64_t result) {
+    switch (result) {
+        case ResultCode::kSuccess: return;
+        case ResultCode::kConflict:
+        case ResultCode::kForbidden:
+        case ResultCode::kRefusedWithoutCode:
+            AlertView::alertWithTitle(pf::localized("warning"), pf::localized("delete_file_failed"));
+            return;
+        default: FileOperationAlerts::showDelete(result);
+    }
 }
 
 }  // namespace qv

@@ -4,7 +4,8 @@
 #include "config/AppConfig.h"
 #include "config/CalendarDataManager.h"
 #include "phonebook/PhoneBookViewController.h"
-#include "screens/PlaceholderScreen.h"
+#include "phonebook/PhoneInViewController.h"
+#include "phonebook/PhoneOutViewController.h"
 #include "screens/QVNavigationController.h"
 
 #include "platform/foundation/Localization.h"
@@ -13,21 +14,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/View.h"
 
-#include <string>
-
 namespace qv {
-
-namespace {
-
-// A call-history tab that is not built yet.
-class CallHistoryPlaceholder : public PlaceholderScreen {
-public:
-    explicit CallHistoryPlaceholder(std::string_view name) : PlaceholderScreen(std::string(name)) {
-        tabBarItem().title = std::string(name);
-    }
-};
-
-}  // namespace
 
 std::shared_ptr<PhoneBookTabBarController> PhoneBookTabBarController::create() {
     std::shared_ptr<PhoneBookTabBarController> tabs(new PhoneBookTabBarController());
@@ -40,8 +27,8 @@ void PhoneBookTabBarController::buildTabs() {
     const auto config = commonAppDelegate::config();
     const bool incoming = !config || config->showPhoneIncomingHistory;
     Controllers tabs;
-    tabs.push_back(QVNavigationController::create(std::make_shared<CallHistoryPlaceholder>(kOutgoingName)));
-    if (incoming) tabs.push_back(QVNavigationController::create(std::make_shared<CallHistoryPlaceholder>(kIncomingName)));
+    tabs.push_back(QVNavigationController::create(PhoneOutViewController::create()));
+    if (incoming) tabs.push_back(QVNavigationController::create(PhoneInViewController::create()));
     tabs.push_back(QVNavigationController::create(PhoneBookViewController::create()));
     setViewControllers(std::move(tabs));
     setSelectedIndex(incoming ? 2 : 1);

@@ -3,7 +3,6 @@
 // history (when the edition shows it) and the phone book, each the root of its own
 // QVNavigationController, the phone book selected first (tab 2 with the incoming history, 1
 // without). Every opening starts the phone book on all groups (the hub's currentGroupIndex 0).
-// Until the call-history screens come, their tabs are placeholders titled with their names.
 // Portrait only. Main thread only.
 
 #include "platform/ui/TabBarController.h"
@@ -15,9 +14,6 @@ namespace qv {
 
 class PhoneBookTabBarController : public pf::TabBarController {
 public:
-    static constexpr std::string_view kOutgoingName = "PhoneOutViewController";
-    static constexpr std::string_view kIncomingName = "PhoneInViewController";
-
     // initWithNibName:bundle:
     static std::shared_ptr<PhoneBookTabBarController> create();
 

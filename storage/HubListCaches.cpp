@@ -258,12 +258,19 @@ int64_t HubListCaches::refreshQVPhoneBook() {
 }
 
 int64_t HubListCaches::loadPhoneOutArrayOnLine() {
-    phoneOutArray.replace({});
-    if (callLogDisabled()) return ResultCode::kSuccess;
+    if (callLogDisabled()) {
+        phoneOutArray.replace({});
+        return ResultCode::kSuccess;
+    }
     Records<PhoneOutItem> calls;
     const int64_t result = StorageServiceLogic::getCallOutInfo("", calls);
     // The history's own answer may just have switched call logging off.
-    if (callLogDisabled()) return ResultCode::kSuccess;
+    if (callLogDisabled()) {
+        phoneOutArray.replace({});
+        return ResultCode::kSuccess;
+    }
+    // A failed or cancelled load keeps the history read before.
+    if (result != ResultCode::kSuccess) return result;
     sortRecords(calls, &HubListOrder::compareCallTimes);
     phoneOutArray.replace(std::move(calls));
     return result;

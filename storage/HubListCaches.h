@@ -100,8 +100,9 @@ public:
     int64_t refreshQVPhoneBook();
 
     // ---- the call history
-    // Newest first; empty and 1 when call logging is off, also when the history's own answer
-    // switched it off.
+    // Newest first (by the parsed time, stable; a time that does not parse last); empty and 1
+    // when call logging is off, also when the history's own answer switched it off. Only a
+    // successful answer replaces the list: on any other result it keeps what it held.
     int64_t loadPhoneOutArrayOnLine();
     // Records the call first in the history and uploads it off the caller's thread; nothing
     // when call logging is off. `phoneTypeUK` names the call method.

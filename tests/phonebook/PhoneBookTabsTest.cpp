@@ -24,7 +24,7 @@ TEST_F(PhoneBookTabsTest, OpensOnThePhoneBookWithAllGroupsEveryTime) {
         EXPECT_EQ(hub->currentGroupIndex, 0);
         EXPECT_EQ(book->tabBarItem().tag, 2);
         const auto first = std::dynamic_pointer_cast<pf::NavigationController>(tabs->viewControllers().front());
-        EXPECT_EQ(first->viewControllers().front()->title(), "PhoneOutViewController");
+        EXPECT_EQ(first->viewControllers().front()->title(), "word_call_in_history");
         navigation->popViewControllerAnimated(false);
         driver.settle();
     }
