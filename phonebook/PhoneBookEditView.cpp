@@ -13,14 +13,17 @@
 #include "config/KanaIndex.h"
 #include "config/TextLengthLimit.h"
 #include "phonebook/CardPhoto.h"
+#include "phonebook/ChgAuthOver.h"
 #include "phonebook/CustomPhoneBookTextView.h"
 #include "phonebook/PhoneBookResultAlerts.h"
 #include "phonebook/PhoneBookRows.h"
+#include "phonebook/PhoneGroupEditView.h"
 #include "phonebook/fullPagePickerView.h"
 #include "screens/ScreenRegistry.h"
 #include "storage/CalendarLogDirectoryInfo.h"
 #include "storage/HubListCaches.h"
 #include "storage/PhoneBookItem.h"
+#include "storage/PhoneGroupItem.h"
 #include "storage/StorageServiceLogic.h"
 
 #include "platform/foundation/Format.h"
@@ -162,14 +165,9 @@ std::shared_ptr<PhoneBookEditView> PhoneBookEditView::initWithPhoneBookItem(std:
     editor->pickerObject_->setDt(editor->weakSelf());
     if (contact && !textOr(contact->keyid).empty()) editor->phoneBookIndex_ = *contact->keyid;
     editor->reRangeGroups();
-    auto& center = pf::NotificationCenter::defaultCenter();
-    editor->authObserver_ = pf::ScopedObserver(
-        center, center.addObserver(std::string(kChgAuthOver), [weak = editor->weakSelf()](const pf::Notification&) {
-            // Posted on any thread by the department choosers; the editor reacts on the main one.
-            pf::DispatchQueue::main()->async([weak] {
-                if (auto self = weak.lock()) self->onChgAuthOver();
-            });
-        }));
+    editor->authObserver_ = ChgAuthOver::observe([weak = editor->weakSelf()] {
+        if (auto self = weak.lock()) self->onChgAuthOver();
+    });
     return editor;
 }
 
@@ -656,7 +654,7 @@ void PhoneBookEditView::showDepartmentSheet() {
     const auto departments = lists->shareFolderArray.copy();
     std::vector<std::string> names;
     std::vector<AlertView::Block> blocks;
-    const auto post = [] { pf::NotificationCenter::defaultCenter().post(pf::Notification{std::string(kChgAuthOver), nullptr, {}}); };
+    const auto post = [] { ChgAuthOver::post(); };
     for (const auto& department : departments) {
         names.push_back(department->dirName.value_or(""));
         const std::string key = textOr(department->shareTarget1);
@@ -703,14 +701,33 @@ void PhoneBookEditView::pickerOver() {
     if (row < 0 || row >= static_cast<int64_t>(groups.size())) return;
     const std::string name = groups[static_cast<size_t>(row)]->groupName.value_or("");
     if (name == pf::localized("create_new_phonegroup")) {
-        // The group editor that makes the group comes with the groups' screens; it reports
-        // through passNewGroupInfo. Until then the button shows the group it showed.
-        if (const auto hub = editorHub()) hub->noNeedRefresh = true;
+        // The group editor reports the new group through passNewGroupInfo; until then the
+        // button shows the group it showed.
         followCopysGroup();
+        openNewGroupEditor();
         return;
     }
     phoneInfo_->groupIndex = groups[static_cast<size_t>(row)]->keyid;
     groupSelectBtn_->setTitle(name);
+}
+
+void PhoneBookEditView::openNewGroupEditor() {
+    const auto hub = editorHub();
+    if (!hub) return;
+    hub->noNeedRefresh = true;
+    const int64_t segment = segControl_->selectedSegmentIndex();
+    hub->currentSegmentSelectIndex = segment;
+    auto editor = PhoneGroupEditView::initWithPhoneGroupItem(nullptr);
+    PhoneGroupItem& fresh = *editor->phoneGroupInfo();
+    fresh.shareRange = segment;
+    fresh.shareTarget1 = phoneInfo_->shareTarget1;
+    fresh.shareTarget2 = phoneInfo_->shareTarget2;
+    fresh.shareTarget3 = phoneInfo_->shareTarget3;
+    editor->setDelegatePhoneGroupListView(weakSelf());
+    editor->setDelegate(weakSelf());
+    editor->setIsFromPhoneBookEditView(true);
+    editor->setHidesBottomBarWhenPushed(true);
+    if (const auto navigation = navigationController()) navigation->pushViewController(editor, true);
 }
 
 void PhoneBookEditView::passNewGroupInfo(const std::string& groupName) {

@@ -28,6 +28,8 @@
 #include "phonebook/CustomPhoneBookTextViewDelegate.h"
 #include "phonebook/FullPagePickerViewDelegate.h"
 #include "phonebook/PhoneBookViewControllerDelegate.h"
+#include "phonebook/PhoneGroupListViewDelegate.h"
+#include "phonebook/RefreshNewGroupDelegate.h"
 #include "screens/QVViewController.h"
 #include "screens/VeskImagePickerControllerDelegate.h"
 
@@ -67,10 +69,11 @@ class PhoneBookEditView : public QVViewController,
                           public pf::TextViewDelegate,
                           public CustomPhoneBookTextViewDelegate,
                           public FullPagePickerViewDelegate,
+                          public PhoneGroupListViewDelegate,
+                          public RefreshNewGroupDelegate,
                           public pf::ImagePickerControllerDelegate,
                           public VeskImagePickerControllerDelegate {
 public:
-    static constexpr std::string_view kChgAuthOver = "CHG_AUTH_OVER";
     static constexpr std::string_view kNewContactIndex = "-1";
     static constexpr size_t kRowCount = 16;
     static constexpr double kScrollMargin = 150;
@@ -128,8 +131,10 @@ public:
     void deleteClick();
     void picClick();
     void pickerOver() override;
-    // The group editor opened from here tried to save a group of that name.
-    void passNewGroupInfo(const std::string& groupName);
+    // The group editor opened from here saved a group of that name.
+    void passNewGroupInfo(const std::string& groupName) override;
+    // The group editor saved: nothing to do here (the name comes through passNewGroupInfo).
+    void needRefreshPhoneGroupListView() override {}
     void onChgAuthOver();
     // A picture from the camera or the library (nothing: the card stays).
     void usePickedPicture(const pf::Image& picture);
@@ -185,6 +190,7 @@ private:
     void filterGroupsForSegment(int64_t segment, const std::string& target);
     void followCopysGroup();
     void showDepartmentSheet();
+    void openNewGroupEditor();
     void openPhotoPicker();
     bool fillCopyForSave();
     void sendCopy();

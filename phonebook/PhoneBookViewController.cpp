@@ -19,6 +19,7 @@
 #include "phonebook/PhoneBookEditView.h"
 #include "phonebook/PhoneBookResultAlerts.h"
 #include "phonebook/PhoneBookRows.h"
+#include "phonebook/PhoneGroupListView.h"
 #include "phonebook/QVPhoneBookListCell.h"
 #include "storage/CalendarLogDirectoryInfo.h"
 #include "storage/HubListCaches.h"
@@ -612,8 +613,9 @@ void PhoneBookViewController::menuAction() {
     const auto weak = weakSelf();
     SheetView::sheetWithTitle(pf::localized("word_menu"), "",
                               {pf::localized("word_group_select"), pf::localized("word_pop_all")},
-                              {// The group list comes with the groups' screens.
-                               [] {},
+                              {[weak] {
+                                   if (auto self = weak.lock()) self->openGroupList();
+                               },
                                [weak] {
                                    const auto self = weak.lock();
                                    const auto hub = phoneHub();
@@ -623,6 +625,13 @@ void PhoneBookViewController::menuAction() {
                                    self->refreshView();
                                }},
                               pf::localized("button_cancel_japanese"), {});
+}
+
+void PhoneBookViewController::openGroupList() {
+    auto list = PhoneGroupListView::create();
+    list->setHidesBottomBarWhenPushed(false);
+    list->setDelegatePhoneGroupListView2(weakSelf());
+    if (const auto navigation = navigationController()) navigation->pushViewController(list, true);
 }
 
 void PhoneBookViewController::backToHome() {

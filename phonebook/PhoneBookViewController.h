@@ -107,6 +107,8 @@ public:
     void deletePhoneBook();
     void gotoUrl(const std::string& text);
     void menuAction();
+    // The menu's "word_group_select": the group list pushed.
+    void openGroupList();
     void backToHome();
     void addPhonebookItem();
     void newPhoneBookItem(bool underCurrentGroup);
