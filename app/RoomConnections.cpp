@@ -6,6 +6,7 @@
 #include "media/MediaConnections.h"
 #include "memo/MemoConnections.h"
 #include "offline/OfflineConnections.h"
+#include "phonebook/PhoneBookConnections.h"
 #include "screens/ScreenRegistry.h"
 #include "signin/CreateDeviceIDViewController.h"
 #include "storage/StorageConnections.h"
@@ -22,6 +23,7 @@ void RoomConnections::install() {
     MemoConnections::install();
     ChatConnections::install();
     MediaConnections::install();
+    PhoneBookConnections::install();
     ViewerConnections::install();
     ScreenRegistry::install(ScreenKind::mainMenu, [] { return std::make_shared<CubeMenuViewController>(); });
     ScreenRegistry::install(ScreenKind::createDeviceID, [] { return CreateDeviceIDViewController::create(); });

@@ -14,6 +14,7 @@
 #include "server/FaultInjector.h"
 #include "server/HttpListener.h"
 #include "server/ObjectStore.h"
+#include "server/OrganizeService.h"
 #include "server/PolicyHeaders.h"
 #include "server/RequestRecorder.h"
 #include "server/StorageService.h"
@@ -264,7 +265,8 @@ HttpListener::Sender Server::Impl::senderOf(const HttpRequest& head, Role role) 
     const bool forControl = options.enableControl && wire::startsWith(head.path, kControlPrefix);
     const bool forAuthentication = role == Role::authentication || wire::startsWith(head.path, AuthService::kPrefix);
     const bool forVersion = head.path == "/Version";
-    const bool open = forControl || forAuthentication || forVersion;
+    const bool forOrganize = wire::startsWith(head.path, OrganizeService::kPrefix);
+    const bool open = forControl || forAuthentication || forVersion || forOrganize;
     return open ? HttpListener::Sender::guest : HttpListener::Sender::notSignedIn;
 }
 

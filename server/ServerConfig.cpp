@@ -108,6 +108,7 @@ std::optional<ServerConfig> ServerConfig::parse(const std::string& jsonText, std
         readIf(root, "namespace", config.xmlNamespace);
         readIf(root, "applicationCredential", config.applicationCredential);
         readIf(root, "passwordChangeIV", config.passwordChangeIV);
+        readIf(root, "departmentListCredential", config.departmentListCredential);
         readIf(root, "serverVersion", config.serverVersion);
         readIf(root, "versionText", config.versionText);
         readIf(root, "minPasswordLength", config.minPasswordLength);

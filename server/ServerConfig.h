@@ -66,6 +66,8 @@ struct ServerConfig {
     // resources/settings/protocol-secrets.conf, which the client reads too.
     std::string applicationCredential = demoSecret("applicationCredential");  // 21 lower-case hex digits
     std::string passwordChangeIV = demoSecret("passwordChangeIV");            // 16 ASCII characters
+    // "Authorization" of the organisation service's department users: 40 lower-case hex digits.
+    std::string departmentListCredential = demoSecret("departmentListCredential");
     std::string serverVersion = "2.2.1";                          // "QuorvaneVersion" of the account answer
     std::string versionText = "2.2.1";                            // body of "/Version"
     std::size_t minPasswordLength = 4;

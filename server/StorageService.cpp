@@ -96,7 +96,7 @@ bool listableTexts(const HttpRequest& request) {
 }  // namespace
 
 StorageService::StorageService(ServiceContext& context)
-    : context_(context), uploads_(context), operations_(context, uploads_), records_(context) {}
+    : context_(context), uploads_(context), operations_(context, uploads_), records_(context), organize_(context) {}
 
 void StorageService::handle(const HttpRequest& request, HttpResponse& response) {
     if (request.path == "/Version" && request.method == "GET") {
@@ -107,6 +107,8 @@ void StorageService::handle(const HttpRequest& request, HttpResponse& response) 
     }
     // The print service's previews are fetched as plain pictures, without a session.
     if (wire::startsWith(request.path, ExtraServices::kPreviewPrefix)) return operations_.extras().preview(request, response);
+    // The organisation service is asked with its own credential, without a session.
+    if (wire::startsWith(request.path, OrganizeService::kPrefix)) return organize_.handle(request, response);
     AccountDirectory::Caller caller;
     const Refusal refusal =
         context_.accounts.authorize(request.header("Authorization"), request.header("X-Device-Id"), caller);

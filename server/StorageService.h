@@ -6,6 +6,7 @@
 #include "server/FileOperations.h"
 #include "server/HttpRequest.h"
 #include "server/HttpResponse.h"
+#include "server/OrganizeService.h"
 #include "server/RecordServices.h"
 #include "server/ServiceContext.h"
 #include "server/UploadService.h"
@@ -40,6 +41,7 @@ private:
     UploadService uploads_;
     FileOperations operations_;
     RecordServices records_;
+    OrganizeService organize_;
 };
 
 }  // namespace qvserver
