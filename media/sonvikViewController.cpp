@@ -98,6 +98,7 @@ void sonvikViewController::loadInterface() {
     c.rightvoice->setImage(pf::Image::named("voice_volume_high"));
     c.volumeSlider = std::make_shared<pf::Slider>(
         pf::Rect(kSide + kVoiceSide + 8, kVolumeTop, width - 2 * (kSide + kVoiceSide + 8), kSliderHeight));
+    c.volumeSlider->setValue(1);  // full, as a new player's volume is, until play shows the player's own
     for (const std::shared_ptr<pf::View>& control :
          std::initializer_list<std::shared_ptr<pf::View>>{c.fileName, c.progressBar, c.currentTime, c.duration, c.leftvoice,
                                                            c.volumeSlider, c.rightvoice}) {
