@@ -51,6 +51,8 @@ void UserSelectViewController::viewDidLoad() {
     userTableView_->setDataSource(weakSelf());
     userTableView_->setDelegate(weakSelf());
     userTableView_->setAccessibilityLabel("department-users-table");
+    // The view is sized to the space below the navigation bar after it is built.
+    userTableView_->setAutoresizingMask(pf::AutoresizingFlexibleWidth | pf::AutoresizingFlexibleHeight);
     view()->addSubview(userTableView_);
     buildToolbar();
     fetchUsers();
@@ -69,6 +71,7 @@ void UserSelectViewController::buildToolbar() {
                                                       [weak](pf::BarButtonItem&) {
                                                           if (auto self = weak.lock()) self->cancelButtonClick();
                                                       });
+    bottomTabBar_->setAutoresizingMask(pf::AutoresizingFlexibleWidth | pf::AutoresizingFlexibleTopMargin);
     bottomTabBar_->setItems({addBtn_, std::make_shared<pf::BarButtonItem>(pf::BarButtonSystemItem::FlexibleSpace), cancel});
     view()->addSubview(bottomTabBar_);
 }

@@ -54,18 +54,27 @@ std::optional<DepartmentUsers::Users> DepartmentUsers::readAnswer(std::string_vi
     Users memberships;
     const bool droppedUsers = readRecords(*answer, "ResultInfo", namespaceUri, users);
     const bool droppedMemberships = readRecords(*answer, "ResultGroupInfo", namespaceUri, memberships);
-    if (droppedUsers || droppedMemberships) {
-        std::clog << "department users: the answer holds more than " << kMaxElements
-                  << " users or memberships; the rest were left out\n";
-    }
     std::unordered_map<std::string_view, std::vector<size_t>> usersById;
     for (size_t i = 0; i < users.size(); ++i) usersById[*users[i]->user_id].push_back(i);
+    // Users sharing an id, each met by many memberships, could ask for millions of rows: the
+    // list stops at the limit too.
     Users result;
+    bool droppedRows = false;
     for (const auto& membership : memberships) {
         const std::string_view id = *membership->user_id;
         const auto found = usersById.find(id.substr(0, id.find('|')));
         if (found == usersById.end()) continue;
-        for (const size_t index : found->second) result.push_back(users[index]);
+        for (const size_t index : found->second) {
+            if (result.size() >= kMaxElements) {
+                droppedRows = true;
+                break;
+            }
+            result.push_back(users[index]);
+        }
+    }
+    if (droppedUsers || droppedMemberships || droppedRows) {
+        std::clog << "department users: the answer holds more than " << kMaxElements
+                  << " users, memberships or rows; the rest were left out\n";
     }
     return result;
 }

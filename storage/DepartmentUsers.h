@@ -7,7 +7,8 @@
 // carry a suffix after "|" (an editor's "id|editor"). The result holds, for each membership in
 // order, the users of that id in the answer's order (a user listed twice shows twice; a user
 // without a membership, none), joined through an index by id. At most kMaxElements users and as
-// many memberships are read; the rest are dropped and noted once on the diagnostics stream.
+// many memberships are read, and at most kMaxElements rows made of them; the rest are dropped
+// and noted once on the diagnostics stream.
 //
 // No alert: the request goes to the command service directly, not through the facade's alerts.
 // Synchronous; on the main thread the wait turns the main loop in slices. Any thread.

@@ -11,6 +11,7 @@
 #include "app/road/ChatWalkSteps.h"
 #include "app/road/CallWalkSteps.h"
 #include "app/road/CameraWalkSteps.h"
+#include "app/road/GroupWalkSteps.h"
 #include "app/road/MemoWalkSteps.h"
 #include "app/road/RecorderWalkSteps.h"
 #include "app/road/PhoneBookWalkSteps.h"
@@ -316,6 +317,7 @@ bool walkScript(const Context& context, const std::string& scriptFile) {
     RecorderWalkSteps::add(options);
     CalendarWalkSteps::add(options, driver);
     PhoneBookWalkSteps::add(options, driver);
+    GroupWalkSteps::add(options, driver);
     PhotoWalkSteps::add(options, driver);
     ChatWalkSteps::add(options, driver);
     MemoWalkSteps::add(options, driver);

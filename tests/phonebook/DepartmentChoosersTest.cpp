@@ -87,6 +87,16 @@ TEST(DepartmentUsersTest, AtMostTwentyThousandOfEachAreRead) {
     const auto read = DepartmentUsers::readAnswer(answer(users, memberships), kOrganizeNamespace);
     ASSERT_TRUE(read);
     EXPECT_EQ(read->size(), DepartmentUsers::kMaxElements);
+    // Two hundred users of one id met by two hundred memberships: rows stop at the limit too.
+    std::string same;
+    std::string many;
+    for (int i = 0; i < 200; ++i) {
+        same += user("twin", "t");
+        many += membership("twin");
+    }
+    const auto capped = DepartmentUsers::readAnswer(answer(same, many), kOrganizeNamespace);
+    ASSERT_TRUE(capped);
+    EXPECT_EQ(capped->size(), DepartmentUsers::kMaxElements);
 }
 
 TEST(CompanionPickSeamTest, MakesNothingUntilInstalled) {

@@ -109,7 +109,18 @@ for expected in '^GET /SHAREFOLDER 20[06] ' '^GET /PHONEBOOKGROUP 20[06] ' '^GET
   grep -q "$expected" "$work/server.log" || { echo "the server log shows no $expected" >&2; exit 1; }
 done
 callouts="$(grep -c '^POST /CALLOUT 200 ' "$work/server.log" || true)"
-[ "$callouts" = 2 ] || { echo "the server log shows $callouts POST /CALLOUT, not 2" >&2; exit 1; }
+[ "$callouts" = 3 ] || { echo "the server log shows $callouts POST /CALLOUT, not 3 (two calls, one call back)" >&2; exit 1; }
+# The groups, the call histories and the department users: a group made, read, deleted; the
+# history read; Team's users read with the department-list credential; Alice handed back.
+for picture in phonegroups-list phonegroups-team phonegroups-editor phonegroups-search phonegroups-chosen calls-out calls-in \
+    departments department-users; do
+  [ -s "$work/walk/$picture.png" ] || { echo "no picture $picture.png" >&2; exit 1; }
+done
+for expected in '^POST /PHONEBOOKGROUP/ 200 ' '^GET /PHONEBOOKGROUP 20[06] ' '^DELETE /PHONEBOOKGROUP/G[^ ]* 200 ' \
+    '^GET /LOG/CALL 20[06] ' '^GET /Quorvane/MoxServlet/Manager/Organize/K000001/[^ ]* 20[06] '; do
+  grep -qE "$expected" "$work/server.log" || { echo "the server log shows no $expected" >&2; exit 1; }
+done
+grep -qx 'picked: Alice Adams' "$work/walk.out" || { echo "the department users did not hand back Alice Adams" >&2; exit 1; }
 # The file read from the offline folder with the network down reached the server's read log
 # once the network was back.
 grep -qF '"FP":"Offline Folder/My Folder/Docs/Welcome.txt"' "$work/walk.out" ||
