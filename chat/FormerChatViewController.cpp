@@ -1,0 +1,7 @@
+#include "chat/FormerChatViewController.h"
+
+namespace qv {
+
+FormerChatViewController::FormerChatViewController() : PlaceholderScreen("FormerChatViewController") {}
+
+}  // namespace qv
