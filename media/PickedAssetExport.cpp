@@ -80,9 +80,7 @@ std::string PickedAssetExport::newFilePath() {
 
 std::optional<pf::Bytes> PickedAssetExport::imageFileData(const pf::PhotoImageData& data) {
     if (data.dataUTI != pf::PhotoLibrary::kTypeHEIC && data.dataUTI != pf::PhotoLibrary::kTypeHEIF) return data.data;
-    const pf::Image image = pf::Image::decode(data.data);
-    if (image.isNull()) return std::nullopt;
-    pf::Bytes jpeg = image.jpegData(kJpegQuality);
+    pf::Bytes jpeg = pf::Image::jpegFromHeif(data.data, kJpegQuality);
     if (jpeg.empty()) return std::nullopt;
     return jpeg;
 }

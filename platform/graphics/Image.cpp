@@ -173,6 +173,18 @@ ImageFormat Image::detectFormat(const Bytes& data) {
     return ImageFormat::Unknown;
 }
 
+Bytes Image::jpegFromHeif(const Bytes& data, double quality, Error* error, const ImageLimits& limits) {
+    if (data.size() > limits.maxFileBytes) {
+        ImageCodec::setError(error, ErrorTooLarge, "image data exceeds the size limit");
+        return {};
+    }
+    if (detectFormat(data) != ImageFormat::HEIF) {
+        ImageCodec::setError(error, ErrorUnknownFormat, "not a HEIC or HEIF image");
+        return {};
+    }
+    return ImageCodec::heifToJpeg(data, quality, limits, error);
+}
+
 Image Image::decode(const Bytes& data, double scale, Error* error, const ImageLimits& limits) {
     if (data.size() > limits.maxFileBytes) {
         ImageCodec::setError(error, ErrorTooLarge, "image data exceeds the size limit");

@@ -56,6 +56,9 @@ public:
     static Image decodeAtLeast(const Bytes& data, double minimumLongerSide, Size& fullPixels, Error* error = nullptr,
                                const ImageLimits& limits = {});
     static Image fromFile(const std::string& path, Error* error = nullptr, const ImageLimits& limits = {});
+    // HEIC or HEIF data as JPEG at `quality` (0 to 1), the decoder's rows written as they come;
+    // empty, with `error` set when given, for other, corrupt or oversized input.
+    static Bytes jpegFromHeif(const Bytes& data, double quality, Error* error = nullptr, const ImageLimits& limits = {});
     static ImageFormat detectFormat(const Bytes& data);
     // The stored size in pixels of PNG or JPEG data, read from its header without decoding;
     // nothing for other formats or a damaged header.

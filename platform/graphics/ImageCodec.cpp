@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -241,59 +242,92 @@ Image ImageCodec::decodePng(const Bytes& data, double scale, Error* error, const
     return bitmap ? Image::fromBitmap(std::move(bitmap), scale) : Image{};
 }
 
-Image ImageCodec::decodeHeif(const Bytes& data, double scale, Error* error, const ImageLimits& limits) {
+namespace {
+
+// One picture's pixels as libheif decodes them, in the layout asked for.
+struct HeifPlane {
+    const uint8_t* pixels = nullptr;
+    int stride = 0;
+    int width = 0;
+    int height = 0;
+};
+
+// Decodes the primary image of `data` as interleaved `chroma` and hands its plane to `use`
+// while the decoding lives; false with the error set when it cannot.
+bool withHeifPlane(const Bytes& data, const ImageLimits& limits, heif_chroma chroma, Error* error,
+                   const std::function<void(const HeifPlane&)>& use) {
     std::string unavailable;
     const HeifLibrary* heif = HeifLibrary::load(&unavailable);
     if (!heif) {
-        setError(error, Image::ErrorUnknownFormat, "no HEIF decoder here: " + unavailable);
-        return {};
+        ImageCodec::setError(error, Image::ErrorUnknownFormat, "no HEIF decoder here: " + unavailable);
+        return false;
     }
     heif_context* context = heif->contextAlloc();
     heif->setMaximumImageSizeLimit(context, static_cast<int>(kCairoMaxDimension));
     heif_image_handle* handle = nullptr;
     heif_image* decoded = nullptr;
-    std::shared_ptr<Image::Bitmap> bitmap;
     Image::ErrorCode code = Image::ErrorCorrupt;
     std::string message = "HEIF data is damaged";
+    bool used = false;
 
     heif_error status = heif->readFromMemoryWithoutCopy(context, data.data(), data.size(), nullptr);
     if (status.code == heif_error_Ok) status = heif->getPrimaryImageHandle(context, &handle);
     if (status.code == heif_error_Ok) {
         int w = heif->handleWidth(handle);
         int h = heif->handleHeight(handle);
-        if (w <= 0 || h <= 0 || !withinLimits(static_cast<uint64_t>(w), static_cast<uint64_t>(h), limits)) {
+        if (w <= 0 || h <= 0 || !ImageCodec::withinLimits(static_cast<uint64_t>(w), static_cast<uint64_t>(h), limits)) {
             code = Image::ErrorTooLarge;
             message = "HEIF dimensions exceed the limit";
         } else {
-            status = heif->decodeImage(handle, &decoded, heif_colorspace_RGB, heif_chroma_interleaved_RGBA, nullptr);
+            status = heif->decodeImage(handle, &decoded, heif_colorspace_RGB, chroma, nullptr);
         }
     }
     if (decoded && status.code == heif_error_Ok) {
-        int stride = 0;
-        const uint8_t* rgba = heif->planeReadonly(decoded, heif_channel_interleaved, &stride);
-        int w = heif->imageWidth(decoded, heif_channel_interleaved);
-        int h = heif->imageHeight(decoded, heif_channel_interleaved);
-        if (rgba && w > 0 && h > 0) {
-            bitmap = Image::Bitmap::allocateUncleared(w, h);
-            for (int y = 0; y < h; ++y)
-                for (int x = 0; x < w; ++x) {
-                    const uint8_t* p = rgba + static_cast<size_t>(y) * static_cast<size_t>(stride) + static_cast<size_t>(x) * 4;
-                    bitmap->setRgba(x, y, p[0], p[1], p[2], p[3]);
-                }
+        HeifPlane plane;
+        plane.pixels = heif->planeReadonly(decoded, heif_channel_interleaved, &plane.stride);
+        plane.width = heif->imageWidth(decoded, heif_channel_interleaved);
+        plane.height = heif->imageHeight(decoded, heif_channel_interleaved);
+        if (plane.pixels && plane.width > 0 && plane.height > 0) {
+            use(plane);
+            used = true;
         }
     }
     if (decoded) heif->imageRelease(decoded);
     if (handle) heif->handleRelease(handle);
     heif->contextFree(context);
-    if (!bitmap) {
-        setError(error, code, message);
-        return {};
-    }
-    // libheif has already applied the file's rotation and mirroring.
-    return Image::fromBitmap(std::move(bitmap), scale);
+    if (!used) ImageCodec::setError(error, code, message);
+    return used;
 }
 
-Bytes ImageCodec::encodeJpeg(const Image::Bitmap& bitmap, double quality) {
+}  // namespace
+
+Image ImageCodec::decodeHeif(const Bytes& data, double scale, Error* error, const ImageLimits& limits) {
+    std::shared_ptr<Image::Bitmap> bitmap;
+    const bool decoded = withHeifPlane(data, limits, heif_chroma_interleaved_RGBA, error, [&bitmap](const HeifPlane& plane) {
+        bitmap = Image::Bitmap::allocateUncleared(plane.width, plane.height);
+        for (int y = 0; y < plane.height; ++y)
+            for (int x = 0; x < plane.width; ++x) {
+                const uint8_t* p = plane.pixels + static_cast<size_t>(y) * static_cast<size_t>(plane.stride) + static_cast<size_t>(x) * 4;
+                bitmap->setRgba(x, y, p[0], p[1], p[2], p[3]);
+            }
+    });
+    // libheif has already applied the file's rotation and mirroring.
+    return decoded ? Image::fromBitmap(std::move(bitmap), scale) : Image{};
+}
+
+Bytes ImageCodec::heifToJpeg(const Bytes& data, double quality, const ImageLimits& limits, Error* error) {
+    Bytes jpeg;
+    (void)withHeifPlane(data, limits, heif_chroma_interleaved_RGB, error, [&jpeg, quality](const HeifPlane& plane) {
+        jpeg = encodeJpegRows(plane.width, plane.height, 3, JCS_RGB, quality, [&plane](int y) {
+            return plane.pixels + static_cast<size_t>(y) * static_cast<size_t>(plane.stride);
+        });
+    });
+    if (jpeg.empty() && error && error->code == 0) setError(error, Image::ErrorCorrupt, "HEIF picture could not be written as JPEG");
+    return jpeg;
+}
+
+Bytes ImageCodec::encodeJpegRows(int width, int height, int components, int colorSpace, double quality,
+                                 const std::function<const uint8_t*(int)>& rowAt) {
     jpeg_compress_struct cinfo{};
     jpeg_error_mgr err{};
     installJpegErrors(err);
@@ -304,16 +338,16 @@ Bytes ImageCodec::encodeJpeg(const Image::Bitmap& bitmap, double quality) {
     try {
         jpeg_create_compress(&cinfo);
         jpeg_mem_dest(&cinfo, &buffer, &size);
-        cinfo.image_width = static_cast<JDIMENSION>(bitmap.width);
-        cinfo.image_height = static_cast<JDIMENSION>(bitmap.height);
-        cinfo.input_components = 4;
-        cinfo.in_color_space = kJpegXrgbSpace;
+        cinfo.image_width = static_cast<JDIMENSION>(width);
+        cinfo.image_height = static_cast<JDIMENSION>(height);
+        cinfo.input_components = components;
+        cinfo.in_color_space = static_cast<J_COLOR_SPACE>(colorSpace);
         jpeg_set_defaults(&cinfo);
         int percent = static_cast<int>(std::lround(std::clamp(quality, 0.0, 1.0) * 100));
         jpeg_set_quality(&cinfo, std::max(percent, 1), TRUE);
         jpeg_start_compress(&cinfo, TRUE);
         while (cinfo.next_scanline < cinfo.image_height) {
-            auto* row = const_cast<JSAMPROW>(bitmap.pixels.data() + size_t{cinfo.next_scanline} * static_cast<size_t>(bitmap.stride));
+            auto* row = const_cast<JSAMPROW>(rowAt(static_cast<int>(cinfo.next_scanline)));
             jpeg_write_scanlines(&cinfo, &row, 1);
         }
         jpeg_finish_compress(&cinfo);
@@ -324,6 +358,12 @@ Bytes ImageCodec::encodeJpeg(const Image::Bitmap& bitmap, double quality) {
     jpeg_destroy_compress(&cinfo);
     std::free(buffer);
     return out;
+}
+
+Bytes ImageCodec::encodeJpeg(const Image::Bitmap& bitmap, double quality) {
+    return encodeJpegRows(bitmap.width, bitmap.height, 4, kJpegXrgbSpace, quality, [&bitmap](int y) {
+        return bitmap.pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(bitmap.stride);
+    });
 }
 
 Bytes ImageCodec::encodePng(const Image::Bitmap& bitmap) {

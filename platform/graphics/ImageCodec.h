@@ -5,6 +5,7 @@
 
 #include "platform/graphics/Image.h"
 
+#include <functional>
 #include <optional>
 
 namespace pf {
@@ -22,6 +23,14 @@ public:
 
     // Encode the stored bitmap as it is (callers normalise first). Empty on failure.
     static Bytes encodeJpeg(const Image::Bitmap& bitmap, double quality);
+    // JPEG of rows handed out one at a time (`components` bytes a pixel in libjpeg's
+    // `colorSpace`); empty when libjpeg refuses.
+    static Bytes encodeJpegRows(int width, int height, int components, int colorSpace, double quality,
+                                const std::function<const uint8_t*(int)>& rowAt);
+    // A HEIF picture written as JPEG straight from the decoder's RGB rows, without a bitmap of
+    // the screen's format in between (its alpha, if any, is dropped as JPEG has none); empty
+    // with the error set when it cannot be decoded.
+    static Bytes heifToJpeg(const Bytes& data, double quality, const ImageLimits& limits, Error* error);
     static Bytes encodePng(const Image::Bitmap& bitmap);
 
     // The stored size read from the header alone (PNG, JPEG); nothing for other or damaged data.

@@ -144,6 +144,31 @@ TEST(Image, HeifDecodesWhatLibheifEncodes) {
     EXPECT_TRUE(near(decoded.pixelAt(30, 20), 20, 200, 40, 16));
 }
 
+TEST(Image, HeifBecomesJpegStraightFromTheDecoder) {
+    const auto encoded = qvtest::encodeHeif(64, 48, 20, 200, 40);
+    if (!encoded) GTEST_SKIP() << "this libheif has no HEVC encoder, so no HEIF fixture can be made";
+    pf::Error error;
+    const pf::Bytes jpeg = Image::jpegFromHeif(*encoded, 0.9, &error);
+    ASSERT_FALSE(jpeg.empty()) << error.message;
+    const Image back = Image::decode(jpeg);
+    ASSERT_FALSE(back.isNull());
+    EXPECT_EQ(back.size(), (pf::Size{64, 48}));
+    EXPECT_TRUE(near(back.pixelAt(30, 20), 20, 200, 40, 16)) << "the colours as the decoder gave them";
+
+    pf::Error refused;
+    EXPECT_TRUE(Image::jpegFromHeif(back.jpegData(0.9), 0.9, &refused).empty()) << "a JPEG is no HEIF";
+    EXPECT_EQ(refused.code, Image::ErrorUnknownFormat);
+    pf::Bytes damaged(encoded->begin(), encoded->begin() + static_cast<long>(encoded->size() / 2));
+    pf::Error broken;
+    EXPECT_TRUE(Image::jpegFromHeif(damaged, 0.9, &broken).empty());
+    EXPECT_NE(broken.code, 0);
+    pf::ImageLimits small;
+    small.maxPixels = 100;
+    pf::Error tooLarge;
+    EXPECT_TRUE(Image::jpegFromHeif(*encoded, 0.9, &tooLarge, small).empty());
+    EXPECT_EQ(tooLarge.code, Image::ErrorTooLarge);
+}
+
 TEST(Image, BadInputGivesAnErrorNotACrash) {
     pf::Bytes png = cornerImage().pngData();
     pf::Bytes jpeg = solidImage(16, 16, pf::Color::white()).jpegData(0.8);
