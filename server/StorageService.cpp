@@ -134,6 +134,9 @@ void StorageService::handle(const HttpRequest& request, HttpResponse& response) 
 
 void StorageService::answerChat(const HttpRequest& alias, const WirePaths& paths, HttpResponse& response) {
     const std::string path = alias.decodedPath();
+    if (alias.method == "DELETE" && !mayDeletePost(path, paths)) {
+        return ErrorAnswers::refuse(response, 403, "AccessDenied", "The post belongs to another user");
+    }
     if (alias.method != "GET") return operations_.handle(alias, paths, response);
     if (!wire::hasRoot(path, "/SHAREFOLDER")) return read(alias, paths, response);
     // A room's listing: the posts in it carry the keys of the "/CHATPLAIN" family.
@@ -152,6 +155,13 @@ void StorageService::answerChat(const HttpRequest& alias, const WirePaths& paths
     }
     response.setBody(XmlAnswers::listing(context_.config.xmlNamespace, target.object->name, records),
                      XmlAnswers::kContentType);
+}
+
+bool StorageService::mayDeletePost(const std::string& path, const WirePaths& paths) const {
+    // Only its owner deletes a post; anything else is answered as the shared folders answer it.
+    const WireTarget target = paths.resolve(path);
+    if (!target.object || target.object->folder) return true;
+    return target.object->owner == paths.caller().user.id;
 }
 
 std::string StorageService::storageText(ServiceContext& context, const AccountDirectory::Caller& caller) {

@@ -26,6 +26,7 @@ public:
 private:
     // A request of the chat families under the shared folders' names (ChatAreas).
     void answerChat(const HttpRequest& alias, const WirePaths& paths, HttpResponse& response);
+    [[nodiscard]] bool mayDeletePost(const std::string& path, const WirePaths& paths) const;
     void read(const HttpRequest& request, const WirePaths& paths, HttpResponse& response);
     void listing(const std::string& path, const WirePaths& paths, HttpResponse& response);
     void objectLookup(const std::string& path, const WirePaths& paths, HttpResponse& response);

@@ -165,6 +165,26 @@ TEST_F(ChatListScreenTest, OwnPostDeletedAndKeptUntilTheNextReload) {
     EXPECT_TRUE(screen->dataArray().empty());
 }
 
+TEST_F(ChatListScreenTest, AnotherUsersPostRefusedByTheServerAndKept) {
+    auto screen = openList();
+    const std::string month = monthFolderOf(*screen);
+    post(month, "bob", "Not yours");
+    screen->syncTable();
+    pf::Button menu;
+    menu.setTag(QVChatListCell::kButtonTagBase);
+    screen->optionOpenMenu(menu);
+    tap(pf::localized("button_cancel_japanese"));
+    ASSERT_TRUE(screen->currentFile());
+
+    server->recorder().clear();
+    screen->doContentDeleteAction();
+    ASSERT_EQ(targets().size(), 1u);
+    EXPECT_EQ(targets()[0].rfind("DELETE /CHATPLAIN/Team/.CHAT./", 0), 0u);
+    EXPECT_NE(visibleAlertTitle(), "(none)") << "the facade's alert";
+    screen->syncTable2();
+    EXPECT_EQ(screen->dataArray().size(), 1u) << "still on the server";
+}
+
 TEST_F(ChatListScreenTest, AttachmentOpensOnlyShareFolderPaths) {
     auto screen = openList();
     const std::string month = monthFolderOf(*screen);
