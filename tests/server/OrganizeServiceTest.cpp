@@ -12,13 +12,13 @@ namespace qvserver::testing {
 
 namespace {
 
-constexpr const char* kCredential = "00112233445566778899aabbccddeeff00112233";
+constexpr const char* kDepartmentListCredential = "00112233445566778899aabbccddeeff00112233";
 
 std::string organizeConfig() {
     return std::string(R"({
       "applicationCredential": "0123456789abcdef01234",
       "passwordChangeIV": "0123456789ABCDEF",
-      "departmentListCredential": ")") + kCredential + R"(",
+      "departmentListCredential": ")") + kDepartmentListCredential + R"(",
       "companies": [{
         "code": "acme", "id": "K100",
         "users": [
@@ -46,7 +46,7 @@ protected:
         team = WirePaths::shareRootOf(server->store(), company.id, company.shareFolders.front()).id;
     }
     httplib::Result ask(const std::string& path, const httplib::Headers& headers) { return client().Get(path, headers); }
-    static httplib::Headers good() { return {{"Authorization", kCredential}, {"Organize-Type", "SVACE-YXXDVL"}}; }
+    static httplib::Headers good() { return {{"Authorization", kDepartmentListCredential}, {"Organize-Type", "SVACE-YXXDVL"}}; }
 
     std::string team;
 };
@@ -79,7 +79,7 @@ TEST_F(OrganizeServiceTest, TheCredentialTheHeaderAndTheNamesDecide) {
          {{"Authorization", "ffffffffffffffffffffffffffffffffffffffff"}, {"Organize-Type", "SVACE-YXXDVL"}}, 401,
          "InvalidApplication"},
         {"no credential", base + "K100/" + team, {{"Organize-Type", "SVACE-YXXDVL"}}, 401, "InvalidApplication"},
-        {"no type header", base + "K100/" + team, {{"Authorization", kCredential}}, 400, "InvalidArgument"},
+        {"no type header", base + "K100/" + team, {{"Authorization", kDepartmentListCredential}}, 400, "InvalidArgument"},
         {"unknown company", base + "K999/" + team, good(), 404, "NoSuchKey"},
         {"unknown folder", base + "K100/F404", good(), 404, "NoSuchKey"},
         {"a path too deep", base + "K100/" + team + "/x", good(), 404, "NoSuchKey"},
