@@ -1,23 +1,28 @@
 // The organisation service's department users: any answer gives users or none, never a crash,
 // and never more users than the reader keeps. An input that begins with '#' stands for its
-// remainder written 100,000 times inside a namespaced root (an answer far past the limits).
+// remainder written up to 100,000 times inside a namespaced root (an answer far past the
+// limits), the whole kept under 16 MiB so that the run stays within the fuzzer's memory.
 
 #include "CloudServiceSDK/CloudService/StorageServiceConfig.h"
 #include "fuzz/FuzzInput.h"
 #include "storage/CompanionInfo.h"
 #include "storage/DepartmentUsers.h"
 
+#include <algorithm>
 #include <string>
 
 namespace {
 
 constexpr size_t kRepeats = 100000;
+constexpr size_t kMaxAmplified = 16u << 20;
 
 std::string answerOf(const std::string& input, const std::string& ns) {
     if (input.empty() || input.front() != '#') return input;
+    const size_t part = std::max<size_t>(input.size() - 1, 1);
+    const size_t repeats = std::min(kRepeats, kMaxAmplified / part);
     std::string body = "<OrganizeResult xmlns=\"" + ns + "\">";
-    body.reserve(body.size() + (input.size() - 1) * kRepeats + 20);
-    for (size_t i = 0; i < kRepeats; ++i) body.append(input, 1, std::string::npos);
+    body.reserve(body.size() + part * repeats + 20);
+    for (size_t i = 0; i < repeats; ++i) body.append(input, 1, std::string::npos);
     return body + "</OrganizeResult>";
 }
 
