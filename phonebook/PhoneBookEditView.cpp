@@ -12,6 +12,7 @@
 #include "config/CommonAppConfig.h"
 #include "config/KanaIndex.h"
 #include "config/TextLengthLimit.h"
+#include "phonebook/FormCaption.h"
 #include "phonebook/CardPhoto.h"
 #include "phonebook/ChgAuthOver.h"
 #include "phonebook/CustomPhoneBookTextView.h"
@@ -119,15 +120,6 @@ std::shared_ptr<pf::Button> photoButton(const std::string& image, double left) {
     button->setImage(pf::Image::named(image), pf::ControlStateSelected);
     button->setAccessibilityLabel(image);
     return button;
-}
-
-std::shared_ptr<pf::Label> caption(const std::string& text, double left, double top) {
-    auto label = std::make_shared<pf::Label>(pf::Rect(left, top, CommonAppConfig::getScreenWidth() - 20, 20));
-    label->setFont(pf::Font::systemFont(14));
-    label->setTextColor(pf::Color::black());
-    label->setBackgroundColor(pf::Color::clear());
-    label->setText(text);
-    return label;
 }
 
 }  // namespace
@@ -304,7 +296,7 @@ double PhoneBookEditView::buildRows(double top) {
     labels_.clear();
     for (size_t index = 0; index < kRowCount; ++index) {
         const Row& row = rows()[index];
-        auto label = caption(pf::localized(std::string(row.label)), 5, top);
+        auto label = formCaption(pf::localized(std::string(row.label)), 5, top);
         backView_->addSubview(label);
         labels_.push_back(label);
         const pf::Rect frame(5, top + 25, width, kFieldHeight);
@@ -348,7 +340,7 @@ double PhoneBookEditView::buildRows(double top) {
 double PhoneBookEditView::buildGroupRow(double top) {
     const auto config = commonAppDelegate::config();
     if (config && !config->hasGroup) return top;
-    groupLabel_ = caption(pf::localized("word_group"), 5, top);
+    groupLabel_ = formCaption(pf::localized("word_group"), 5, top);
     backView_->addSubview(groupLabel_);
     const auto lists = editorLists();
     const auto group = lists ? lists->getPhoneGroupByIndex(textOr(phoneInfo_->groupIndex)) : nullptr;
@@ -367,7 +359,7 @@ double PhoneBookEditView::buildGroupRow(double top) {
 }
 
 void PhoneBookEditView::buildShareRange(double top) {
-    authLabel_ = caption("", 5, top);
+    authLabel_ = formCaption("", 5, top);
     authLabel_->setAdjustsFontSizeToFitWidth(true);
     backView_->addSubview(authLabel_);
     segControl_ = std::make_shared<QVSegmentedControl>(std::vector<std::string>{
@@ -387,7 +379,7 @@ void PhoneBookEditView::buildShareRange(double top) {
     segControl_->setBackgroundColor(QVCommon::dynamicWhiteColor());
     segControl_->setFrame(pf::Rect(5, top + 20, CommonAppConfig::getScreenWidth() - 21, 35));
     backView_->addSubview(segControl_);
-    permissionLabel_ = caption(pf::localized("word_other_user_allow"), 5, top + 85);
+    permissionLabel_ = formCaption(pf::localized("word_other_user_allow"), 5, top + 85);
     permissionLabel_->setFrame(pf::Rect(5, top + 85, 200, 25));
     backView_->addSubview(permissionLabel_);
     permissionBtn_ = std::make_shared<pf::Switch>(pf::Rect(5, top + 110, 50, 40));

@@ -10,6 +10,7 @@
 #include "config/CalendarDataManager.h"
 #include "config/CommonAppConfig.h"
 #include "config/TextLengthLimit.h"
+#include "phonebook/FormCaption.h"
 #include "phonebook/ChgAuthOver.h"
 #include "phonebook/PhoneBookResultAlerts.h"
 #include "storage/CalendarLogDirectoryInfo.h"
@@ -41,15 +42,6 @@ std::shared_ptr<CalendarDataManager> groupHub() { return commonAppDelegate::calD
 std::shared_ptr<HubListCaches> groupEditorLists() {
     const auto hub = groupHub();
     return hub ? hub->listCaches : nullptr;
-}
-
-std::shared_ptr<pf::Label> formLabel(const std::string& text, double left, double top) {
-    auto label = std::make_shared<pf::Label>(pf::Rect(left, top, CommonAppConfig::getScreenWidth() - 20, 20));
-    label->setFont(pf::Font::systemFont(14));
-    label->setTextColor(pf::Color::black());
-    label->setBackgroundColor(pf::Color::clear());
-    label->setText(text);
-    return label;
 }
 
 }  // namespace
@@ -101,13 +93,13 @@ void PhoneGroupEditView::buildForm() {
     backView_->addSubview(backBtn_);
 
     const PhoneGroupItem& group = *phoneGroupInfo_;
-    backView_->addSubview(formLabel(pf::localized("word_group_name"), 5, 15));
+    backView_->addSubview(formCaption(pf::localized("word_group_name"), 5, 15));
     groupNameTextField_ = createTextField(pf::localized("message_please_group_name"), group.groupName.value_or(""), 5, 40);
     groupNameTextField_->setAccessibilityLabel("word_group_name");
-    backView_->addSubview(formLabel(pf::localized("button_commit"), 5, 100));
+    backView_->addSubview(formCaption(pf::localized("button_commit"), 5, 100));
     memoTextField_ = createTextField(pf::localized("message_please_input_comment"), group.groupDetail.value_or(""), 5, 125);
     memoTextField_->setAccessibilityLabel("button_commit");
-    authLabel_ = formLabel("", 5, 185);
+    authLabel_ = formCaption("", 5, 185);
     authLabel_->setAdjustsFontSizeToFitWidth(true);
     backView_->addSubview(authLabel_);
 
@@ -125,7 +117,7 @@ void PhoneGroupEditView::buildForm() {
     });
     backView_->addSubview(segControl_);
 
-    lbl_ = formLabel(pf::localized("word_other_user_allow"), 5, 255);
+    lbl_ = formCaption(pf::localized("word_other_user_allow"), 5, 255);
     lbl_->setFrame(pf::Rect(5, 255, 200, 25));
     backView_->addSubview(lbl_);
     permissionBtn_ = std::make_shared<pf::Switch>(pf::Rect(5, 280, 50, 40));
