@@ -1,0 +1,7 @@
+#include "chat/AllChatListViewController.h"
+
+namespace qv {
+
+AllChatListViewController::AllChatListViewController() = default;
+
+}  // namespace qv
