@@ -190,12 +190,9 @@ void BM_PhotoSaving20Of4000x3000AgainstLibjpegTurboAndExiv2(benchmark::State& st
                       stampedAsSaved(*handedOver.back()->inputParameter->memoryData, picture, position, comment) &&
                       stampedAsSaved(anchorPhoto, picture, position, comment);
     qv::StorageServiceLogic::setCommandRunner({});
-    if (!done) {
-        state.SkipWithError("a photo was not made, stamped or handed over");
-        return;
-    }
-    report(state, "20 photos of 4000 x 3000 saved to the queue hand-over",
-           "a bitmap copy, libjpeg-turbo at 0.8 and exiv2's GPS and comment", figures, 1.25);
+    reportOrSkip(state, done, "a photo was not made, stamped or handed over",
+                 "20 photos of 4000 x 3000 saved to the queue hand-over",
+                 "a bitmap copy, libjpeg-turbo at 0.8 and exiv2's GPS and comment", figures, 1.25);
 }
 BENCHMARK(BM_PhotoSaving20Of4000x3000AgainstLibjpegTurboAndExiv2)
     ->Unit(benchmark::kMillisecond)
@@ -381,14 +378,13 @@ void BM_PhotoUploads30Of3MBAgainstCurl(benchmark::State& state) {
     const auto anchor = [&] { return curlRound(curl, base, requests, paths, photos, writes, ++round); };
     qvbench::RoundFigures figures;
     done = done && !requests.empty() && timeBoth(state, client, anchor, figures);
-    if (!done) {
-        state.SkipWithError("a photo was not queued or not sent");
-        return;
+    if (done) {
+        std::fprintf(stderr, "%zu photos of %zu bytes: %zu requests a round\n", photos.size(), photos.front().size(),
+                     requests.size());
     }
-    std::fprintf(stderr, "%zu photos of %zu bytes: %zu requests a round\n", photos.size(), photos.front().size(),
-                 requests.size());
-    report(state, "thirty 3 MB photos queued by the album and sent by the batch worker",
-           "curl with the queue's writes", figures, qvbench::Goal::atLeast(0.8));
+    reportOrSkip(state, done, "a photo was not queued or not sent",
+                 "thirty 3 MB photos queued by the album and sent by the batch worker", "curl with the queue's writes",
+                 figures, qvbench::Goal::atLeast(0.8));
 }
 BENCHMARK(BM_PhotoUploads30Of3MBAgainstCurl)
     ->Unit(benchmark::kMillisecond)

@@ -95,11 +95,9 @@ void BM_Notes50Pages200ShapesAgainstLibxml2(benchmark::State& state) {
         return length > 0;
     };
     qvbench::RoundFigures figures;
-    if (!timeBoth(state, client, anchor, figures)) {
-        state.SkipWithError("the notes were not written and read back whole");
-        return;
-    }
-    report(state, "notes of 50 pages of 200 shapes, written and read", "libxml2 parse and serialise", figures, 2);
+    const bool done = timeBoth(state, client, anchor, figures);
+    reportOrSkip(state, done, "the notes were not written and read back whole",
+                 "notes of 50 pages of 200 shapes, written and read", "libxml2 parse and serialise", figures, 2);
 }
 BENCHMARK(BM_Notes50Pages200ShapesAgainstLibxml2)->Unit(benchmark::kMillisecond)->Iterations(qvbench::kRounds)->UseRealTime();
 
@@ -177,11 +175,8 @@ void BM_Redraw1000ShapesAgainstCairo(benchmark::State& state) {
     const bool done = timeBoth(state, client, anchor, figures);
     cairo_destroy(cr);
     cairo_surface_destroy(surface);
-    if (!done) {
-        state.SkipWithError("the page of shapes was not drawn");
-        return;
-    }
-    report(state, "a page of 1,000 shapes redrawn", "Cairo strokes", figures, 1.5);
+    reportOrSkip(state, done, "the page of shapes was not drawn",
+                 "a page of 1,000 shapes redrawn", "Cairo strokes", figures, 1.5);
 }
 BENCHMARK(BM_Redraw1000ShapesAgainstCairo)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
 

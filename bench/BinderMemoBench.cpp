@@ -221,11 +221,9 @@ void BM_BinderMemoSaveAndListAgainstCurl(benchmark::State& state) {
     };
     qvbench::RoundFigures figures;
     const auto prepare = [&] { removeBinder(facade, binder); };
-    if (!qvbench::timeBothAfter(state, prepare, client, prepare, anchor, figures)) {
-        state.SkipWithError(("a side failed: " + failure).c_str());
-        return;
-    }
-    qvbench::report(state, "binder: 500 memos saved and listed / curl", "curl", figures, 1.5);
+    const bool done = qvbench::timeBothAfter(state, prepare, client, prepare, anchor, figures);
+    qvbench::reportOrSkip(state, done, ("a side failed: " + failure).c_str(),
+                          "binder: 500 memos saved and listed / curl", "curl", figures, 1.5);
 }
 BENCHMARK(BM_BinderMemoSaveAndListAgainstCurl)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
@@ -283,10 +281,8 @@ void BM_BinderDeleteWalkAgainstCurl(benchmark::State& state) {
         return requests.size() == 27 + 267 && replay.run(requests, last);
     };
     qvbench::RoundFigures figures;
-    if (!qvbench::timeBothAfter(state, fill, client, fill, anchor, figures)) {
-        state.SkipWithError("a side failed");
-        return;
-    }
-    qvbench::report(state, "binder delete walk 2 x 12 x 10 / curl", "curl", figures, 1.3);
+    const bool done = qvbench::timeBothAfter(state, fill, client, fill, anchor, figures);
+    qvbench::reportOrSkip(state, done, "a side failed",
+                          "binder delete walk 2 x 12 x 10 / curl", "curl", figures, 1.3);
 }
 BENCHMARK(BM_BinderDeleteWalkAgainstCurl)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();

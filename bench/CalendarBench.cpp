@@ -308,13 +308,10 @@ void BM_CalendarYearOfMonthChangesAgainstCurlAndLibxml2(benchmark::State& state)
     };
     qvbench::RoundFigures figures;
     done = done && timeBoth(state, client, anchor, figures);
-    if (!done) {
-        state.SkipWithError("a month's marks, events or log did not load");
-        return;
-    }
-    std::fprintf(stderr, "a year of month changes: %zu requests a round\n", requests.size());
-    report(state, "a year of month changes (marks, events, log, 42 cells)",
-           "curl with libxml2's tree and XPath", figures, 1.3);
+    if (done) std::fprintf(stderr, "a year of month changes: %zu requests a round\n", requests.size());
+    reportOrSkip(state, done, "a month's marks, events or log did not load",
+                 "a year of month changes (marks, events, log, 42 cells)", "curl with libxml2's tree and XPath", figures,
+                 1.3);
 }
 // Twice the least number of rounds: a round is short (about 0.15 s for both sides), and on a
 // shared machine its 72 requests' thread hand-offs make single rounds swing widely.
@@ -428,12 +425,9 @@ void BM_CalendarMonthGridToPngAgainstCairo(benchmark::State& state) {
     for (const auto& cell : placed) {
         for (const auto& picture : cell.pictures) cairo_surface_destroy(picture.surface);
     }
-    if (!done) {
-        state.SkipWithError("the month grid was not drawn or written");
-        return;
-    }
-    report(state, "the month grid (42 cells, 10 marked) drawn to PNG", "Cairo painting the same pictures", figures,
-           1.5);
+    reportOrSkip(state, done, "the month grid was not drawn or written",
+                 "the month grid (42 cells, 10 marked) drawn to PNG", "Cairo painting the same pictures", figures,
+                 1.5);
 }
 BENCHMARK(BM_CalendarMonthGridToPngAgainstCairo)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
 

@@ -100,12 +100,10 @@ void BM_CallHistory10000AgainstLibxml2IcuSort(benchmark::State& state) {
         return true;
     };
     qvbench::RoundFigures figures;
-    if (!timeBoth(state, client, anchor, figures) || clientCalls != anchorCalls || clientCalls == 0) {
-        state.SkipWithError("the call history was not read");
-        return;
-    }
-    report(state, "call history of 10,000 entries read and sorted newest first",
-           "libxml2 parse and visit, ICU SimpleDateFormat and std::stable_sort", figures, 1.5);
+    const bool done = timeBoth(state, client, anchor, figures) && clientCalls == anchorCalls && clientCalls != 0;
+    reportOrSkip(state, done, "the call history was not read",
+                 "call history of 10,000 entries read and sorted newest first",
+                 "libxml2 parse and visit, ICU SimpleDateFormat and std::stable_sort", figures, 1.5);
 }
 BENCHMARK(BM_CallHistory10000AgainstLibxml2IcuSort)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 

@@ -145,11 +145,9 @@ void BM_ChatPostBodiesAgainstLibxml2(benchmark::State& state) {
         for (const Post& post : all) done = libxml2RoundTrip(post, nullptr) && done;
         return done;
     };
-    if (!timeBoth(state, client, anchor, figures)) {
-        state.SkipWithError("a body did not read back");
-        return;
-    }
-    report(state, "chat post bodies written and read back", "libxml2 tree, dump and parse", figures, 1.3);
+    const bool done = timeBoth(state, client, anchor, figures);
+    reportOrSkip(state, done, "a body did not read back",
+                 "chat post bodies written and read back", "libxml2 tree, dump and parse", figures, 1.3);
 }
 BENCHMARK(BM_ChatPostBodiesAgainstLibxml2)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
@@ -271,11 +269,8 @@ void BM_ChatMonthLoaderAgainstCurlLibxml2(benchmark::State& state) {
     qvbench::RoundFigures figures;
     done = done && timeBoth(state, loaded, anchor, figures);
     curl_easy_cleanup(unescaper);
-    if (!done) {
-        state.SkipWithError("the month of posts was not loaded whole");
-        return;
-    }
-    report(state, "a month of 2,000 chat posts loaded", "curl, libxml2, curl_easy_unescape and std::sort", figures, 1.5);
+    reportOrSkip(state, done, "the month of posts was not loaded whole",
+                 "a month of 2,000 chat posts loaded", "curl, libxml2, curl_easy_unescape and std::sort", figures, 1.5);
 }
 BENCHMARK(BM_ChatMonthLoaderAgainstCurlLibxml2)->Unit(benchmark::kMillisecond)->Iterations(qvbench::workSize(10, 2))->UseRealTime();
 

@@ -143,11 +143,9 @@ void BM_ZipCodec500EntriesAgainstMinizip(benchmark::State& state) {
         return minizipPack(source, files, archive) && minizipUnpack(archive, out) && unpacked(out);
     };
     qvbench::RoundFigures figures;
-    if (!timeBoth(state, client, anchor, figures)) {
-        state.SkipWithError("the archive was not packed and unpacked whole");
-        return;
-    }
-    report(state, "a 20 MiB folder of 500 files packed and unpacked", "plain minizip loop", figures, 1.2);
+    const bool done = timeBoth(state, client, anchor, figures);
+    reportOrSkip(state, done, "the archive was not packed and unpacked whole",
+                 "a 20 MiB folder of 500 files packed and unpacked", "plain minizip loop", figures, 1.2);
 }
 BENCHMARK(BM_ZipCodec500EntriesAgainstMinizip)->Unit(benchmark::kMillisecond)->Iterations(qvbench::kRounds)->UseRealTime();
 
@@ -185,11 +183,9 @@ void BM_ShiftJisCsv10MiBAgainstIcu(benchmark::State& state) {
         return icuConvert(csv, converted) && converted.size() == expected.size();
     };
     qvbench::RoundFigures figures;
-    if (!timeBoth(state, client, anchor, figures)) {
-        state.SkipWithError("the CSV was not turned into UTF-8");
-        return;
-    }
-    report(state, "a 10 MiB Shift_JIS CSV turned into UTF-8", "ICU's converter alone", figures, 1.3);
+    const bool done = timeBoth(state, client, anchor, figures);
+    reportOrSkip(state, done, "the CSV was not turned into UTF-8",
+                 "a 10 MiB Shift_JIS CSV turned into UTF-8", "ICU's converter alone", figures, 1.3);
 }
 BENCHMARK(BM_ShiftJisCsv10MiBAgainstIcu)->Unit(benchmark::kMillisecond)->Iterations(qvbench::kRounds)->UseRealTime();
 

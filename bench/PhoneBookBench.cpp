@@ -104,13 +104,9 @@ void BM_ContactBodies5000AgainstLibxml2(benchmark::State& state) {
         return bytes > 0;
     };
     qvbench::RoundFigures figures;
-    const bool done = timeBoth(state, client, anchor, figures);
-    if (!done || trees.empty() || trees.front().size() != 35) {
-        state.SkipWithError("the contacts were not written");
-        return;
-    }
-    report(state, "5,000 contacts written as request bodies", "libxml2 building and dumping the same trees",
-           figures, 1.5);
+    const bool done = timeBoth(state, client, anchor, figures) && !trees.empty() && trees.front().size() == 35;
+    reportOrSkip(state, done, "the contacts were not written", "5,000 contacts written as request bodies",
+                 "libxml2 building and dumping the same trees", figures, 1.5);
 }
 BENCHMARK(BM_ContactBodies5000AgainstLibxml2)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
@@ -194,12 +190,10 @@ void BM_CallMethodFile200AgainstLibplist(benchmark::State& state) {
         return true;
     };
     qvbench::RoundFigures figures;
-    if (!timeBoth(state, client, anchor, figures)) {
-        state.SkipWithError("the call-method file was not saved and loaded");
-        return;
-    }
-    report(state, "the call-method file of 10 methods saved and loaded 200 times",
-           "libplist tree, plist_to_bin, the same write, plist_from_bin", figures, 1.3);
+    const bool done = timeBoth(state, client, anchor, figures);
+    reportOrSkip(state, done, "the call-method file was not saved and loaded",
+                 "the call-method file of 10 methods saved and loaded 200 times",
+                 "libplist tree, plist_to_bin, the same write, plist_from_bin", figures, 1.3);
 }
 BENCHMARK(BM_CallMethodFile200AgainstLibplist)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 

@@ -158,11 +158,9 @@ void BM_CardPhotoAgainstJpegCairoBase64(benchmark::State& state) {
         return anchorLength > 0;
     };
     qvbench::RoundFigures figures;
-    if (!timeBoth(state, client, anchor, figures)) {
-        state.SkipWithError("the card photo was not made");
-        return;
-    }
-    report(state, "card photo of a 4,000 x 3,000 JPEG", "libjpeg-turbo, Cairo and a Base64 loop", figures, 1.25);
+    const bool done = timeBoth(state, client, anchor, figures);
+    reportOrSkip(state, done, "the card photo was not made",
+                 "card photo of a 4,000 x 3,000 JPEG", "libjpeg-turbo, Cairo and a Base64 loop", figures, 1.25);
 }
 BENCHMARK(BM_CardPhotoAgainstJpegCairoBase64)->Unit(benchmark::kMillisecond)->Iterations(4)->UseRealTime();
 
@@ -205,12 +203,9 @@ void BM_PhoneBookRows5000AgainstPlainLoop(benchmark::State& state) {
         return true;
     };
     qvbench::RoundFigures figures;
-    if (!timeBoth(state, client, anchor, figures) || clientRows != anchorRows || clientRows == 0) {
-        state.SkipWithError("the rows differ");
-        return;
-    }
-    report(state, "rows of 5,000 contacts for a tab, a group and a search", "a plain loop over the same records",
-           figures, 2.0);
+    const bool done = timeBoth(state, client, anchor, figures) && clientRows == anchorRows && clientRows != 0;
+    reportOrSkip(state, done, "the rows differ", "rows of 5,000 contacts for a tab, a group and a search",
+                 "a plain loop over the same records", figures, 2.0);
 }
 BENCHMARK(BM_PhoneBookRows5000AgainstPlainLoop)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
 

@@ -91,12 +91,9 @@ void BM_GroupList2000AgainstPlainLoop(benchmark::State& state) {
         return true;
     };
     qvbench::RoundFigures figures;
-    if (!timeBoth(state, client, anchor, figures) || clientRows != anchorRows || clientRows == 0) {
-        state.SkipWithError("the rows differ");
-        return;
-    }
-    report(state, "group list of 2,000 groups in 50 departments for the search G1", "a plain loop over the same records",
-           figures, 2.0);
+    const bool done = timeBoth(state, client, anchor, figures) && clientRows == anchorRows && clientRows != 0;
+    reportOrSkip(state, done, "the rows differ", "group list of 2,000 groups in 50 departments for the search G1",
+                 "a plain loop over the same records", figures, 2.0);
 }
 BENCHMARK(BM_GroupList2000AgainstPlainLoop)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
 

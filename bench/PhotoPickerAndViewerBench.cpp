@@ -171,12 +171,9 @@ void BM_PickerExport30ItemsAgainstLibheifAndLibjpegTurbo(benchmark::State& state
     qvbench::RoundFigures figures;
     const bool done = timeBoth(state, client, anchor, figures);
     pf::PhotoLibrary::shared().reset();
-    if (!done) {
-        state.SkipWithError("an item was not exported");
-        return;
-    }
-    report(state, "30 library items exported by the picker (10 HEIC made JPEG)",
-           "a read, libheif, libjpeg-turbo at 90 and fwrite loop", figures, 1.2);
+    reportOrSkip(state, done, "an item was not exported",
+                 "30 library items exported by the picker (10 HEIC made JPEG)",
+                 "a read, libheif, libjpeg-turbo at 90 and fwrite loop", figures, 1.2);
 }
 BENCHMARK(BM_PickerExport30ItemsAgainstLibheifAndLibjpegTurbo)
     ->Unit(benchmark::kMillisecond)
@@ -274,12 +271,9 @@ void BM_PhotoViewerPaging40AgainstCurlAndLibjpegTurbo(benchmark::State& state) {
     viewer.reset();
     facade.hub->picArray.clear();
     window.reset();
-    if (!done) {
-        state.SkipWithError("a page showed no picture or a thumbnail failed");
-        return;
-    }
-    report(state, "40 photos paged in the viewer (thumbnail, decode, layout)",
-           "curl with the same header lines and libjpeg-turbo", figures, 1.5);
+    reportOrSkip(state, done, "a page showed no picture or a thumbnail failed",
+                 "40 photos paged in the viewer (thumbnail, decode, layout)",
+                 "curl with the same header lines and libjpeg-turbo", figures, 1.5);
 }
 BENCHMARK(BM_PhotoViewerPaging40AgainstCurlAndLibjpegTurbo)
     ->Unit(benchmark::kMillisecond)

@@ -109,11 +109,8 @@ void BM_Recording10MinutesAgainstLibsndfile(benchmark::State& state) {
     qvbench::RoundFigures figures;
     const bool done = timeBoth(state, client, anchor, figures);
     pf::Microphone::setWavFile(std::nullopt);
-    if (!done) {
-        state.SkipWithError("the recording did not hold every frame");
-        return;
-    }
-    report(state, "10 minutes recorded from a WAV microphone into the CAF", "libsndfile WAV to CAF", figures, 1.2);
+    reportOrSkip(state, done, "the recording did not hold every frame",
+                 "10 minutes recorded from a WAV microphone into the CAF", "libsndfile WAV to CAF", figures, 1.2);
 }
 BENCHMARK(BM_Recording10MinutesAgainstLibsndfile)->Unit(benchmark::kMillisecond)->Iterations(qvbench::kRounds)->UseRealTime();
 
@@ -156,11 +153,9 @@ void BM_Opening200RecordingsAgainstLibsndfile(benchmark::State& state) {
         return near(total);
     };
     qvbench::RoundFigures figures;
-    if (!timeBoth(state, client, anchor, figures)) {
-        state.SkipWithError("a recording did not open with its length");
-        return;
-    }
-    report(state, "200 recordings opened and their lengths read", "libsndfile sf_open", figures, 1.2);
+    const bool done = timeBoth(state, client, anchor, figures);
+    reportOrSkip(state, done, "a recording did not open with its length",
+                 "200 recordings opened and their lengths read", "libsndfile sf_open", figures, 1.2);
 }
 BENCHMARK(BM_Opening200RecordingsAgainstLibsndfile)->Unit(benchmark::kMillisecond)->Iterations(qvbench::kRounds)->UseRealTime();
 

@@ -109,11 +109,9 @@ void BM_PhoneBook5000AgainstLibxml2(benchmark::State& state) {
         return parsed;
     };
     qvbench::RoundFigures figures;
-    if (!timeBoth(state, client, anchor, figures)) {
-        state.SkipWithError("the phone book was not read");
-        return;
-    }
-    report(state, "5,000 contacts read with their kana index and sorted", "libxml2 parse alone", figures, 2.0);
+    const bool done = timeBoth(state, client, anchor, figures);
+    reportOrSkip(state, done, "the phone book was not read",
+                 "5,000 contacts read with their kana index and sorted", "libxml2 parse alone", figures, 2.0);
 }
 BENCHMARK(BM_PhoneBook5000AgainstLibxml2)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
 
@@ -155,12 +153,10 @@ void BM_BriefCaseAddTo2000AgainstKeyedArchiver(benchmark::State& state) {
         return qv::CloudArchive::writeFile(anchorPath, pf::Value(std::move(records)), pf::FileUtil::Durability::durable);
     };
     qvbench::RoundFigures figures;
-    if (!timeBoth(state, client, anchor, figures)) {
-        state.SkipWithError("the briefcase entry was not added and archived");
-        return;
-    }
-    report(state, "one entry added to a briefcase of 2,000 (500 sharing a name), archive written",
-           "keyed archiver writing the list alone", figures, 1.5);
+    const bool done = timeBoth(state, client, anchor, figures);
+    reportOrSkip(state, done, "the briefcase entry was not added and archived",
+                 "one entry added to a briefcase of 2,000 (500 sharing a name), archive written",
+                 "keyed archiver writing the list alone", figures, 1.5);
 }
 BENCHMARK(BM_BriefCaseAddTo2000AgainstKeyedArchiver)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
 
@@ -197,12 +193,10 @@ void BM_OfflineFolder10000AgainstStat(benchmark::State& state) {
         return present == files;
     };
     qvbench::RoundFigures figures;
-    if (!written || !timeBoth(state, client, anchor, figures)) {
-        state.SkipWithError("the offline folder was not listed whole");
-        return;
-    }
-    report(state, "offline folder of 10,000 stored files listed with presence checks", "stat of the 10,000 copies",
-           figures, 2.0);
+    const bool done = written && timeBoth(state, client, anchor, figures);
+    reportOrSkip(state, done, "the offline folder was not listed whole",
+                 "offline folder of 10,000 stored files listed with presence checks", "stat of the 10,000 copies",
+                 figures, 2.0);
 }
 BENCHMARK(BM_OfflineFolder10000AgainstStat)->Unit(benchmark::kMillisecond)->Iterations(qvbench::kRounds)->UseRealTime();
 

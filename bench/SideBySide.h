@@ -73,4 +73,20 @@ inline void report(benchmark::State& state, const char* what, const char* anchor
     report(state, what, anchorName, figures, Goal::atMost(goal));
 }
 
+// The end of a side-by-side benchmark: when its work failed (`done` false), the failure alone and
+// no figures (the program then exits with status 1); else the report.
+inline void reportOrSkip(benchmark::State& state, bool done, const char* failure, const char* what,
+                         const char* anchorName, const RoundFigures& figures, const Goal& goal) {
+    if (!done) {
+        state.SkipWithError(failure);
+        return;
+    }
+    report(state, what, anchorName, figures, goal);
+}
+
+inline void reportOrSkip(benchmark::State& state, bool done, const char* failure, const char* what,
+                         const char* anchorName, const RoundFigures& figures, double goal) {
+    reportOrSkip(state, done, failure, what, anchorName, figures, Goal::atMost(goal));
+}
+
 }  // namespace qvbench

@@ -85,12 +85,9 @@ void BM_SlideList2000AppendedAgainstLibxml2(benchmark::State& state) {
         done = libxml2ParsesAndWrites(twice) && done;
         twiceAnchorSeconds += qvbench::secondsSince(anchorStart);
     }
-    if (!done) {
-        state.SkipWithError("a slide list was not read, grouped, appended and written whole");
-        return;
-    }
-    report(state, "slide list of 2,000 slides read, grouped, appended, written", "libxml2 parse and write",
-           figures, 2);
+    reportOrSkip(state, done, "a slide list was not read, grouped, appended and written whole",
+                 "slide list of 2,000 slides read, grouped, appended, written", "libxml2 parse and write",
+                 figures, 2);
     const double clientSeconds = figures.oursTotal();
     const double anchorSeconds = figures.anchorTotal();
     state.counters["twice_ratio"] = twiceSeconds / clientSeconds;

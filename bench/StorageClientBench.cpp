@@ -472,12 +472,9 @@ void BM_Listing10000EntriesAgainstLibxml2(benchmark::State& state) {
     const bool succeeded = qvbench::timeBoth(
         state, [&] { return clientListing(answer, ns); }, [&] { return qvbench::libxml2StreamingParse(answer); },
         figures);
-    if (!succeeded) {
-        state.SkipWithError("the listing was not read");
-        return;
-    }
-    qvbench::report(state, "listing of 10,000 entries (the client's records freed included)",
-                    "libxml2 streaming parse alone", figures, 1.5);
+    qvbench::reportOrSkip(state, succeeded, "the listing was not read",
+                          "listing of 10,000 entries (the client's records freed included)",
+                          "libxml2 streaming parse alone", figures, 1.5);
 }
 BENCHMARK(BM_Listing10000EntriesAgainstLibxml2)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
 
