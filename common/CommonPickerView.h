@@ -10,6 +10,7 @@
 // Main thread only.
 
 #include "common/CommonPickerViewDelegate.h"
+#include "common/PickerOverlay.h"
 
 #include "platform/ui/PickerViewDataSource.h"
 #include "platform/ui/PickerViewDelegate.h"
@@ -33,7 +34,7 @@ class CommonPickerView : public pf::PickerViewDataSource,
                          public pf::PickerViewDelegate,
                          public std::enable_shared_from_this<CommonPickerView> {
 public:
-    static constexpr double kFadeSeconds = 0.5;
+    static constexpr double kFadeSeconds = PickerOverlay::kFadeSeconds;
     static constexpr double kColumnWidth = 240;
 
     static std::shared_ptr<CommonPickerView> create() { return std::shared_ptr<CommonPickerView>(new CommonPickerView()); }
@@ -51,14 +52,14 @@ public:
     void dateCancelClick();
 
     const std::shared_ptr<pf::Button>& ownerBtn() const { return ownerBtn_; }
-    const std::shared_ptr<pf::View>& pickerBack() const { return pickerBack_; }
-    const std::shared_ptr<pf::View>& transit() const { return transit_; }
-    const std::shared_ptr<pf::View>& titleBack() const { return titleBack_; }
-    const std::shared_ptr<pf::ImageView>& titleIcon() const { return titleIcon_; }
-    const std::shared_ptr<pf::Label>& titleText() const { return titleText_; }
-    const std::shared_ptr<pf::Button>& OKBtn() const { return OKBtn_; }
-    const std::shared_ptr<pf::Button>& CancelBtn() const { return CancelBtn_; }
-    const std::shared_ptr<pf::PickerView>& pickerView() const { return pickerView_; }
+    const std::shared_ptr<pf::View>& pickerBack() const { return overlay_.pickerBack(); }
+    const std::shared_ptr<pf::View>& transit() const { return overlay_.transit(); }
+    const std::shared_ptr<pf::View>& titleBack() const { return overlay_.titleBack(); }
+    const std::shared_ptr<pf::ImageView>& titleIcon() const { return overlay_.titleIcon(); }
+    const std::shared_ptr<pf::Label>& titleText() const { return overlay_.titleText(); }
+    const std::shared_ptr<pf::Button>& OKBtn() const { return overlay_.OKBtn(); }
+    const std::shared_ptr<pf::Button>& CancelBtn() const { return overlay_.CancelBtn(); }
+    const std::shared_ptr<pf::PickerView>& pickerView() const { return overlay_.pickerView(); }
 
     int64_t numberOfComponentsInPickerView(pf::PickerView& picker) override;
     int64_t numberOfRowsInComponent(pf::PickerView& picker, int64_t component) override;
@@ -70,21 +71,14 @@ public:
 
 private:
     CommonPickerView() = default;
-    std::shared_ptr<pf::Button> makeButton(const std::string& titleKey, double x, void (CommonPickerView::*action)());
+    void answer(pf::Button& button, void (CommonPickerView::*action)());
     void fadeOut();
 
     int64_t rowIndex_ = 0;
     std::weak_ptr<CommonPickerViewDelegate> dt_;
     std::vector<std::vector<std::string>> dataArray_;
     std::shared_ptr<pf::Button> ownerBtn_;
-    std::shared_ptr<pf::View> pickerBack_;
-    std::shared_ptr<pf::View> transit_;
-    std::shared_ptr<pf::View> titleBack_;
-    std::shared_ptr<pf::ImageView> titleIcon_;
-    std::shared_ptr<pf::Label> titleText_;
-    std::shared_ptr<pf::Button> OKBtn_;
-    std::shared_ptr<pf::Button> CancelBtn_;
-    std::shared_ptr<pf::PickerView> pickerView_;
+    PickerOverlay overlay_;
 };
 
 }  // namespace qv

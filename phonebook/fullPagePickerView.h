@@ -6,6 +6,7 @@
 // wheel's row in rowIndex, clears the owner button's title and tells the delegate; Cancel only
 // fades out. Between showings the overlay stays in the window at alpha 0. Main thread only.
 
+#include "common/PickerOverlay.h"
 #include "phonebook/FullPagePickerViewDelegate.h"
 
 #include "platform/ui/PickerViewDataSource.h"
@@ -18,8 +19,6 @@
 
 namespace pf {
 class Button;
-class ImageView;
-class Label;
 class PickerView;
 class View;
 }  // namespace pf
@@ -32,7 +31,7 @@ class fullPagePickerView : public pf::PickerViewDataSource,
 public:
     static constexpr std::string_view kShowAnimation = "DatePickBegin";
     static constexpr std::string_view kHideAnimation = "DatePickOver";
-    static constexpr double kFadeSeconds = 0.5;
+    static constexpr double kFadeSeconds = PickerOverlay::kFadeSeconds;
     static constexpr double kPanelHeight = 300;
 
     // loadControl: the overlay built hidden in the application's window; once.
@@ -47,11 +46,11 @@ public:
     void setRowIndex(int64_t row) { rowIndex_ = row; }
     void setDt(std::weak_ptr<FullPagePickerViewDelegate> delegate) { dt_ = std::move(delegate); }
 
-    const std::shared_ptr<pf::View>& pickerBack() const { return pickerBack_; }
-    const std::shared_ptr<pf::View>& titleBack() const { return titleBack_; }
-    const std::shared_ptr<pf::PickerView>& pickerView() const { return pickerView_; }
-    const std::shared_ptr<pf::Button>& OKBtn() const { return OKBtn_; }
-    const std::shared_ptr<pf::Button>& CancelBtn() const { return CancelBtn_; }
+    const std::shared_ptr<pf::View>& pickerBack() const { return overlay_.pickerBack(); }
+    const std::shared_ptr<pf::View>& titleBack() const { return overlay_.titleBack(); }
+    const std::shared_ptr<pf::PickerView>& pickerView() const { return overlay_.pickerView(); }
+    const std::shared_ptr<pf::Button>& OKBtn() const { return overlay_.OKBtn(); }
+    const std::shared_ptr<pf::Button>& CancelBtn() const { return overlay_.CancelBtn(); }
     const std::shared_ptr<pf::Button>& ownerBtn() const { return ownerBtn_; }
 
     int64_t numberOfComponentsInPickerView(pf::PickerView& picker) override;
@@ -63,17 +62,9 @@ public:
 
 private:
     void fadeOut();
-    std::shared_ptr<pf::Button> panelButton(const std::string& key, double x);
 
     std::shared_ptr<pf::Button> ownerBtn_;
-    std::shared_ptr<pf::View> pickerBack_;
-    std::shared_ptr<pf::View> transit_;
-    std::shared_ptr<pf::View> titleBack_;
-    std::shared_ptr<pf::ImageView> titleIcon_;
-    std::shared_ptr<pf::Label> titleText_;
-    std::shared_ptr<pf::Button> OKBtn_;
-    std::shared_ptr<pf::Button> CancelBtn_;
-    std::shared_ptr<pf::PickerView> pickerView_;
+    PickerOverlay overlay_;
     int64_t rowIndex_ = 0;
     std::weak_ptr<FullPagePickerViewDelegate> dt_;
 };
