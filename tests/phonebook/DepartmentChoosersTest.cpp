@@ -22,6 +22,10 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 
+#include "platform/time/DispatchQueue.h"
+
+#include <chrono>
+
 namespace qv {
 namespace {
 
@@ -252,6 +256,10 @@ protected:
     }
     // The calendar's way there: the department list over the picker, then "Team".
     void openTeam(int64_t userType) {
+        openDepartments(userType);
+        tapTeam();
+    }
+    void openDepartments(int64_t userType) {
         root = std::make_shared<PickerRoot>(userType);
         navigation->pushViewController(root, false);
         driver.settle();
@@ -261,6 +269,8 @@ protected:
         ASSERT_TRUE(departments);
         navigation->pushViewController(departments, false);
         driver.settle();
+    }
+    void tapTeam() {
         ASSERT_TRUE(driver.tap("Team")) << driver.lastError();
         driver.settle();
         users = std::dynamic_pointer_cast<UserSelectViewController>(navigation->topViewController());
@@ -356,6 +366,19 @@ TEST_F(UserListTest, AFailedFetchShowsNoRowsAndSaysNothing) {
         EXPECT_FALSE(users->addBtn()->isEnabled());
         EXPECT_EQ(application->forceLogoutCalls(), 0) << row.what;
     }
+    // Cancelled with the overlay's close button (4) while the answer is still on its way.
+    qvserver::FaultRule slow;
+    slow.pathPattern = "/Quorvane/*";
+    slow.delay = std::chrono::milliseconds(2000);
+    slow.remaining = 1;
+    server->faults().add(slow);
+    openDepartments(0);
+    pf::DispatchQueue::main()->async([] { ActivityOverlay::doCancel(); });
+    tapTeam();
+    EXPECT_TRUE(rows().empty()) << "cancelled";
+    EXPECT_EQ(alertText(), "(no alert) / (no alert)") << "cancelled";
+    EXPECT_EQ(overlayCount(), 0);
+
     pf::Reachability::forceStatus(pf::Reachability::Status::notReachable);
     openTeam(0);
     EXPECT_TRUE(rows().empty());
