@@ -38,6 +38,15 @@ void CompanionInfo::appendElementTo(XmlElement* parent) const {
     for (const auto& [child, member] : kCompanionChildren) QVCommon::addChildElementString(element, child, this->*member);
 }
 
+bool CompanionInfo::isEmpty() const {
+    const auto blank = [](const std::optional<std::string>& field) { return field && field->empty(); };
+    return blank(user_nm) && blank(user_id) && blank(user_key);
+}
+
+bool CompanionInfo::isEqualToCompanionInfo(const CompanionInfo& other) const {
+    return user_id == other.user_id && user_nm == other.user_nm && user_key == other.user_key;
+}
+
 void CompanionInfo::xmlElement2Entity(const XmlElement* element) {
     if (element == nullptr) return;
     for (const auto& [name, member] : kCompanionChildren) {

@@ -28,6 +28,11 @@ public:
     // The record's element appended to the parent.
     void appendElementTo(XmlElement* parent) const;
 
+    // The blank record (three empty texts) stands for nobody; an unset field is not blank.
+    bool isEmpty() const;
+    // Same user_id, user_nm and user_key, compared exactly (unset equals only unset).
+    bool isEqualToCompanionInfo(const CompanionInfo& other) const;
+
 protected:
     Properties describedProperties() const override;
 };

@@ -79,4 +79,25 @@ std::optional<DepartmentUsers::Users> DepartmentUsers::readAnswer(std::string_vi
     return result;
 }
 
+std::string DepartmentUsers::joinCompanionNames(const Users& users) {
+    std::string names;
+    for (size_t i = 0; i < users.size(); ++i) {
+        if (i > 0) names += ',';
+        if (users[i]) names += users[i]->user_nm.value_or(std::string());
+    }
+    return names;
+}
+
+bool DepartmentUsers::sameCompanionArrays(const Users& first, const Users& second) {
+    if (first.size() != second.size()) return false;
+    for (size_t i = 0; i < first.size(); ++i) {
+        if (!first[i] || !second[i]) {
+            if (first[i] != second[i]) return false;
+            continue;
+        }
+        if (!first[i]->isEqualToCompanionInfo(*second[i])) return false;
+    }
+    return true;
+}
+
 }  // namespace qv

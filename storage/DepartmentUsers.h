@@ -36,6 +36,13 @@ public:
     static std::optional<Users> fetchDepartmentUsers(const std::string& companyId, const std::string& departmentKey);
     // The reading of an answer, its elements in that namespace; nothing when it is not XML.
     static std::optional<Users> readAnswer(std::string_view body, const std::string& namespaceUri);
+
+    // The names as the event screens show them: "A,B,C" (no blanks, commas in names kept);
+    // "" for none.
+    static std::string joinCompanionNames(const Users& users);
+    // Same users in the same order (isEqualToCompanionInfo pair by pair); a null entry equals
+    // only a null entry.
+    static bool sameCompanionArrays(const Users& first, const Users& second);
 };
 
 }  // namespace qv
