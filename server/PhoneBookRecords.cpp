@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "server/ErrorAnswers.h"
+#include "server/SharedRecords.h"
 #include "server/WireText.h"
 #include "server/XmlAnswers.h"
 
@@ -14,25 +15,9 @@ namespace {
 
 constexpr const char* kBookHeader = "x-xqs-pb-type";
 constexpr const char* kPhoneBook = "phonebook";
-constexpr int kRangeOwner = 0;
-constexpr int kRangeFolder = 1;
-constexpr int kRangeCompany = 2;
-
-// The children the server writes itself; a client's own are never stored.
-constexpr std::array<std::string_view, 7> kServerChildren = {"isowner", "owner",  "ownername", "author",
-                                                              "authorname", "sharerangedetail", "keyid"};
-// The children only the owner may change.
-constexpr std::array<std::string_view, 3> kOwnerTargets = {"shareTarget1", "shareTarget2", "shareTarget3"};
-
-// A number child's value; 0 for none or no number.
-int numberOf(const RecordXml::Children& children, std::string_view name) {
-    const std::string text = RecordXml::textOf(children, name);
-    size_t start = text.find_first_not_of(" \t");
-    int value = 0;
-    if (start == std::string::npos) return 0;
-    std::from_chars(text.data() + start, text.data() + text.size(), value);
-    return value;
-}
+// A contact or group is shared with the members of its first target only.
+constexpr std::string_view kTargets[] = {"shareTarget1"};
+constexpr std::string_view kOwnerTargets[] = {"shareTarget1", "shareTarget2", "shareTarget3"};
 
 std::string dialled(std::string_view number) {
     std::string digits;
@@ -50,30 +35,6 @@ bool holdsNumber(const RecordXml::Children& children, const std::string& number)
         }
     }
     return false;
-}
-
-RecordXml::Children withoutServerChildren(RecordXml::Children children) {
-    std::erase_if(children, [](const RecordXml::Child& child) {
-        for (std::string_view name : kServerChildren) {
-            if (child.name == name) return true;
-        }
-        return false;
-    });
-    return children;
-}
-
-// What a user who is not the owner may not change.
-bool changesOwnerFields(const RecordXml::Children& stored, const RecordXml::Children& sent) {
-    if (numberOf(stored, "shareRange") != numberOf(sent, "shareRange")) return true;
-    if (numberOf(stored, "editpermission") != numberOf(sent, "editpermission")) return true;
-    for (std::string_view target : kOwnerTargets) {
-        if (RecordXml::textOf(stored, target) != RecordXml::textOf(sent, target)) return true;
-    }
-    return false;
-}
-
-std::string field(const char* name, const std::string& text) {
-    return std::string("<") + name + ">" + wire::xmlEscape(text) + "</" + name + ">";
 }
 
 void accessDenied(HttpResponse& response, const std::string& message) {
@@ -105,7 +66,7 @@ std::optional<std::string> PhoneBookRecords::seed(const std::string& companyId, 
                                                   const std::string& body) {
     auto children = RecordXml::parse(body, family_.element);
     if (!children) return std::nullopt;
-    return shelf_.addAs(companyId, owner, kPhoneBook, withoutServerChildren(std::move(*children)));
+    return shelf_.addAs(companyId, owner, kPhoneBook, SharedRecords::withoutServerChildren(std::move(*children)));
 }
 
 bool PhoneBookRecords::namesGroup(const WirePaths& paths, const std::string& groupKey) const {
@@ -114,47 +75,10 @@ bool PhoneBookRecords::namesGroup(const WirePaths& paths, const std::string& gro
                   }).empty();
 }
 
-PhoneBookRecords::Departments PhoneBookRecords::departments(const WirePaths& paths) const {
-    Departments known;
-    const Company* company = context_.config.companyById(paths.caller().companyId);
-    if (company == nullptr) return known;
-    for (const auto& folder : company->shareFolders) {
-        const StoredObject root = WirePaths::shareRootOf(context_.store, company->id, folder);
-        known[root.id] = {folder.name, false};
-    }
-    for (const auto& root : paths.shareRoots()) known[root.id].member = true;
-    return known;
-}
-
-bool PhoneBookRecords::visible(const RecordShelf::Record& record, const WirePaths& paths, const Departments& known) const {
-    if (record.owner == paths.caller().user.id) return true;
-    switch (numberOf(record.children, "shareRange")) {
-        case kRangeCompany:
-            return true;
-        case kRangeFolder: {
-            const auto folder = known.find(RecordXml::textOf(record.children, "shareTarget1"));
-            return folder != known.end() && folder->second.member;
-        }
-        default:
-            return false;
-    }
-}
-
-std::string PhoneBookRecords::userName(const WirePaths& paths, const std::string& userId) const {
-    const auto user = context_.accounts.user(paths.caller().companyId, userId);
-    return user ? user->name : userId;
-}
-
 std::string PhoneBookRecords::answerElement(const std::string& element, const RecordShelf::Record& record,
                                             const WirePaths& paths, const Departments& known) const {
-    std::string server = field("isowner", record.owner == paths.caller().user.id ? "1" : "0") +
-                         field("owner", record.owner) + field("ownername", userName(paths, record.owner)) +
-                         field("author", record.author) + field("authorname", userName(paths, record.author));
-    if (numberOf(record.children, "shareRange") == kRangeFolder) {
-        const auto folder = known.find(RecordXml::textOf(record.children, "shareTarget1"));
-        server += field("sharerangedetail", folder != known.end() ? folder->second.name : std::string());
-    }
-    return RecordXml::element(element, record.children, record.key, server);
+    return RecordXml::element(element, record.children, record.key,
+                              SharedRecords::serverChildren(context_, record, paths, known, kTargets));
 }
 
 void PhoneBookRecords::write(const HttpRequest& request, const std::string& book, const std::string& key,
@@ -163,19 +87,19 @@ void PhoneBookRecords::write(const HttpRequest& request, const std::string& book
     if (isNew != key.empty() || key.find('/') != std::string::npos) return ErrorAnswers::notFound(response);
     auto sent = RecordXml::fromRequest(request, family_.element, response);
     if (!sent) return;
-    RecordXml::Children children = withoutServerChildren(std::move(*sent));
+    RecordXml::Children children = SharedRecords::withoutServerChildren(std::move(*sent));
     if (isNew) {
         if (!shelf_.addAnswering(paths, book, children, context_.config.xmlNamespace, response)) return;
         RecordShelf::note(context_.activity, paths, family_.logType, "add", children);
         return;
     }
-    const Departments known = departments(paths);
+    const Departments known = SharedRecords::departments(context_, paths);
     const std::string& caller = paths.caller().user.id;
     const int status = shelf_.change(paths, key, [&](RecordShelf::Record& record) {
-        if (record.place != book || !visible(record, paths, known)) return 404;
+        if (record.place != book || !SharedRecords::visible(record, paths, known, kTargets)) return 404;
         if (record.owner != caller) {
-            if (numberOf(record.children, "editpermission") != 1) return 403;
-            if (changesOwnerFields(record.children, children)) return 403;
+            if (SharedRecords::numberOf(record.children, "editpermission") != 1) return 403;
+            if (SharedRecords::changesOwnerFields(record.children, children, kOwnerTargets)) return 403;
         }
         record.children = children;
         record.author = caller;
@@ -189,12 +113,12 @@ void PhoneBookRecords::write(const HttpRequest& request, const std::string& book
 void PhoneBookRecords::remove(const std::string& book, const std::string& key, const WirePaths& paths,
                               HttpResponse& response) {
     if (key.empty() || key.find('/') != std::string::npos) return ErrorAnswers::notFound(response);
-    const Departments known = departments(paths);
+    const Departments known = SharedRecords::departments(context_, paths);
     RecordXml::Children removed;
     const int status = shelf_.change(paths, key, [&](RecordShelf::Record& record) {
-        if (record.place != book || !visible(record, paths, known)) return 404;
+        if (record.place != book || !SharedRecords::visible(record, paths, known, kTargets)) return 404;
         if (record.owner != paths.caller().user.id) return 403;
-        if (numberOf(record.children, "noDelete") != 0) return 403;
+        if (SharedRecords::numberOf(record.children, "noDelete") != 0) return 403;
         removed = record.children;
         return 200;
     });
@@ -220,7 +144,7 @@ void PhoneBookRecords::seedStandardGroup(const std::string& book, const WirePath
                              "</groupName><keyid type=\"string\"></keyid><noDelete type=\"integer\">1</noDelete>"
                              "</PhoneGroupItem>";
     if (auto children = RecordXml::parse(body, family_.element)) {
-        (void)shelf_.add(paths, book, withoutServerChildren(std::move(*children)));
+        (void)shelf_.add(paths, book, SharedRecords::withoutServerChildren(std::move(*children)));
     }
 }
 
@@ -229,9 +153,9 @@ void PhoneBookRecords::read(const HttpRequest& request, const std::string& book,
     if (contacts_ != nullptr) seedStandardGroup(book, paths);
     const bool byNumber = key.empty() && request.hasQueryValue("num");
     const std::string number = request.queryValue("num");
-    const Departments known = departments(paths);
+    const Departments known = SharedRecords::departments(context_, paths);
     const auto records = shelf_.select(paths, [&](const RecordShelf::Record& record) {
-        if (record.place != book || !visible(record, paths, known)) return false;
+        if (record.place != book || !SharedRecords::visible(record, paths, known, kTargets)) return false;
         if (byNumber) return holdsNumber(record.children, number);
         return key.empty() || record.key == key;
     });

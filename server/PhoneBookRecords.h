@@ -36,6 +36,7 @@
 #include "server/HttpRequest.h"
 #include "server/HttpResponse.h"
 #include "server/RecordShelf.h"
+#include "server/SharedRecords.h"
 #include "server/ServiceContext.h"
 #include "server/WirePaths.h"
 
@@ -67,18 +68,9 @@ public:
     [[nodiscard]] bool namesGroup(const WirePaths& paths, const std::string& groupKey) const;
 
 private:
-    // Share folder id → its name, and whether the caller is a member.
-    struct Department {
-        std::string name;
-        bool member = false;
-    };
-    using Departments = std::map<std::string, Department>;
-
-    [[nodiscard]] Departments departments(const WirePaths& paths) const;
-    [[nodiscard]] bool visible(const RecordShelf::Record& record, const WirePaths& paths, const Departments& known) const;
+    using Departments = SharedRecords::Departments;
     [[nodiscard]] std::string answerElement(const std::string& element, const RecordShelf::Record& record,
                                             const WirePaths& paths, const Departments& known) const;
-    [[nodiscard]] std::string userName(const WirePaths& paths, const std::string& userId) const;
     void write(const HttpRequest& request, const std::string& book, const std::string& key, const WirePaths& paths,
                HttpResponse& response);
     void read(const HttpRequest& request, const std::string& book, const std::string& key, const WirePaths& paths,

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "server/ErrorAnswers.h"
+#include "server/SharedRecords.h"
 #include "server/WireText.h"
 #include "server/XmlAnswers.h"
 
@@ -12,6 +13,7 @@ namespace qvserver {
 namespace {
 
 constexpr std::string_view kEventRoot = "CalendarEventInfo";
+constexpr std::string_view kTargets[] = {"shareTarget1", "shareTarget2", "shareTarget3"};
 
 // "yyyy/MM[/dd]" from the path's parts, the numbers checked; empty when they are not a date.
 std::string datePlace(const std::vector<std::string>& parts, std::size_t count) {
@@ -37,7 +39,7 @@ std::optional<std::string> ScheduleRecords::seed(const std::string& companyId, c
                                                  const std::string& place, const std::string& body) {
     auto children = RecordXml::parse(body, kEventRoot);
     if (!children) return std::nullopt;
-    return shelf_.addAs(companyId, owner, place, std::move(*children));
+    return shelf_.addAs(companyId, owner, place, SharedRecords::withoutServerChildren(std::move(*children)));
 }
 
 bool ScheduleRecords::handle(const HttpRequest& request, const std::string& path, const WirePaths& paths,
@@ -64,27 +66,60 @@ void ScheduleRecords::write(const HttpRequest& request, const std::vector<std::s
     const bool halfDay = parts.size() >= 4 && (parts[3] == "AM" || parts[3] == "PM");
     if (date.empty() || !halfDay || parts.size() != (isNew ? 4u : 5u)) return ErrorAnswers::notFound(response);
     const std::string place = date + "/" + parts[3];
-    if (request.method == "DELETE") {
-        if (!shelf_.remove(paths, parts[4])) return ErrorAnswers::notFound(response);
-        RecordShelf::note(context_.activity, paths, "schedule", "del", {});
+    if (request.method == "DELETE") return remove(parts[4], paths, response);
+    auto sent = RecordXml::fromRequest(request, kEventRoot, response);
+    if (!sent) return;
+    const RecordXml::Children children = SharedRecords::withoutServerChildren(std::move(*sent));
+    if (isNew) {
+        if (!shelf_.addAnswering(paths, place, children, context_.config.xmlNamespace, response)) return;
+        RecordShelf::note(context_.activity, paths, "schedule", "add", children);
         return;
     }
-    auto children = RecordXml::fromRequest(request, kEventRoot, response);
-    if (!children) return;
-    if (isNew) {
-        if (!shelf_.addAnswering(paths, place, *children, context_.config.xmlNamespace, response)) return;
-    } else if (!shelf_.replace(paths, parts[4], place, *children)) {
-        return ErrorAnswers::notFound(response);
-    }
-    RecordShelf::note(context_.activity, paths, "schedule", isNew ? "add" : "mod", *children);
+    change(parts[4], place, children, paths, response);
+}
+
+void ScheduleRecords::change(const std::string& key, const std::string& place, const RecordXml::Children& children,
+                             const WirePaths& paths, HttpResponse& response) {
+    const auto known = SharedRecords::departments(context_, paths);
+    const std::string& caller = paths.caller().user.id;
+    const int status = shelf_.change(paths, key, [&](RecordShelf::Record& record) {
+        if (!SharedRecords::visible(record, paths, known, kTargets)) return 404;
+        if (record.owner != caller && (SharedRecords::numberOf(record.children, "editpermission") != 1 ||
+                                       SharedRecords::changesOwnerFields(record.children, children, kTargets))) {
+            return 403;
+        }
+        record.place = place;
+        record.author = caller;
+        record.children = children;
+        return 200;
+    });
+    if (status == 404) return ErrorAnswers::notFound(response);
+    if (status == 403) return ErrorAnswers::refuse(response, 403, "AccessDenied", "Only the owner may change this event so");
+    RecordShelf::note(context_.activity, paths, "schedule", "mod", children);
+}
+
+void ScheduleRecords::remove(const std::string& key, const WirePaths& paths, HttpResponse& response) {
+    const auto known = SharedRecords::departments(context_, paths);
+    RecordXml::Children removed;
+    const int status = shelf_.change(paths, key, [&](RecordShelf::Record& record) {
+        if (!SharedRecords::visible(record, paths, known, kTargets)) return 404;
+        if (record.owner != paths.caller().user.id) return 403;
+        removed = record.children;
+        return 200;
+    });
+    if (status == 404 || (status == 200 && !shelf_.remove(paths, key))) return ErrorAnswers::notFound(response);
+    if (status == 403) return ErrorAnswers::refuse(response, 403, "AccessDenied", "Only the owner deletes an event");
+    RecordShelf::note(context_.activity, paths, "schedule", "del", removed);
 }
 
 void ScheduleRecords::month(const std::string& monthPlace, const WirePaths& paths, HttpResponse& response) {
     if (monthPlace.empty()) return ErrorAnswers::notFound(response);
     // day → which half-days hold events
     std::map<std::string, std::pair<bool, bool>> days;
+    const auto known = SharedRecords::departments(context_, paths);
     for (const auto& event : shelf_.select(paths, [&](const auto& record) {
-             return wire::startsWith(record.place, monthPlace + "/");
+             return wire::startsWith(record.place, monthPlace + "/") &&
+                    SharedRecords::visible(record, paths, known, kTargets);
          })) {
         const std::string day = event.place.substr(monthPlace.size() + 1, 2);
         auto& halves = days[day];
@@ -101,9 +136,12 @@ void ScheduleRecords::month(const std::string& monthPlace, const WirePaths& path
 void ScheduleRecords::day(const std::string& dayPlace, const WirePaths& paths, HttpResponse& response) {
     if (dayPlace.empty()) return ErrorAnswers::notFound(response);
     std::string body;
-    for (const auto& event :
-         shelf_.select(paths, [&](const auto& record) { return wire::startsWith(record.place, dayPlace + "/"); })) {
-        body += RecordXml::element("Event", event.children, event.key);
+    const auto known = SharedRecords::departments(context_, paths);
+    for (const auto& event : shelf_.select(paths, [&](const auto& record) {
+             return wire::startsWith(record.place, dayPlace + "/") && SharedRecords::visible(record, paths, known, kTargets);
+         })) {
+        body += RecordXml::element("Event", event.children, event.key,
+                                   SharedRecords::serverChildren(context_, event, paths, known, kTargets));
     }
     response.setBody(RecordXml::listing(context_.config.xmlNamespace, "SCHEDULE", body), XmlAnswers::kContentType);
 }

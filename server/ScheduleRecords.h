@@ -5,7 +5,15 @@
 //   DELETE /SCHEDULE/yyyy/MM/dd/AM|PM/<key>    removes it (404 unknown key)
 //   GET    /SCHEDULE/yyyy/MM                   one "Day" per day holding events: the day's number,
 //                                              then "AM" and "PM" children for its half-days
-//   GET    /SCHEDULE/yyyy/MM/dd                one "Event" per event: the stored children, "keyid"
+//   GET    /SCHEDULE/yyyy/MM/dd                one "Event" per event: "isowner", "owner",
+//                                              "ownername", "author", "authorname" (and
+//                                              "sharerangedetail" for range 1), the stored
+//                                              children, "keyid"
+// Events are kept per company (keys unique in it) and shared by range: 0 the owner only, 1 the
+// members of the share folders "shareTarget1" to "shareTarget3" name, 2 the whole company; the
+// reads list only what the caller sees, and an unseen key is 404. A user who is not the owner
+// may change an event only when its "editpermission" is 1 and the change keeps its range,
+// targets and permission (else 403 AccessDenied); only the owner deletes it (else 403).
 // A body that is not XML or has another root is 400 InvalidArgument. Each write is noted in
 // the activity log with Type "schedule" and act "add", "mod" or "del". Thread-safe.
 
@@ -24,7 +32,8 @@ class ScheduleRecords {
 public:
     static constexpr std::string_view kRoot = "/SCHEDULE";
 
-    explicit ScheduleRecords(ServiceContext& context) : context_(context), shelf_("E") {}
+    explicit ScheduleRecords(ServiceContext& context)
+        : context_(context), shelf_("E", RecordShelf::Scope::company) {}
 
     // An event of a user's put straight in (demo data): `place` is "yyyy/MM/dd/AM" or "…/PM",
     // `body` the event's XML. Nothing for a body that is not an event.
@@ -37,6 +46,9 @@ public:
 private:
     void write(const HttpRequest& request, const std::vector<std::string>& parts, const WirePaths& paths,
                HttpResponse& response);
+    void change(const std::string& key, const std::string& place, const RecordXml::Children& children,
+                const WirePaths& paths, HttpResponse& response);
+    void remove(const std::string& key, const WirePaths& paths, HttpResponse& response);
     void month(const std::string& monthPlace, const WirePaths& paths, HttpResponse& response);
     void day(const std::string& dayPlace, const WirePaths& paths, HttpResponse& response);
 

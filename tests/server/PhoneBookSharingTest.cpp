@@ -1,5 +1,6 @@
-// The phone book shared in a company: who sees a contact by its range, what the answers add,
-// who may change or delete a record, the standard group and a group still in use.
+// The phone book and the schedule shared in a company: who sees a contact or an event by its
+// range, what the answers add, who may change or delete a record, the standard group and a
+// group still in use.
 #include "support/EmulatorFixture.h"
 
 #include "server/WirePaths.h"
@@ -24,7 +25,8 @@ std::string sharingConfig() {
           {"id": "bob", "name": "Bob", "password": "pw-bob"},
           {"id": "carol", "name": "Carol", "password": "pw-carol"}
         ],
-        "shareFolders": [{"name": "Team", "owner": "alice", "members": ["alice", "bob"], "editors": ["alice"]}]
+        "shareFolders": [{"name": "Team", "owner": "alice", "members": ["alice", "bob"], "editors": ["alice"]},
+                         {"name": "Board", "owner": "carol", "members": ["carol"]}]
       }]
     })";
 }
@@ -50,9 +52,11 @@ protected:
         for (const char* user : {"alice", "bob", "carol"}) headers[user] = signIn(user, std::string("pw-") + user);
         const auto& company = server->config().companies.front();
         team = WirePaths::shareRootOf(server->store(), company.id, company.shareFolders.front()).id;
+        board = WirePaths::shareRootOf(server->store(), company.id, company.shareFolders.back()).id;
     }
+    // `root` of a book ("/PHONEBOOK"), or a day and half-day of the schedule.
     std::string post(const std::string& user, const std::string& root, const std::string& body) {
-        const auto answer = client().Post(root + "/", headers[user], body, "text/xml");
+        const auto answer = client().Post(root.starts_with("/SCHEDULE") ? root : root + "/", headers[user], body, "text/xml");
         EXPECT_TRUE(answer && answer->status == 200);
         const auto keys = all(answer ? answer->body : "", "<keyid>([^<]*)</keyid>");
         return keys.empty() ? std::string() : keys[0];
@@ -65,7 +69,76 @@ protected:
 
     std::map<std::string, httplib::Headers> headers;
     std::string team;
+    std::string board;
 };
+
+std::string event(const std::string& text, int range, const std::string& target2, int editable) {
+    return "<CalendarEventInfo><shareRange>" + std::to_string(range) + "</shareRange><shareTarget1></shareTarget1>"
+           "<shareTarget2>" + target2 + "</shareTarget2><editpermission>" + std::to_string(editable) +
+           "</editpermission><isowner>1</isowner><eventDetail>" + text + "</eventDetail><keyid></keyid>"
+           "</CalendarEventInfo>";
+}
+
+TEST_F(PhoneBookSharingTest, EventsAreSeenByRangeAndChangedOrDeletedOnlyAsAllowed) {
+    const std::string own = post("alice", "/SCHEDULE/2026/03/02/AM", event("Own", 0, "", 0));
+    const std::string closed = post("alice", "/SCHEDULE/2026/03/02/AM", event("Team", 1, team, 0));
+    const std::string open = post("alice", "/SCHEDULE/2026/03/02/PM", event("All", 2, "", 1));
+    post("carol", "/SCHEDULE/2026/03/02/PM", event("Board", 1, board, 0));
+    EXPECT_NE(own, closed) << "keys are unique in the company";
+    const auto day = [this](const std::string& user) { return client().Get("/SCHEDULE/2026/03/02", headers[user]); };
+    struct Seen {
+        const char* user;
+        std::vector<std::string> texts;
+        std::vector<std::string> isowner;
+        const char* marks;
+    };
+    const Seen seen[] = {{"alice", {"Own", "Team", "All"}, {"1", "1", "1"}, "<AM/><PM/>"},
+                         {"bob", {"Team", "All"}, {"0", "0"}, "<AM/><PM/>"},
+                         {"carol", {"All", "Board"}, {"0", "1"}, "<PM/>"}};
+    for (const Seen& row : seen) {
+        const auto answer = day(row.user);
+        EXPECT_EQ(all(answer->body, "<eventDetail>([^<]*)</eventDetail>"), row.texts) << row.user;
+        EXPECT_EQ(all(answer->body, "<isowner>(\\d)</isowner>"), row.isowner) << row.user;
+        const auto month = client().Get("/SCHEDULE/2026/03", headers[row.user]);
+        EXPECT_NE(month->body.find(std::string("<Day>2") + row.marks + "</Day>"), std::string::npos)
+            << row.user << month->body;
+    }
+    const auto bobs = day("bob");
+    EXPECT_EQ(all(bobs->body, "<ownername>([^<]*)</ownername>"), (std::vector<std::string>{"Alice", "Alice"}));
+    EXPECT_EQ(all(bobs->body, "<sharerangedetail>([^<]*)</sharerangedetail>"), std::vector<std::string>{"Team"});
+
+    struct Write {
+        const char* what;
+        const char* user;
+        std::string path;
+        std::string body;  // empty: DELETE
+        int status;
+    };
+    const Write writes[] = {
+        {"another user's read-only event", "bob", "/SCHEDULE/2026/03/02/AM/" + closed, event("Bob's", 1, team, 0), 403},
+        {"another user's editable event, moved to the morning", "bob", "/SCHEDULE/2026/03/03/AM/" + open,
+         event("Moved", 2, "", 1), 200},
+        {"another user's editable event, its range changed", "bob", "/SCHEDULE/2026/03/03/AM/" + open,
+         event("Moved", 0, "", 1), 403},
+        {"an unseen event", "carol", "/SCHEDULE/2026/03/02/AM/" + own, event("Carol's", 0, "", 0), 404},
+        {"another user's delete", "bob", "/SCHEDULE/2026/03/03/AM/" + open, "", 403},
+        {"the owner's own change", "alice", "/SCHEDULE/2026/03/02/AM/" + closed, event("Changed", 1, team, 0), 200},
+        {"the owner's delete", "alice", "/SCHEDULE/2026/03/02/AM/" + own, "", 200},
+    };
+    for (const Write& w : writes) {
+        const auto answer = w.body.empty() ? client().Delete(w.path, headers[w.user])
+                                           : client().Put(w.path, headers[w.user], w.body, "text/xml");
+        EXPECT_EQ(status(answer), w.status) << w.what;
+        if (w.status == 403) {
+            EXPECT_NE(answer->body.find("<Code>AccessDenied</Code>"), std::string::npos) << w.what;
+        }
+    }
+    EXPECT_EQ(all(day("alice")->body, "<eventDetail>([^<]*)</eventDetail>"), std::vector<std::string>{"Changed"});
+    const auto moved = client().Get("/SCHEDULE/2026/03/03", headers["carol"]);
+    EXPECT_EQ(all(moved->body, "<eventDetail>([^<]*)</eventDetail>"), std::vector<std::string>{"Moved"});
+    EXPECT_EQ(all(moved->body, "<authorname>([^<]*)</authorname>"), std::vector<std::string>{"Bob"});
+    EXPECT_EQ(all(moved->body, "<owner>([^<]*)</owner>"), std::vector<std::string>{"alice"}) << "still hers";
+}
 
 TEST_F(PhoneBookSharingTest, EachUserSeesTheRangesTheyBelongTo) {
     const std::string own = post("alice", "/PHONEBOOK", contact("Own", 0, "", 0));

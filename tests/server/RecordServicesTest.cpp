@@ -49,7 +49,8 @@ TEST_F(EmulatorTest, ScheduleEventsAreKeptByHalfDayAndAnsweredByMonthAndDay) {
               (std::vector<std::string>{"<Day>7<PM/></Day>", "<Day>21<PM/></Day>"}));
     const auto day = client().Get("/SCHEDULE/2024/05/07", headers);
     EXPECT_EQ(matches(day->body, "<Event>(.*?)</Event>"),
-              (std::vector<std::string>{"<eventDetail type=\"string\">A&amp;B</eventDetail><Companion><UserInfo>"
+              (std::vector<std::string>{"<isowner>1</isowner><owner>ann</owner><ownername>Ann</ownername><author>ann</author>"
+                                        "<authorname>Ann</authorname><eventDetail type=\"string\">A&amp;B</eventDetail><Companion><UserInfo>"
                                         "<user_id>u</user_id></UserInfo></Companion><keyid>" + key + "</keyid>"}));
 
     EXPECT_EQ(client().Delete("/SCHEDULE/2024/05/07/PM/" + key, headers)->status, 200);
