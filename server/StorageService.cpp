@@ -2,6 +2,7 @@
 
 
 #include "server/ChatAreas.h"
+#include "server/ChatSearch.h"
 #include "server/ErrorAnswers.h"
 #include "server/FileHandle.h"
 #include "server/WireText.h"
@@ -119,8 +120,10 @@ void StorageService::handle(const HttpRequest& request, HttpResponse& response) 
     }
     const WirePaths paths(context_, caller);
     if (const auto alias = ChatAreas::aliasOf(request)) {
+        // Taken before the answer is made: a post written meanwhile is in the next delta.
+        const int64_t accessTime = context_.activity.now();
         answerChat(*alias, paths, response);
-        ChatAreas::stampAccessTime(request, context_.activity.now(), response);
+        ChatAreas::stampAccessTime(request, accessTime, response);
     } else if (records_.handle(request, paths, response)) {
         // answered
     } else if (request.method == "GET" && request.path != "/NETPRINT") {
@@ -137,14 +140,18 @@ void StorageService::answerChat(const HttpRequest& alias, const WirePaths& paths
     if (alias.method == "DELETE" && !mayDeletePost(path, paths)) {
         return ErrorAnswers::refuse(response, 403, "AccessDenied", "The post belongs to another user");
     }
+    if (alias.method == "DELETE") return deletePost(alias, path, paths, response);
     if (alias.method != "GET") return operations_.handle(alias, paths, response);
     if (!wire::hasRoot(path, "/SHAREFOLDER")) return read(alias, paths, response);
     // A room's listing: the posts in it carry the keys of the "/CHATPLAIN" family.
+    const ChatDelta::Ask ask = ChatDelta::askOf(alias);
+    if (!ask.valid) return ErrorAnswers::badRequest(response, "x-xqs-last-access-time is not a number");
     const WireTarget target = paths.resolve(path);
     if (answerMissing(target, response)) return;
     if (!target.object->folder) return read(alias, paths, response);
     std::vector<XmlFields> records;
     for (const auto& child : context_.store.children(target.object->id)) {
+        if (!ChatDelta::lists(ask, child)) continue;
         XmlFields record = paths.recordOf(child);
         if (!child.folder) {
             for (auto& [name, value] : record) {
@@ -153,8 +160,22 @@ void StorageService::answerChat(const HttpRequest& alias, const WirePaths& paths
         }
         records.push_back(std::move(record));
     }
+    if (ask.sinceMs) {
+        for (auto& entry : chatDelta_.deletedSince(target.object->id, *ask.sinceMs)) records.push_back(std::move(entry));
+    }
     response.setBody(XmlAnswers::listing(context_.config.xmlNamespace, target.object->name, records),
                      XmlAnswers::kContentType);
+}
+
+void StorageService::deletePost(const HttpRequest& alias, const std::string& path, const WirePaths& paths,
+                                HttpResponse& response) {
+    const WireTarget target = paths.resolve(path);
+    const bool post = target.object && !target.object->folder;
+    const std::string key = post ? ChatAreas::postKeyOf(paths.pathFormOf(*target.object)) : std::string();
+    operations_.handle(alias, paths, response);
+    if (post && response.status / 100 == 2 && !paths.resolve(path).object) {
+        chatDelta_.noteDeleted(target.object->parentId, key, context_.activity.now());
+    }
 }
 
 bool StorageService::mayDeletePost(const std::string& path, const WirePaths& paths) const {
@@ -175,6 +196,7 @@ void StorageService::read(const HttpRequest& request, const WirePaths& paths, Ht
         return search(request, path, paths, response);
     }
     if (wire::startsWith(path, "/ACL/")) return accessList(path.substr(4), paths, response);
+    if (wire::hasRoot(path, ChatSearch::kRoot)) return ChatSearch::answer(request, path, paths, context_.store, response);
     if (wire::hasRoot(path, "/LOG")) {
         if (!context_.activity.answer(request, path, paths, context_.config.xmlNamespace, response)) {
             ErrorAnswers::notFound(response);

@@ -3,6 +3,7 @@
 // and answers the probe, listings, object lookups, access lists, searches and downloads;
 // writes go to FileOperations, the record families to RecordServices.
 
+#include "server/ChatDelta.h"
 #include "server/FileOperations.h"
 #include "server/HttpRequest.h"
 #include "server/HttpResponse.h"
@@ -27,6 +28,8 @@ private:
     // A request of the chat families under the shared folders' names (ChatAreas).
     void answerChat(const HttpRequest& alias, const WirePaths& paths, HttpResponse& response);
     [[nodiscard]] bool mayDeletePost(const std::string& path, const WirePaths& paths) const;
+    // A post's DELETE; a post that went is noted for the month's delta (ChatDelta).
+    void deletePost(const HttpRequest& alias, const std::string& path, const WirePaths& paths, HttpResponse& response);
     void read(const HttpRequest& request, const WirePaths& paths, HttpResponse& response);
     void listing(const std::string& path, const WirePaths& paths, HttpResponse& response);
     void objectLookup(const std::string& path, const WirePaths& paths, HttpResponse& response);
@@ -43,6 +46,7 @@ private:
     FileOperations operations_;
     RecordServices records_;
     OrganizeService organize_;
+    ChatDelta chatDelta_;
 };
 
 }  // namespace qvserver

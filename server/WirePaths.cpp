@@ -256,7 +256,7 @@ XmlFields WirePaths::recordOf(const StoredObject& object) const {
     return fields;
 }
 
-std::string WirePaths::csvLineOf(const StoredObject& object) const {
+std::string WirePaths::csvLineOf(const StoredObject& object, const std::string& key) const {
     const bool isEmpty = object.folder && context_.store.children(object.id).empty();
     const std::vector<std::string> fields = {std::to_string(object.editpermission),
                                              wire::rfc1123(object.modifiedMs),
@@ -270,7 +270,7 @@ std::string WirePaths::csvLineOf(const StoredObject& object) const {
                                              object.owner,
                                              object.ownername,
                                              std::to_string(object.modifiedMs),
-                                             keyOf(object),
+                                             key.empty() ? keyOf(object) : key,
                                              isEmpty ? "1" : "0",
                                              "",
                                              object.lockUserId,

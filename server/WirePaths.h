@@ -54,7 +54,8 @@ public:
     // The address by names: "/FILE/Docs/a.pdf", "/SHAREFOLDER/Team/Plans" (where a trashed item came from).
     [[nodiscard]] std::string pathFormOf(const StoredObject& object) const;
     [[nodiscard]] XmlFields recordOf(const StoredObject& object) const;
-    [[nodiscard]] std::string csvLineOf(const StoredObject& object) const;
+    // One line of a search's CSV; `key` replaces the object's own key when given.
+    [[nodiscard]] std::string csvLineOf(const StoredObject& object, const std::string& key = {}) const;
 
     [[nodiscard]] std::string myArea() const;
     [[nodiscard]] StoredObject myRoot() const;

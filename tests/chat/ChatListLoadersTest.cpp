@@ -128,6 +128,8 @@ TEST_F(ChatListLoadersTest, DeletedPostsOnlyInTheRefresh) {
 }
 
 TEST_F(ChatListLoadersTest, RefreshNeedsAnAccessTimeAndASuccess) {
+    // The server's access times are the posts' time: a post written then is in the next delta.
+    server->activityLog().setClock([] { return kStoredMs; });
     EXPECT_FALSE(ChatListLoaders::loadAllChatListEntries("/CHATROOM/Team/.CHAT./2026/05"));
     EXPECT_TRUE(targets().empty()) << "nothing is sent without an access time";
 
