@@ -99,6 +99,10 @@ std::optional<ChatListLoaders::Messages> ChatListLoaders::loadAllChatListEntries
                                                {std::string(FolderListing::kStopShowDialog), "1"}});
     const int64_t result = StorageServiceLogic::getFolderInfo(Path::urlPathFromPath(path), entries, false, &options);
     if (result != ResultCode::kSuccess) return std::nullopt;
+    return refreshMessagesOf(entries);
+}
+
+ChatListLoaders::Messages ChatListLoaders::refreshMessagesOf(const FileInfoList& entries) {
     return messagesOf(entries, true);
 }
 

@@ -47,6 +47,9 @@ public:
     // any failure; no alerts.
     [[nodiscard]] static std::optional<Messages> loadAllChatListEntries(const std::string& path);
     [[nodiscard]] static FileInfoList loadChatFolderListEntries(const std::string& path);
+    // The refresh's reader: a month listing's entries as messages, newest first, the
+    // deleted-post entries kept (as records without text). Any thread.
+    [[nodiscard]] static Messages refreshMessagesOf(const FileInfoList& entries);
 
     // The later display text first; equal times by their size texts, the greater first.
     [[nodiscard]] static bool compareChatRecordsByDate(const CalendarLogMemoInfo& first,

@@ -81,6 +81,16 @@ protected:
     void setHomeDirPath(std::string path) { homeDirPath_ = std::move(path); }
     std::weak_ptr<ChatListViewController> weakSelf();
     void replaceRows(ChatListLoaders::Messages rows);
+    // Runs change(rows, dropped) under the rows' mutex; what it moves into `dropped` is let go
+    // after unlocking. Where the refresh state's mutex is held too, it was taken first.
+    template <typename Change>
+    void changeRows(Change&& change) {
+        ChatListLoaders::Messages dropped;  // outlives the hold
+        {
+            std::lock_guard hold(rowsMutex_);
+            change(dataArray_, dropped);
+        }
+    }
     std::shared_ptr<CalendarLogMemoInfo> rowAt(int64_t row) const;
     void reloadRows();
 

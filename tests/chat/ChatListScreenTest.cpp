@@ -6,7 +6,6 @@
 
 #include "chat/ChatListViewController.h"
 #include "chat/QVChatListCell.h"
-#include "server/DemoChatPosts.h"
 #include "storage/CalendarLogMemoInfo.h"
 
 #include "platform/foundation/Format.h"
@@ -18,27 +17,8 @@
 namespace qv::test {
 namespace {
 
-const std::string kBobMarker = "chatABCDEF0123456789ABCDEF0123456789";
-
 class ChatListScreenTest : public ChatScreenTest {
 protected:
-    // The month folder the screen lists ("Team/.CHAT./yyyy/MM").
-    std::string monthFolderOf(const ChatListViewController& screen) {
-        const std::string& path = screen.homeDirPath();
-        const std::string month = path.substr(path.size() - 7);
-        auto store = folder(team.id, ".CHAT.");
-        store = folder(store.id, month.substr(0, 4));
-        return folder(store.id, month.substr(5, 2)).id;
-    }
-    void post(const std::string& month, const std::string& owner, const std::string& text,
-              const std::string& attachment = "", int64_t secondsLater = 0) {
-        auto stored = meta(owner);
-        stored.createdMs = stored.modifiedMs = 1'780'000'000'000 + secondsLater * 1000;
-        const auto source = server->store().stagingDir() / ("post-" + std::to_string(++posts_));
-        std::ofstream(source, std::ios::binary) << qvserver::DemoChatPosts::postBody(text, attachment);
-        const std::string marker = owner == "ann" ? kMarker : kBobMarker;
-        server->store().putFile(month, qvserver::DemoChatPosts::postName(marker, text, attachment), source, stored);
-    }
     std::shared_ptr<ChatListViewController> openList() {
         auto screen = std::make_shared<ChatListViewController>();
         navigation->pushViewController(screen, false);
@@ -69,12 +49,6 @@ protected:
         ASSERT_TRUE(driver.tapAlertAction(title)) << title;
         driver.settle();
     }
-    bool requested(const std::string& line) const {
-        const auto lines = targets();
-        return std::find(lines.begin(), lines.end(), line) != lines.end();
-    }
-
-    int posts_ = 0;
 };
 
 TEST_F(ChatListScreenTest, RowsShowTextTimeAuthorAndTheAttachmentButton) {

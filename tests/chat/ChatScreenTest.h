@@ -9,8 +9,10 @@
 #include "CloudServiceSDK/CloudService/CloudAppHooks.h"
 #include "common/AlertView.h"
 #include "chat/ChatEditViewController.h"
+#include "chat/ChatListViewController.h"
 #include "config/CommonAppConfig.h"
 #include "screens/FilePickNotification.h"
+#include "server/DemoChatPosts.h"
 #include "storage/chat/ChatPostFormat.h"
 
 #include "platform/foundation/NotificationCenter.h"
@@ -29,6 +31,7 @@
 namespace qv::test {
 
 inline const std::string kMarker = "chat0123456789ABCDEF0123456789ABCDEF";
+inline const std::string kBobMarker = "chatABCDEF0123456789ABCDEF0123456789";
 
 class ChatScreenTest : public NavigationEmulatorTest {
 protected:
@@ -111,9 +114,39 @@ protected:
         return alert ? alert->title() : "(none)";
     }
 
+    // The month folder a list shows ("Team/.CHAT./yyyy/MM"), made when missing.
+    std::string monthFolderOf(const ChatListViewController& screen) {
+        const std::string& path = screen.homeDirPath();
+        const std::string month = path.substr(path.size() - 7);
+        auto store = folder(team.id, ".CHAT.");
+        store = folder(store.id, month.substr(0, 4));
+        return folder(store.id, month.substr(5, 2)).id;
+    }
+    // A post as the emulator's writer makes it (ann's or bob's marker), written
+    // `secondsLater` after postBaseMs; its name carries the text and the attachment.
+    void post(const std::string& month, const std::string& owner, const std::string& text,
+              const std::string& attachment = "", int64_t secondsLater = 0) {
+        auto stored = meta(owner);
+        stored.createdMs = stored.modifiedMs = postBaseMs + secondsLater * 1000;
+        const auto source = server->store().stagingDir() / ("post-" + std::to_string(++posts_));
+        std::ofstream(source, std::ios::binary) << qvserver::DemoChatPosts::postBody(text, attachment);
+        const std::string marker = owner == "ann" ? kMarker : kBobMarker;
+        server->store().putFile(month, qvserver::DemoChatPosts::postName(marker, text, attachment), source, stored);
+    }
+
+    // Whether the emulator received that request line ("GET /…").
+    bool requested(const std::string& line) const {
+        const auto lines = targets();
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    }
+
+    int64_t postBaseMs = 1'780'000'000'000;
     qvserver::StoredObject team;
     qvserver::StoredObject handbook;
     qvserver::StoredObject plans;
+
+private:
+    int posts_ = 0;
 };
 
 }  // namespace qv::test
