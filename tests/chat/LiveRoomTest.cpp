@@ -8,6 +8,7 @@
 #include "CloudServiceSDK/CloudService/Path.h"
 #include "CloudServiceSDK/CloudService/ResultCode.h"
 #include "chat/AllChatListViewController.h"
+#include "chat/ChatRefreshMerge.h"
 #include "storage/CalendarLogMemoInfo.h"
 #include "storage/StorageServiceLogic.h"
 
@@ -251,6 +252,56 @@ TEST_F(LiveRoomTest, FormerMonthsDuringASearchReturnToTheMonth) {
     EXPECT_TRUE(screen->searchListBar()->isHidden());
     EXPECT_EQ(texts(*screen).size(), 2u);
     EXPECT_TRUE(screen->isRefreshRunning());
+}
+
+// For the thread sanitizer above all: each round a tick begins on the refresh thread and races
+// a search start, a cancel or leaving the screen on the main thread.
+TEST_F(LiveRoomTest, TicksRaceASearchStartACancelAndLeaving) {
+    auto screen = openRoom(false);
+    write("bob", "Plan the launch");
+    write("ann", "Lunch?");
+    screen->syncTable();
+    screen->searchChatContent();
+    const auto bar = screen->searchListBar();
+    bar->setText("plan");
+    for (int round = 0; round < 200; ++round) {
+        if (round % 10 == 0) {
+            postBaseMs = nowMs();
+            write("bob", "Round " + std::to_string(round));
+        }
+        if (clock_->waitForSleeper(AllChatListViewController::kRefreshThreadName, 1)) {
+            clock_->advance(AllChatListViewController::kRefreshIntervalSeconds);
+        }
+        switch (round % 3) {
+            case 0:
+                screen->searchBarSearchButtonClicked(*bar);
+                ASSERT_FALSE(screen->isRefreshRunning());
+                ASSERT_EQ(texts(*screen), std::vector<std::string>{"Plan the launch"}) << round;
+                screen->searchBarCancelButtonClicked(*bar);
+                break;
+            case 1:
+                screen->searchBarCancelButtonClicked(*bar);
+                break;
+            default:
+                navigation->pushViewController(std::make_shared<pf::ViewController>(), false);
+                driver.settle();
+                ASSERT_FALSE(screen->isRefreshRunning());
+                (void)navigation->popViewControllerAnimated(false);
+                break;
+        }
+        driver.settle();
+        ASSERT_TRUE(screen->isRefreshRunning());
+        const auto rows = screen->dataArray();
+        for (size_t first = 0; first < rows.size(); ++first) {
+            for (size_t second = first + 1; second < rows.size(); ++second) {
+                ASSERT_FALSE(ChatRefreshMerge::sameMessage(*rows[first], *rows[second])) << round;
+            }
+        }
+    }
+    (void)navigation->popToRootViewControllerAnimated(false);
+    driver.settle();
+    EXPECT_FALSE(screen->isRefreshRunning());
+    EXPECT_EQ(texts(*screen).size(), 22u);
 }
 
 }  // namespace
