@@ -16,7 +16,7 @@ namespace {
 constexpr const char* kBookHeader = "x-xqs-pb-type";
 constexpr const char* kPhoneBook = "phonebook";
 // A contact or group is shared with the members of its first target only.
-constexpr std::string_view kTargets[] = {"shareTarget1"};
+constexpr std::string_view kPhoneBookTargets[] = {"shareTarget1"};
 constexpr std::string_view kOwnerTargets[] = {"shareTarget1", "shareTarget2", "shareTarget3"};
 
 std::string dialled(std::string_view number) {
@@ -78,7 +78,7 @@ bool PhoneBookRecords::namesGroup(const WirePaths& paths, const std::string& gro
 std::string PhoneBookRecords::answerElement(const std::string& element, const RecordShelf::Record& record,
                                             const WirePaths& paths, const Departments& known) const {
     return RecordXml::element(element, record.children, record.key,
-                              SharedRecords::serverChildren(context_, record, paths, known, kTargets));
+                              SharedRecords::serverChildren(context_, record, paths, known, kPhoneBookTargets));
 }
 
 void PhoneBookRecords::write(const HttpRequest& request, const std::string& book, const std::string& key,
@@ -96,7 +96,7 @@ void PhoneBookRecords::write(const HttpRequest& request, const std::string& book
     const Departments known = SharedRecords::departments(context_, paths);
     const std::string& caller = paths.caller().user.id;
     const int status = shelf_.change(paths, key, [&](RecordShelf::Record& record) {
-        if (record.place != book || !SharedRecords::visible(record, paths, known, kTargets)) return 404;
+        if (record.place != book || !SharedRecords::visible(record, paths, known, kPhoneBookTargets)) return 404;
         if (record.owner != caller) {
             if (SharedRecords::numberOf(record.children, "editpermission") != 1) return 403;
             if (SharedRecords::changesOwnerFields(record.children, children, kOwnerTargets)) return 403;
@@ -116,7 +116,7 @@ void PhoneBookRecords::remove(const std::string& book, const std::string& key, c
     const Departments known = SharedRecords::departments(context_, paths);
     RecordXml::Children removed;
     const int status = shelf_.change(paths, key, [&](RecordShelf::Record& record) {
-        if (record.place != book || !SharedRecords::visible(record, paths, known, kTargets)) return 404;
+        if (record.place != book || !SharedRecords::visible(record, paths, known, kPhoneBookTargets)) return 404;
         if (record.owner != paths.caller().user.id) return 403;
         if (SharedRecords::numberOf(record.children, "noDelete") != 0) return 403;
         removed = record.children;
@@ -155,7 +155,7 @@ void PhoneBookRecords::read(const HttpRequest& request, const std::string& book,
     const std::string number = request.queryValue("num");
     const Departments known = SharedRecords::departments(context_, paths);
     const auto records = shelf_.select(paths, [&](const RecordShelf::Record& record) {
-        if (record.place != book || !SharedRecords::visible(record, paths, known, kTargets)) return false;
+        if (record.place != book || !SharedRecords::visible(record, paths, known, kPhoneBookTargets)) return false;
         if (byNumber) return holdsNumber(record.children, number);
         return key.empty() || record.key == key;
     });

@@ -13,7 +13,7 @@ namespace qvserver {
 namespace {
 
 constexpr std::string_view kEventRoot = "CalendarEventInfo";
-constexpr std::string_view kTargets[] = {"shareTarget1", "shareTarget2", "shareTarget3"};
+constexpr std::string_view kScheduleTargets[] = {"shareTarget1", "shareTarget2", "shareTarget3"};
 
 // "yyyy/MM[/dd]" from the path's parts, the numbers checked; empty when they are not a date.
 std::string datePlace(const std::vector<std::string>& parts, std::size_t count) {
@@ -83,9 +83,9 @@ void ScheduleRecords::change(const std::string& key, const std::string& place, c
     const auto known = SharedRecords::departments(context_, paths);
     const std::string& caller = paths.caller().user.id;
     const int status = shelf_.change(paths, key, [&](RecordShelf::Record& record) {
-        if (!SharedRecords::visible(record, paths, known, kTargets)) return 404;
+        if (!SharedRecords::visible(record, paths, known, kScheduleTargets)) return 404;
         if (record.owner != caller && (SharedRecords::numberOf(record.children, "editpermission") != 1 ||
-                                       SharedRecords::changesOwnerFields(record.children, children, kTargets))) {
+                                       SharedRecords::changesOwnerFields(record.children, children, kScheduleTargets))) {
             return 403;
         }
         record.place = place;
@@ -102,7 +102,7 @@ void ScheduleRecords::remove(const std::string& key, const WirePaths& paths, Htt
     const auto known = SharedRecords::departments(context_, paths);
     RecordXml::Children removed;
     const int status = shelf_.change(paths, key, [&](RecordShelf::Record& record) {
-        if (!SharedRecords::visible(record, paths, known, kTargets)) return 404;
+        if (!SharedRecords::visible(record, paths, known, kScheduleTargets)) return 404;
         if (record.owner != paths.caller().user.id) return 403;
         removed = record.children;
         return 200;
@@ -119,7 +119,7 @@ void ScheduleRecords::month(const std::string& monthPlace, const WirePaths& path
     const auto known = SharedRecords::departments(context_, paths);
     for (const auto& event : shelf_.select(paths, [&](const auto& record) {
              return wire::startsWith(record.place, monthPlace + "/") &&
-                    SharedRecords::visible(record, paths, known, kTargets);
+                    SharedRecords::visible(record, paths, known, kScheduleTargets);
          })) {
         const std::string day = event.place.substr(monthPlace.size() + 1, 2);
         auto& halves = days[day];
@@ -138,10 +138,10 @@ void ScheduleRecords::day(const std::string& dayPlace, const WirePaths& paths, H
     std::string body;
     const auto known = SharedRecords::departments(context_, paths);
     for (const auto& event : shelf_.select(paths, [&](const auto& record) {
-             return wire::startsWith(record.place, dayPlace + "/") && SharedRecords::visible(record, paths, known, kTargets);
+             return wire::startsWith(record.place, dayPlace + "/") && SharedRecords::visible(record, paths, known, kScheduleTargets);
          })) {
         body += RecordXml::element("Event", event.children, event.key,
-                                   SharedRecords::serverChildren(context_, event, paths, known, kTargets));
+                                   SharedRecords::serverChildren(context_, event, paths, known, kScheduleTargets));
     }
     response.setBody(RecordXml::listing(context_.config.xmlNamespace, "SCHEDULE", body), XmlAnswers::kContentType);
 }
