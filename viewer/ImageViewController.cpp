@@ -329,7 +329,7 @@ PageImage ImageViewController::loadImageAtIndex(int64_t index) {
     if (!source || index < 0 || index >= static_cast<int64_t>(source->imageCountForImageViewController())) return {};
     PageImage image = source->imageAtIndex(static_cast<uint64_t>(index));
     if (image.isImage()) {
-        pf::DispatchQueue::global()->async([cache = imageCache_, picture = image.image, index] { cache->cacheImage(picture, index); });
+        pageCacheQueue_->async([cache = imageCache_, picture = image.image, index] { cache->cacheImage(picture, index); });
     }
     return image;
 }
@@ -345,10 +345,9 @@ void ImageViewController::loadNeighboursOf(int64_t index) {
             if (image.isImage()) cache->cacheImage(image.image, neighbour);
         };
     };
-    auto global = pf::DispatchQueue::global();
-    global->async(load(index - 1));
-    global->async(load(index + 1));
-    global->async([cache = imageCache_, index] { cache->clearCachedImageAwayFromIndex(index); });
+    pageCacheQueue_->async(load(index - 1));
+    pageCacheQueue_->async(load(index + 1));
+    pageCacheQueue_->async([cache = imageCache_, index] { cache->clearCachedImageAwayFromIndex(index); });
 }
 
 // ---- moving between pages

@@ -23,6 +23,7 @@
 #include "common/PlovikAlertViewDelegate.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/time/DelayedCalls.h"
+#include "platform/time/DispatchQueue.h"
 #include "platform/ui/ScrollViewDelegate.h"
 #include "screens/QVViewController.h"
 
@@ -113,6 +114,7 @@ public:
     // ---- readers for owners and tests
     const std::shared_ptr<PageViewerState>& state() const { return state_; }
     const std::shared_ptr<PageImageCache>& imageCache() const { return imageCache_; }
+    const std::shared_ptr<pf::DispatchQueue>& pageCacheQueue() const { return pageCacheQueue_; }
     const std::shared_ptr<pf::ScrollView>& pagingScrollView() const { return pagingScrollView_; }
     const std::set<std::shared_ptr<ImageScrollView>>& visiblePages() const { return visiblePages_; }
     const std::set<std::shared_ptr<ImageScrollView>>& recycledPages() const { return recycledPages_; }
@@ -201,6 +203,9 @@ private:
 
     std::shared_ptr<PageViewerState> state_ = std::make_shared<PageViewerState>();
     std::shared_ptr<PageImageCache> imageCache_ = std::make_shared<PageImageCache>();
+    // The cache's work off the main thread runs in the order it was asked for: a trim around an
+    // earlier page never lands after the trim around the current one and drops its neighbours.
+    std::shared_ptr<pf::DispatchQueue> pageCacheQueue_ = pf::DispatchQueue::createSerial("page images");
     bool isMovingAnimation_ = false;
     bool thumbViewActing_ = false;
     bool selectPageActing_ = false;

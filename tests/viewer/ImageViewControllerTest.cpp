@@ -96,6 +96,7 @@ TEST_F(FrameTest, BarsHideAfterFiveSecondsUnlessPinnedAndTapsWhileAnimatingDoNot
 TEST_F(FrameTest, PagesAreTiledRecycledAndCachedAroundTheCurrentPage) {
     open();
     ASSERT_TRUE(cacheHolds({0, 1})) << "page 0 and the page after it, loaded ahead";
+    viewer->pageCacheQueue()->sync([] {});  // the opening's trim has run: it cannot undo what follows
     for (int64_t i = 0; i < 10; ++i) viewer->imageCache()->cacheImage(pf::Image::blank(1, 1), i);
     (void)viewer->imageAtIndex(3);
     EXPECT_TRUE(cacheHolds({1, 2, 3, 4, 5})) << "the trim for page 3 keeps 1–5";
