@@ -31,7 +31,9 @@ PdfPageFiles::PdfPageFiles(std::string documentKey, std::string displayName, boo
     : documentKey_(std::move(documentKey)), displayName_(std::move(displayName)), isUseCache_(isUseCache) {}
 
 std::string PdfPageFiles::imageFileForPage(int64_t page, const std::string& fileName, const std::string& category) {
-    const std::string file = Path::fullPathOfTempFile(LocalPath::safeComponent(fileName), category);
+    // A name only: the folder is made where a page is written (freshDownloadFile), so that asking
+    // for a page's name after the viewer closed does not make its deleted folder again.
+    const std::string file = Path::fullPathOfTempFile(LocalPath::safeComponent(fileName), category, false);
     if (file.empty()) return {};
     return pf::format("%@_p%ld.jpg", file, page);
 }
@@ -78,7 +80,9 @@ std::string PdfPageFiles::freshDownloadFile(int64_t page) const {
     if (pageFile.empty()) return {};
     const std::string name = pf::format("%@_p%ld.jpg", ObjectLookup::createNewPathUKValue(), page);
     if (!LocalPath::isSafeComponent(name)) return {};
-    return LocalPath::resolve(pf::FileUtil::parentFolder(pageFile), name).value_or(std::string());
+    const std::string folder = pf::FileUtil::parentFolder(pageFile);
+    Path::createIfNotExistDir(folder);
+    return LocalPath::resolve(folder, name).value_or(std::string());
 }
 
 std::string PdfPageFiles::pdfImageFolder() {

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 namespace qv {
 
@@ -168,6 +169,7 @@ bool PdfPageSource::downloadPage(int64_t page, int /*autoRetryCount*/) {
     }
     if (downloadCancelled_.load()) {
         Path::deleteFile(file);
+        removeEmptyPageFolder();
         setStateOfKey(key, std::nullopt);
         return true;
     }
@@ -179,12 +181,19 @@ bool PdfPageSource::downloadPage(int64_t page, int /*autoRetryCount*/) {
         for (const std::string& left : {file, files_->thumbFilePathAtIndex(page), files_->lowQualityFilePathAtIndex(page)}) {
             if (!files_->isUseCache() || left != file) Path::deleteFile(left);
         }
+        removeEmptyPageFolder();
         setStateOfKey(key, std::nullopt);
         return true;
     }
     setStateOfKey(key, file);
     PageNotices::post(ImageThumbView::kImageDidDownloadNotification, static_cast<uint64_t>(page));
     return false;
+}
+
+// Closing removed the page folder; a download that ended after it made the folder again.
+void PdfPageSource::removeEmptyPageFolder() {
+    std::error_code error;
+    std::filesystem::remove(PdfPageFiles::pdfImageFolder(), error);  // left alone unless empty
 }
 
 void PdfPageSource::prepareDownload(int64_t, FileDownloads::Download&) const {}

@@ -115,6 +115,7 @@ public:
     // over it); answers the page image to use from here on (null: the file is no image), read
     // shrunk while decoding when only `longerSide` pixels are needed (0: at its stored size).
     pf::Image readPageHalvingIfLarge(const std::string& file, double longerSide = 0);
+    static void removeEmptyPageFolder();
 
 protected:
     enum class Failure { network, notFound, changed, other };

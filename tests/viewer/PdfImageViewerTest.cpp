@@ -221,11 +221,14 @@ TEST_F(PageViewerTest, BackDeletesThePageFilesAndWithTheCacheOnlyTheDerivedOnes)
         driver.settle();
         EXPECT_NE(navigation->topViewController(), viewer);
         EXPECT_FALSE(navigation->isNavigationBarHidden()) << "the screen below has its bar again";
+        // Pages under way when the viewer closed end on their own threads: wait for the last.
+        const std::weak_ptr<PdfPageSource> source = viewer->pageSource();
+        viewer.reset();
+        ASSERT_TRUE(waitFor([&] { return source.expired(); })) << cache;
         EXPECT_FALSE(fs::exists(PdfPageFiles::pdfImageFolder())) << cache;
         EXPECT_EQ(fs::exists(page), cache) << "page files stay in the cache";
         EXPECT_FALSE(fs::exists(files->lowQualityFilePathAtIndex(0)));
         EXPECT_FALSE(fs::exists(files->thumbFilePathAtIndex(0)));
-        viewer.reset();
     }
 }
 
