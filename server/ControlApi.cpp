@@ -1,6 +1,8 @@
 #include "server/ControlApi.h"
 
+#include "server/ChatRooms.h"
 #include "server/PageDocuments.h"
+#include "server/WireText.h"
 
 #include <nlohmann/json.hpp>
 
@@ -89,6 +91,8 @@ void ControlApi::handle(const HttpRequest& request, HttpResponse& response) {
             shareFlags_.set(what.substr(kShareFolders.size()), number("offlineflg"), number("expiretime"));
         } else if (what == "requests" && request.method == "DELETE") {
             recorder_.clear();
+        } else if (handleChat(what, request, body, response)) {
+            return;
         } else {
             response.status = 404;
             response.setBody("{\"error\":\"unknown control request\"}", "application/json");
@@ -100,6 +104,40 @@ void ControlApi::handle(const HttpRequest& request, HttpResponse& response) {
         return;
     }
     response.setBody("{}", "application/json");
+}
+
+const Company& ControlApi::companyOfRoom(const std::string& roomPath) const {
+    if (config_.companies.empty()) throw std::invalid_argument("no company is configured");
+    const auto names = wire::split(roomPath, '/');
+    for (const auto& company : config_.companies) {
+        for (const auto& folder : company.shareFolders) {
+            if (names.size() > 1 && folder.name == names[1]) return company;
+        }
+    }
+    return config_.companies.front();
+}
+
+bool ControlApi::handleChat(const std::string& what, const HttpRequest& request, const std::string& body,
+                            HttpResponse& response) {
+    if (what == "chat-rooms" && request.method == "PUT") {
+        const std::string path = json::parse(body).at("path").get<std::string>();
+        const StoredObject room = ChatRooms::makeRoom(store_, companyOfRoom(path), path);
+        response.setBody(json{{"id", room.id}}.dump(), "application/json");
+        return true;
+    }
+    if (what == "chat-posts" && request.method == "POST") {
+        const json post = json::parse(body);
+        const std::string room = post.at("room").get<std::string>();
+        const StoredObject made =
+            ChatRooms::post(store_, companyOfRoom(room), room, post.at("user").get<std::string>(),
+                            post.at("text").get<std::string>(), post.value("attach", ""), wire::nowMillis());
+        std::string key = "/CHATPLAIN/" + wire::split(room, '/').at(1);
+        for (const auto& name : store_.pathOf(made.id)) key += "/" + name;
+        response.setBody(json{{"key", key}, {"name", made.name}, {"timestamp", std::to_string(made.modifiedMs)}}.dump(),
+                         "application/json");
+        return true;
+    }
+    return false;
 }
 
 }  // namespace qvserver

@@ -10,6 +10,8 @@
 //   PUT    /__control/pages    {"path","count","width","height","format","missing":[n…],"user"}
 //                              a document of generated pages (PageDocuments)
 //   PUT    /__control/share-folders/<name> {"offlineflg", "expiretime"} a Share Folder's offline flags
+//   PUT    /__control/chat-rooms {"path"}  makes a chat room ("/Sales/R")
+//   POST   /__control/chat-posts {"room","user","text","attach"} writes a post as a client would
 // Off unless the emulator is started with it.
 
 #include "server/FaultInjector.h"
@@ -40,6 +42,11 @@ public:
     void handle(const HttpRequest& request, HttpResponse& response);
 
 private:
+    // The chat requests; false for another request.
+    bool handleChat(const std::string& what, const HttpRequest& request, const std::string& body,
+                    HttpResponse& response);
+    [[nodiscard]] const Company& companyOfRoom(const std::string& roomPath) const;
+
     FaultInjector& faults_;
     PolicyHeaders& policy_;
     RequestRecorder& recorder_;

@@ -3,6 +3,7 @@
 #include "server/ServerCrypto.h"
 #include "server/WireText.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -59,6 +60,34 @@ std::string localText(int64_t ms, const char* pattern) {
     return text;
 }
 
+// The longest start of a UTF-8 text of at most `units` UTF-16 units, cut between characters.
+std::string firstUnits(const std::string& text, std::size_t units) {
+    std::size_t counted = 0;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[at]);
+        const std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+        const std::size_t charUnits = length == 4 ? 2 : 1;
+        if (counted + charUnits > units) break;
+        counted += charUnits;
+        at = std::min(text.size(), at + length);
+    }
+    return text.substr(0, at);
+}
+
+constexpr std::size_t kNameTextUnits = 256;
+
+// The first millisecond of the month of `ms` in the server's zone.
+int64_t monthStartMs(int64_t ms) {
+    const auto seconds = static_cast<std::time_t>(ms / 1000);
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    local.tm_mday = 1;
+    local.tm_hour = local.tm_min = local.tm_sec = 0;
+    local.tm_isdst = -1;
+    return static_cast<int64_t>(std::mktime(&local)) * 1000;
+}
+
 }  // namespace
 
 std::string DemoChatPosts::escapedNamePart(const std::string& text) {
@@ -79,8 +108,7 @@ std::string DemoChatPosts::escapedNamePart(const std::string& text) {
 
 std::string DemoChatPosts::postName(const std::string& marker, const std::string& text,
                                     const std::string& attachmentPath) {
-    // The demo's texts are ASCII, so 256 bytes are 256 units.
-    std::string name = marker + escapedNamePart(text.substr(0, 256)) + marker;
+    std::string name = marker + escapedNamePart(firstUnits(text, kNameTextUnits)) + marker;
     if (!attachmentPath.empty()) name += escapedNamePart(attachmentPath);
     return name;
 }
@@ -95,8 +123,13 @@ std::string DemoChatPosts::postBody(const std::string& text, const std::string& 
     return withCrLf(body + "</chatcontent>\n");
 }
 
-void DemoChatPosts::add(ObjectStore& store, const Company& company, const StoredObject& room,
-                        const std::string& author, int64_t nowMs) {
+std::string DemoChatPosts::markerFrom(const std::string& seed) {
+    return "chat" + upperCase(ServerCrypto::md5Hex(seed));
+}
+
+StoredObject DemoChatPosts::write(ObjectStore& store, const Company& company, const StoredObject& room,
+                                  const std::string& author, const std::string& marker, const std::string& text,
+                                  const std::string& attachmentPath, int64_t writtenMs) {
     StoredObject meta;
     meta.owner = meta.author = author;
     meta.ownername = meta.authorname = author;
@@ -104,26 +137,38 @@ void DemoChatPosts::add(ObjectStore& store, const Company& company, const Stored
         if (user.id == author) meta.ownername = meta.authorname = user.name;
     }
     meta.deviceid = "demo";
+    meta.createdMs = meta.modifiedMs = writtenMs;
     StoredObject folder = room;
-    for (const std::string& name : {std::string(".CHAT."), localText(nowMs, "%Y"), localText(nowMs, "%m")}) {
+    for (const std::string& name : {std::string(".CHAT."), localText(writtenMs, "%Y"), localText(writtenMs, "%m")}) {
         const auto existing = store.child(folder.id, name);
         folder = existing ? *existing : store.makeFolder(folder.id, name, meta);
     }
+    const std::filesystem::path source = store.stagingDir() / ("chat-post-" + marker);
+    std::ofstream(source, std::ios::binary) << postBody(text, attachmentPath);
+    return store.putFile(folder.id, postName(marker, text, attachmentPath), source, meta);
+}
+
+void DemoChatPosts::add(ObjectStore& store, const Company& company, const StoredObject& room,
+                        const std::string& author, int64_t nowMs) {
     struct Post {
         std::string text;
         std::string attachment;
         int64_t minutesAgo;
     };
+    // The long post is cut in its name: its whole text is in its body.
+    std::string longText = "Notes from the planning day, for those who could not come. ";
+    while (longText.size() < 400) longText += "We went through the roadmap, the budget and the hiring plan, item by item. ";
+    longText.resize(400);
     const Post posts[] = {{"Welcome to the " + room.name + " room!\nPlans go in the Plans folder.", "", 90},
-                          {"Please read the handbook before Friday.", "/SHAREFILE/" + room.name + "/Handbook.pdf", 30}};
+                          {"Please read the handbook before Friday.", "/SHAREFILE/" + room.name + "/Handbook.pdf", 30},
+                          {longText, "", 10}};
+    // Early on the first of a month the posts stay in that month, a minute apart.
+    const int64_t earliestMs = monthStartMs(nowMs);
     for (const Post& post : posts) {
-        const int64_t writtenMs = nowMs - post.minutesAgo * 60'000;
-        const std::string marker =
-            "chat" + upperCase(ServerCrypto::md5Hex("demo " + localText(writtenMs, "%Y%m%d%H%M%S") + " QuorvaneClient"));
-        meta.createdMs = meta.modifiedMs = writtenMs;
-        const std::filesystem::path source = store.stagingDir() / ("demo-chat-" + std::to_string(post.minutesAgo));
-        std::ofstream(source, std::ios::binary) << postBody(post.text, post.attachment);
-        (void)store.putFile(folder.id, postName(marker, post.text, post.attachment), source, meta);
+        const int64_t writtenMs =
+            std::max(nowMs - post.minutesAgo * 60'000, std::min(nowMs, earliestMs + (100 - post.minutesAgo) * 1000));
+        const std::string marker = markerFrom("demo " + localText(writtenMs, "%Y%m%d%H%M%S") + " QuorvaneClient");
+        (void)write(store, company, room, author, marker, post.text, post.attachment, writtenMs);
     }
 }
 

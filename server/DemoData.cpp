@@ -7,6 +7,7 @@
 #include <fstream>
 #include <optional>
 
+#include "server/ChatRooms.h"
 #include "server/DemoChatPosts.h"
 #include "server/DemoMedia.h"
 #include "server/FormDocuments.h"
@@ -179,6 +180,20 @@ void busyFirstOtherMember(ObjectStore& store, const StoredObject& root, const Sh
     DemoChatPosts::add(store, company, root, user->id, wire::nowMillis());
 }
 
+// A chat room deleted from the first shared folder: it lies in the folder's trash, still a room.
+void addTrashedChatRoom(ObjectStore& store, const StoredObject& root, const ShareFolderConfig& folder,
+                        const Company& company, const StoredObject& meta) {
+    if (&folder != &company.shareFolders.front()) return;
+    const StoredObject trash = store.makeFolder(root.id, ".Trash.", meta);
+    StoredObject room = store.makeFolder(trash.id, "Old chat", meta);
+    (void)store.makeFolder(room.id, ChatRooms::kChatStore, meta);
+    room.originalPath = "/SHAREFOLDER/" + folder.name + "/Old chat";
+    room.preAuthor = meta.author;
+    room.preAuthorname = meta.authorname;
+    room.preModified = wire::rfc1123(meta.modifiedMs);
+    store.update(room);
+}
+
 // Slide lists as the client writes them: one line, 1-based numbers, paths in CDATA.
 std::string slideList(const std::string& entries) {
     return R"(<?xml version="1.0" encoding="utf-8"?><SlideListInfo>)" + entries + "</SlideListInfo>";
@@ -251,6 +266,7 @@ void DemoData::populate(ObjectStore& store, const ServerConfig& config) {
         addFile(store, root, {"", "Handbook.pdf", "%PDF-1.4\n% team handbook\n%%EOF\n", 2}, meta);
         addFile(store, root, {"Plans", "Roadmap.xlsx", std::string(4096, 'r'), 0}, meta);
         busyFirstOtherMember(store, root, folder, company);
+        addTrashedChatRoom(store, root, folder, company, meta);
     }
     writeFile(marker, "The demo files were added to this data folder.\n");
 }

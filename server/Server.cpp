@@ -8,6 +8,7 @@
 #include "server/AccountDirectory.h"
 #include "server/ActivityLog.h"
 #include "server/AuthService.h"
+#include "server/ChatRooms.h"
 #include "server/ControlApi.h"
 #include "server/ShareFolderFlags.h"
 #include "server/ErrorAnswers.h"
@@ -106,7 +107,9 @@ struct Server::Impl {
           context{config, accounts, store, policy, activity, shareFlags},
           auth(context),
           storage(context),
-          control(faults, policy, recorder, storage.records().offlineLog(), store, config, shareFlags) {}
+          control(faults, policy, recorder, storage.records().offlineLog(), store, config, shareFlags) {
+        ChatRooms::prepare(store, config);
+    }
 
     // Which server a listener stands for.
     enum class Role { both, storage, authentication };

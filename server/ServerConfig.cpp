@@ -47,6 +47,7 @@ ShareFolderConfig readShareFolder(const json& object) {
     readIf(object, "confidential", folder.confidential);
     readIf(object, "offlineflg", folder.offlineflg);
     readIf(object, "expiretime", folder.expiretime);
+    readIf(object, "chatRooms", folder.chatRooms);
     return folder;
 }
 
@@ -179,8 +180,8 @@ ServerConfig ServerConfig::demo() {
     addUser("alice", "Alice Adams", "alice123");
     addUser("bob", "Bob Brown", "bob123");
     addUser("carol", "Carol Clark", "carol123");
-    company.shareFolders.push_back({"Team", "alice", {"alice", "bob", "carol"}, {"alice", "bob"}, false, 1, 72});
-    company.shareFolders.push_back({"Board", "alice", {"alice", "bob"}, {"alice"}, true, -1, -1});
+    company.shareFolders.push_back({"Team", "alice", {"alice", "bob", "carol"}, {"alice", "bob"}, false, 1, 72, {""}});
+    company.shareFolders.push_back({"Board", "alice", {"alice", "bob"}, {"alice"}, true, -1, -1, {}});
     config.companies.push_back(std::move(company));
     fillDerivedKeys(config);
     return config;

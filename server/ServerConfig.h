@@ -34,6 +34,8 @@ struct ShareFolderConfig {
     bool confidential = false;
     int offlineflg = -1;  // sent when not -1
     int expiretime = -1;
+    // Chat rooms: folders below the shared folder ("R", "Sub/R"); "" is the folder itself.
+    std::vector<std::string> chatRooms;
 };
 
 struct Company {

@@ -2,6 +2,7 @@
 
 
 #include "server/ChatAreas.h"
+#include "server/ChatRooms.h"
 #include "server/ChatSearch.h"
 #include "server/ErrorAnswers.h"
 #include "server/FileHandle.h"
@@ -195,7 +196,8 @@ void StorageService::read(const HttpRequest& request, const WirePaths& paths, Ht
     if (wire::hasRoot(path, "/SEARCH") || wire::hasRoot(path, "/SHARESEARCH") || wire::hasRoot(path, "/MEMOSEARCH")) {
         return search(request, path, paths, response);
     }
-    if (wire::startsWith(path, "/ACL/")) return accessList(path.substr(4), paths, response);
+    if (path == "/CHATROOMLIST") return ChatRooms::answerList(context_.store, paths, response);
+    if (wire::startsWith(path, "/ACL/")) return accessList(ChatRooms::accessListPath(path.substr(4)), paths, response);
     if (wire::hasRoot(path, ChatSearch::kRoot)) return ChatSearch::answer(request, path, paths, context_.store, response);
     if (wire::hasRoot(path, "/LOG")) {
         if (!context_.activity.answer(request, path, paths, context_.config.xmlNamespace, response)) {

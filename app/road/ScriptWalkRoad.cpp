@@ -250,6 +250,28 @@ bool setServerPolicy(const Context& context, const std::string& argument, std::s
     return true;
 }
 
+// "ROOM USER TEXT": a post of another user in a chat room, written on the server as that
+// user's client would write it ("/Team bob Meeting moved to 3pm").
+bool postAsPeer(const Context& context, const std::string& argument, std::string& detail) {
+    const size_t firstGap = argument.find(' ');
+    const size_t secondGap = firstGap == std::string::npos ? firstGap : argument.find(' ', firstGap + 1);
+    if (secondGap == std::string::npos) {
+        detail = "chat-peer-post takes a room, a user and a text";
+        return false;
+    }
+    const std::string room = argument.substr(0, firstGap);
+    const std::string user = argument.substr(firstGap + 1, secondGap - firstGap - 1);
+    const std::string text = argument.substr(secondGap + 1);
+    const std::string body = "{\"room\":" + jsonString(room) + ",\"user\":" + jsonString(user) +
+                             ",\"text\":" + jsonString(text) + "}";
+    if (!controlServer(context.server, "POST", "chat-posts", body)) {
+        detail = "the server's control channel refused the post";
+        return false;
+    }
+    detail = user + " in " + room;
+    return true;
+}
+
 // "Memo/Shopping.txt": the file of My Folder at that path, as its folder's listing shows it,
 // handed to the open-file dispatcher on the application's navigation, as a folder screen
 // hands a tapped row.
@@ -305,6 +327,9 @@ bool walkScript(const Context& context, const std::string& scriptFile) {
     };
     options.hostSteps["policy"] = [&context](const std::string& argument, std::string& detail) {
         return setServerPolicy(context, argument, detail);
+    };
+    options.hostSteps["chat-peer-post"] = [&context](const std::string& argument, std::string& detail) {
+        return postAsPeer(context, argument, detail);
     };
     options.hostSteps["open"] = openServerFile;
     ViewerWalkSteps::add(options, driver);

@@ -22,6 +22,24 @@ std::string demoKeyOf(const std::string& listing, const std::string& name) {
                : "";
 }
 
+// alice signed in: the headers her requests carry (empty when the sign-in failed).
+httplib::Headers aliceHeaders(httplib::Client& client, const ServerConfig& config) {
+    const auto account = client.Get("/Storage9/TEVPrivateStorage/account/alice",
+                                    {{"Authorization", "XQS " + config.applicationCredential},
+                                     {"KigyoCode", "demo"},
+                                     {"UserPassWord", "alice123"},
+                                     {"X-Device-Id", "dc03DEMO"}});
+    std::smatch parts;
+    const bool signedIn = account && account->status == 200 &&
+                          std::regex_search(account->body, parts,
+                                            std::regex("<TevID>(.*)</TevID><VarID>(.*)</VarID><KigyoID>(.*)</KigyoID>"
+                                                       "<UserKey>(.*)</UserKey>"));
+    EXPECT_TRUE(signedIn);
+    if (!signedIn) return {};
+    return {{"Authorization", parts[1].str() + ":" + parts[2].str() + ":" + parts[3].str() + ":" + parts[4].str()},
+            {"X-Device-Id", "dc03DEMO"}};
+}
+
 }  // namespace
 
 TEST(DemoData, DemoUserSignsInAndSeesDocumentsWithPagesAndThumbnails) {
@@ -29,20 +47,7 @@ TEST(DemoData, DemoUserSignsInAndSeesDocumentsWithPagesAndThumbnails) {
     DemoData::populate(server.store(), server.config());
     ASSERT_NE(server.start(), 0);
     httplib::Client client("127.0.0.1", server.port());
-    const auto& config = server.config();
-    const auto account = client.Get("/Storage9/TEVPrivateStorage/account/alice",
-                                    {{"Authorization", "XQS " + config.applicationCredential},
-                                     {"KigyoCode", "demo"},
-                                     {"UserPassWord", "alice123"},
-                                     {"X-Device-Id", "dc03DEMO"}});
-    ASSERT_EQ(account->status, 200);
-    std::smatch parts;
-    ASSERT_TRUE(std::regex_search(account->body, parts,
-                                  std::regex("<TevID>(.*)</TevID><VarID>(.*)</VarID><KigyoID>(.*)</KigyoID>"
-                                             "<UserKey>(.*)</UserKey>")));
-    const httplib::Headers headers = {
-        {"Authorization", parts[1].str() + ":" + parts[2].str() + ":" + parts[3].str() + ":" + parts[4].str()},
-        {"X-Device-Id", "dc03DEMO"}};
+    const httplib::Headers headers = aliceHeaders(client, server.config());
 
     const auto docs = client.Get("/FOLDER/Docs", headers);
     ASSERT_EQ(docs->status, 200);
@@ -90,6 +95,46 @@ TEST(DemoData, DemoUserSignsInAndSeesDocumentsWithPagesAndThumbnails) {
     // A second start on the same data adds nothing twice.
     DemoData::populate(server.store(), server.config());
     EXPECT_EQ(client.Get("/FOLDER/Docs", headers)->body.size(), docs->body.size());
+}
+
+TEST(DemoData, TeamIsAChatRoomWithBobsPostsAndADeletedRoomInItsTrash) {
+    Server server(ServerConfig::demo(), {});
+    DemoData::populate(server.store(), server.config());
+    ASSERT_NE(server.start(), 0);
+    httplib::Client client("127.0.0.1", server.port());
+    const httplib::Headers headers = aliceHeaders(client, server.config());
+    const std::string rooms = client.Get("/CHATROOMLIST", headers)->body;
+    EXPECT_EQ(std::count(rooms.begin(), rooms.end(), '\n'), 2) << rooms;
+    EXPECT_NE(rooms.find(",/Team,"), std::string::npos) << rooms;
+    EXPECT_NE(rooms.find(",/Team/.Trash./Old chat,"), std::string::npos) << rooms;
+
+    const std::time_t seconds = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    char month[16];
+    std::strftime(month, sizeof month, "%Y/%m", &local);
+    const std::string posts = client.Get(std::string("/CHATROOM/Team/.CHAT./") + month, headers)->body;
+    std::vector<std::string> keys;  // of bob's posts
+    for (std::size_t at = posts.find("<Contents>"); at != std::string::npos; at = posts.find("<Contents>", at + 1)) {
+        const std::string record = posts.substr(at, posts.find("</Contents>", at) - at);
+        std::smatch key;
+        if (record.find("<author>bob</author>") != std::string::npos &&
+            std::regex_search(record, key, std::regex("<resourcename>([^<]*)</resourcename>"))) {
+            keys.push_back(key[1]);
+        }
+    }
+    ASSERT_EQ(keys.size(), 3U) << posts;
+    std::size_t longest = 0;
+    for (const auto& key : keys) {
+        // The key as listed (XML) to the path as sent: "%" escaped, the welcome's line break too.
+        std::string path = std::regex_replace(key, std::regex("^/CHATPLAIN"), "/SHAREFILE");
+        path = std::regex_replace(std::regex_replace(path, std::regex("%"), "%25"), std::regex("&#10;"), "%0A");
+        const std::string body = client.Get(path, headers)->body;
+        std::smatch text;
+        ASSERT_TRUE(std::regex_search(body, text, std::regex("<chatdetail><!\\[CDATA\\[([\\s\\S]*?)\\]\\]></chatdetail>")));
+        longest = std::max(longest, text[1].str().size());
+    }
+    EXPECT_EQ(longest, 400U);
 }
 
 TEST(DemoData, AddingAgainToADataFolderThatHoldsThemChangesNothing) {
