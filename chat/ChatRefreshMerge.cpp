@@ -5,8 +5,9 @@
 #include "storage/chat/ChatPostFormat.h"
 
 #include <algorithm>
+#include <functional>
 #include <string>
-#include <unordered_set>
+#include <unordered_map>
 
 namespace qv {
 
@@ -22,21 +23,40 @@ const fileInformation::Text& timestampOf(const CalendarLogMemoInfo& message) {
     return message.fileInfo ? message.fileInfo->timestamp : none;
 }
 
-// One text per message identity, for a set of the listed messages: the three fields, each
-// marked as present or absent and with its length, so that no two identities meet.
-std::string identityOf(const CalendarLogMemoInfo& message) {
-    std::string identity;
+// One number per message identity (key, timestamp, text; an absent field counts apart from
+// any text), for an index of the listed messages that sameMessage then confirms.
+size_t identityHash(const CalendarLogMemoInfo& message) {
+    size_t hash = 0;
     for (const auto* field : {&keyOf(message), &timestampOf(message), &message.fileName}) {
-        if (!*field) {
-            identity += '-';
-            continue;
-        }
-        identity += std::to_string((*field)->size());
-        identity += ':';
-        identity += **field;
+        const size_t part = *field ? std::hash<std::string>{}(**field) : 0x9e3779b97f4a7c15ull;
+        hash = hash * 1'000'003 ^ part;
     }
-    return identity;
+    return hash;
 }
+
+// The listed messages by identity.
+class ListedIndex {
+public:
+    explicit ListedIndex(const ChatListLoaders::Messages& rows) {
+        index_.reserve(rows.size() * 2);
+        for (const auto& row : rows) {
+            if (row) add(*row);
+        }
+    }
+    void add(const CalendarLogMemoInfo& message) { index_.emplace(identityHash(message), &message); }
+    bool contains(const CalendarLogMemoInfo& message) const {
+        const auto [first, last] = index_.equal_range(identityHash(message));
+        return std::any_of(first, last, [&](const auto& entry) { return ChatRefreshMerge::sameMessage(*entry.second, message); });
+    }
+    void remove(const CalendarLogMemoInfo& message) {
+        const auto [first, last] = index_.equal_range(identityHash(message));
+        const auto found = std::find_if(first, last, [&](const auto& entry) { return entry.second == &message; });
+        if (found != last) index_.erase(found);
+    }
+
+private:
+    std::unordered_multimap<size_t, const CalendarLogMemoInfo*> index_;
+};
 
 std::optional<std::string> deletedKeyOf(const CalendarLogMemoInfo& message) {
     if (!message.fileInfo) return std::nullopt;
@@ -54,11 +74,7 @@ ChatRefreshMerge::Outcome ChatRefreshMerge::merge(ChatListLoaders::Messages& row
                                                   const ChatListLoaders::Messages& answer, Deletions deletions,
                                                   ChatListLoaders::Messages& removedRows) {
     Outcome outcome;
-    std::unordered_multiset<std::string> listed;
-    listed.reserve(rows.size() + answer.size());
-    for (const auto& row : rows) {
-        if (row) listed.insert(identityOf(*row));
-    }
+    ListedIndex listed(rows);
     ChatListLoaders::Messages added;  // in walking order: the last of the answer first
     for (auto record = answer.rbegin(); record != answer.rend(); ++record) {
         if (!*record) continue;
@@ -68,7 +84,7 @@ ChatRefreshMerge::Outcome ChatRefreshMerge::merge(ChatListLoaders::Messages& row
             const auto matches = [&](const auto& row) { return row && keyOf(*row) == deletedKey; };
             const auto inAdded = std::find_if(added.rbegin(), added.rend(), matches);
             if (inAdded != added.rend()) {
-                listed.erase(listed.find(identityOf(**inAdded)));
+                listed.remove(**inAdded);
                 removedRows.push_back(*inAdded);
                 added.erase(std::next(inAdded).base());
                 ++outcome.removed;
@@ -76,15 +92,14 @@ ChatRefreshMerge::Outcome ChatRefreshMerge::merge(ChatListLoaders::Messages& row
             }
             const auto inRows = std::find_if(rows.begin(), rows.end(), matches);
             if (inRows == rows.end()) continue;
-            listed.erase(listed.find(identityOf(**inRows)));
+            listed.remove(**inRows);
             removedRows.push_back(*inRows);
             rows.erase(inRows);
             ++outcome.removed;
             continue;
         }
-        std::string identity = identityOf(**record);
-        if (listed.contains(identity)) continue;
-        listed.insert(std::move(identity));
+        if (listed.contains(**record)) continue;
+        listed.add(**record);
         added.push_back(*record);
         ++outcome.inserted;
     }
