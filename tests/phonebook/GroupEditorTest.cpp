@@ -11,6 +11,10 @@
 #include "platform/ui/Switch.h"
 #include "platform/ui/TextField.h"
 
+#include "platform/time/DispatchQueue.h"
+
+#include <chrono>
+
 namespace qv {
 namespace {
 
@@ -200,7 +204,25 @@ TEST_F(GroupEditorTest, OnlyASuccessfulSavePopsAndTellsTheName) {
         EXPECT_EQ(navigation->topViewController(), editor) << row.what;
         EXPECT_EQ(editor->groupNameTextField()->text(), "Kept") << row.what;
     }
+    // Cancelled with the overlay's close button (4): silent; no network (3): said. Kept both times.
+    qvserver::FaultRule slow;
+    slow.pathPattern = "/PHONEBOOKGROUP/";
+    slow.delay = std::chrono::milliseconds(2000);
+    slow.remaining = 1;
+    server->faults().add(slow);
+    pf::DispatchQueue::main()->async([] { ActivityOverlay::doCancel(); });
+    editor->saveClick();
+    driver.settle();
+    EXPECT_EQ(alertText(), "(no alert) / (no alert)");
+    pf::Reachability::forceStatus(pf::Reachability::Status::notReachable);
+    editor->saveClick();
+    driver.settle();
+    EXPECT_EQ(alertText(), "Network Error / Can't connect to network.");
+    ASSERT_TRUE(driver.tapAlertAction("alert_ok"));
+    EXPECT_EQ(navigation->topViewController(), editor);
+    EXPECT_EQ(editor->groupNameTextField()->text(), "Kept");
     EXPECT_TRUE(catcher->names.empty());
+    pf::Reachability::forceStatus(pf::Reachability::Status::reachableViaWiFi);
     editor->saveClick();
     driver.settle();
     EXPECT_NE(navigation->topViewController(), editor);
