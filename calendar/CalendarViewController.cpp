@@ -1,6 +1,7 @@
 #include "calendar/CalendarViewController.h"
 
 #include "calendar/CalendarDayButton.h"
+#include "calendar/CalendarEventView.h"
 #include "calendar/CalendarEventRowText.h"
 #include "calendar/DatePick.h"
 #include "common/AlertView.h"
@@ -383,7 +384,7 @@ void CalendarViewController::menuAction() {
         };
     };
     std::vector<std::string> titles = {pf::localized("button_create_new_one"), pf::localized("button_today")};
-    std::vector<SheetView::Block> blocks = {entry(0), entry(kMenuToday)};
+    std::vector<SheetView::Block> blocks = {entry(kMenuNewEvent), entry(kMenuToday)};
     const auto record = commonAppDelegate::configDefine();
     const auto config = commonAppDelegate::config();
     if (record && config && record->omeFlag.load() == 1 && config->enableNewCalendar) {
@@ -402,8 +403,31 @@ void CalendarViewController::menuAction() {
 }
 
 void CalendarViewController::actionSheetTag(int64_t tag, int64_t buttonIndex) {
-    if (tag != kMenuSheetTag) return;
+    (void)tag;  // one menu: the tag is not read
+    if (buttonIndex == kMenuNewEvent) addCurrentDayEvent();
     if (buttonIndex == kMenuToday) goToday();
+}
+
+bool CalendarViewController::checkDisabled() const {
+    const auto record = commonAppDelegate::configDefine();
+    if (!record || record->disableCalendar.load() == 0) return false;
+    const auto config = commonAppDelegate::config();
+    if (config && config->showAlertIfFunctionDisabled) {
+        AlertView::alertWithMessage(pf::localized("message_capability_not_provided"));
+    }
+    return true;
+}
+
+void CalendarViewController::addCurrentDayEvent() {
+    if (checkDisabled()) return;
+    const auto model = hub();
+    if (!model) return;
+    model->noNeedRefresh = true;
+    const auto editor = CalendarEventView::initWithIndex("-1");
+    const auto navigation = navigationController();
+    if (!editor || !navigation) return;
+    editor->setDelegateCalendarEventView(std::weak_ptr<CalendarEventViewDelegate>(self()));
+    navigation->pushViewController(editor, true);
 }
 
 // ---- the event list

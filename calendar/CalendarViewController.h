@@ -14,6 +14,7 @@
 // Result alerts of one load: 1, 4, 9, 17 nothing; 3 the network alert; else get_event_failed.
 // Main thread only; registers itself with the application delegate (weakly).
 
+#include "calendar/CalendarEventViewDelegate.h"
 #include "calendar/TqScrollView.h"
 #include "config/CalendarMonthModel.h"
 #include "screens/QVViewController.h"
@@ -44,11 +45,13 @@ class CalendarDayButton;
 
 class CalendarViewController : public QVViewController,
                                public CalendarDelegate,
+                               public CalendarEventViewDelegate,
                                public pf::TableViewDataSource,
                                public pf::TableViewDelegate {
 public:
     static constexpr int64_t kWeekdayTagFirst = 3330;  // Monday; Sunday is 3336
     static constexpr int64_t kMenuSheetTag = 1900;
+    static constexpr int64_t kMenuNewEvent = 0;
     static constexpr int64_t kMenuToday = 1;
     static constexpr double kHeaderArrowWidth = 42;
     static constexpr double kHeaderTitleWidth = 120;
@@ -71,9 +74,15 @@ public:
     void changeYearMonth(int64_t segment);
     void goToday();
     void menuAction();
-    // The menu's entries by index (tag kMenuSheetTag): 1 goes to today; the others open the
-    // day pages, the editor and the folders of the date, which are not built yet.
+    // The menu's entries by index (tag kMenuSheetTag): 0 opens the editor for a new event, 1
+    // goes to today; the others open the day pages and the folders of the date, which are not
+    // built yet.
     void actionSheetTag(int64_t tag, int64_t buttonIndex);
+    // Whether the server has switched the calendar off (with the alert when the edition shows
+    // one).
+    bool checkDisabled() const;
+    // The editor for a new event on the selected day, unless the calendar is switched off.
+    void addCurrentDayEvent();
 
     // ---- the picker
     void closeChangeYearMonth();
@@ -84,7 +93,7 @@ public:
     void refreshYearMonth();
     void refreshEventTitle();
     void refreshImageFromRegion();
-    void needRefreshWhenExitCalendarEventView() { isNeedRefresh_ = true; }
+    void needRefreshWhenExitCalendarEventView() override { isNeedRefresh_ = true; }
 
     // ---- the event list
     int64_t numberOfSectionsInTableView(pf::TableView& table) override;

@@ -5,6 +5,8 @@
 // post: main thread (the posters are screens). observe: any thread; the reaction runs on the
 // main queue, so a post from any thread reaches the screen on the main one.
 
+#include "storage/CompanionPickSeam.h"
+
 #include "platform/foundation/NotificationCenter.h"
 
 #include <functional>
@@ -14,7 +16,7 @@ namespace qv {
 
 class ChgAuthOver {
 public:
-    static constexpr std::string_view kName = "CHG_AUTH_OVER";
+    static constexpr std::string_view kName = CompanionPickSeam::kChgAuthOver;
 
     ChgAuthOver() = delete;
 

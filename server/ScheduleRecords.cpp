@@ -33,6 +33,18 @@ std::string datePlace(const std::vector<std::string>& parts, std::size_t count) 
     return text;
 }
 
+// "yyyy/MM/dd/AM|PM" of the body's start (AM before 12:00 and all day); empty when the body
+// holds no valid start day.
+std::string startPlace(const RecordXml::Children& children) {
+    const std::vector<std::string> parts = {RecordXml::textOf(children, "startyear"),
+                                            RecordXml::textOf(children, "startmonth"),
+                                            RecordXml::textOf(children, "startday")};
+    const std::string date = datePlace(parts, 3);
+    if (date.empty()) return {};
+    const bool allDay = SharedRecords::numberOf(children, "isAllday") != 0;
+    return date + (allDay || SharedRecords::numberOf(children, "beginHour") < 12 ? "/AM" : "/PM");
+}
+
 }  // namespace
 
 std::optional<std::string> ScheduleRecords::seed(const std::string& companyId, const std::string& owner,
@@ -88,7 +100,8 @@ void ScheduleRecords::change(const std::string& key, const std::string& place, c
                                        SharedRecords::changesOwnerFields(record.children, children, kScheduleTargets))) {
             return 403;
         }
-        record.place = place;
+        const std::string moved = startPlace(children);
+        record.place = moved.empty() ? place : moved;
         record.author = caller;
         record.children = children;
         return 200;

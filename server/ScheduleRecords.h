@@ -1,7 +1,8 @@
 #pragma once
 // The schedule family: events of the calendar, each under a day and half-day of the user's.
 //   POST   /SCHEDULE/yyyy/MM/dd/AM|PM          a new event (root "CalendarEventInfo") under a new key
-//   PUT    /SCHEDULE/yyyy/MM/dd/AM|PM/<key>    replaces it, also moving it there (404 unknown key)
+//   PUT    /SCHEDULE/yyyy/MM/dd/AM|PM/<key>    replaces it, moving it to the day and half-day of
+//                                              its body's start (else to the path's; 404 unknown key)
 //   DELETE /SCHEDULE/yyyy/MM/dd/AM|PM/<key>    removes it (404 unknown key)
 //   GET    /SCHEDULE/yyyy/MM                   one "Day" per day holding events: the day's number,
 //                                              then "AM" and "PM" children for its half-days

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 namespace pf {
@@ -62,6 +63,9 @@ public:
 
 class CompanionPickSeam {
 public:
+    // What the strip posts after it stored a choice (no object, no user info).
+    static constexpr std::string_view kChgAuthOver = "CHG_AUTH_OVER";
+
     using StripMaker = std::function<std::shared_ptr<DepartmentStrip>(pf::Rect frame, std::weak_ptr<DepartmentStripHost>)>;
     using ListMaker = std::function<std::shared_ptr<pf::ViewController>()>;
 
