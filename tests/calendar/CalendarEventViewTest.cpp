@@ -11,6 +11,9 @@
 #include "storage/CalendarLogDirectoryInfo.h"
 #include "storage/CompanionInfo.h"
 #include "storage/CompanionPickSeam.h"
+#include "phonebook/UserSelectViewController.h"
+#include "server/DemoData.h"
+#include "server/ServerConfig.h"
 
 #include "CloudServiceSDK/CloudService/fileInformation.h"
 #include "platform/foundation/Calendar.h"
@@ -368,6 +371,7 @@ TEST_F(CalendarEventViewTest, AFailedSaveAlertsByResultRestoresTheRecordAndSends
 
 TEST_F(CalendarEventViewTest, CancelLeavesUntouchedAsksAfterTypingAndReadOnlyNeverAsks) {
     openNew();
+    snapshot("event-new");
     ASSERT_TRUE(driver.tapBarButton("alert_cancel"));
     driver.settle();
     EXPECT_FALSE(onTop());
@@ -408,6 +412,7 @@ TEST_F(CalendarEventViewTest, CompanionsAreWrittenInTheirOrderOnlyWithTheFeature
     editor->refreshSubstitution(person("s"));
     EXPECT_EQ(editor->companionBtn()->titleForState(pf::ControlStateNormal), "Name b,Name a");
     EXPECT_EQ(editor->substitutionInfoBtn()->titleForState(pf::ControlStateNormal), "Name s");
+    snapshot("event-filled");
     save();
     const std::string body = lastBody();
     const std::regex order("<SubstitutionInfo><user_id type=\"string\">s</user_id>.*</SubstitutionInfo><Companion>"
@@ -457,6 +462,7 @@ TEST_F(CalendarEventViewTest, TheEndFollowsTheStartUntilAnEndIsConfirmed) {
     EXPECT_EQ(wheel->numberOfRowsInComponent(2), 29);
     ASSERT_TRUE(driver.pick(wheel, 0, 0));  // 2023
     EXPECT_EQ(wheel->numberOfRowsInComponent(2), 28);
+    snapshot("event-date-picker");
     EXPECT_EQ(editor->titleForRow(*wheel, 0, 0), "2023年");
     ASSERT_TRUE(driver.tap(editor->dateCancel()));
     driver.settle();
@@ -627,6 +633,44 @@ TEST_F(CalendarEventViewTest, ThePickerAddsSwipesAwayAndReportsOnClose) {
     driver.settle();
     EXPECT_TRUE(editor->substitutionInfo()->isEmpty());
     EXPECT_EQ(editor->substitutionInfoBtn()->titleForState(pf::ControlStateNormal), "");
+}
+
+// The demo company, alice signed in: the picker's way through the phone book's department and
+// user lists on the emulator, installed as at start-up.
+class CompanionSeamTest : public CalendarEventViewTest {
+protected:
+    Identity identity() const override { return {"demo", "alice", "alice123", "dc03DEMODEVICE"}; }
+    std::unique_ptr<qvserver::Server> startServer(std::string& error) override {
+        return qvtest::startEmulatorAtDefaults(qvserver::ServerConfig::demo(), error);
+    }
+};
+
+TEST_F(CompanionSeamTest, UsersChosenInTheDepartmentListsBecomeTheEditorsCompanions) {
+    companionsOn();
+    ASSERT_EQ(hub->listCaches->refreshShareFolder(), 1);
+    openNew();
+    editor->refreshCompanion({person("bob")});
+    ASSERT_TRUE(driver.tap(editor->companionBtn()));
+    driver.settle();
+    const auto picker = presentedPicker();
+    ASSERT_TRUE(picker);
+    ASSERT_TRUE(driver.tapBarButton("button_add")) << driver.lastError();
+    driver.settle();
+    ASSERT_TRUE(driver.tap("Team")) << driver.lastError();
+    driver.settle();
+    const auto users = std::dynamic_pointer_cast<UserSelectViewController>(picker->navigationController()->topViewController());
+    ASSERT_TRUE(users);
+    ASSERT_TRUE(driver.tapRow(users->userTableView(), pf::IndexPath{0, 2})) << driver.lastError();
+    ASSERT_TRUE(driver.tapRow(users->userTableView(), pf::IndexPath{0, 0})) << driver.lastError();
+    driver.settle();
+    users->addButtonClick();
+    driver.settle();
+    EXPECT_EQ(picker->navigationController()->topViewController(), picker);
+    ASSERT_TRUE(driver.tapBarButton("word_close")) << driver.lastError();
+    driver.settle();
+    EXPECT_EQ(namesOf(editor->companionList()), (std::vector<std::string>{"Name bob", "Carol Clark", "Alice Adams"}));
+    EXPECT_EQ(editor->companionBtn()->titleForState(pf::ControlStateNormal), "Name bob,Carol Clark,Alice Adams");
+    snapshot("event-companions");
 }
 
 }  // namespace

@@ -65,6 +65,7 @@ TEST_F(ScheduleOperationsTest, NewEventsArePostedToTheirHalfDayAndChangedOnesPut
     ASSERT_TRUE(day[0]->keyid && !day[0]->keyid->empty());
 
     day[0]->eventDetail = "Plan, moved";
+    day[0]->beginHour = 14;  // the server moves it to the afternoon its body names
     ASSERT_EQ(StorageServiceLogic::uploadCalendarEvent(*day[0], 2024, 5, 7, false, false), 1);
     const std::vector<std::string> expected{"POST /SCHEDULE/2024/05/07/AM", "GET /SCHEDULE/2024/05/07",
                                             "PUT /SCHEDULE/2024/05/07/PM/" + *day[0]->keyid};
