@@ -2,6 +2,7 @@
 
 #include "CloudServiceSDK/CloudService/fileInformation.h"
 #include "common/QVCommon.h"
+#include "storage/FileKindIcons.h"
 #include "storage/StorageServiceLogic.h"
 
 #include "platform/graphics/Font.h"
@@ -108,10 +109,8 @@ void QVBinderViewCell::setIconImage(const std::shared_ptr<fileInformation>& reco
         return;
     }
     const pf::Image icon = pf::Image::named(name);
-    const double height = icon.size().height;
-    const bool flat = height == 60 || height == 62 || height == 31 || height == 30;
     iconImageView_->setImage(icon);
-    iconImageView_->setFrame(flat ? pf::Rect(6, 14, 48, 34) : pf::Rect(6, 6, 48, 48));
+    iconImageView_->setFrame(FileKindIcons::rowIconFrame(icon.size().height));
 }
 
 }  // namespace qv

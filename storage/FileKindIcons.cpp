@@ -400,4 +400,9 @@ std::optional<std::string> FileKindIcons::getAccessImageNamePhoneGroup(const Pho
     return getAccessImageAccess(group.accessType(), group.shareRange, group.editpermission());
 }
 
+pf::Rect FileKindIcons::rowIconFrame(double imageHeight) {
+    const bool flat = imageHeight == 60 || imageHeight == 62 || imageHeight == 31 || imageHeight == 30;
+    return flat ? pf::Rect(6, 14, 48, 34) : pf::Rect(6, 6, 48, 48);
+}
+
 }  // namespace qv

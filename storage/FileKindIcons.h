@@ -6,6 +6,8 @@
 // and the offline engine's lists (taken under the engine's locks).
 // The storage facade offers them as its own operations.
 
+#include "platform/graphics/Geometry.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -19,6 +21,10 @@ class PhoneGroupItem;
 class FileKindIcons {
 public:
     FileKindIcons() = delete;
+
+    // Where a two-line row puts a file's icon of that height: flat pictures (30, 31, 60 or 62
+    // high) lower and flatter, the others square.
+    [[nodiscard]] static pf::Rect rowIconFrame(double imageHeight);
 
     static constexpr int64_t kKindOther = 0;
     static constexpr int64_t kKindPicture = 2;

@@ -159,7 +159,7 @@ INSTANTIATE_TEST_SUITE_P(Commands, MainMenuCommandTest,
                                            // the account and settings screens carry the edition's function names
                                            CommandCase{"button_infomation", "button_infomation"},
                                            CommandCase{"button_setting", "button_setting"},
-                                           CommandCase{"word_chat", "ChatRoomViewController"},
+                                           CommandCase{"word_chat", "folder_name_chat_room"},
                                            CommandCase{"word_binder", "binder_title_binders"}),
                          [](const ::testing::TestParamInfo<CommandCase>& p) { return std::string(p.param.entry); });
 

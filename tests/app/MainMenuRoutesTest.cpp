@@ -59,7 +59,7 @@ TEST_P(MainMenuRowTest, OpensItsScreenWithHomeAsBackText) {
 
 INSTANTIATE_TEST_SUITE_P(Rows, MainMenuRowTest,
                          ::testing::Values(RouteCase{"word_share", "word_share_folder_list"},
-                                           RouteCase{"word_chat", "ChatRoomViewController"},
+                                           RouteCase{"word_chat", "folder_name_chat_room"},
                                            RouteCase{"button_album", "button_album"},
                                            RouteCase{"word_binder", "binder_title_binders"},
                                            RouteCase{"word_memo_book", "word_memo_book"},
