@@ -1,5 +1,6 @@
 #include "server/Server.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -9,6 +10,7 @@
 #include "server/ActivityLog.h"
 #include "server/AuthService.h"
 #include "server/ChatRooms.h"
+#include "server/ChatSearch.h"
 #include "server/ControlApi.h"
 #include "server/ShareFolderFlags.h"
 #include "server/ErrorAnswers.h"
@@ -42,10 +44,18 @@ std::string loggablePath(const std::string& path) {
     return wire::startsWith(path, changePassword) ? changePassword + "***" : wire::escapeControls(path);
 }
 
-// Of the query only what carries no secret and tells requests apart: a number look-up's number.
+// Of the query only what carries no secret and tells requests apart: a number look-up's number,
+// a chat search's keyword (as sent, escaped).
 std::string loggableQuery(const HttpRequest& request) {
-    if (!request.hasQueryValue("num")) return {};
-    return "?num=" + wire::escapeControls(request.queryValue("num"));
+    if (request.hasQueryValue("num")) return "?num=" + wire::escapeControls(request.queryValue("num"));
+    if (!wire::hasRoot(request.path, ChatSearch::kRoot)) return {};
+    for (size_t start = 0; start <= request.query.size();) {
+        const size_t end = std::min(request.query.find('&', start), request.query.size());
+        const std::string_view pair = std::string_view(request.query).substr(start, end - start);
+        if (pair.starts_with("filename=")) return "?" + wire::escapeControls(pair);
+        start = end + 1;
+    }
+    return {};
 }
 
 // Answers a GET's "bytes=" range on an answer that was built whole (listings and the like).

@@ -145,5 +145,23 @@ TEST_F(ChatDeltaSearchTest, SearchOfARoomWithoutPostsAnswersNoLinesAndOtherPaths
     EXPECT_EQ(client().Get("/CHATSEARCH/Team/.CHAT.x?filename=a", headers)->status, 404);
 }
 
+TEST_F(ChatDeltaSearchTest, TheLogNamesTheSearchedTextAsSentAndNoOtherQuery) {
+    auto lines = std::make_shared<std::vector<std::string>>();
+    auto linesMutex = std::make_shared<std::mutex>();
+    ServerOptions options;
+    options.log = [lines, linesMutex](const std::string& line) {
+        std::lock_guard hold(*linesMutex);
+        lines->push_back(line);
+    };
+    startServer(testConfigJson(), options);
+    headers = signIn();
+    (void)client().Get("/CHATSEARCH/Team/.CHAT.?x=1&filename=plan%2520b", headers);
+    (void)client().Get("/SEARCH?filename=secret", headers);
+    std::lock_guard hold(*linesMutex);
+    ASSERT_EQ(lines->size(), 3u);
+    EXPECT_TRUE((*lines)[1].starts_with("GET /CHATSEARCH/Team/.CHAT.?filename=plan%2520b ")) << (*lines)[1];
+    EXPECT_TRUE((*lines)[2].starts_with("GET /SEARCH ")) << (*lines)[2];
+}
+
 }  // namespace
 }  // namespace qvserver::testing
