@@ -158,3 +158,15 @@ for expected in "^GET $post" "^POST $post[^ ]* 200 " '^POST /SHAREFILE/Team/Atta
   grep -qE "$expected" "$work/server.log" ||
     { echo "the server log shows no $expected; it shows:" >&2; grep -E 'CHAT|Attachment_Folder|Plans' "$work/server.log" >&2; exit 1; }
 done
+# Chat rooms: the room list, Team's month, bob's long post read in full, Team's members and its
+# former years and months; the server was asked for each.
+for picture in chat-rooms chat-room-team chat-read-more chat-members chat-former-years chat-former-months; do
+  [ -s "$work/walk/$picture.png" ] || { echo "no picture $picture.png" >&2; exit 1; }
+done
+for expected in '^GET /CHATROOMLIST 20[06] ' '^GET /CHATROOM/Team/\.CHAT\./[0-9]{4}/[0-9]{2} 20[06] ' \
+    '^GET /ACL/Team 20[06] ' '^GET /CHATROOM/Team/\.CHAT\. 20[06] ' '^GET /CHATROOM/Team/\.CHAT\./[0-9]{4} 20[06] '; do
+  grep -qE "$expected" "$work/server.log" ||
+    { echo "the server log shows no $expected; it shows:" >&2; grep -E 'CHATROOM|ACL' "$work/server.log" >&2; exit 1; }
+done
+grep -q 'do chat-row-menu Notes from the planning day .*done' "$work/walk.out" ||
+  { echo "bob's long post was not found in Team's month" >&2; exit 1; }
