@@ -6,6 +6,7 @@
 // of the 2,000 keys takes the same 120 changes and Pango lays out the same 100 texts in the same
 // font at the same width (goal <= 1.5).
 
+#include "bench/ChatPangoMeasure.h"
 #include "bench/CurlClient.h"
 #include "bench/FacadeSession.h"
 #include "bench/RecordedRequests.h"
@@ -30,7 +31,6 @@
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
-#include <pango/pangocairo.h>
 
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
@@ -166,46 +166,6 @@ std::vector<PlainEntry> readDelta(CURL* curl, const std::string& body) {
     return entries;
 }
 
-// Pango in the row's font (the measure's own options: no hinting, 72 dpi) at the text's width.
-class PangoMeasure {
-public:
-    PangoMeasure() {
-        context_ = pango_font_map_create_context(pango_cairo_font_map_get_default());
-        cairo_font_options_t* options = cairo_font_options_create();
-        cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-        cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-        pango_cairo_context_set_font_options(context_, options);
-        cairo_font_options_destroy(options);
-        pango_cairo_context_set_resolution(context_, 72);
-        pango_context_set_round_glyph_positions(context_, FALSE);
-        const pf::Font font = qv::ShowReadMoreModel::textFont();
-        description_ = pango_font_description_from_string(font.pangoDescription().c_str());
-        pango_font_description_set_absolute_size(description_, font.pointSize() * PANGO_SCALE);
-    }
-    ~PangoMeasure() {
-        pango_font_description_free(description_);
-        g_object_unref(context_);
-    }
-    PangoMeasure(const PangoMeasure&) = delete;
-    PangoMeasure& operator=(const PangoMeasure&) = delete;
-
-    int height(const std::string& text) const {
-        PangoLayout* layout = pango_layout_new(context_);
-        pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
-        pango_layout_set_font_description(layout, description_);
-        pango_layout_set_width(layout, static_cast<int>((kRowWidth - qv::ShowReadMoreModel::kTextInsetFromRowWidth) * PANGO_SCALE));
-        pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
-        PangoRectangle logical;
-        pango_layout_get_pixel_extents(layout, nullptr, &logical);
-        g_object_unref(layout);
-        return logical.height;
-    }
-
-private:
-    PangoContext* context_ = nullptr;
-    PangoFontDescription* description_ = nullptr;
-};
-
 void BM_ChatRefreshTickAgainstCurlLibxml2Pango(benchmark::State& state) {
     auto& facade = qvbench::facadeSession();
     facade.makeCurrent();
@@ -236,7 +196,7 @@ void BM_ChatRefreshTickAgainstCurlLibxml2Pango(benchmark::State& state) {
     const std::string base = facade.hub->storageConfig->connectUrl.get();
     qvbench::CurlClient curl({});
     CURL* unescaper = curl_easy_init();
-    const PangoMeasure pango;
+    const qvbench::ChatPangoMeasure pango(kRowWidth);
     std::unordered_map<std::string, size_t> keys;
     const auto prepareAnchor = [&] {
         keys.clear();
