@@ -92,7 +92,7 @@ void QVChatRoomListCell::layOutDownText() {
     labDownText_->sizeToFit();
     const double textWidth = labDownText_->frame().size.width;
     labDownText_->setFrame(pf::Rect(0, 0, textWidth, kDownTextHeight));
-    scView_->setContentSize(pf::Size(textWidth, kDownTextHeight));
+    scView_->setContentSize(pf::Size{textWidth, kDownTextHeight});
 }
 
 void QVChatRoomListCell::setIconImage(const std::shared_ptr<fileInformation>& record) {
