@@ -168,5 +168,23 @@ for expected in '^GET /CHATROOMLIST 20[06] ' '^GET /CHATROOM/Team/\.CHAT\./[0-9]
   grep -qE "$expected" "$work/server.log" ||
     { echo "the server log shows no $expected; it shows:" >&2; grep -E 'CHATROOM|ACL' "$work/server.log" >&2; exit 1; }
 done
+# The live room: bob's post on top after the pause (no tap), the month listed again by the
+# refresh between the peer's post and the search, and the search as it was sent.
+for picture in chat-room-refreshed chat-search; do
+  [ -s "$work/walk/$picture.png" ] || { echo "no picture $picture.png" >&2; exit 1; }
+done
+grep -qE 'do chat-row-listed Meeting moved to 3pm +done: row 0' "$work/walk.out" ||
+  { echo "bob's new post was not on top of Team's month after the pause" >&2; exit 1; }
+peer="$(grep -nE '^POST /__control/chat-posts 200 ' "$work/server.log" | head -1 | cut -d: -f1)"
+search="$(grep -nE '^GET /CHATSEARCH/Team/\.CHAT\.\?filename=plan 20[06] ' "$work/server.log" | head -1 | cut -d: -f1)"
+# Before the read more's download of bob's long post (whose viewer reloads the month on its way back).
+download="$(grep -nE '^GET /CHATPLAIN/' "$work/server.log" | cut -d: -f1 | awk -v after="${peer:-0}" '$1 > after' | head -1)"
+refresh="$(grep -nE '^GET /CHATROOM/Team/\.CHAT\./[0-9]{4}/[0-9]{2} 20[06] ' "$work/server.log" | cut -d: -f1 |
+  awk -v after="${peer:-0}" -v before="${download:-${search:-0}}" '$1 > after && $1 < before' | head -1)"
+if [ -z "$peer" ] || [ -z "$search" ] || [ -z "$refresh" ]; then
+  echo "the server log shows no refresh of Team's month after the peer's post (before the read more), or no search for plan; it shows:" >&2
+  grep -E 'CHATROOM|CHATSEARCH|__control/chat' "$work/server.log" >&2
+  exit 1
+fi
 grep -q 'do chat-row-menu Notes from the planning day .*done' "$work/walk.out" ||
   { echo "bob's long post was not found in Team's month" >&2; exit 1; }
