@@ -14,25 +14,16 @@ RequestWait::Outcome RequestWait::startAndWait(pf::HttpRequest& request, double 
         request.runSync();
         return request.isCancelled() ? Outcome::cancelled : Outcome::answered;
     }
-    const auto cancelled = [&] { return cancelPressed_.exchange(false) || (stopFlag && stopFlag->load()); };
     // A cancel pressed before the wait began is this request's: it is not sent. (Looked at
     // only after the start, it would be lost whenever the answer came before the first look.)
-    if (cancelled()) return Outcome::cancelled;
-    const auto loop = pf::RunLoop::current();
-    // Wakes the waiting loop as soon as the answer is in.
-    request.startAsync([weakLoop = std::weak_ptr<pf::RunLoop>(loop)](pf::HttpRequest&) {
-        if (auto waiting = weakLoop.lock()) waiting->post([] {});
-    });
-    while (!request.isFinished()) {
-        if (cancelled()) {
-            request.cancel();
-            return Outcome::cancelled;
-        }
-        // A wait for the network, not for a span of time: on a virtual clock this thread is
-        // no sleeper, so a test moving the clock on for timed waits does not age the request.
-        loop->runUntil([&request] { return request.isFinished(); }, sliceSeconds, pf::RunLoop::VirtualTime::hold);
-    }
-    return Outcome::answered;
+    if (cancelPressed_.exchange(false) || (stopFlag && stopFlag->load())) return Outcome::cancelled;
+    // The exchange runs right here, the loop turning between its waits for the network (no
+    // hop to another thread and back for each request, and the connection this thread keeps
+    // is reused). A wait for the network, not for a span of time: on a virtual clock this
+    // thread is no sleeper, so a test moving the clock on for timed waits does not age it.
+    request.setStopFlag(stopFlag);
+    (void)request.runSyncTurning(*pf::RunLoop::current(), [] { return cancelPressed_.exchange(false); }, sliceSeconds);
+    return request.isCancelled() ? Outcome::cancelled : Outcome::answered;
 }
 
 }  // namespace qv

@@ -1,10 +1,10 @@
 #pragma once
 // How a storage request waits for its answer, and the process-wide cancel flag.
 //
-// On the main thread a request started here runs on the HTTP client's own threads while the
-// main thread turns its run loop in slices, so that timers, touches and main-queue work
-// posted by other threads keep running (nothing posted to the main queue can deadlock
-// against a synchronous request). On any other thread it runs on the calling thread.
+// A request runs on the calling thread. On the main thread the run loop keeps turning
+// while the request waits for the network (work posted to it ends each wait at once), so
+// that timers, touches and main-queue work posted by other threads keep running (nothing
+// posted to the main queue can deadlock against a synchronous request).
 //
 // The cancel flag (the activity overlay's close button, the page viewer's cancel) belongs
 // to the request that waits on the main thread: only that wait reads and clears it, and
@@ -22,6 +22,8 @@ class RequestWait {
 public:
     RequestWait() = delete;
 
+    // The longest wait for the network between two looks at the cancel flag on the main thread
+    // (a cancel pressed on the screen is looked at as soon as its touch has run).
     static constexpr double kSliceSeconds = 0.05;
     // The probe, downloads and the net-print registration wait in longer slices.
     static constexpr double kLongSliceSeconds = 0.25;

@@ -160,7 +160,14 @@ int64_t HttpRequest::bodyLength() const {
     return static_cast<int64_t>(body_->kind == BodySource::Kind::file ? body_->length : body_->memory().size());
 }
 
-bool HttpRequest::runSync() {
+bool HttpRequest::runSync() { return run(nullptr); }
+
+bool HttpRequest::runSyncTurning(RunLoop& loop, const std::function<bool()>& cancelNow, double maxWaitSeconds) {
+    const LoopTurns turns{loop, cancelNow, maxWaitSeconds};
+    return run(&turns);
+}
+
+bool HttpRequest::run(const LoopTurns* turns) {
     if (started_.exchange(true)) {
         // The first run owns the results; they are not touched (it may still be running).
         return false;
@@ -170,7 +177,7 @@ bool HttpRequest::runSync() {
     } else if (!HttpHeaders::isValidName(method_)) {
         error_ = Error{std::string(kHttpRequestErrorDomain), InvalidMethod, "the method is not an HTTP token", nullptr};
     } else {
-        HttpTransfer transfer(*this);
+        HttpTransfer transfer(*this, turns);
         {
             std::lock_guard guard(waiter_->mutex);
             waiter_->transfer = &transfer;

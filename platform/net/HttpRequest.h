@@ -37,6 +37,7 @@ namespace pf {
 
 class HttpCookieJar;
 class OperationQueue;
+class RunLoop;
 
 inline constexpr std::string_view kHttpRequestErrorDomain = "HttpRequestErrorDomain";
 
@@ -151,6 +152,12 @@ public:
     // ---- running (each request runs once; a second run returns false and changes nothing)
     // Blocks the calling thread; true when an answer arrived (whatever its status).
     bool runSync();
+    // Blocks the calling thread as runSync() does, but keeps `loop` (the calling thread's own)
+    // turning while the exchange waits for the network: its ready tasks and due timers run
+    // between the waits, and work posted to it ends a wait at once. `cancelNow` is asked
+    // after each turn; true cancels the request. A wait lasts at most `maxWaitSeconds`. Time
+    // spent running the loop's work does not count as the peer's inactivity.
+    bool runSyncTurning(RunLoop& loop, const std::function<bool()>& cancelNow, double maxWaitSeconds);
     // Runs on a global queue; `completion` runs there once finished.
     void startAsync(Completion completion = {});
     // Runs on a global queue; `reply` runs on the main queue once finished, only while
@@ -198,6 +205,9 @@ private:
 
     struct BodySource;
     struct MultipartPart;
+    struct LoopTurns;
+
+    bool run(const LoopTurns* turns);
 
     std::string url_;
     std::string method_ = "GET";

@@ -4,6 +4,7 @@
 #include "platform/net/AnswerHead.h"
 #include "platform/net/HttpCookieJar.h"
 #include "platform/time/Clock.h"
+#include "platform/time/RunLoop.h"
 
 #include <curl/curl.h>
 
@@ -175,7 +176,10 @@ struct HttpTransfer::Impl {
     curl_off_t lastUp = -1;
     curl_off_t lastDown = -1;
 
-    explicit Impl(HttpRequest& r) : Impl(r, ThreadConnections::acquire()) {}
+    // Set when the running thread turns its own loop between the waits.
+    const HttpRequest::LoopTurns* turns = nullptr;
+
+    Impl(HttpRequest& r, const HttpRequest::LoopTurns* t) : Impl(r, ThreadConnections::acquire()) { turns = t; }
     Impl(HttpRequest& r, ThreadConnections::Handles handles) : request(r), easy(handles.easy), multi(handles.multi) {}
 
     ~Impl() {
@@ -406,6 +410,8 @@ struct HttpTransfer::Impl {
     }
 
     std::optional<CURLcode> drive();
+    void waitForNetwork();
+    void turnLoop();
     void finish(std::optional<CURLcode> result);
 };
 
@@ -584,6 +590,19 @@ void HttpTransfer::Impl::configureHeaders(bool postStyleBody) {
 std::optional<CURLcode> HttpTransfer::Impl::drive() {
     curl_multi_add_handle(multi, easy);
     touch();
+    // Work posted to a loop turned here ends the network wait at once; an outer transfer's
+    // waker (this one runs inside its turn) is put back when this one ends.
+    std::function<void()> outerWaker;
+    if (turns != nullptr) {
+        outerWaker = turns->loop.exchangeOutsideWaker([handle = multi] { curl_multi_wakeup(handle); });
+    }
+    struct PutBackWaker {
+        const HttpRequest::LoopTurns* turns;
+        std::function<void()>& outer;
+        ~PutBackWaker() {
+            if (turns != nullptr) (void)turns->loop.exchangeOutsideWaker(std::move(outer));
+        }
+    } putBack{turns, outerWaker};
     int running = 1;
     while (true) {
         if (request.stopFlag_ != nullptr && request.stopFlag_->load()) {
@@ -605,8 +624,30 @@ std::optional<CURLcode> HttpTransfer::Impl::drive() {
             stopWith(makeError(HttpRequest::TimedOut, std::string(HttpRequest::kTimedOutDescription)));
             return std::nullopt;
         }
-        curl_multi_poll(multi, nullptr, 0, kPollMilliseconds, nullptr);
+        waitForNetwork();
     }
+}
+
+void HttpTransfer::Impl::waitForNetwork() {
+    if (turns == nullptr) {
+        curl_multi_poll(multi, nullptr, 0, kPollMilliseconds, nullptr);
+        return;
+    }
+    turnLoop();
+    if (request.isCancelled()) return;
+    turns->loop.prepareToWait();
+    // Until the loop's next timer is due, at most the caller's slice, at least a millisecond
+    // (a timer scheduled during the turn runs on the next one).
+    const double seconds = std::min(turns->maxWaitSeconds, turns->loop.secondsToNextTimer());
+    const int milliseconds = static_cast<int>(std::clamp(seconds * 1000.0, 1.0, 1000.0 * 60));
+    curl_multi_poll(multi, nullptr, 0, milliseconds, nullptr);
+}
+
+// Runs what is ready on the caller's loop; the time it takes is not the peer's silence.
+void HttpTransfer::Impl::turnLoop() {
+    const double started = Clock::currentTime();
+    if (turns->loop.runPending()) lastActivity += Clock::currentTime() - started;
+    if (turns->cancelNow && turns->cancelNow()) request.cancel();
 }
 
 void HttpTransfer::Impl::finish(std::optional<CURLcode> result) {
@@ -631,7 +672,8 @@ void HttpTransfer::Impl::finish(std::optional<CURLcode> result) {
 }
 
 // The request initialised the library when it was made.
-HttpTransfer::HttpTransfer(HttpRequest& request) : impl_(std::make_unique<Impl>(request)) {}
+HttpTransfer::HttpTransfer(HttpRequest& request, const HttpRequest::LoopTurns* turns)
+    : impl_(std::make_unique<Impl>(request, turns)) {}
 
 HttpTransfer::~HttpTransfer() = default;
 

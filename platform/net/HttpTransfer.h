@@ -6,6 +6,7 @@
 #include "platform/net/HttpRequest.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -23,6 +24,13 @@ struct HttpRequest::BodySource {
     const Bytes& memory() const { return shared ? *shared : bytes; }
 };
 
+// A transfer run by a thread that turns its own loop between the waits (runSyncTurning).
+struct HttpRequest::LoopTurns {
+    RunLoop& loop;
+    const std::function<bool()>& cancelNow;
+    double maxWaitSeconds;
+};
+
 struct HttpRequest::MultipartPart {
     enum class Kind { field, data, file };
     Kind kind = Kind::field;
@@ -35,7 +43,8 @@ struct HttpRequest::MultipartPart {
 
 class HttpTransfer {
 public:
-    explicit HttpTransfer(HttpRequest& request);
+    // `turns`, when given, must outlive the transfer.
+    HttpTransfer(HttpRequest& request, const HttpRequest::LoopTurns* turns = nullptr);
     ~HttpTransfer();
     HttpTransfer(const HttpTransfer&) = delete;
     HttpTransfer& operator=(const HttpTransfer&) = delete;

@@ -15,6 +15,7 @@
 
 #include <pthread.h>
 #include <unistd.h>
+#include <utility>
 
 namespace pf {
 
@@ -108,6 +109,7 @@ void RunLoop::post(Task task) {
     {
         std::lock_guard lock(mutex_);
         tasks_.push_back(std::move(task));
+        wakeOutsideWait();
     }
     wakeup_.notifyAll();
 }
@@ -126,6 +128,7 @@ void RunLoop::addTimer(const std::shared_ptr<Timer>& timer) {
             timers_.push_back(timer);
         }
         ++generation_;
+        wakeOutsideWait();
     }
     wakeup_.notifyAll();
 }
@@ -134,6 +137,7 @@ void RunLoop::wakeUp() {
     {
         std::lock_guard lock(mutex_);
         ++generation_;
+        wakeOutsideWait();
     }
     wakeup_.notifyAll();
 }
@@ -142,6 +146,7 @@ void RunLoop::stop() {
     {
         std::lock_guard lock(mutex_);
         ++stopRequests_;
+        wakeOutsideWait();
     }
     wakeup_.notifyAll();
 }
@@ -165,6 +170,24 @@ void RunLoop::resetForTesting() {
     for (const auto& timer : droppedTimers) {
         timer->invalidate();
     }
+}
+
+void RunLoop::wakeOutsideWait() {
+    if (outsideWaker_) outsideWaker_();
+}
+
+std::function<void()> RunLoop::exchangeOutsideWaker(std::function<void()> waker) {
+    std::lock_guard lock(mutex_);
+    return std::exchange(outsideWaker_, std::move(waker));
+}
+
+double RunLoop::secondsToNextTimer() const {
+    double next = kForever;
+    {
+        std::lock_guard lock(mutex_);
+        next = nextTimerDate();
+    }
+    return std::isfinite(next) ? std::max(next - Clock::currentTime(), 0.0) : next;
 }
 
 double RunLoop::nextTimerDate() const {

@@ -109,6 +109,20 @@ public:
     void addTimer(const std::shared_ptr<Timer>& timer);
     void wakeUp();
 
+    // For a wait of the owning thread's own that turns this loop in between (a network
+    // exchange it drives itself, running runPending() between its waits): while `waker` is
+    // set, every post, timer, wake-up and stop also calls it, so that the wait ends at once.
+    // The waker is called under the loop's lock: it must only signal (never post, lock or
+    // run anything). Owning thread only; answers the waker set before, for the caller to
+    // put back when its wait ends (such waits nest).
+    std::function<void()> exchangeOutsideWaker(std::function<void()> waker);
+    // Seconds on pf::Clock until the next valid timer of this loop is due (+inf when none,
+    // 0 when one is due already).
+    double secondsToNextTimer() const;
+    // What a run does before it waits: the before-waiting observer runs when work ran since
+    // its last call. Owning thread only.
+    void prepareToWait() { notifyBeforeWaiting(); }
+
 private:
     enum class Mode { forDuration, slice, untilStopped };
 
@@ -123,6 +137,7 @@ private:
     void notifyBeforeWaiting();
     std::vector<std::shared_ptr<Timer>> dueTimers(double now);
     double nextTimerDate() const;  // +inf when none; caller holds mutex_
+    void wakeOutsideWait();        // caller holds mutex_
 
     const std::thread::id owner_;
     const bool isMain_;
@@ -132,6 +147,7 @@ private:
     std::vector<std::shared_ptr<Timer>> timers_;  // scheduled timers, any order
     unsigned long long generation_ = 0;           // bumped when timers change, to re-plan waits
     int stopRequests_ = 0;
+    std::function<void()> outsideWaker_;  // under mutex_
     // The owning thread's alone.
     Task beforeWaiting_;
     bool ranSinceBeforeWaiting_ = false;

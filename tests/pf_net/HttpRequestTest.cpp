@@ -394,6 +394,74 @@ TEST(HttpRequest, AStopFlagEndsTheRequestLikeACancel) {
     EXPECT_EQ(seen.count(), 1) << "a request whose flag is already set sends nothing";
 }
 
+// A thread that runs its request itself while turning its own loop (the main thread's
+// synchronous requests): work posted meanwhile ends the network wait and runs, a timer made
+// due by that work runs too, the time the work took is not the peer's silence, and a cancel
+// asked between the waits ends the request.
+TEST(HttpRequest, ARequestRunWhileItsLoopTurnsRunsThatLoopsWork) {
+    auto clock = std::make_shared<pf::VirtualClock>();
+    pf::ScopedClockOverride useVirtualTime(clock);
+    qvtest::Gate answer;
+    qvtest::Gate never;
+    LoopbackServer server;
+    struct OpenAtEnd {
+        qvtest::Gate& a;
+        qvtest::Gate& b;
+        ~OpenAtEnd() {
+            a.open();
+            b.open();
+        }
+    } openAtEnd{answer, never};
+    server.http().Get("/held", [&](const httplib::Request&, httplib::Response& res) {
+        answer.wait();
+        res.set_content("ok", "text/plain");
+    });
+    server.http().Get("/never", [&](const httplib::Request&, httplib::Response&) { never.wait(); });
+    server.start();
+    const auto loop = pf::RunLoop::current();
+
+    std::atomic<bool> timerRan{false};
+    loop->postAfter(100, [&] {
+        timerRan = true;
+        answer.open();
+    });
+    // A loop that did not turn would never run the work: this helper then gives up after
+    // 20 s and opens the answer itself, so that the failure does not hang.
+    std::atomic<bool> postedRan{false};
+    std::atomic<bool> gaveUp{false};
+    std::thread poster([&] {
+        if (!answer.waitUntilEntered()) return;
+        loop->post([&] {
+            postedRan = true;
+            clock->advance(120);  // past the time-out below, spent in this thread's own work
+        });
+        for (int tick = 0; tick < 2000 && !postedRan; ++tick) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (!postedRan) {
+            gaveUp = true;
+            answer.open();
+        }
+    });
+    auto request = HttpRequest::create(server.url("/held"));
+    request->setTimeoutSeconds(100);
+    EXPECT_TRUE(request->runSyncTurning(*loop, [] { return false; }, 60));
+    poster.join();
+    EXPECT_FALSE(gaveUp) << "work posted to the loop did not run while the request waited";
+    EXPECT_TRUE(postedRan);
+    EXPECT_TRUE(timerRan);
+    EXPECT_FALSE(request->error()) << errorText(*request);
+    EXPECT_EQ(request->responseStatusCode(), 200);
+
+    std::atomic<bool> cancelAsked{false};
+    std::thread presser([&] {
+        if (never.waitUntilEntered()) loop->post([&] { cancelAsked = true; });
+    });
+    auto held = HttpRequest::create(server.url("/never"));
+    EXPECT_FALSE(held->runSyncTurning(*loop, [&] { return cancelAsked.load(); }, 60));
+    presser.join();
+    EXPECT_TRUE(held->isCancelled());
+    EXPECT_EQ(errorCode(*held), HttpRequest::Cancelled);
+}
+
 TEST(HttpRequest, RedirectsKeepCredentialsWithinTheirOrigin) {
     LoopbackServer home;
     LoopbackServer other;
