@@ -11,6 +11,7 @@
 #include "CloudServiceSDK/CloudService/Path.h"
 #include "CloudServiceSDK/CloudService/RequestWait.h"
 #include "CloudServiceSDK/CloudService/ResultCode.h"
+#include "CloudServiceSDK/CloudService/RetryStop.h"
 #include "CloudServiceSDK/CloudService/StorageServiceAdaptor.h"
 #include "common/TextHelpers.h"
 #include "platform/net/Reachability.h"
@@ -68,7 +69,7 @@ CloudService::CloudService(std::shared_ptr<StorageServiceAdaptor> storage)
 
 CloudService::~CloudService() {
     finishBatchWorker();
-    finishQueuedCommands();
+    endQueuedCommands();
     reachabilityObserver_.reset();
     if (hostReach_) hostReach_->stopNotifier();
 }
@@ -84,6 +85,11 @@ std::shared_ptr<CloudServiceDelegate> CloudService::delegate() const {
 }
 
 void CloudService::finishQueuedCommands() { asyncQueue_->waitUntilAllOperationsAreFinished(); }
+
+void CloudService::endQueuedCommands() {
+    queuedCommandsStop_.request_stop();
+    finishQueuedCommands();
+}
 
 void CloudService::finishBackgroundWork() {
     batch_->finish();
@@ -102,7 +108,10 @@ void CloudService::doCommand(int64_t runMode, const std::shared_ptr<CloudService
             doCommand(command);
             return;
         case kRunQueued:
-            asyncQueue_->addOperation([this, command] { doCommand(command); });
+            asyncQueue_->addOperation([this, command] {
+                RetryStop::setForThisThread(queuedCommandsStop_.get_token());
+                doCommand(command);
+            });
             return;
         default:
             addCommand(command);

@@ -24,7 +24,7 @@
 //
 // Threads: doCommand may run on any thread at once; status and the adaptor's fields are
 // atomic. The delegate is called on the main thread. Destroy the service from a thread that
-// is not one of its queue's (a subclass calls finishQueuedCommands() in its destructor).
+// is not one of its queue's (a subclass calls endQueuedCommands() in its destructor).
 
 #include "CloudServiceSDK/CloudService/CloudServiceDelegate.h"
 #include "platform/foundation/Date.h"
@@ -35,6 +35,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <stop_token>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -178,6 +179,10 @@ protected:
     // Stops the worker and waits for its run to end (subclasses call it in their destructor:
     // the worker runs the overridden doCommand).
     void finishBatchWorker();
+    // The service's end: queued commands waiting to retry (on a clock nobody may move any
+    // more) end with their last result, and all of them are waited for (subclasses call it in
+    // their destructor, after finishBatchWorker()).
+    void endQueuedCommands();
     // Copies the adaptor's result and detail error into the command.
     void takeResult(CloudServiceCommand& command, int64_t result) const;
 
@@ -210,6 +215,8 @@ private:
     std::unique_ptr<BatchThread> batch_;  // stopped before the rest goes
     std::shared_ptr<std::atomic<bool>> batchStopFlag_;  // batch_'s; kept for queued commands still running
     std::atomic<bool> forceStopFlag_{false};
+    // Ends the retry waits of queued commands when the service goes (its end waits for them).
+    std::stop_source queuedCommandsStop_;
     std::unique_ptr<pf::OperationQueue> asyncQueue_;  // last: waited for before the rest goes
 };
 

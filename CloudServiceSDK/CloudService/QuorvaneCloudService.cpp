@@ -16,7 +16,7 @@ namespace qv {
 // Queued commands call the overridden doCommand: they must end before this part goes.
 QuorvaneCloudService::~QuorvaneCloudService() {
     finishBatchWorker();
-    finishQueuedCommands();
+    endQueuedCommands();
 }
 
 void QuorvaneCloudService::doCommand(const std::shared_ptr<CloudServiceCommand>& command) {

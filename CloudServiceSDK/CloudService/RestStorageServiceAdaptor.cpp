@@ -41,7 +41,8 @@ bool carriesSignInHeader(const pf::HttpRequest& request) {
     return false;
 }
 
-std::string noticeNumberFile() { return Path::fullPathOfTempFile("info_ver", Path::keepCategory("info")); }
+// Its folder is made when the number is written, not on every answer's look.
+std::string noticeNumberFile() { return Path::fullPathOfTempFile("info_ver", Path::keepCategory("info"), false); }
 
 // The stored notice number, read from its file once and again only when the file changed
 // (another path, size or time, or gone): every answer asks, a download of thousands of files

@@ -76,6 +76,16 @@ bool optionIsOne(const CommandOptions& option, const char* key) {
     return found != option->end() && found->second.toString() == "1";
 }
 
+// The table's rows by their header's lower-case name, made once.
+const std::map<std::string, size_t, std::less<>>& rowsByLowerHeader() {
+    static const auto rows = [] {
+        std::map<std::string, size_t, std::less<>> byName;
+        for (size_t index = 0; index < kTable.size(); ++index) byName.emplace(lowerCase(kTable[index].header), index);
+        return byName;
+    }();
+    return rows;
+}
+
 void post(const Row& row, const std::string& value, const void* sender) {
     pf::NotificationCenter::defaultCenter().post(std::string(row.notification), sender,
                                                  pf::Value::dictionary({{std::string(row.key), pf::Value(value)}}));
@@ -91,13 +101,22 @@ void ServerPolicyHeaders::postNotification(const pf::StringMap& headers, const C
     const bool keepOffline = optionIsOne(option, "isRealTime") ||
                              (headers.contains(std::string(kIsLoginEntry)) && isPressButtonLogin);
     const bool isConnect = optionIsOne(option, "isConnect");
-    std::map<std::string, std::string> byLowerName;
-    for (const auto& [name, value] : headers) byLowerName.emplace(lowerCase(name), value);
-    for (const Row& row : kTable) {
+    // Each row's value: of the answer's fields whose names differ only in case, the first.
+    std::array<const std::string*, kTable.size()> values{};
+    const auto& rows = rowsByLowerHeader();
+    std::string lowerName;
+    for (const auto& [name, value] : headers) {
+        lowerName.assign(name);
+        std::transform(lowerName.begin(), lowerName.end(), lowerName.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        const auto row = rows.find(lowerName);
+        if (row != rows.end() && values[row->second] == nullptr) values[row->second] = &value;
+    }
+    for (size_t index = 0; index < kTable.size(); ++index) {
+        const Row& row = kTable[index];
         if (row.offline && !keepOffline) continue;
-        auto found = byLowerName.find(lowerCase(row.header));
-        if (found != byLowerName.end()) {
-            post(row, found->second, sender);
+        if (values[index] != nullptr) {
+            post(row, *values[index], sender);
         } else if (row.header == kOfflineLogHeader && !isConnect) {
             post(row, "1", sender);
         }

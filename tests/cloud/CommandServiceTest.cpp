@@ -6,6 +6,7 @@
 #include "CloudServiceSDK/CloudService/QuorvaneCloudService.h"
 #include "CloudServiceSDK/CloudService/RequestWait.h"
 #include "CloudServiceSDK/CloudService/ResultCode.h"
+#include "CloudServiceSDK/CloudService/RetryStop.h"
 #include "CloudServiceSDK/CloudService/StorageServiceConfig.h"
 #include "CloudTestSupport.h"
 #include "FakeAdaptor.h"
@@ -207,6 +208,23 @@ TEST_F(CommandServiceTest, EachModeRunsTheCommand) {
     service->doCommand(3, batch);
     ASSERT_EQ(service->added.size(), 1u);
     EXPECT_EQ(service->added[0], batch);
+}
+
+// The service's end waits for its queued commands: one waiting to retry (here for an hour)
+// ends its wait instead, so that the end does not hang.
+TEST_F(CommandServiceTest, AQueuedCommandWaitingToRetryLetsTheServiceEnd) {
+    service->setStatus(CloudService::kSignedIn);
+    service->setDelegate({});
+    std::atomic<bool> waiting{false};
+    std::atomic<bool> waitedOut{true};
+    adaptor->during("ls", [&] {
+        waiting = true;
+        waitedOut = pf::Clock::sleepFor(3600, RetryStop::forThisThread());
+    });
+    service->doCommand(2, command(CloudServiceCommand::kLs));
+    runMainLoopUntil([&] { return waiting.load(); });
+    service.reset();
+    EXPECT_FALSE(waitedOut);
 }
 
 TEST_F(CommandServiceTest, ThreeQueuedListingsRunTogetherAndNoFourth) {
