@@ -61,6 +61,23 @@ void serveSlowly(LoopbackServer& server, Seen& seen) {
     server.start();
 }
 
+// A loopback server on a virtual clock with two gates its handlers may wait on; the gates
+// open when the test ends, before the server stops, so that a waiting handler lets it end.
+struct GatedServer {
+    std::shared_ptr<pf::VirtualClock> clock = std::make_shared<pf::VirtualClock>();
+    pf::ScopedClockOverride useVirtualTime{clock};
+    qvtest::Gate first;
+    qvtest::Gate second;
+    LoopbackServer server;
+    struct OpenAtEnd {
+        GatedServer& owner;
+        ~OpenAtEnd() {
+            owner.first.open();
+            owner.second.open();
+        }
+    } openAtEnd{*this};
+};
+
 // Runs the calling thread's loop until the request ends; false when it did not within 10 s.
 bool finishes(const HttpRequest& request) {
     return pf::RunLoop::current()->runUntil([&] { return request.isFinished(); }, 10,
@@ -399,49 +416,37 @@ TEST(HttpRequest, AStopFlagEndsTheRequestLikeACancel) {
 // due by that work runs too, the time the work took is not the peer's silence, and a cancel
 // asked between the waits ends the request.
 TEST(HttpRequest, ARequestRunWhileItsLoopTurnsRunsThatLoopsWork) {
-    auto clock = std::make_shared<pf::VirtualClock>();
-    pf::ScopedClockOverride useVirtualTime(clock);
-    qvtest::Gate answer;
-    qvtest::Gate never;
-    LoopbackServer server;
-    struct OpenAtEnd {
-        qvtest::Gate& a;
-        qvtest::Gate& b;
-        ~OpenAtEnd() {
-            a.open();
-            b.open();
-        }
-    } openAtEnd{answer, never};
-    server.http().Get("/held", [&](const httplib::Request&, httplib::Response& res) {
-        answer.wait();
+    GatedServer gated;
+    gated.server.http().Get("/held", [&](const httplib::Request&, httplib::Response& res) {
+        gated.first.wait();
         res.set_content("ok", "text/plain");
     });
-    server.http().Get("/never", [&](const httplib::Request&, httplib::Response&) { never.wait(); });
-    server.start();
+    gated.server.http().Get("/never", [&](const httplib::Request&, httplib::Response&) { gated.second.wait(); });
+    gated.server.start();
     const auto loop = pf::RunLoop::current();
 
     std::atomic<bool> timerRan{false};
     loop->postAfter(100, [&] {
         timerRan = true;
-        answer.open();
+        gated.first.open();
     });
     // A loop that did not turn would never run the work: this helper then gives up after
     // 20 s and opens the answer itself, so that the failure does not hang.
     std::atomic<bool> postedRan{false};
     std::atomic<bool> gaveUp{false};
     std::thread poster([&] {
-        if (!answer.waitUntilEntered()) return;
+        if (!gated.first.waitUntilEntered()) return;
         loop->post([&] {
             postedRan = true;
-            clock->advance(120);  // past the time-out below, spent in this thread's own work
+            gated.clock->advance(120);  // past the time-out below, spent in this thread's own work
         });
         for (int tick = 0; tick < 2000 && !postedRan; ++tick) std::this_thread::sleep_for(std::chrono::milliseconds(10));
         if (!postedRan) {
             gaveUp = true;
-            answer.open();
+            gated.first.open();
         }
     });
-    auto request = HttpRequest::create(server.url("/held"));
+    auto request = HttpRequest::create(gated.server.url("/held"));
     request->setTimeoutSeconds(100);
     EXPECT_TRUE(request->runSyncTurning(*loop, [] { return false; }, 60));
     poster.join();
@@ -453,9 +458,9 @@ TEST(HttpRequest, ARequestRunWhileItsLoopTurnsRunsThatLoopsWork) {
 
     std::atomic<bool> cancelAsked{false};
     std::thread presser([&] {
-        if (never.waitUntilEntered()) loop->post([&] { cancelAsked = true; });
+        if (gated.second.waitUntilEntered()) loop->post([&] { cancelAsked = true; });
     });
-    auto held = HttpRequest::create(server.url("/never"));
+    auto held = HttpRequest::create(gated.server.url("/never"));
     EXPECT_FALSE(held->runSyncTurning(*loop, [&] { return cancelAsked.load(); }, 60));
     presser.join();
     EXPECT_TRUE(held->isCancelled());
@@ -721,19 +726,11 @@ TEST(HttpRequest, CompressedAnswersAreInflated) {
 }
 
 TEST(HttpRequest, TimeOutCountsOnlyTimeWithoutBytesMoving) {
-    auto clock = std::make_shared<pf::VirtualClock>();
-    pf::ScopedClockOverride useVirtualTime(clock);
-    qvtest::Gate secondByte;
-    qvtest::Gate lastByte;
-    LoopbackServer server;
-    struct OpenAtEnd {
-        qvtest::Gate& a;
-        qvtest::Gate& b;
-        ~OpenAtEnd() {
-            a.open();
-            b.open();
-        }
-    } openAtEnd{secondByte, lastByte};
+    GatedServer gated;
+    auto& clock = gated.clock;
+    auto& secondByte = gated.first;
+    auto& lastByte = gated.second;
+    auto& server = gated.server;
     server.http().Get("/drip", [&](const httplib::Request&, httplib::Response& res) {
         res.set_chunked_content_provider("application/octet-stream", [&](size_t, httplib::DataSink& sink) {
             sink.write("a", 1);
