@@ -1,24 +1,15 @@
 #include "chat/AllChatListViewController.h"
 
 #include "CloudServiceSDK/CloudService/Path.h"
-#include "CloudServiceSDK/CloudService/ProtocolText.h"
-#include "CloudServiceSDK/CloudService/ResultCode.h"
 #include "CloudServiceSDK/CloudService/RetryStop.h"
-#include "CloudServiceSDK/CloudService/Rfc1123Date.h"
-#include "CloudServiceSDK/CloudService/fileInformation.h"
 #include "chat/ChatEditViewController.h"
+#include "chat/ChatMessageSearch.h"
 #include "chat/ChatRefreshMerge.h"
-#include "common/AlertView.h"
-#include "common/QVCommon.h"
+#include "chat/ChatSearchBar.h"
 #include "common/commonAppDelegate.h"
 #include "config/CalendarDataManager.h"
-#include "config/CommonAppConfig.h"
-#include "storage/CalendarLogMemoInfo.h"
-#include "storage/StorageSearch.h"
 
 #include "platform/foundation/Format.h"
-#include "platform/foundation/Localization.h"
-#include "platform/foundation/TextUtil.h"
 #include "platform/time/DispatchQueue.h"
 #include "platform/time/RunLoop.h"
 #include "platform/time/Thread.h"
@@ -29,13 +20,9 @@
 #include "platform/ui/SearchBar.h"
 #include "platform/ui/TableView.h"
 
-#include <algorithm>
-
 namespace qv {
 
 namespace {
-
-constexpr double kNavigationBarsHeight = 64;
 
 std::string hubChatRoom() {
     const auto hub = commonAppDelegate::calDataManger();
@@ -51,20 +38,6 @@ std::string chatFolderOf(const std::string& monthFolder) {
         folder.erase(slash);
     }
     return folder;
-}
-
-double creationSeconds(const CalendarLogMemoInfo& message) {
-    if (!message.fileInfo) return 0;
-    const auto date = Rfc1123Date::dateFromRFC1123(fileInformation::textOf(message.fileInfo->creationdate));
-    return date ? date->secondsSince1970 : 0;
-}
-
-// A hit passes when its text holds the search text, letter case aside; an empty search text
-// lets only the records without text through.
-bool matchesSearchText(const CalendarLogMemoInfo& message, const std::string& loweredText) {
-    if (!message.fileName) return loweredText.empty();
-    if (loweredText.empty()) return false;
-    return pf::toLower(*message.fileName).find(loweredText) != std::string::npos;
 }
 
 }  // namespace
@@ -235,34 +208,15 @@ void AllChatListViewController::showRefreshed(uint64_t generation) {
 // ---- the search
 
 void AllChatListViewController::layoutTable(bool belowSearchBar) {
-    const auto& table = chatTableView();
-    if (!table) return;
-    const double top = belowSearchBar ? kSearchBarHeight : 0;
-    table->setFrame(pf::Rect(0, top, CommonAppConfig::getScreenWidth(),
-                             CommonAppConfig::getScreenHeight() - top - kNavigationBarsHeight));
+    ChatSearchBar::placeTable(chatTableView().get(), belowSearchBar);
 }
 
 void AllChatListViewController::searchChatContent() {
-    if (!searchListBar_) {
-        searchListBar_ = std::make_shared<pf::SearchBar>(pf::Rect(0, 0, view()->bounds().size.width, kSearchBarHeight));
-        searchListBar_->setDelegate(weakAll());
-        searchListBar_->setShowsCancelButton(true);
-        searchListBar_->setPlaceholder(pf::localized("chat_list_search"));
-        searchListBar_->setAccessibilityLabel("chat-search-bar");
-        view()->addSubview(searchListBar_);
-    }
-    searchListBar_->setHidden(false);
-    searchListBar_->setText({});
-    (void)searchListBar_->becomeFirstResponder();
-    searchListBar_->setTintColor(themeBlueColor());
+    ChatSearchBar::show(*view(), searchListBar_, "chat_list_search", weakAll(), "chat-search-bar");
     layoutTable(true);
 }
 
-void AllChatListViewController::leaveSearchBar() {
-    if (!searchListBar_) return;
-    (void)searchListBar_->resignFirstResponder();
-    searchListBar_->setHidden(true);
-}
+void AllChatListViewController::leaveSearchBar() { ChatSearchBar::hide(searchListBar_.get()); }
 
 std::string AllChatListViewController::searchFieldText() const {
     return searchListBar_ ? searchListBar_->text() : searchKey_;
@@ -274,8 +228,7 @@ void AllChatListViewController::searchBarSearchButtonClicked(pf::SearchBar& bar)
 }
 
 void AllChatListViewController::searchBarCancelButtonClicked(pf::SearchBar& bar) {
-    (void)bar.resignFirstResponder();
-    bar.setHidden(true);
+    ChatSearchBar::hide(&bar);
     isSearchResultStatus_ = false;
     layoutTable(false);
     syncTable2();
@@ -285,31 +238,14 @@ void AllChatListViewController::searchBarCancelButtonClicked(pf::SearchBar& bar)
 void AllChatListViewController::doSearchText(const std::string& text) {
     const bool wasShowingResults = isSearchResultStatus_;
     stopChatTimer3();
-    commonAppDelegate::showActivitor2(pf::localized("word_searching"));
-    StorageSearch::LogList hits;
-    const int64_t result = StorageSearch::searchChatFolder(Path::urlPathFromPath(chatFolderOf(homeDirPath())),
-                                                           ProtocolText::urlEncoded(text), hits);
-    commonAppDelegate::hideActivitor();
-    if (result == ResultCode::kRefusedWithoutCode) {
-        AlertView::alertWithTitle(pf::localized("message_network_error_ex_css"));
-    } else if (result == ResultCode::kInvalidArgument) {
-        AlertView::alertWithTitle(pf::localized("message_error_bad_requst_400"));
-    }
-    if (result != ResultCode::kSuccess) {
+    auto hits = ChatMessageSearch::run(chatFolderOf(homeDirPath()), text, searchFieldText(),
+                                       ChatMessageSearch::Textless::neverPasses);
+    if (!hits) {
         // The list, the state and the refresh stay as they were.
         if (!wasShowingResults) startChatTimer3();
         return;
     }
-    ChatListLoaders::Messages messages;
-    messages.reserve(hits.size());
-    for (const auto& hit : hits) {
-        if (auto message = std::dynamic_pointer_cast<CalendarLogMemoInfo>(hit)) messages.push_back(std::move(message));
-    }
-    std::stable_sort(messages.begin(), messages.end(),
-                     [](const auto& first, const auto& second) { return creationSeconds(*first) > creationSeconds(*second); });
-    const std::string lowered = pf::toLower(searchFieldText());
-    std::erase_if(messages, [&](const auto& message) { return !matchesSearchText(*message, lowered); });
-    replaceRows(std::move(messages));
+    replaceRows(std::move(*hits));
     isSearchResultStatus_ = true;
     searchKey_ = text;
     reloadRows();

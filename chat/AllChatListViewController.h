@@ -53,7 +53,6 @@ class AllChatListViewController : public ChatListViewController,
 public:
     static constexpr double kRefreshIntervalSeconds = 5.0;
     static constexpr std::string_view kRefreshThreadName = "chat refresh";
-    static constexpr double kSearchBarHeight = 44;
 
     AllChatListViewController();
     ~AllChatListViewController() override;

@@ -9,6 +9,7 @@
 #include "CloudServiceSDK/CloudService/ResultCode.h"
 #include "chat/AllChatListViewController.h"
 #include "chat/ChatRefreshMerge.h"
+#include "chat/ChatSearchBar.h"
 #include "storage/CalendarLogMemoInfo.h"
 #include "storage/StorageServiceLogic.h"
 
@@ -168,7 +169,7 @@ TEST_F(LiveRoomTest, SearchStopsTheRefreshAndCancelReloadsQuietlyAndRestartsIt) 
     screen->searchChatContent();
     const auto bar = screen->searchListBar();
     ASSERT_TRUE(bar);
-    EXPECT_EQ(screen->chatTableView()->frame().origin.y, AllChatListViewController::kSearchBarHeight);
+    EXPECT_EQ(screen->chatTableView()->frame().origin.y, ChatSearchBar::kHeight);
     bar->setText("plan");
     screen->searchBarSearchButtonClicked(*bar);
 
