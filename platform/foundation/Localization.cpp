@@ -187,9 +187,17 @@ std::vector<std::string> languageCandidates(const std::string& tag) {
     return candidates;
 }
 
+// Where each language's table is (nullopt: the bundle has none), by the bundle's resources
+// folder and the language: the bundle's files do not change while the process runs, so a
+// lookup does not ask the file system each time. Caller holds tablesLock.
+std::map<std::string, std::optional<std::string>> tablePaths;
+
 const StringMap* tableForLanguage(const std::string& language) {
-    auto path = Bundle::main().pathForResource("strings/" + language + ".strings");
-    return path ? tableAt(*path) : nullptr;
+    const std::string name = "strings/" + language + ".strings";
+    const std::string key = Bundle::main().resourcesPath() + '\n' + name;
+    auto found = tablePaths.find(key);
+    if (found == tablePaths.end()) found = tablePaths.emplace(key, Bundle::main().pathForResource(name)).first;
+    return found->second ? tableAt(*found->second) : nullptr;
 }
 
 const StringMap* preferredTable() {
@@ -238,6 +246,7 @@ void Localization::clearTable() {
     std::lock_guard guard(tablesLock);
     installedTable.reset();
     loadedTables.clear();
+    tablePaths.clear();
 }
 
 std::optional<StringMap> Localization::parse(const std::string& text, Error* error) {
