@@ -300,6 +300,15 @@ bool Driver::pick(const std::shared_ptr<PickerView>& picker, int64_t row, int64_
     return true;
 }
 
+bool Driver::pickTitled(const std::shared_ptr<PickerView>& picker, int64_t component, const std::string& title) {
+    if (!picker) return fail("no picker");
+    if (component < 0 || component >= picker->numberOfComponents()) return fail("the picker has no such component");
+    for (int64_t row = 0; row < picker->numberOfRowsInComponent(component); ++row) {
+        if (picker->titleForRow(row, component) == title) return pick(picker, row, component);
+    }
+    return fail("no row of component " + std::to_string(component) + " reads \"" + title + "\"");
+}
+
 bool Driver::pickDate(const std::shared_ptr<DatePicker>& picker, double secondsSince1970) {
     Point centre;
     if (!touchPoint(picker, centre)) return false;

@@ -84,6 +84,8 @@ public:
     [[nodiscard]] bool slide(const std::shared_ptr<Slider>& slider, double value);
     // Spins a picker wheel, or the date wheels, as a person would.
     [[nodiscard]] bool pick(const std::shared_ptr<PickerView>& picker, int64_t row, int64_t component = 0);
+    // The same, to the first row of the component whose title is `title`.
+    [[nodiscard]] bool pickTitled(const std::shared_ptr<PickerView>& picker, int64_t component, const std::string& title);
     [[nodiscard]] bool pickDate(const std::shared_ptr<DatePicker>& picker, double secondsSince1970);
 
     // ---- keyboard (the first responder must take text)

@@ -26,6 +26,7 @@ const std::map<std::string, Keyword, std::less<>>& keywords() {
         {"do", {Kind::HostStep, true}},     {"double-tap", {Kind::DoubleTapAt, true}},
         {"two-finger-tap", {Kind::TwoFingerTap, true}}, {"swipe-page", {Kind::SwipePage, true}},
         {"long-press", {Kind::LongPress, true}},     {"swipe", {Kind::Swipe, true}},
+        {"pick", {Kind::Pick, true}},
     };
     return table;
 }
@@ -107,6 +108,7 @@ public:
                 step_.text = std::string(argument_);
                 return {};
             case Kind::Swipe: return readSwipe();
+            case Kind::Pick: return readPick();
             case Kind::Pinch: return readPinch();
             case Kind::Wait: return readWait();
             case Kind::Picture: return readPicture();
@@ -154,6 +156,20 @@ private:
         const std::string problem = readText(trimBlanks(argument_.substr(gap)));
         step_.argument = std::string(direction);
         return problem;
+    }
+
+    std::string readPick() {
+        const size_t labelEnd = argument_.find_first_of(" \t");
+        const std::string_view rest = labelEnd == std::string_view::npos ? std::string_view{} : trimBlanks(argument_.substr(labelEnd));
+        const size_t columnEnd = rest.find_first_of(" \t");
+        double column = -1;
+        if (rest.empty() || columnEnd == std::string_view::npos ||
+            !parseNumber(rest.substr(0, columnEnd), column, 0, 100) || column != static_cast<double>(static_cast<int64_t>(column))) {
+            return "pick needs a picker's label, a column number and a row's text";
+        }
+        step_.argument = std::string(argument_.substr(0, labelEnd));
+        step_.column = static_cast<int64_t>(column);
+        return readText(trimBlanks(rest.substr(columnEnd)));
     }
 
     std::string readPinch() {

@@ -12,6 +12,7 @@
 //                            far apart (below 1: closer)
 //   double-tap 187.5 300     two taps at a window point, the second a double tap
 //   two-finger-tap 150 300 225 300   two fingers tapping together at two window points
+//   pick hours 3 9:          spins column 3 of the picker labelled "hours" to its row titled "9:"
 //   swipe-page left          one finger across the middle of the window, to the left (the next
 //                            page of a paging view) or to the right (the page before)
 //   type ${user}             types into the focused field; ${name} takes a value the runner knows
@@ -42,18 +43,19 @@ namespace pf {
 struct DriverScriptStep {
     enum class Kind {
         Tap, TapAt, Drag, Pinch, Type, Return, Alert, Back, Wait, Picture, LifeCycle, HostStep,
-        DoubleTapAt, TwoFingerTap, SwipePage, LongPress, Swipe
+        DoubleTapAt, TwoFingerTap, SwipePage, LongPress, Swipe, Pick
     };
     Kind kind = Kind::Tap;
     int line = 0;         // counted from 1
     std::string source;   // the line as written, trimmed
     std::string text;     // label or text, typed text, alert button, awaited text, picture, event, step name
                           // or swipe direction
-    std::string argument; // a host step's argument; a swipe's direction
+    std::string argument; // a host step's argument; a swipe's direction; a pick's picker label
     Point point;          // tap-at, double-tap; where a drag starts; a two-finger tap's first finger
     Point endPoint;       // where a drag ends; a two-finger tap's second finger
     double scale = 0;     // pinch
     double seconds = 0;   // wait
+    int64_t column = 0;   // pick
 };
 
 class DriverScript {

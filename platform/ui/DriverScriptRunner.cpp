@@ -1,9 +1,12 @@
 #include "platform/ui/DriverScriptRunner.h"
 
+#include "platform/ui/PickerView.h"
+
 #include "platform/foundation/FileUtil.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Driver.h"
+#include "platform/ui/PickerView.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/SwipeGestureRecognizer.h"
 #include "platform/ui/Window.h"
@@ -74,6 +77,15 @@ bool DriverScriptRunner::runStep(const DriverScriptStep& step, std::string& deta
                 return false;
             }
             done = step.kind == Kind::LongPress ? driver_.longPress(view) : driver_.swipe(view, swipeDirection(step.argument));
+            break;
+        }
+        case Kind::Pick: {
+            const auto picker = std::dynamic_pointer_cast<PickerView>(driver_.find(step.argument));
+            if (!picker) {
+                detail = "no picker is labelled \"" + step.argument + "\"";
+                return false;
+            }
+            done = driver_.pickTitled(picker, step.column, text);
             break;
         }
         case Kind::Drag: done = driver_.drag(step.point, step.endPoint); break;

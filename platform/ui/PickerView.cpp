@@ -106,6 +106,11 @@ int64_t PickerView::selectedRowInComponent(int64_t component) const {
     return c.rows == 0 ? -1 : c.selected;
 }
 
+std::string PickerView::titleForRow(int64_t row, int64_t component) {
+    const auto del = delegate_.lock();
+    return del ? del->titleForRow(*this, row, component) : std::string{};
+}
+
 std::shared_ptr<View> PickerView::viewForRow(int64_t row, int64_t component) const {
     if (component < 0 || component >= numberOfComponents()) return nullptr;
     const auto& shown = components_[static_cast<size_t>(component)].shown;

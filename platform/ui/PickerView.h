@@ -40,6 +40,8 @@ public:
 
     // A person spun the wheel to `row`: selects it and tells the delegate.
     void spinToRow(int64_t row, int64_t component);
+    // The delegate's title of a row (empty without a delegate).
+    std::string titleForRow(int64_t row, int64_t component);
 
     void layoutSubviews() override;
     void touchesEnded(const Touches& touches) override;

@@ -443,6 +443,14 @@ TEST_F(CalendarEventViewTest, TheEndFollowsTheStartUntilAnEndIsConfirmed) {
     hub->currentMonth = 12;
     hub->currentDay = 31;
     push(CalendarEventView::initWithIndex("-1"));
+    type("x");
+    // A tap on the form's background (right of the "word_event" caption, the form scrolled to
+    // the text) puts the keyboard away and the form back at its top.
+    EXPECT_EQ(editor->backView()->contentOffset().y, CalendarEventView::kEventTextOffset);
+    ASSERT_TRUE(driver.tapAt(pf::Point{300, 64 + 172 - CalendarEventView::kEventTextOffset})) << driver.lastError();
+    driver.settle();
+    EXPECT_FALSE(editor->isIMEOpen());
+    EXPECT_EQ(editor->backView()->contentOffset().y, 0);
     pickTime(true, {{3, 10}, {4, 30}});
     EXPECT_EQ(spanText(), "2025-12-31 10:30 / 2025-12-31 11:00") << "the end's minute stays";
     pickTime(true, {{3, 23}, {4, 15}});

@@ -83,6 +83,10 @@ TEST(DriverScriptParse, TheFirstBadLineFailsWithItsNumber) {
         {"swipe-page up", 1, "left or right"},
         {"swipe sideways Row", 1, "left, right, up or down"},
         {"swipe left", 1, "a text after its direction"},
+        {"pick wheel", 1, "a column number and a row's text"},
+        {"pick wheel 2", 1, "a column number and a row's text"},
+        {"pick wheel two 9:", 1, "a column number and a row's text"},
+        {"pick wheel 1.5 9:", 1, "a column number and a row's text"},
         {"wait Main", 1, "wait needs seconds and a text"},
         {"wait soon Main", 1, "seconds"},
         {"wait 4000 Main", 1, "seconds"},
@@ -108,9 +112,10 @@ TEST(DriverScriptParse, TheFirstBadLineFailsWithItsNumber) {
 
 TEST(DriverScriptParse, PageGesturesKeepTheirPointsAndDirection) {
     const auto script = pf::DriverScript::parse(
-        "double-tap 10 20\ntwo-finger-tap 1 2 3 4\nswipe-page left\nlong-press My row\nswipe left My row\n");
+        "double-tap 10 20\ntwo-finger-tap 1 2 3 4\nswipe-page left\nlong-press My row\nswipe left My row\n"
+        "pick hours 3 9 o'clock\n");
     ASSERT_TRUE(script);
-    ASSERT_EQ(script->steps().size(), 5u);
+    ASSERT_EQ(script->steps().size(), 6u);
     EXPECT_EQ(script->steps()[0].kind, pf::DriverScriptStep::Kind::DoubleTapAt);
     EXPECT_EQ(script->steps()[0].point, (pf::Point{10, 20}));
     EXPECT_EQ(script->steps()[1].kind, pf::DriverScriptStep::Kind::TwoFingerTap);
@@ -121,6 +126,10 @@ TEST(DriverScriptParse, PageGesturesKeepTheirPointsAndDirection) {
     EXPECT_EQ(script->steps()[4].kind, pf::DriverScriptStep::Kind::Swipe);
     EXPECT_EQ(script->steps()[4].text, "My row");
     EXPECT_EQ(script->steps()[4].argument, "left");
+    EXPECT_EQ(script->steps()[5].kind, pf::DriverScriptStep::Kind::Pick);
+    EXPECT_EQ(script->steps()[5].argument, "hours");
+    EXPECT_EQ(script->steps()[5].column, 3);
+    EXPECT_EQ(script->steps()[5].text, "9 o'clock");
 }
 
 TEST(DriverScriptParse, ExpandsKnownNamesOnly) {

@@ -85,7 +85,8 @@ for expected in '^POST /FILE/Recorder/[0-9]{4}/[0-9]{2}/[0-9]{2}/[0-9]{14}_[0-9]
     { echo "the server log shows no $expected; it shows:" >&2; grep -E 'Recorder|Waves' "$work/server.log" >&2; exit 1; }
 done
 # The calendar: its pictures, and the day, month and log loads in the server log.
-for picture in calendar-month calendar-day calendar-next-month calendar-picker calendar-picked calendar-today; do
+for picture in calendar-month calendar-day calendar-next-month calendar-picker calendar-picked calendar-today \
+    event-new event-check-alert event-date-picker event-filled calendar-after-save; do
   [ -s "$work/walk/$picture.png" ] || { echo "no picture $picture.png" >&2; exit 1; }
 done
 # (answers are read in pieces: a whole answer may come as 206; the log names the path alone)
@@ -94,6 +95,13 @@ for expected in '^GET /SCHEDULE/[0-9]{4}/[0-9]{2}/[0-9]{2} 20[06] ' '^GET /SCHED
   grep -qE "$expected" "$work/server.log" ||
     { echo "the server log shows no $expected; it shows:" >&2; grep -E 'SCHEDULE|/LOG/' "$work/server.log" >&2; exit 1; }
 done
+# The new event: posted to its morning, then the calendar's reload (share folders, the day, the
+# three months) after it.
+posted="$(grep -nE '^POST /SCHEDULE/[0-9]{4}/[0-9]{2}/[0-9]{2}/AM 200 ' "$work/server.log" | cut -d: -f1 | head -1 || true)"
+[ -n "$posted" ] || { echo "the server log shows no POST of the new event" >&2; grep SCHEDULE "$work/server.log" >&2; exit 1; }
+reload="$(tail -n +"$posted" "$work/server.log" | grep -E '^GET /(SHAREFOLDER|SCHEDULE/)' | head -5 | sed -E 's/ [0-9]{3} .*//;s/[0-9]{4}\/[0-9]{2}\/[0-9]{2}$/day/;s/[0-9]{4}\/[0-9]{2}$/month/' | tr '\n' ' ')"
+[ "$reload" = "GET /SHAREFOLDER GET /SCHEDULE/day GET /SCHEDULE/month GET /SCHEDULE/month GET /SCHEDULE/month " ] ||
+  { echo "after the new event the server log shows: $reload" >&2; exit 1; }
 # The calls: the demo book's number dialled stripped, both calls logged on the server, the
 # number nobody has as the unknown party.
 grep -qx 'opened tel://0311112222' "$work/walk.out" || { echo "the call to 山田 did not open tel://0311112222" >&2; exit 1; }
