@@ -46,20 +46,24 @@ std::string parentTitlePath(const fileInformation& source) {
 }  // namespace
 
 void FileOperationAlerts::showDelete(int64_t result) {
-    static const auto table = tableOf({{ResultCode::kIsCopySource, Row{"message_copying_can_not_delete", {}}}},
-                                      "delete_file_failed");
+    // Leaked on purpose, as the process-wide singletons are: a copy or delete still running on a
+    // global queue at exit reads it after static destruction began.
+    static const auto& table = *new FacadeAlerts::Table(
+        tableOf({{ResultCode::kIsCopySource, Row{"message_copying_can_not_delete", {}}}}, "delete_file_failed"));
     FacadeAlerts::show(result, table);
 }
 
 void FileOperationAlerts::copyOverDeal(int64_t result, const std::shared_ptr<fileInformation>& srcFileInfo) {
     if (result == ResultCode::kNotFound && srcFileInfo) return showItemNoLongerLocated(*srcFileInfo);
     // The copy's own texts: a copy in progress at the source names the destination (kept so).
-    static const auto table = tableOf({{ResultCode::kConflict, std::nullopt},
-                                       {ResultCode::kStorageFull, Row{"menu_file_copy", "message_space_max_please_delete_file_or_add_space"}},
-                                       {ResultCode::kNotFound, kFileNotExist},
-                                       {ResultCode::kResumeAtOffset, kFileNotExist},
-                                       {ResultCode::kIsCopySource, Row{"FileCopyDestErrorMessage", {}}}},
-                                      "share_file_failed");
+    // Leaked on purpose (see showDelete): the copy runs on a global queue too.
+    static const auto& table = *new FacadeAlerts::Table(
+        tableOf({{ResultCode::kConflict, std::nullopt},
+                 {ResultCode::kStorageFull, Row{"menu_file_copy", "message_space_max_please_delete_file_or_add_space"}},
+                 {ResultCode::kNotFound, kFileNotExist},
+                 {ResultCode::kResumeAtOffset, kFileNotExist},
+                 {ResultCode::kIsCopySource, Row{"FileCopyDestErrorMessage", {}}}},
+                "share_file_failed"));
     FacadeAlerts::show(result, table);
 }
 
