@@ -111,15 +111,18 @@ void renameListing(CloudServiceCommand& listing, const std::string& keyFrom, con
 
 }  // namespace
 
+// The check's overlay. It is up before the check's first listing leaves (the main thread has
+// shown it, or the engine stopped first and it never shows), so nothing the listings start
+// comes before it and a hide never goes without its show.
 struct OfflineUpdateCheck::Overlay {
+    std::stop_token stop;
     bool shown = false;
     double deadline = 0;
 
     void show() {
         if (overlayHidden()) return;
-        shown = true;
+        shown = pf::DispatchQueue::main()->sync([] { commonAppDelegate::showActivitor(); }, stop);
         deadline = pf::Clock::currentTime() + kOverlaySeconds;
-        pf::DispatchQueue::main()->async([] { commonAppDelegate::showActivitor(); });
     }
     void hide() {
         if (!shown) return;
@@ -150,7 +153,7 @@ void OfflineUpdateCheck::updateALLData() {
         const auto navigation = screen ? screen->navigationController() : nullptr;
         if (navigation && navigation->topViewController() == screen) (void)navigation->popViewControllerAnimated(true);
     });
-    Overlay overlay;
+    Overlay overlay{owner_.stopToken()};
     const bool relisted = refreshNewFolderList(overlay);
     overlay.hide();
     const bool canShowDialog = engine.isCanShowDialog;

@@ -10,7 +10,8 @@
 //   a newer check cancels and waits for an older one; a starting download cancels a check
 //
 // Threads: a check runs on a thread of the engine's; the question, the alerts and the screen
-// on the main thread (waiting where the question is asked); the job list is replaced under
+// on the main thread (waiting where the question is asked, and for the overlay to be up
+// before the roots are listed); the job list is replaced under
 // jobLock; no lock is held across a request or a wait.
 
 #include <condition_variable>

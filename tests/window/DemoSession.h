@@ -6,9 +6,13 @@
 #include "XvfbDisplay.h"
 
 #include "server/DemoData.h"
+#include "server/RequestRecorder.h"
 #include "server/Server.h"
 
+#include <algorithm>
+#include <chrono>
 #include <string>
+#include <thread>
 
 namespace qvtest {
 
@@ -36,7 +40,25 @@ public:
     std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
     bool running() const { return port_ != 0; }
 
+    // Waits until the emulator has received `count` GET requests of `path` (with or without
+    // a query); false when they have not all come after `seconds`.
+    bool waitForGets(const std::string& path, std::size_t count, double seconds) {
+        const auto deadline = deadlineAfter(seconds);
+        while (getsOf(path) < count) {
+            if (SteadyClock::now() >= deadline) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));  // the client's requests are on their way
+        }
+        return true;
+    }
+
 private:
+    std::size_t getsOf(const std::string& path) {
+        const auto requests = server_.recorder().requests();
+        return static_cast<std::size_t>(std::count_if(requests.begin(), requests.end(), [&](const auto& request) {
+            return request.method == "GET" && (request.target == path || request.target.starts_with(path + "?"));
+        }));
+    }
+
     qvserver::Server server_;
     int port_ = 0;
 };

@@ -276,7 +276,32 @@ protected:
         EXPECT_TRUE(signInWithTheButton(*display, window, device.scale, device.screenHeight));
         // Not busy: the sign-in's overlay is gone, so touches reach the menu.
         EXPECT_TRUE(display->waitForTitleEqual(window, kMainMenuTitle, 60)) << whatIsShown(window);
+        EXPECT_TRUE(waitUntilTheUpdateChecksOverlayIsGone(window)) << whatIsShown(window);
         return window;
+    }
+    // The sign-in starts the offline engine: it lists "/FOLDER" as it starts, then its update
+    // check lists it again with its overlay already up (the main thread shows it before that
+    // listing leaves). Once the emulator has the second listing, the frame F12 presents (its
+    // title printed first) tells whether the overlay is still up; if it is, the menu's title
+    // without " (busy)" printed after it says the overlay has gone.
+    bool waitUntilTheUpdateChecksOverlayIsGone(qvtest::XWindowId window) {
+        constexpr double kSeconds = 60;
+        if (!server.waitForGets("/FOLDER", 2, kSeconds)) return false;
+        if (!display->key(window, "F12") || !client->waitForLine("window: screen written to")) return false;
+        const std::string menuLine = std::string("window: title ") + kMainMenuTitle;
+        const auto deadline = qvtest::deadlineAfter(kSeconds);
+        for (std::string title = lastPrintedTitle(); title != menuLine;) {
+            const double left = std::chrono::duration<double>(deadline - qvtest::SteadyClock::now()).count();
+            const auto line = client->waitForLine("window: title ", left);
+            if (!line) return false;
+            title = *line;
+        }
+        return true;
+    }
+    std::string lastPrintedTitle() const {
+        const std::string& printed = client->printed();
+        const size_t at = printed.rfind("window: title ");
+        return at == std::string::npos ? std::string() : printed.substr(at, printed.find('\n', at) - at);
     }
     // The cube's centre in window pixels: the centre of its view (below the 20-point status
     // bar, or the whole screen on an 812-point one).
@@ -329,7 +354,7 @@ TEST_P(WindowCubeTest, TheCubeShowsTurnsAndOpensAFaceWithTheMouse) {
 TEST_P(WindowCubeTest, WithoutAGLDriverTheMenuListsItsFunctionsAndSaysWhy) {
     const qvtest::XWindowId window = signedInOnTheMenu({"__EGL_VENDOR_LIBRARY_FILENAMES=/nonexistent/no-driver.json"});
     ASSERT_NE(window, 0u);
-    EXPECT_TRUE(client->waitForLine("the cube menu cannot be drawn", 5)) << client->printed();
+    EXPECT_TRUE(client->hasPrinted("the cube menu cannot be drawn", 5)) << client->printed();
     double share = 1;
     EXPECT_TRUE(waitForOrange(window, [](double orange) { return orange < 0.1; }, share)) << "no cube: " << share;
     expectWindowShowsTheRenderersPicture(window, std::string("cube-unavailable-") + GetParam().name);

@@ -85,6 +85,11 @@ public:
         }
     }
 
+    // Whether a line read so far, or one read until `seconds` have passed, contains `part`.
+    bool hasPrinted(const std::string& part, double seconds = 30) {
+        return printed_.find(part) != std::string::npos || waitForLine(part, seconds).has_value();
+    }
+
     // Everything printed until the process ends, and its exit status (-1 when killed or
     // still running after `seconds`).
     int waitForExit(double seconds = 60) {
