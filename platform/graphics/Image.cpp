@@ -13,6 +13,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <mutex>
+#include <optional>
 
 namespace pf {
 
@@ -230,8 +233,10 @@ Image Image::namedForScreen(const std::string& name, double screenScale) {
     return namedForScreen(name, imagesDirectory(), screenScale);
 }
 
-Image Image::namedForScreen(const std::string& name, const std::string& directory, double screenScale) {
-    if (name.empty() || name.find('/') != std::string::npos || name.find("..") != std::string::npos) return {};
+namespace {
+
+// The named image read from its files, with its dark variant when there is one.
+Image loadNamed(const std::string& name, const std::string& directory, double screenScale) {
     ImageName parts = ImageName::parse(name);
     Image image = loadNamedVariant(directory, parts, screenScale);
     if (image.isNull()) return image;
@@ -239,6 +244,44 @@ Image Image::namedForScreen(const std::string& name, const std::string& director
     Image dark = loadNamedVariant(directory, parts, screenScale);
     return dark.isNull() ? image : image.withDarkVariant(dark);
 }
+
+// Named images found, by folder, name and screen scale: a screen built again (a viewer's edit
+// bar of two dozen buttons on every open) takes them decoded, as the platform's named images
+// are. Their bitmaps are shared and never change; a name not found is looked for again.
+class NamedImages {
+public:
+    std::optional<Image> find(const std::string& key) {
+        std::lock_guard guard(lock_);
+        const auto found = images_.find(key);
+        if (found == images_.end()) return std::nullopt;
+        return found->second;
+    }
+    void keep(const std::string& key, const Image& image) {
+        std::lock_guard guard(lock_);
+        images_.emplace(key, image);
+    }
+
+private:
+    std::mutex lock_;
+    std::map<std::string, Image> images_;
+};
+
+NamedImages& namedImages() {
+    static NamedImages* images = new NamedImages();  // lives as long as the process
+    return *images;
+}
+
+}  // namespace
+
+Image Image::namedForScreen(const std::string& name, const std::string& directory, double screenScale) {
+    if (name.empty() || name.find('/') != std::string::npos || name.find("..") != std::string::npos) return {};
+    const std::string key = directory + '\n' + name + '\n' + std::to_string(screenScale);
+    if (auto kept = namedImages().find(key)) return *kept;
+    Image image = loadNamed(name, directory, screenScale);
+    if (!image.isNull()) namedImages().keep(key, image);
+    return image;
+}
+
 
 int Image::pixelWidth() const { return bitmap_ ? bitmap_->width : 0; }
 int Image::pixelHeight() const { return bitmap_ ? bitmap_->height : 0; }
