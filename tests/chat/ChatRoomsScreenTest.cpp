@@ -9,6 +9,7 @@
 #include "chat/FormerChatViewController.h"
 #include "chat/MemberListViewController.h"
 #include "chat/MonthChatListViewController.h"
+#include "chat/QVChatListCell.h"
 #include "chat/QVChatRoomListCell.h"
 #include "chat/YearChatViewController.h"
 #include "server/ChatRooms.h"
@@ -20,6 +21,7 @@
 #include "platform/foundation/Pasteboard.h"
 #include "platform/ui/AlertAction.h"
 #include "platform/ui/AlertController.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/SearchBar.h"
 #include "platform/ui/TableView.h"
@@ -279,14 +281,24 @@ TEST_F(ChatRoomsScreenTest, FormerYearsMonthsAndAMonthsMessages) {
     EXPECT_TRUE(requested("GET /CHATSEARCH/Team/.CHAT./2025/11?filename=PLAN"));
     ASSERT_TRUE(month->isSearchResultStatus());
     ASSERT_EQ(month->dataArray().size(), 1U);
-    server->recorder().clear();
-    month->refreshViewAfterContentDeleteAction();
+    // ann's hit deleted from its menu: the search runs again and no longer finds it.
+    pf::Button menu;
+    menu.setTag(QVChatListCell::kButtonTagBase);
+    month->optionOpenMenu(menu);
+    ASSERT_TRUE(driver.tapAlertAction("menu_file_delete"));
     driver.settle();
-    EXPECT_TRUE(requested("GET /CHATSEARCH/Team/.CHAT./2025/11?filename=PLAN"));
+    server->recorder().clear();
+    ASSERT_TRUE(driver.tapAlertAction("alert_ok"));
+    driver.settle();
+    const auto afterDelete = targets();
+    ASSERT_EQ(afterDelete.size(), 2U);
+    EXPECT_TRUE(afterDelete[0].starts_with("DELETE /CHATPLAIN/Team/.CHAT./2025/11/")) << afterDelete[0];
+    EXPECT_EQ(afterDelete[1], "GET /CHATSEARCH/Team/.CHAT./2025/11?filename=PLAN");
+    EXPECT_TRUE(month->dataArray().empty());
     month->searchBarCancelButtonClicked(*month->searchListBar());
     driver.settle();
     EXPECT_FALSE(month->isSearchResultStatus());
-    EXPECT_EQ(month->dataArray().size(), 3U);
+    EXPECT_EQ(month->dataArray().size(), 2U);
     server->recorder().clear();
     month->refreshViewAfterContentDeleteAction();
     EXPECT_TRUE(targets().empty()) << "outside a search a delete keeps the list";
