@@ -16,38 +16,38 @@ namespace qv::test {
 namespace {
 
 // "k@t:text" a post (key k, timestamp t, text; "k@t" without text), "-k" the deletion entry of k.
-std::shared_ptr<CalendarLogMemoInfo> record(const std::string& spec) {
+std::shared_ptr<CalendarLogMemoInfo> record(const std::string& shorthand) {
     auto entry = std::make_shared<fileInformation>();
     auto message = std::make_shared<CalendarLogMemoInfo>();
     message->fileInfo = entry;
-    if (spec.starts_with("-")) {
-        entry->displayName = "DELETEED_RESNAME_CHATPLAIN_Team/" + spec.substr(1);
+    if (shorthand.starts_with("-")) {
+        entry->displayName = "DELETEED_RESNAME_CHATPLAIN_Team/" + shorthand.substr(1);
         entry->uk = "/CHATPLAIN/Team/.CHAT./2026/05/x";
         return message;
     }
-    const size_t at = spec.find('@');
-    const size_t colon = spec.find(':');
-    entry->uk = "/CHATPLAIN/Team/" + spec.substr(0, at);
-    entry->timestamp = spec.substr(at + 1, colon == std::string::npos ? std::string::npos : colon - at - 1);
-    if (colon != std::string::npos) message->fileName = spec.substr(colon + 1);
+    const size_t at = shorthand.find('@');
+    const size_t colon = shorthand.find(':');
+    entry->uk = "/CHATPLAIN/Team/" + shorthand.substr(0, at);
+    entry->timestamp = shorthand.substr(at + 1, colon == std::string::npos ? std::string::npos : colon - at - 1);
+    if (colon != std::string::npos) message->fileName = shorthand.substr(colon + 1);
     return message;
 }
 
-ChatListLoaders::Messages records(const std::vector<std::string>& specs) {
+ChatListLoaders::Messages records(const std::vector<std::string>& shorthands) {
     ChatListLoaders::Messages made;
-    for (const auto& spec : specs) made.push_back(record(spec));
+    for (const auto& shorthand : shorthands) made.push_back(record(shorthand));
     return made;
 }
 
-std::vector<std::string> specsOf(const ChatListLoaders::Messages& rows) {
-    std::vector<std::string> specs;
+std::vector<std::string> shorthandsOf(const ChatListLoaders::Messages& rows) {
+    std::vector<std::string> shorthands;
     for (const auto& row : rows) {
-        std::string spec = fileInformation::textOf(row->fileInfo->uk).substr(16) + "@" +
+        std::string shorthand = fileInformation::textOf(row->fileInfo->uk).substr(16) + "@" +
                            fileInformation::textOf(row->fileInfo->timestamp);
-        if (row->fileName) spec += ":" + *row->fileName;
-        specs.push_back(spec);
+        if (row->fileName) shorthand += ":" + *row->fileName;
+        shorthands.push_back(shorthand);
     }
-    return specs;
+    return shorthands;
 }
 
 TEST(ChatRefreshMergeTest, AnswersMergedAsTheTableSays) {
@@ -80,7 +80,7 @@ TEST(ChatRefreshMergeTest, AnswersMergedAsTheTableSays) {
         auto listed = records(rows);
         ChatListLoaders::Messages dropped;
         const auto outcome = ChatRefreshMerge::merge(listed, records(answer), deletions, dropped);
-        EXPECT_EQ(specsOf(listed), expected) << what;
+        EXPECT_EQ(shorthandsOf(listed), expected) << what;
         EXPECT_EQ(outcome.removed, removed) << what;
         EXPECT_EQ(dropped.size(), removed) << what;
         EXPECT_EQ(listed.size(), rows.size() + outcome.inserted - outcome.removed) << what;
