@@ -24,8 +24,7 @@ namespace qv {
 
 namespace {
 
-constexpr int64_t kSecondsPerDay = 86400;
-constexpr int64_t kWeekDays = 7;
+constexpr int kWeekDays = 7;
 constexpr int64_t kShareRangeEverybody = 2;
 constexpr int64_t kShareRangePersonal = 0;
 constexpr int64_t kShareRangeFolder = 1;
@@ -178,15 +177,25 @@ int64_t HubListCaches::refreshEventList() {
 int64_t HubListCaches::refreshWeekEventList(pf::Date start) {
     weekDayArray.replace({});
     weekEventListArray.replace({});
+    std::vector<pf::Date> days;
+    std::vector<EventList> weekEvents;
+    const int64_t answer = readWeekEventList(start, days, weekEvents);
+    weekDayArray.replace(std::move(days));
+    weekEventListArray.replace(std::move(weekEvents));
+    return answer;
+}
+
+int64_t HubListCaches::readWeekEventList(pf::Date start, std::vector<pf::Date>& days,
+                                         std::vector<EventList>& weekEvents) {
+    days.clear();
+    weekEvents.clear();
     if (calendarDisabled()) return kCalendarDisabled;
     const int64_t shared = refreshShareFolder();
     if (shared != ResultCode::kSuccess) return shared;
-    std::vector<pf::Date> days;
-    std::vector<EventList> weekEvents;
     int64_t answer = ResultCode::kSuccess;
     const pf::Calendar calendar;
-    for (int64_t i = 0; i < kWeekDays; ++i) {
-        const pf::Date day = start.addingSeconds(static_cast<double>(i * kSecondsPerDay));
+    for (int i = 0; i < kWeekDays; ++i) {
+        const pf::Date day = calendar.addingDays(start, i);
         const pf::DateComponents parts = calendar.components(day);
         EventList events;
         const int64_t result = readDay(pf::format("/%ld/%02ld/%02ld", parts.year, parts.month, parts.day), events);
@@ -194,8 +203,6 @@ int64_t HubListCaches::refreshWeekEventList(pf::Date start) {
         days.push_back(day);
         weekEvents.push_back(std::move(events));
     }
-    weekDayArray.replace(std::move(days));
-    weekEventListArray.replace(std::move(weekEvents));
     return answer;
 }
 

@@ -23,6 +23,7 @@
 #include "storage/PhoneGroupItem.h"
 #include "storage/PhoneOutItem.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <future>
@@ -78,9 +79,18 @@ public:
 
     // ---- events and the activity log of the hub's current day
     int64_t refreshEventList();
-    // Seven days from `start`; every day is read, the first result other than 1 is answered.
+    // Seven days from `start`, stepping by calendar days in the device's zone (a
+    // daylight-saving change never shifts a day); every day is read, the first result other
+    // than 1 is answered. Replaces weekDayArray and weekEventListArray.
     int64_t refreshWeekEventList(pf::Date start);
+    // The same read into lists the caller owns (emptied first), leaving the hub's week lists
+    // alone: the weekly list's carry-over pass reads the week before while the screen holds
+    // copies of the hub's.
+    int64_t readWeekEventList(pf::Date start, std::vector<pf::Date>& days, std::vector<EventList>& weekEvents);
     int64_t refreshLogList();
+    // The number of log records the day pages compare logListArray with; nothing sets it, so
+    // it stays 0.
+    std::atomic<int64_t> logListNum{0};
 
     // ---- phone-book groups
     // 4 and 16 of the share-folder read are answered with the groups left as they were.

@@ -6,6 +6,8 @@
 #include "support/FacadeEmulatorTest.h"
 
 #include "CloudServiceSDK/CloudService/ResultCode.h"
+#include "platform/foundation/Calendar.h"
+#include "platform/foundation/TimeZone.h"
 #include "platform/time/VirtualClock.h"
 
 #include <string>
@@ -122,6 +124,42 @@ TEST_F(HubListCachesTest, TheWeekReadsEveryDayAndAnswersTheFirstFailure) {
     size_t dayReads = 0;
     for (const auto& line : targets()) dayReads += line.rfind("GET /SCHEDULE/", 0) == 0 ? 1 : 0;
     EXPECT_EQ(dayReads, 7u);
+}
+
+TEST_F(HubListCachesTest, TheWeekStepsByCalendarDaysAcrossTheEndOfDaylightSaving) {
+    struct BerlinTime {
+        BerlinTime() { pf::TimeZone::setDefault("Europe/Berlin"); }
+        ~BerlinTime() { pf::TimeZone::resetDefault(); }
+    } zone;
+    const pf::Calendar calendar;
+    // Sunday 2024-10-27 00:00 CEST: that day has 25 hours.
+    const pf::Date sunday = *calendar.date(pf::DateComponents{2024, 10, 27});
+    lists->weekDayArray.replace({pf::Date(1)});
+    std::vector<pf::Date> days;
+    std::vector<HubListCaches::EventList> events{{}};
+    EXPECT_EQ(lists->readWeekEventList(sunday, days, events), 1);
+    EXPECT_EQ(lists->weekDayArray.size(), 1u);  // the caller's lists only
+    ASSERT_EQ(days.size(), 7u);
+    EXPECT_EQ(events.size(), 7u);
+    std::vector<std::string> read;
+    for (const auto& day : days) {
+        const auto parts = calendar.components(day);
+        EXPECT_EQ(parts.hour, 0);
+        read.push_back(std::to_string(parts.month) + "/" + std::to_string(parts.day));
+    }
+    EXPECT_EQ(read, (std::vector<std::string>{"10/27", "10/28", "10/29", "10/30", "10/31", "11/1", "11/2"}));
+    std::vector<std::string> dayTargets;
+    for (const auto& line : targets()) {
+        if (line.rfind("GET /SCHEDULE/", 0) == 0) dayTargets.push_back(line.substr(14, 10));
+    }
+    ASSERT_EQ(dayTargets.size(), 7u);
+    EXPECT_EQ(dayTargets.front(), "2024/10/27");
+    EXPECT_EQ(dayTargets.back(), "2024/11/02");
+
+    record->disableCalendar = 1;
+    EXPECT_EQ(lists->readWeekEventList(sunday, days, events), 17);
+    EXPECT_TRUE(days.empty());
+    EXPECT_TRUE(events.empty());
 }
 
 TEST_F(HubListCachesTest, DuplicateShareFolderNamesGiveOneShareRangeEntry) {
