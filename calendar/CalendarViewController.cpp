@@ -4,6 +4,8 @@
 #include "calendar/CalendarEventView.h"
 #include "calendar/CalendarEventRowText.h"
 #include "calendar/DatePick.h"
+#include "calendar/EventListViewController.h"
+#include "CloudServiceSDK/CloudService/fileInformation.h"
 #include "common/AlertView.h"
 #include "common/LanguageHelpers.h"
 #include "common/QVCommon.h"
@@ -13,9 +15,11 @@
 #include "config/AutoSignOutTimer.h"
 #include "config/CalendarDataManager.h"
 #include "config/ConfigInfo.h"
+#include "screens/ScreenRegistry.h"
 #include "storage/CalendarEventInfo.h"
 #include "storage/HubListCaches.h"
 
+#include "platform/foundation/Calendar.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Locale.h"
 #include "platform/foundation/Localization.h"
@@ -46,6 +50,7 @@ constexpr int64_t kResultDeviceRefused = 16;
 constexpr int64_t kResultCalendarOff = 17;
 constexpr double kRowHeight = 20;
 constexpr double kNavigationBarBottom = 64;
+constexpr int64_t kDateFolderFileExt = 15;
 
 bool isQuietResult(int64_t result) {
     return result == kResultSuccess || result == kResultCancelled || result == kResultNotFound ||
@@ -404,8 +409,15 @@ void CalendarViewController::menuAction() {
 
 void CalendarViewController::actionSheetTag(int64_t tag, int64_t buttonIndex) {
     (void)tag;  // one menu: the tag is not read
-    if (buttonIndex == kMenuNewEvent) addCurrentDayEvent();
-    if (buttonIndex == kMenuToday) goToday();
+    switch (buttonIndex) {
+        case kMenuNewEvent: addCurrentDayEvent(); break;
+        case kMenuToday: goToday(); break;
+        case kMenuAlbum: goAlbum(); break;
+        case kMenuRecorder: goRecorder(); break;
+        case kMenuMemo: goMemo(); break;
+        case kMenuWeek: goWeekEventList(); break;
+        default: break;
+    }
 }
 
 bool CalendarViewController::checkDisabled() const {
@@ -428,6 +440,44 @@ void CalendarViewController::addCurrentDayEvent() {
     if (!editor || !navigation) return;
     editor->setDelegateCalendarEventView(std::weak_ptr<CalendarEventViewDelegate>(self()));
     navigation->pushViewController(editor, true);
+}
+
+void CalendarViewController::goAlbum() { goDateFolder(DateFolderKind::album, kPhotosRoot); }
+void CalendarViewController::goMemo() { goDateFolder(DateFolderKind::memoFolder, kMemoRoot); }
+void CalendarViewController::goRecorder() { goDateFolder(DateFolderKind::recorder, kRecorderRoot); }
+
+void CalendarViewController::goDateFolder(DateFolderKind kind, std::string_view root) {
+    const auto model = hub();
+    const auto navigation = navigationController();
+    if (!model || !navigation) return;
+    const std::string datePath = pf::format("%04ld/%02ld/%02ld", model->currentYear, model->currentMonth, model->currentDay);
+    auto folder = std::make_shared<fileInformation>();
+    folder->fileExt = kDateFolderFileExt;
+    folder->fileType = 1;
+    folder->displayName = pf::format("%02ld", model->currentDay);
+    folder->uk = std::string(root) + "/" + datePath;
+    folder->addOptionValue("1", std::string(kJumpFromCalendarKey));
+    const DateFolderJump jump = ScreenRegistry::makeDateFolder(kind, folder);
+    if (jump.empty()) return;
+    commonAppDelegate::changePrevViewIDBeforeGotoFileList(viewID_);
+    navigation->pushViewController(jump.screen, true);
+    if (jump.open) jump.open();
+}
+
+void CalendarViewController::goWeekEventList() {
+    const auto model = hub();
+    const auto navigation = navigationController();
+    const auto cell = model ? cellAt(model->selectedIndex) : nullptr;
+    if (!cell || !navigation) return;
+    auto week = std::make_shared<EventListViewController>();
+    const pf::Calendar calendar;
+    const auto day = calendar.date(pf::DateComponents{static_cast<int>(cell->year), static_cast<int>(cell->month),
+                                                      static_cast<int>(cell->day)});
+    if (!day) return;
+    week->setOriginalDate(calendar.startOfDay(*day));
+    week->setWeekDay(model->selectedIndex % CalendarMonthModel::kDaysPerWeek + 1);
+    model->noNeedRefresh = false;
+    navigation->pushViewController(week, true);
 }
 
 // ---- the event list

@@ -17,6 +17,7 @@
 #include "calendar/CalendarEventViewDelegate.h"
 #include "calendar/TqScrollView.h"
 #include "config/CalendarMonthModel.h"
+#include "screens/DateFolderJump.h"
 #include "screens/QVViewController.h"
 
 #include "platform/foundation/NotificationCenter.h"
@@ -27,6 +28,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace pf {
@@ -53,6 +55,16 @@ public:
     static constexpr int64_t kMenuSheetTag = 1900;
     static constexpr int64_t kMenuNewEvent = 0;
     static constexpr int64_t kMenuToday = 1;
+    static constexpr int64_t kMenuAlbum = 4;
+    static constexpr int64_t kMenuRecorder = 5;
+    static constexpr int64_t kMenuMemo = 6;
+    static constexpr int64_t kMenuWeek = 7;
+    // The date folders' roots on the server, below which the jumps open "yyyy/MM/dd".
+    static constexpr std::string_view kPhotosRoot = "/FOLDER/Photos";
+    static constexpr std::string_view kMemoRoot = "/FOLDER/Memo";
+    static constexpr std::string_view kRecorderRoot = "/FOLDER/Recorder";
+    // The option the date folder's record carries to its screen.
+    static constexpr std::string_view kJumpFromCalendarKey = "isJumpFromCalendar";
     static constexpr double kHeaderArrowWidth = 42;
     static constexpr double kHeaderTitleWidth = 120;
     // The picker's prompt band and strip.
@@ -74,15 +86,24 @@ public:
     void changeYearMonth(int64_t segment);
     void goToday();
     void menuAction();
-    // The menu's entries by index (tag kMenuSheetTag): 0 opens the editor for a new event, 1
-    // goes to today; the others open the day pages and the folders of the date, which are not
-    // built yet.
+    // The menu's entries by index (the tag is not read): 0 the editor for a new event, 1 today,
+    // 4 the photo, 5 the recording and 6 the memo folder of the selected day, 7 the weekly
+    // list; an index outside 0-7 does nothing.
     void actionSheetTag(int64_t tag, int64_t buttonIndex);
     // Whether the server has switched the calendar off (with the alert when the edition shows
     // one).
     bool checkDisabled() const;
     // The editor for a new event on the selected day, unless the calendar is switched off.
     void addCurrentDayEvent();
+    // The selected day's folder of photos, memos or recordings: the folder screen pushed, then
+    // opened at "<root>/yyyy/MM/dd" (the screen reports its own failures). Nothing when the
+    // room of that screen installed no jump. The hub's flags stay as they are.
+    void goAlbum();
+    void goMemo();
+    void goRecorder();
+    // The weekly list of the selected day's week (the hub's noNeedRefresh NO: the calendar
+    // reloads when shown again).
+    void goWeekEventList();
 
     // ---- the picker
     void closeChangeYearMonth();
@@ -133,6 +154,7 @@ private:
     void afterMonthChange();
     void reloadOnAppearance();
     void moveCursorTo(int64_t index);
+    void goDateFolder(DateFolderKind kind, std::string_view root);
     std::vector<std::shared_ptr<class CalendarEventInfo>> events() const;
     static std::shared_ptr<CalendarDataManager> hub();
 
