@@ -5,6 +5,7 @@
 #include "calendar/CalendarEventRowText.h"
 #include "calendar/DatePick.h"
 #include "calendar/EventListViewController.h"
+#include "calendar/EventLogTabBarController.h"
 #include "CloudServiceSDK/CloudService/fileInformation.h"
 #include "common/AlertView.h"
 #include "common/LanguageHelpers.h"
@@ -416,6 +417,8 @@ void CalendarViewController::actionSheetTag(int64_t tag, int64_t buttonIndex) {
         case kMenuRecorder: goRecorder(); break;
         case kMenuMemo: goMemo(); break;
         case kMenuWeek: goWeekEventList(); break;
+        case kMenuEventList: goEventList(); break;
+        case kMenuLogList: goLogList(); break;
         default: break;
     }
 }
@@ -480,7 +483,29 @@ void CalendarViewController::goWeekEventList() {
     navigation->pushViewController(week, true);
 }
 
+void CalendarViewController::goEventLogList(size_t page) {
+    const auto model = hub();
+    const auto navigation = navigationController();
+    if (!model || !navigation) return;
+    model->noNeedRefresh = true;
+    const auto pages = EventLogTabBarController::initWithCurrentMonth(model->currentMonth, model->currentDay);
+    pages->setSelectedIndex(page);
+    navigation->pushViewController(pages, true);
+}
+
+void CalendarViewController::goLogList() {
+    if (!checkDisabled()) goEventLogList(EventLogTabBarController::kLogTab);
+}
+
+void CalendarViewController::goEventList() {
+    if (!checkDisabled()) goEventLogList(EventLogTabBarController::kEventsTab);
+}
+
 // ---- the event list
+
+void CalendarViewController::didSelectRowAtIndexPath(pf::TableView& /*table*/, pf::IndexPath /*indexPath*/) {
+    goEventLogList(EventLogTabBarController::kEventsTab);
+}
 
 int64_t CalendarViewController::numberOfSectionsInTableView(pf::TableView& /*table*/) { return 1; }
 

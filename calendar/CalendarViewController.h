@@ -65,6 +65,8 @@ public:
     static constexpr std::string_view kRecorderRoot = "/FOLDER/Recorder";
     // The option the date folder's record carries to its screen.
     static constexpr std::string_view kJumpFromCalendarKey = "isJumpFromCalendar";
+    static constexpr int64_t kMenuEventList = 2;
+    static constexpr int64_t kMenuLogList = 3;
     static constexpr double kHeaderArrowWidth = 42;
     static constexpr double kHeaderTitleWidth = 120;
     // The picker's prompt band and strip.
@@ -87,8 +89,8 @@ public:
     void goToday();
     void menuAction();
     // The menu's entries by index (the tag is not read): 0 the editor for a new event, 1 today,
-    // 4 the photo, 5 the recording and 6 the memo folder of the selected day, 7 the weekly
-    // list; an index outside 0-7 does nothing.
+    // 2 and 3 the day pages on the events and on the log, 4 the photo, 5 the recording and 6
+    // the memo folder of the selected day, 7 the weekly list; an index outside 0-7 does nothing.
     void actionSheetTag(int64_t tag, int64_t buttonIndex);
     // Whether the server has switched the calendar off (with the alert when the edition shows
     // one).
@@ -104,6 +106,11 @@ public:
     // The weekly list of the selected day's week (the hub's noNeedRefresh NO: the calendar
     // reloads when shown again).
     void goWeekEventList();
+    // The day pages of the selected day on page 0 (the activity log) or 1 (the events); the
+    // hub's noNeedRefresh YES. The menu's two entries ask checkDisabled first.
+    void goEventLogList(size_t page);
+    void goLogList();
+    void goEventList();
 
     // ---- the picker
     void closeChangeYearMonth();
@@ -120,6 +127,8 @@ public:
     int64_t numberOfSectionsInTableView(pf::TableView& table) override;
     int64_t numberOfRowsInSection(pf::TableView& table, int64_t section) override;
     std::shared_ptr<pf::TableViewCell> cellForRowAtIndexPath(pf::TableView& table, pf::IndexPath indexPath) override;
+    // Any row, the "label_none_event" row included, opens the events page of the day.
+    void didSelectRowAtIndexPath(pf::TableView& table, pf::IndexPath indexPath) override;
 
     // The alert one load's result asks for ("Network Error", "warning" or nothing).
     static void showResultAlert(int64_t result);

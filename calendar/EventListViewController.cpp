@@ -13,7 +13,6 @@
 #include "storage/CalendarEventInfo.h"
 #include "storage/DepartmentUsers.h"
 #include "storage/HubListCaches.h"
-#include "storage/RecordTransfer.h"
 #include "storage/StorageServiceLogic.h"
 
 #include "platform/foundation/Calendar.h"
@@ -41,7 +40,6 @@ namespace {
 constexpr int kWeekLength = 7;
 constexpr int64_t kSaturday = 5;
 constexpr int64_t kSunday = 6;
-constexpr int64_t kNoonHour = 12;
 constexpr pf::Color kHeaderLineGrey = pf::Color::fromRgb255(170, 170, 170);
 constexpr pf::Color kTodayRow = pf::Color::fromRgb255(213, 170, 116);
 constexpr pf::Color kOtherRow = pf::Color::fromRgb255(255, 250, 194);
@@ -493,12 +491,7 @@ void EventListViewController::alertViewTag(int64_t tag, int64_t buttonIndex) {
     }
     if (tag != kDeleteTag || buttonIndex != 0 || !currentItem_) return;
     setNoNeedRefresh(false);
-    const CalendarEventInfo& event = *currentItem_;
-    const bool afternoon = event.beginHour >= kNoonHour && !event.isAllday;
-    const auto path = RecordTransfer::keyedPath(
-        pf::format("/SCHEDULE/%ld/%02ld/%02ld/%@", event.startyear, event.startmonth, event.startday,
-                   std::string(afternoon ? "PM" : "AM")),
-        event.keyid);
+    const auto path = ScheduleOperations::storedEventPath(*currentItem_);
     if (path) {
         commonAppDelegate::showActivitor();
         (void)StorageServiceLogic::deleteFile(*path);

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <optional>
 
+#include "server/ActivityLog.h"
 #include "server/ChatRooms.h"
 #include "server/DemoChatPosts.h"
 #include "server/DemoMedia.h"
@@ -351,6 +352,36 @@ void DemoData::addRecords(RecordServices& records, ObjectStore& store, const Ser
     call("callin", 26 * kHourMs, "山田 太郎", "03-1111-2222", "0");
     call("callout", 2 * kHourMs, "Tanaka", "03-2222-3333", "0");
     addEvents(records, company.id, first, now);
+}
+
+void DemoData::addLogEntries(ActivityLog& log, ObjectStore& store, const ServerConfig& config) {
+    if (config.companies.empty()) return;
+    const Company& company = config.companies.front();
+    if (company.users.empty() || company.shareFolders.empty()) return;
+    const ShareFolderConfig& folder = company.shareFolders.front();
+    const int64_t now = log.now();
+    const auto add = [&](const std::string& type, const std::string& act, XmlFields record) {
+        ActivityLog::Entry entry;
+        entry.atMs = now;
+        entry.fields = {{"Type", type}, {"act", act}, {"acttime", wire::rfc1123(now)}};
+        entry.fields.insert(entry.fields.end(), record.begin(), record.end());
+        log.add(company.id, company.users.front().id, std::move(entry));
+    };
+    const StoredObject root = WirePaths::shareRootOf(store, company.id, folder);
+    const UserAccount* uploader = firstOtherMember(folder, company);
+    if (const auto handbook = store.child(root.id, "Handbook.pdf"); handbook && uploader) {
+        add("file", "upload",
+            {{"Name", handbook->name},
+             {"resourcename", "/SHAREFILE/" + handbook->id + "/" + handbook->name},
+             {"fullpath", "/" + folder.name + "/" + handbook->name},
+             {"Size", std::to_string(handbook->size)},
+             {"author", uploader->id},
+             {"authorname", uploader->name}});
+    }
+    add("phonebook", "add", {{"name_sei", "山田"}, {"name_mei", "太郎"}, {"phonenumber1", "03-1111-2222"}});
+    add("phonebookgroup", "add", {{"groupName", "Sales"}});
+    add("callout", "callout",
+        {{"element1", wire::rfc1123(now)}, {"element2", "Tanaka"}, {"element3", "03-2222-3333"}, {"element4", "0"}});
 }
 
 }  // namespace qvserver

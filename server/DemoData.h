@@ -11,6 +11,7 @@
 #include "server/ServerConfig.h"
 
 namespace qvserver {
+class ActivityLog;
 class RecordServices;
 }
 
@@ -27,6 +28,10 @@ public:
     // first share folder), the group "Sales" of the first share folder, and two calls of the
     // first user: one in from 山田 太郎, one out to Tanaka at 03-2222-3333.
     static void addRecords(RecordServices& records, ObjectStore& store, const ServerConfig& config);
+    // The start day's activity of the first company's first user, added at every start: the
+    // first share folder's "Handbook.pdf" uploaded by its first other member, the contact
+    // "山田 太郎" and the group "Sales" added, and the outgoing call to Tanaka.
+    static void addLogEntries(ActivityLog& log, ObjectStore& store, const ServerConfig& config);
     // A plain RGB picture as PNG bytes: a light page with a coloured band, for page images
     // and thumbnails.
     [[nodiscard]] static std::string pagePicture(int width, int height, unsigned colour);

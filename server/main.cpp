@@ -109,6 +109,7 @@ int main(int argc, char** argv) {
     if (arguments.demo) {
         qvserver::DemoData::populate(server.store(), server.config());
         qvserver::DemoData::addRecords(server.records(), server.store(), server.config());
+        qvserver::DemoData::addLogEntries(server.activityLog(), server.store(), server.config());
     }
     const int port = server.start();
     if (port == 0) {

@@ -87,6 +87,13 @@ int64_t ScheduleOperations::uploadCalendarEvent(CalendarEventInfo& event, int64_
     return RecordTransfer::send(*eventDocument(event), *path, kScheduleAppType, newFlag);
 }
 
+std::optional<std::string> ScheduleOperations::storedEventPath(const CalendarEventInfo& event) {
+    const bool afternoon = !event.isAllday && event.beginHour >= 12;
+    const std::string halfDay = pf::format("%@/%ld/%02ld/%02ld/%@", std::string(kScheduleRoot), event.startyear,
+                                           event.startmonth, event.startday, afternoon ? "PM" : "AM");
+    return RecordTransfer::keyedPath(halfDay, event.keyid);
+}
+
 int64_t ScheduleOperations::getEventSummary(const std::string& suffix, DayFlags& morningEvent,
                                             DayFlags& afternoonEvent) {
     morningEvent.fill(false);

@@ -13,6 +13,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,6 +38,10 @@ public:
     // The body uploadCalendarEvent sends: the event's element, "SubstitutionInfo" when there
     // is a substitute, then "Companion" (always) with one "UserInfo" per companion.
     static std::unique_ptr<XmlDocument> eventDocument(CalendarEventInfo& event);
+    // Where a stored event lives, for its deletion: its start day, "PM" only for a timed event
+    // beginning at 12 or later, and its key escaped as one segment. Nothing when the key is
+    // absent, empty, "." or "..": such a path would name the whole half-day.
+    static std::optional<std::string> storedEventPath(const CalendarEventInfo& event);
 
     // All 62 flags cleared first; suffix "/<yyyy>/<MM>".
     [[nodiscard]] static int64_t getEventSummary(const std::string& suffix, DayFlags& morningEvent,

@@ -92,6 +92,19 @@ TEST(DemoData, DemoUserSignsInAndSeesDocumentsWithPagesAndThumbnails) {
     const auto review = client.Get(dayPath(2), headers);
     EXPECT_NE(review->body.find(">14</beginHour>"), std::string::npos) << review->body;
     EXPECT_NE(client.Get(dayPath(0).substr(0, 17), headers)->body.find("<Day>"), std::string::npos);
+    // The start day's log: a share-folder upload by bob, a contact, a group and a call out.
+    DemoData::addLogEntries(server.activityLog(), server.store(), server.config());
+    const std::time_t nowSeconds = static_cast<std::time_t>(server.activityLog().now() / 1000);
+    std::tm utc{};
+    gmtime_r(&nowSeconds, &utc);
+    char logPath[32];
+    std::snprintf(logPath, sizeof logPath, "/LOG/%04d/%02d/%02d", utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday);
+    const std::string log = client.Get(logPath, headers)->body;
+    for (const char* expected : {"<resourcename>/SHAREFILE/", "<fullpath>/Team/Handbook.pdf</fullpath>",
+                                 "<authorname>Bob", "<Type>phonebook</Type>", "<name_sei>山田</name_sei>",
+                                 "<groupName>Sales</groupName>", "<Type>callout</Type>", "<element3>03-2222-3333"}) {
+        EXPECT_NE(log.find(expected), std::string::npos) << expected << " in " << log;
+    }
     // A second start on the same data adds nothing twice.
     DemoData::populate(server.store(), server.config());
     EXPECT_EQ(client.Get("/FOLDER/Docs", headers)->body.size(), docs->body.size());
