@@ -10,13 +10,16 @@
 //     same file in the same pieces. The engine's own download procedure runs on a thread of
 //     its own while the main loop turns; the job's data is cleared between rounds, untimed;
 //   - the update check of both folders with nothing changed, beside curl making the same
-//     requests (those the emulator received from the check: the probe and every listing); goal
-//     ≤ 1.5 × its time, ten alternating rounds. The check's 1 s settle pause is skipped on a
-//     virtual clock.
+//     requests (those the emulator received from the check: the probe and every listing, with
+//     the same method, target and header lines) and libxml2 parsing each XML answer, as the
+//     client must read them; goal ≤ 1.5 × its time, ten alternating rounds. The check's 1 s
+//     settle pause is skipped on a virtual clock.
 #include "bench/CurlClient.h"
 #include "bench/Elapsed.h"
 #include "bench/FacadeSession.h"
+#include "bench/RecordedRequests.h"
 #include "bench/RoundFigures.h"
+#include "bench/StreamingXmlAnchor.h"
 #include "bench/WorkSize.h"
 #include "CloudServiceSDK/CloudService/CloudServiceCommand.h"
 #include "CloudServiceSDK/CloudService/Path.h"
@@ -28,7 +31,6 @@
 #include "offline/OfflineFolderDownload.h"
 #include "offline/OfflineUpdateCheck.h"
 #include "platform/foundation/FileUtil.h"
-#include "platform/foundation/TextUtil.h"
 #include "platform/time/Clock.h"
 #include "platform/time/RunLoop.h"
 #include "platform/time/VirtualClock.h"
@@ -375,22 +377,13 @@ bool updateCheck(OfflineBench& bench, const std::shared_ptr<pf::VirtualClock>& c
     return true;
 }
 
-struct Request {
-    std::string target;
-    std::string range;  // without "bytes="
-};
-
-// What the emulator received since it was last cleared.
-std::vector<Request> receivedRequests(qvbench::FacadeSession& facade) {
-    std::vector<Request> requests;
-    for (const auto& each : facade.server().recorder().requests()) {
-        Request request{each.target, {}};
-        for (const auto& [name, value] : each.headers) {
-            if (pf::toLowerAscii(name) == "range" && value.starts_with("bytes=")) request.range = value.substr(6);
-        }
-        requests.push_back(std::move(request));
-    }
-    return requests;
+// One of the check's requests sent again as it came, its XML answer parsed (the probe's and
+// every listing's).
+bool replay(qvbench::CurlClient& curl, const std::string& base, const qvbench::RecordedRequest& request) {
+    std::string body;
+    const long status = curl.request(base + request.target, request.method, request.headers, nullptr, 0, body);
+    if (status < 200 || status > 299) return false;
+    return qvbench::libxml2StreamingParse(body);
 }
 
 void BM_OfflineUpdateCheckWithNothingChangedAgainstCurl(benchmark::State& state) {
@@ -410,9 +403,9 @@ void BM_OfflineUpdateCheckWithNothingChangedAgainstCurl(benchmark::State& state)
         pf::ScopedClockOverride useClock(clock);
         done = done && updateCheck(bench, clock);
     }
-    const auto requests = receivedRequests(facade);
+    const auto requests = qvbench::recordedRequests(facade.server());
     const std::string base = facade.hub->storageConfig->connectUrl.get();
-    qvbench::CurlClient curl(facade.headers());
+    qvbench::CurlClient curl({});
     Sides spent;
     int round = 0;
     for (auto _ : state) {
@@ -426,11 +419,7 @@ void BM_OfflineUpdateCheckWithNothingChangedAgainstCurl(benchmark::State& state)
                 done = updateCheck(bench, clock);
                 clientSeconds = secondsSince(start);
             } else {
-                for (const auto& request : requests) {
-                    std::string body;
-                    const long status = curl.get(base + request.target, body, request.range);
-                    done = done && status >= 200 && status < 300;
-                }
+                for (const auto& request : requests) done = replay(curl, base, request) && done;
                 curlSeconds = secondsSince(start);
             }
         }

@@ -121,6 +121,50 @@ TEST_F(OfflineUpdateCheckTest, AChangedFileFillsTheChangeListsAndAsksOnce) {
     EXPECT_EQ(driver.visibleAlert(), nullptr) << "one question for the two checks";
 }
 
+// Every kind of change at once, in a folder whose names sort apart from the server's byte order
+// ("b" before "C", folders before files): the lists follow the folder's shown order, each key
+// and its parent folders once.
+TEST_F(OfflineUpdateCheckTest, EveryKindOfChangeIsListedOnceInTheFolderShownOrder) {
+    const auto upper = file(plans.id, "C.txt", "c");
+    const auto lower = file(plans.id, "b.txt", "b");
+    const auto last = file(plans.id, "z.txt", "z");
+    const auto sub = folder(plans.id, "Sub");
+    const auto inSub = file(sub.id, "s.txt", "s");
+    const auto kept = file(sub.id, "t.txt", "t");
+    const auto gone = folder(plans.id, "Gone");
+    const auto inGone = file(gone.id, "g.txt", "g");
+    const auto lowerGone = file(plans.id, "c.txt", "c");
+    const auto upperGone = file(plans.id, "D.txt", "d");
+    startEngine();
+    ASSERT_TRUE(download("Plans"));
+    ASSERT_TRUE(check());
+    EXPECT_TRUE(updates("Plans").empty());
+
+    for (const auto& changed : {last, upper, lower}) {
+        auto touched = *server->store().get(changed.id);
+        touched.modifiedMs += 60'000;
+        server->store().update(touched);
+    }
+    server->store().remove(inSub.id);
+    server->store().remove(gone.id);
+    server->store().remove(upperGone.id);
+    server->store().remove(lowerGone.id);
+    const auto added = folder(plans.id, "Added");
+    const auto inAdded = file(added.id, "n.txt", "n");
+    const auto fresh = file(plans.id, "A.txt", "new");
+    ASSERT_TRUE(check());
+
+    const std::string top = "/FOLDER/Plans";
+    EXPECT_EQ(updates("Plans"), (std::vector<std::string>{top + "/Added", top, "/FOLDER", keyOfObject(inAdded),
+                                                          keyOfObject(fresh), keyOfObject(lower), keyOfObject(upper),
+                                                          keyOfObject(last)}));
+    std::lock_guard lock(engine->jobLock);
+    EXPECT_EQ(job("Plans")->data->deleteFiles,
+              (std::vector<std::string>{keyOfObject(inSub), top + "/Sub", top, "/FOLDER", top + "/Gone", keyOfObject(inGone),
+                                        keyOfObject(lowerGone), keyOfObject(upperGone)}));
+    EXPECT_TRUE(copyOf(keyOfObject(kept)).ends_with("t")) << "an unchanged copy stays";
+}
+
 TEST_F(OfflineUpdateCheckTest, AFailedProbeEndsTheCheckAtOnce) {
     startEngine();
     server->recorder().clear();
