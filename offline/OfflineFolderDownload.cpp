@@ -34,11 +34,13 @@ bool isHiddenFromWalks(const fileInformation& record) {
 
 }  // namespace
 
+void OfflineFolderDownload::dropHiddenRecords(CloudServiceCommand& listing) {
+    if (!listing.outputParameter || !listing.outputParameter->fileInfo) return;
+    std::erase_if(*listing.outputParameter->fileInfo, [](const auto& record) { return !record || isHiddenFromWalks(*record); });
+}
+
 FileInfoList OfflineFolderDownload::walkRecords(const std::shared_ptr<CloudServiceCommand>& listing) {
-    if (listing->outputParameter && listing->outputParameter->fileInfo) {
-        std::erase_if(*listing->outputParameter->fileInfo,
-                      [](const auto& record) { return !record || isHiddenFromWalks(*record); });
-    }
+    dropHiddenRecords(*listing);
     FileInfoList records;
     (void)FolderListing::getFolderInfoFromCmd(listing.get(), records);
     return records;

@@ -58,6 +58,9 @@ public:
     // The listing's records a walk takes, typed: those under ".Trash." and the
     // confidential-distribution folders are taken out of the command too.
     static std::vector<std::shared_ptr<class fileInformation>> walkRecords(const std::shared_ptr<class CloudServiceCommand>& listing);
+    // Takes the records no walk takes (null ones, ".Trash.", confidential distribution) out of
+    // the listing; the rest stay in the server's order, untyped.
+    static void dropHiddenRecords(class CloudServiceCommand& listing);
     // The object keys of a map's keys: a file is known to the map when its own object key is
     // among them. Made once per walk (thousands of files each looked up).
     static std::unordered_set<std::string> objectKeysOf(

@@ -33,6 +33,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
+#include <optional>
+#include <string_view>
+#include <unordered_map>
 
 namespace qv {
 
@@ -108,6 +112,65 @@ void renameListing(CloudServiceCommand& listing, const std::string& keyFrom, con
         if (auto key = renamed(fileInformation::textOf(record->uk), root + oldName, root + newName)) record->uk = *key;
     }
 }
+
+// A record's full path as the comparison matches it (no path differs from an empty one).
+using PathKey = std::optional<std::string_view>;
+
+PathKey pathKeyOf(const fileInformation& record) { return record.fullPath ? PathKey(*record.fullPath) : std::nullopt; }
+
+// The listing's records in the server's order, untyped. A listing that failed while nobody is
+// signed in shows the sign-in alert, as reading its rows always has.
+FileInfoList recordsOf(const CloudServiceCommand* listing) {
+    FileInfoList records;
+    if (listing == nullptr) return records;
+    if (listing->commandRes != ResultCode::kSuccess) (void)FolderListing::getFolderInfoFromCmd(listing, records);
+    records.clear();
+    if (!listing->outputParameter || !listing->outputParameter->fileInfo) return records;
+    for (const auto& record : *listing->outputParameter->fileInfo) {
+        if (record) records.push_back(record);
+    }
+    return records;
+}
+
+// The records typed and in the order the folder shows them (folders first, then by name): a
+// subset comes out in the same order as in the whole listing's.
+FileInfoList inShownOrder(const FileInfoList& records) {
+    FileInfoList shown;
+    if (!records.empty()) (void)FolderListing::getFolderInfoFromArray(&records, shown);
+    return shown;
+}
+
+// The previous listing's records by full path (the first of each), each marked once the new
+// listing has its path.
+class PreviousRecords {
+public:
+    explicit PreviousRecords(const FileInfoList& before) {
+        byPath_.reserve(before.size());
+        for (const auto& record : before) byPath_.try_emplace(pathKeyOf(*record), Entry{record, false});
+    }
+    // The previous record of the path, marking it as still listed.
+    std::shared_ptr<fileInformation> take(const fileInformation& record) {
+        const auto found = byPath_.find(pathKeyOf(record));
+        if (found == byPath_.end()) return nullptr;
+        found->second.stays = true;
+        return found->second.record;
+    }
+    std::shared_ptr<fileInformation> of(const fileInformation& record) const {
+        const auto found = byPath_.find(pathKeyOf(record));
+        return found == byPath_.end() ? nullptr : found->second.record;
+    }
+    bool stays(const fileInformation& old) const {
+        const auto found = byPath_.find(pathKeyOf(old));
+        return found != byPath_.end() && found->second.stays;
+    }
+
+private:
+    struct Entry {
+        std::shared_ptr<fileInformation> record;
+        bool stays;
+    };
+    std::unordered_map<PathKey, Entry> byPath_;
+};
 
 }  // namespace
 
@@ -330,40 +393,47 @@ bool OfflineUpdateCheck::getElementFromPathForUpdate(const std::string& folder, 
     const auto listing = FolderListing::getFolderInfo(path, true, false);
     const int64_t result = listing ? listing->commandRes : ResultCode::kFailed;
     if (result != ResultCode::kSuccess && result != ResultCode::kNotFound) return false;
-    const FileInfoList records = OfflineFolderDownload::walkRecords(listing);
+    OfflineFolderDownload::dropHiddenRecords(*listing);
+    const FileInfoList records = recordsOf(listing.get());
     if (result == ResultCode::kNotFound) OffLineData::addUpdateOrDeleteFiles(deletions, path);
     FileInfoList before;
     {
         std::lock_guard lock(engine.jobLock);
         const auto found = job.data->fileMapData.find(path);
-        if (found != job.data->fileMapData.end()) (void)FolderListing::getFolderInfoFromCmd(found->second.get(), before);
+        if (found != job.data->fileMapData.end()) before = recordsOf(found->second.get());
         job.dataNew2->fileMapData[path] = listing;
     }
-    const auto previous = [&](const fileInformation& record) -> std::shared_ptr<fileInformation> {
-        const auto found = std::find_if(before.begin(), before.end(),
-                                        [&](const auto& old) { return old->fullPath == record.fullPath; });
-        return found == before.end() ? nullptr : *found;
-    };
-    const auto add = [](std::vector<std::string>& list, const std::string& key) { OffLineData::addUpdateOrDeleteFiles(list, key); };
+    // One pass in the server's order finds what brings work: every folder (walked into) and the
+    // files that are new, changed or without a copy. Only those are put in the shown order.
+    PreviousRecords previous(before);
+    FileInfoList working;
     for (const auto& record : records) {
-        const std::string uk = fileInformation::textOf(record->uk);
-        const auto old = previous(*record);
+        const auto old = previous.take(*record);
+        if (record->isFolder()) {
+            working.push_back(record);
+        } else if (record->isFile()) {
+            const bool changed = !old || old->timestamp != record->timestamp;
+            if (changed || !walk.downloaded.contains(StorageServiceLogic::offlineGetObject(fileInformation::textOf(record->uk)))) {
+                working.push_back(record);
+            }
+        }
+    }
+    const auto add = [](std::vector<std::string>& list, const std::string& key) { OffLineData::addUpdateOrDeleteFiles(list, key); };
+    for (const auto& record : inShownOrder(working)) {
+        const std::string& uk = fileInformation::textOf(record->uk);
+        const auto old = previous.of(*record);
         if (record->isFolder()) {
             if (!old) add(updates, uk);
             (void)getElementFromPathForUpdate(uk, walk, depth + 1);
             if (old && old->timestamp != record->timestamp) add(updates, uk);
-        } else if (record->isFile()) {
-            const bool neverDownloaded = !walk.downloaded.contains(StorageServiceLogic::offlineGetObject(uk));
-            if (!old || neverDownloaded || old->timestamp != record->timestamp) {
-                add(updates, old && old->timestamp != record->timestamp ? fileInformation::textOf(old->uk) : uk);
-                add(updates, path);
-            }
+        } else {
+            add(updates, old && old->timestamp != record->timestamp ? fileInformation::textOf(old->uk) : uk);
+            add(updates, path);
         }
     }
-    for (const auto& old : before) {
-        const bool stays = std::any_of(records.begin(), records.end(),
-                                       [&](const auto& record) { return record->fullPath == old->fullPath; });
-        if (stays) continue;
+    FileInfoList gone;
+    std::copy_if(before.begin(), before.end(), std::back_inserter(gone), [&](const auto& old) { return !previous.stays(*old); });
+    for (const auto& old : inShownOrder(gone)) {
         add(deletions, fileInformation::textOf(old->uk));
         if (old->isFolder()) {
             (void)getElementFromPathForUpdate(fileInformation::textOf(old->uk), walk, depth + 1);
