@@ -52,6 +52,14 @@ std::unordered_set<std::string> OfflineFolderDownload::objectKeysOf(const Object
     return keys;
 }
 
+bool OfflineFolderDownload::isKnownTo(const ObjectLookup::FileMap& map, const std::string& uk) {
+    const std::string object = StorageServiceLogic::offlineGetObject(uk);
+    for (auto key = map.lower_bound(object); key != map.end() && key->first.starts_with(object); ++key) {
+        if (key->first.size() == object.size() || StorageServiceLogic::offlineGetObject(key->first) == object) return true;
+    }
+    return false;
+}
+
 namespace {
 
 // The previous listing had the file with the same full path and stamp.

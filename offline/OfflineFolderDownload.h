@@ -65,6 +65,10 @@ public:
     // among them. Made once per walk (thousands of files each looked up).
     static std::unordered_set<std::string> objectKeysOf(
         const std::map<std::string, std::shared_ptr<class CloudServiceCommand>>& map);
+    // Whether one of the map's keys has the file's own object key, as objectKeysOf's set would
+    // answer, looked up in the map itself (the keys beginning with it lie together).
+    static bool isKnownTo(const std::map<std::string, std::shared_ptr<class CloudServiceCommand>>& map,
+                          const std::string& uk);
 
 private:
     struct Walk {

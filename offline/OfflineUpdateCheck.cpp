@@ -362,12 +362,8 @@ bool OfflineUpdateCheck::compareJobs() {
             std::lock_guard lock(engine.jobLock);
             job->dataNew2->fileMapData.clear();
         }
-        Comparison walk{*job, {}, {}, {}, {}};
+        Comparison walk{*job, {}, {}, {}};
         if (!job->isDel) {
-            {
-                std::lock_guard lock(engine.jobLock);
-                walk.downloaded = OfflineFolderDownload::objectKeysOf(job->data->fileMapData);
-            }
             if (!getElementFromPathForUpdate(job->serverPath(), walk, 0)) return false;
             if (engine.isOfflineCheckingCancel) return true;
         }
@@ -404,17 +400,20 @@ bool OfflineUpdateCheck::getElementFromPathForUpdate(const std::string& folder, 
         job.dataNew2->fileMapData[path] = listing;
     }
     // One pass in the server's order finds what brings work: every folder (walked into) and the
-    // files that are new, changed or without a copy. Only those are put in the shown order.
+    // files that are new, changed or without a copy in the job's map. Only those are put in the
+    // shown order.
     PreviousRecords previous(before);
     FileInfoList working;
-    for (const auto& record : records) {
-        const auto old = previous.take(*record);
-        if (record->isFolder()) {
-            working.push_back(record);
-        } else if (record->isFile()) {
-            const bool changed = !old || old->timestamp != record->timestamp;
-            if (changed || !walk.downloaded.contains(StorageServiceLogic::offlineGetObject(fileInformation::textOf(record->uk)))) {
+    {
+        std::lock_guard lock(engine.jobLock);
+        for (const auto& record : records) {
+            const auto old = previous.take(*record);
+            if (record->isFolder()) {
                 working.push_back(record);
+            } else if (record->isFile()) {
+                const bool changed = !old || old->timestamp != record->timestamp;
+                const std::string& uk = fileInformation::textOf(record->uk);
+                if (changed || !OfflineFolderDownload::isKnownTo(job.data->fileMapData, uk)) working.push_back(record);
             }
         }
     }

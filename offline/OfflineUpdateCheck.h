@@ -21,7 +21,6 @@
 #include <set>
 #include <stop_token>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 namespace qv {
@@ -56,13 +55,12 @@ private:
     struct Overlay;
     bool refreshNewFolderList(Overlay& overlay);
     bool compareJobs();
-    // One job's walk: what it found, the folders seen, the object keys of the job's map.
+    // One job's walk: what it found, the folders seen.
     struct Comparison {
         JobObject& job;
         std::vector<std::string> updates;
         std::vector<std::string> deletions;
         std::set<std::string> seen;
-        std::unordered_set<std::string> downloaded;
     };
     bool getElementFromPathForUpdate(const std::string& folder, Comparison& walk, int depth);
     void haveUpdateArea();

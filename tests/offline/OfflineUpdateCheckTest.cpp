@@ -121,9 +121,10 @@ TEST_F(OfflineUpdateCheckTest, AChangedFileFillsTheChangeListsAndAsksOnce) {
     EXPECT_EQ(driver.visibleAlert(), nullptr) << "one question for the two checks";
 }
 
-// Every kind of change at once, in a folder whose names sort apart from the server's byte order
-// ("b" before "C", folders before files): the lists follow the folder's shown order, each key
-// and its parent folders once.
+// Every kind of change at once (changed, new, removed files and folders, a file whose copy is
+// not recorded), in a folder whose names sort apart from the server's byte order ("b" before
+// "C", folders before files): the lists follow the folder's shown order, each key and its
+// parent folders once.
 TEST_F(OfflineUpdateCheckTest, EveryKindOfChangeIsListedOnceInTheFolderShownOrder) {
     const auto upper = file(plans.id, "C.txt", "c");
     const auto lower = file(plans.id, "b.txt", "b");
@@ -152,17 +153,20 @@ TEST_F(OfflineUpdateCheckTest, EveryKindOfChangeIsListedOnceInTheFolderShownOrde
     const auto added = folder(plans.id, "Added");
     const auto inAdded = file(added.id, "n.txt", "n");
     const auto fresh = file(plans.id, "A.txt", "new");
+    {
+        std::lock_guard lock(engine->jobLock);
+        ASSERT_EQ(job("Plans")->data->fileMapData.erase(keyOfObject(kept)), 1u) << "its copy no longer recorded";
+    }
     ASSERT_TRUE(check());
 
     const std::string top = "/FOLDER/Plans";
     EXPECT_EQ(updates("Plans"), (std::vector<std::string>{top + "/Added", top, "/FOLDER", keyOfObject(inAdded),
-                                                          keyOfObject(fresh), keyOfObject(lower), keyOfObject(upper),
-                                                          keyOfObject(last)}));
+                                                          keyOfObject(kept), top + "/Sub", keyOfObject(fresh),
+                                                          keyOfObject(lower), keyOfObject(upper), keyOfObject(last)}));
     std::lock_guard lock(engine->jobLock);
     EXPECT_EQ(job("Plans")->data->deleteFiles,
               (std::vector<std::string>{keyOfObject(inSub), top + "/Sub", top, "/FOLDER", top + "/Gone", keyOfObject(inGone),
                                         keyOfObject(lowerGone), keyOfObject(upperGone)}));
-    EXPECT_TRUE(copyOf(keyOfObject(kept)).ends_with("t")) << "an unchanged copy stays";
 }
 
 TEST_F(OfflineUpdateCheckTest, AFailedProbeEndsTheCheckAtOnce) {
