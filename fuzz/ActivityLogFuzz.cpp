@@ -1,7 +1,10 @@
 // The day's activity log from the server: any input gives log records or result 2, never a
-// crash; every record read from the log exists and carries no timestamp.
+// crash; every record read from the log exists and carries no timestamp, and the day page builds
+// each listed record's row texts (name, weekday word, action and time lines) with and without
+// shortcuts.
 
 #include "CloudServiceSDK/CloudService/StorageServiceConfig.h"
+#include "calendar/CalendarLogRowText.h"
 #include "fuzz/FuzzInput.h"
 #include "storage/ActivityLogReader.h"
 #include "storage/CalendarLogInfo.h"
@@ -15,6 +18,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const auto& record : records) {
         qvfuzz::require(record != nullptr, "every record exists");
         qvfuzz::require(!record->timestamp, "records of the log carry no timestamp");
+        for (const bool shortcuts : {true, false}) {
+            const auto row = qv::CalendarLogRowText::of(*record, "ann", shortcuts);
+            qvfuzz::require(row.has_value() == qv::CalendarLogRowText::isListed(record->logType),
+                            "a row for every listed kind and none for the others");
+            if (row) qvfuzz::require(!row->icon.empty(), "a listed row has its kind's icon");
+        }
     }
     return 0;
 }

@@ -1,12 +1,16 @@
 #include "app/road/CalendarWalkSteps.h"
 
+#include "app/QuorvaneAppDelegate.h"
 #include "calendar/CalendarDayButton.h"
+#include "calendar/CalendarEventViewController.h"
 #include "calendar/CalendarViewController.h"
+#include "screens/ActivityOverlay.h"
 #include "config/CalendarMonthModel.h"
 
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/NumberText.h"
+#include "platform/time/RunLoop.h"
 #include "platform/ui/Driver.h"
 
 #include <memory>
@@ -37,6 +41,26 @@ bool tapCalendarDay(pf::Driver& driver, const std::string& argument, std::string
     return false;
 }
 
+// The day page on top has its rows: its reload (a global queue's requests, which time out on the
+// clock: it is held) is over and the overlay is down.
+bool waitForDayPage(pf::Driver& driver, const std::string& argument, std::string& detail) {
+    const auto page = std::dynamic_pointer_cast<CommonPageViewController>(driver.topViewController());
+    if (!page) {
+        detail = "no day page on top";
+        return false;
+    }
+    const auto events = std::dynamic_pointer_cast<CalendarEventViewController>(page);
+    const double seconds = argument.empty() ? 10 : pf::doubleValue(argument);
+    const bool done = pf::RunLoop::main()->runUntil(
+        [&events] {
+            return (!events || !events->isReloading()) && QuorvaneAppDelegate::shared().overlay().activityCount() == 0;
+        },
+        seconds, pf::RunLoop::VirtualTime::hold);
+    driver.settle();
+    detail = std::to_string(page->dataArray().size()) + " rows";
+    return done;
+}
+
 // "N" or "N next": the day two after today, as the demo server's "Review" lies.
 std::string reviewDay() {
     const pf::Calendar calendar;
@@ -51,6 +75,9 @@ std::string reviewDay() {
 void CalendarWalkSteps::add(pf::DriverScriptRunner::Options& options, pf::Driver& driver) {
     options.hostSteps["calendar-day"] = [&driver](const std::string& argument, std::string& detail) {
         return tapCalendarDay(driver, argument, detail);
+    };
+    options.hostSteps["daypage-loaded"] = [&driver](const std::string& argument, std::string& detail) {
+        return waitForDayPage(driver, argument, detail);
     };
     options.variables["reviewDay"] = reviewDay();
 }

@@ -21,6 +21,15 @@ namespace {
 
 constexpr double kUploadSeconds = 10;
 
+// Prints each URL the application opened since the last print ("opened URL"); how many.
+size_t printOpenedURLs() {
+    static size_t printed = 0;
+    const auto& opened = pf::Application::shared().openedURLs();
+    const size_t before = printed;
+    for (; printed < opened.size(); ++printed) std::printf("opened %s\n", opened[printed].c_str());
+    return printed - before;
+}
+
 bool openCallMethods(pf::Driver& driver, std::string& detail) {
     const auto settings = std::dynamic_pointer_cast<ConfigEditView>(driver.topViewController());
     if (!settings) {
@@ -42,13 +51,11 @@ bool placeCall(pf::Driver& driver, const std::string& argument, std::string& det
     }
     pf::Application& application = pf::Application::shared();
     application.setOpenableSchemes({"tel"});
-    const size_t openedBefore = application.openedURLs().size();
+    (void)printOpenedURLs();
     const auto firstBefore = hub->listCaches->phoneOutArray.copy();
     config->callApps->selectSendMethodByName(argument.substr(0, blank), argument.substr(blank + 1), {});
     driver.settle();
-    for (size_t i = openedBefore; i < application.openedURLs().size(); ++i) {
-        std::printf("opened %s\n", application.openedURLs()[i].c_str());
-    }
+    (void)printOpenedURLs();
     const auto calls = hub->listCaches->phoneOutArray.copy();
     if (calls.empty() || (!firstBefore.empty() && calls.front() == firstBefore.front())) {
         detail = "no call logged";
@@ -70,6 +77,10 @@ void CallWalkSteps::add(pf::DriverScriptRunner::Options& options, pf::Driver& dr
     };
     options.hostSteps["call"] = [&driver](const std::string& argument, std::string& detail) {
         return placeCall(driver, argument, detail);
+    };
+    options.hostSteps["urls-opened"] = [](const std::string& /*argument*/, std::string& detail) {
+        detail = std::to_string(printOpenedURLs()) + " opened";
+        return true;
     };
 }
 

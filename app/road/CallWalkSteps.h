@@ -6,6 +6,8 @@
 //   call NAME NUMBER      places a call to NUMBER for NAME as the phone book does (the device
 //                         has a telephone: "tel" opens), then prints each URL opened and the
 //                         call logged first in the hub's history, once its upload has ended
+//   urls-opened           prints each URL the application opened since the last print (by a
+//                         screen's own call, say)
 // Main thread only.
 
 #include "platform/ui/DriverScriptRunner.h"

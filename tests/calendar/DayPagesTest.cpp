@@ -506,6 +506,18 @@ TEST_F(DayPagesTest, ATapOpensALoggedFileReadOnlyAndNothingElse) {
         << "the read-only text viewer";
 }
 
+TEST_F(DayPagesTest, APictureFromTheLogOpensAlone) {
+    const auto photo = file("", "Beach.jpg", "not really a picture");
+    (void)file("", "Hill.jpg", "nor this");
+    addLogEntry("file", "upload", {{"Name", "Beach.jpg"}, {"resourcename", "/FILE/" + photo.id + "/Beach.jpg"}});
+    openPages(EventLogTabBarController::kLogTab);
+    ASSERT_TRUE(driver.tapRow(log()->tableView(), pf::IndexPath{0, 0})) << driver.lastError();
+    driver.settle();
+    ASSERT_EQ(hub->picArray.size(), 1u) << "the viewer shows this picture only";
+    EXPECT_EQ(fileInformation::textOf(hub->picArray.front()->uk), "/FILE/" + photo.id + "/Beach.jpg");
+    EXPECT_EQ(fileInformation::textOf(hub->picArray.front()->displayName), "Beach.jpg");
+}
+
 TEST_F(DayPagesTest, ACallBackRecordsTheUrlAndShowsTheReloadedLog) {
     addLogEntry("callout", "callout", {{"element2", "Tanaka"}, {"element3", "03-2222-3333"}});
     pf::Application::shared().setOpenableSchemes({"tel"});

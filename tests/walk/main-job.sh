@@ -86,7 +86,8 @@ for expected in '^POST /FILE/Recorder/[0-9]{4}/[0-9]{2}/[0-9]{2}/[0-9]{14}_[0-9]
 done
 # The calendar: its pictures, and the day, month and log loads in the server log.
 for picture in calendar-month calendar-day calendar-next-month calendar-picker calendar-picked calendar-today \
-    event-new event-check-alert event-date-picker event-filled calendar-after-save; do
+    event-new event-check-alert event-date-picker event-filled calendar-after-save \
+    daypage-events daypage-delete-confirm daypage-log daypage-after-call; do
   [ -s "$work/walk/$picture.png" ] || { echo "no picture $picture.png" >&2; exit 1; }
 done
 # (answers are read in pieces: a whole answer may come as 206; the log names the path alone)
@@ -102,6 +103,16 @@ posted="$(grep -nE '^POST /SCHEDULE/[0-9]{4}/[0-9]{2}/[0-9]{2}/AM 200 ' "$work/s
 reload="$(tail -n +"$posted" "$work/server.log" | grep -E '^GET /(SHAREFOLDER|SCHEDULE/)' | head -5 | sed -E 's/ [0-9]{3} .*//;s/[0-9]{4}\/[0-9]{2}\/[0-9]{2}$/day/;s/[0-9]{4}\/[0-9]{2}$/month/' | tr '\n' ' ')"
 [ "$reload" = "GET /SHAREFOLDER GET /SCHEDULE/day GET /SCHEDULE/month GET /SCHEDULE/month GET /SCHEDULE/month " ] ||
   { echo "after the new event the server log shows: $reload" >&2; exit 1; }
+# The day pages: "Planning" deleted by its key below its half-day, the day's log read after it,
+# and the call returned from the log (its URL opened, the call posted, the log read again).
+deleted="$(grep -nE '^DELETE /SCHEDULE/[0-9]{4}/[0-9]{2}/[0-9]{2}/(AM|PM)/E[^ /]* 200 ' "$work/server.log" | cut -d: -f1 | head -1 || true)"
+[ -n "$deleted" ] || { echo "the server log shows no DELETE of the event" >&2; grep SCHEDULE "$work/server.log" >&2; exit 1; }
+tail -n +"$deleted" "$work/server.log" | grep -qE '^GET /LOG/[0-9]{4}/[0-9]{2}/[0-9]{2} 20[06] ' ||
+  { echo "the server log shows no read of the day's log after the delete" >&2; exit 1; }
+grep -qx 'opened tel://0322223333' "$work/walk.out" || { echo "the call back to Tanaka did not open tel://0322223333" >&2; exit 1; }
+called="$(grep -nE '^POST /CALLOUT 200 ' "$work/server.log" | cut -d: -f1 | tail -1 || true)"
+tail -n +"${called:-1}" "$work/server.log" | grep -qE '^GET /LOG/[0-9]{4}/[0-9]{2}/[0-9]{2} 20[06] ' ||
+  { echo "the server log shows no read of the day's log after the call back" >&2; exit 1; }
 # The calls: the demo book's number dialled stripped, both calls logged on the server, the
 # number nobody has as the unknown party.
 grep -qx 'opened tel://0311112222' "$work/walk.out" || { echo "the call to 山田 did not open tel://0311112222" >&2; exit 1; }
@@ -117,7 +128,7 @@ for expected in '^GET /SHAREFOLDER 20[06] ' '^GET /PHONEBOOKGROUP 20[06] ' '^GET
   grep -q "$expected" "$work/server.log" || { echo "the server log shows no $expected" >&2; exit 1; }
 done
 callouts="$(grep -c '^POST /CALLOUT 200 ' "$work/server.log" || true)"
-[ "$callouts" = 3 ] || { echo "the server log shows $callouts POST /CALLOUT, not 3 (two calls, one call back)" >&2; exit 1; }
+[ "$callouts" = 4 ] || { echo "the server log shows $callouts POST /CALLOUT, not 4 (two calls, two calls back)" >&2; exit 1; }
 # The groups, the call histories and the department users: a group made, read, deleted; the
 # history read; Team's users read with the department-list credential; Alice handed back.
 for picture in phonegroups-list phonegroups-team phonegroups-editor phonegroups-search phonegroups-chosen calls-out calls-in \
