@@ -4,6 +4,7 @@
 // order), beside libxml2 parsing the same answer and visiting every element, ICU's
 // SimpleDateFormat parsing the same 10,000 RFC 1123 times once each and std::stable_sort by the
 // instants (goal <= 1.5).
+#include "bench/Libxml2Visit.h"
 #include "bench/SideBySide.h"
 #include "bench/WorkSize.h"
 #include "common/XmlDocument.h"
@@ -45,21 +46,6 @@ std::string historyAnswer(int64_t count, std::vector<std::string>& times) {
     return body + "</ListBucketResult>";
 }
 
-size_t visitAll(xmlNode* node) {
-    size_t visited = 0;
-    std::vector<xmlNode*> pending{node};
-    while (!pending.empty()) {
-        xmlNode* at = pending.back();
-        pending.pop_back();
-        for (; at != nullptr; at = at->next) {
-            if (at->type != XML_ELEMENT_NODE) continue;
-            ++visited;
-            if (at->children != nullptr) pending.push_back(at->children);
-        }
-    }
-    return visited;
-}
-
 void BM_CallHistory10000AgainstLibxml2IcuSort(benchmark::State& state) {
     const int64_t count = qvbench::workSize(10000, 500);
     std::vector<std::string> times;
@@ -86,7 +72,7 @@ void BM_CallHistory10000AgainstLibxml2IcuSort(benchmark::State& state) {
     const auto anchor = [&] {
         xmlDoc* document = xmlReadMemory(answer.data(), static_cast<int>(answer.size()), nullptr, nullptr, XML_PARSE_NONET);
         if (document == nullptr) return false;
-        const size_t elements = visitAll(xmlDocGetRootElement(document));
+        const size_t elements = qvbench::visitAllElements(xmlDocGetRootElement(document));
         xmlFreeDoc(document);
         std::vector<UDate> instants;
         instants.reserve(times.size());

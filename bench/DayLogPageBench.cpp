@@ -6,6 +6,7 @@
 // share-folder uploader), beside libxml2 parsing the same answer and visiting every element, ICU
 // reading the same 500 times and writing them with the same pattern in the same zone, and
 // snprintf writing the same row texts (goal <= 1.5).
+#include "bench/Libxml2Visit.h"
 #include "bench/SideBySide.h"
 #include "bench/WorkSize.h"
 #include "calendar/CalendarLogRowText.h"
@@ -101,21 +102,6 @@ std::string logAnswer(int64_t count, std::vector<Entry>& entries) {
     return body + "</ListBucketResult>";
 }
 
-size_t visitAll(xmlNode* node) {
-    size_t visited = 0;
-    std::vector<xmlNode*> pending{node};
-    while (!pending.empty()) {
-        xmlNode* at = pending.back();
-        pending.pop_back();
-        for (; at != nullptr; at = at->next) {
-            if (at->type != XML_ELEMENT_NODE) continue;
-            ++visited;
-            if (at->children != nullptr) pending.push_back(at->children);
-        }
-    }
-    return visited;
-}
-
 void BM_DayLogPage500RowsAgainstLibxml2IcuSnprintf(benchmark::State& state) {
     const int64_t count = qvbench::workSize(500, 50);
     std::vector<Entry> entries;
@@ -156,7 +142,7 @@ void BM_DayLogPage500RowsAgainstLibxml2IcuSnprintf(benchmark::State& state) {
     const auto anchor = [&] {
         xmlDoc* document = xmlReadMemory(answer.data(), static_cast<int>(answer.size()), nullptr, nullptr, XML_PARSE_NONET);
         if (document == nullptr) return false;
-        const size_t elements = visitAll(xmlDocGetRootElement(document));
+        const size_t elements = qvbench::visitAllElements(xmlDocGetRootElement(document));
         xmlFreeDoc(document);
         size_t rows = 0;
         char line[256];
