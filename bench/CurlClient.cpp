@@ -1,5 +1,9 @@
 #include "bench/CurlClient.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
+
 namespace qvbench {
 
 namespace {
@@ -41,6 +45,21 @@ long CurlClient::getToFile(const std::string& url, const std::string& path) {
     const long status = getInto(url, file);
     std::fclose(file);
     return status;
+}
+
+bool CurlClient::getToFileInPieces(const std::string& url, const std::string& path, int64_t size, int64_t piece) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) return false;
+    std::vector<char> buffer(kFileBufferBytes);
+    std::setvbuf(file, buffer.data(), _IOFBF, buffer.size());
+    bool done = piece > 0;
+    for (int64_t at = 0; at < size && done; at += piece) {
+        const int64_t last = std::min(size, at + piece) - 1;
+        done = getInto(url, file, std::to_string(at) + "-" + std::to_string(last)) == 206;
+    }
+    done = std::fclose(file) == 0 && done;
+    struct stat written {};
+    return done && ::stat(path.c_str(), &written) == 0 && written.st_size == size;
 }
 
 long CurlClient::getInto(const std::string& url, std::FILE* file, const std::string& range) {

@@ -23,6 +23,9 @@ public:
     // `range` ("0-1048575"), when given, asks for those bytes only.
     long get(const std::string& url, std::string& body, const std::string& range = {});
     long getToFile(const std::string& url, const std::string& path);
+    // The client's way: the first `size` bytes in ranged requests of `piece` bytes each, written
+    // in order to a new file; true when every piece answered 206 and the file holds `size` bytes.
+    bool getToFileInPieces(const std::string& url, const std::string& path, int64_t size, int64_t piece);
     // Appends the answer's body to an open file.
     long getInto(const std::string& url, std::FILE* file, const std::string& range = {});
     // `range`, when given, goes in the storage protocol's write-range header.

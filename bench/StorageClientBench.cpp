@@ -34,6 +34,7 @@
 #include "server/ServerConfig.h"
 
 #include <benchmark/benchmark.h>
+#include <pthread.h>
 #include <sys/resource.h>
 #include <curl/curl.h>
 
@@ -227,7 +228,12 @@ Spent clientSpent(const char* name, const std::function<bool()>& work, FirstFail
     const int64_t idle = statusKilobytes("VmRSS");
     std::ofstream("/proc/self/clear_refs") << "5";  // the peak starts again from now
     bool succeeded = false;
-    const Spent spent = spentOn([&] { std::thread([&] { succeeded = work(); }).join(); });
+    const Spent spent = spentOn([&] {
+        std::thread([&] {
+            ::pthread_setname_np(::pthread_self(), "client-transfer");  // a profile's name for the client's side
+            succeeded = work();
+        }).join();
+    });
     failure.note(succeeded, name);
     peakAboveIdleMiB = std::max(peakAboveIdleMiB, static_cast<double>(statusKilobytes("VmHWM") - idle) / 1024.0);
     return spent;
@@ -251,8 +257,8 @@ void BM_UploadAndDownload256MiBAgainstCurl(benchmark::State& state) {
     writePatternFile(source, bytes);
     qvbench::CurlClient curl(s.headers);
     qv::HistoryBuffer history;
-    Spent clientUp, curlUp, clientDown, curlDown;
-    qvbench::RoundFigures upRounds, downRounds;
+    Spent clientUp, curlUp, clientDown, curlDown, curlPiecesDown;
+    qvbench::RoundFigures upRounds, downRounds, downPiecesRounds;
     double peakAboveIdleMiB = 0;
     FirstFailure failure;
     int round = 0;
@@ -286,24 +292,39 @@ void BM_UploadAndDownload256MiBAgainstCurl(benchmark::State& state) {
             return qv::DownloadOperation::getToFile(context, *down) == ResultCode::kSuccess;
         };
         const auto curlDownload = [&] { return curl.getToFile(s.base + name, s.tmp() + "/curl-down.bin") == 200; };
+        // The requests the client must make: the file in ranged pieces of the configured size.
+        const auto curlPiecesDownload = [&] {
+            return curl.getToFileInPieces(s.base + name, s.tmp() + "/curl-pieces.bin", bytes,
+                                          static_cast<int64_t>(s.config->maxDownloadSize.load()));
+        };
         const bool clientFirst = round % 2 == 1;
-        Spent roundClientUp, roundCurlUp, roundClientDown, roundCurlDown;
+        Spent roundClientUp, roundCurlUp, roundClientDown, roundCurlDown, roundCurlPieces;
         if (clientFirst) roundClientUp = clientSpent("client upload", clientUpload, failure, peakAboveIdleMiB);
         roundCurlUp = curlSpent("curl upload", curlUpload, failure);
         if (!clientFirst) roundClientUp = clientSpent("client upload", clientUpload, failure, peakAboveIdleMiB);
-        if (clientFirst) roundClientDown = clientSpent("client download", clientDownload, failure, peakAboveIdleMiB);
-        roundCurlDown = curlSpent("curl download", curlDownload, failure);
-        if (!clientFirst) roundClientDown = clientSpent("client download", clientDownload, failure, peakAboveIdleMiB);
+        // The three downloads in an order that turns from round to round.
+        for (int turn = 0; turn < 3; ++turn) {
+            switch ((turn + round) % 3) {
+                case 0: roundClientDown = clientSpent("client download", clientDownload, failure, peakAboveIdleMiB); break;
+                case 1: roundCurlDown = curlSpent("curl download", curlDownload, failure); break;
+                default: roundCurlPieces = curlSpent("curl download in pieces", curlPiecesDownload, failure); break;
+            }
+        }
         if (!failure.step.empty()) break;
         clientUp += roundClientUp;
         curlUp += roundCurlUp;
         clientDown += roundClientDown;
         curlDown += roundCurlDown;
+        curlPiecesDown += roundCurlPieces;
         upRounds.add(roundClientUp.wall, roundCurlUp.wall);
         downRounds.add(roundClientDown.wall, roundCurlDown.wall);
+        downPiecesRounds.add(roundClientDown.wall, roundCurlPieces.wall);
     }
     if (failure.step.empty() && !sameContent(source, s.tmp() + "/down.bin")) failure.step = "client download (content)";
     if (failure.step.empty() && !sameContent(source, s.tmp() + "/curl-down.bin")) failure.step = "curl download (content)";
+    if (failure.step.empty() && !sameContent(source, s.tmp() + "/curl-pieces.bin")) {
+        failure.step = "curl download in pieces (content)";
+    }
     if (!failure.step.empty()) {
         state.SkipWithError((failure.step + " failed").c_str());
         return;
@@ -328,8 +349,11 @@ void BM_UploadAndDownload256MiBAgainstCurl(benchmark::State& state) {
     };
     report("upload", clientUp, curlUp);
     report("download", clientDown, curlDown);
+    report("download (curl in the client's ranged pieces)", clientDown, curlPiecesDown);
     upRounds.printRow(std::to_string(mebibytes) + " MiB upload / curl", qvbench::Goal::atLeast(0.9));
     downRounds.printRow(std::to_string(mebibytes) + " MiB download / curl", qvbench::Goal::atLeast(0.9));
+    downPiecesRounds.printRow(std::to_string(mebibytes) + " MiB download / curl in the same 1 MiB ranges",
+                              qvbench::Goal::atLeast(0.9));
     std::fprintf(stderr,
                  "peak memory above idle during the client's transfers: %.1f MiB (whole process, emulator included; "
                  "goal < 32)\n",

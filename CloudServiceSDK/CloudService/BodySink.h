@@ -1,7 +1,7 @@
 #pragma once
-// Where the bytes of a downloaded piece go as they arrive: straight from the transfer's own
-// buffer into their destination (an open file, or memory where the caller asked for memory),
-// so that no byte is copied on its way more than once.
+// Where the bytes of a downloaded piece go as they arrive: from the transfer's own buffer into
+// their destination (an open file, or memory where the caller asked for memory), each byte
+// copied on its way at most once.
 
 #include <cstddef>
 #include <cstdint>
@@ -18,6 +18,9 @@ public:
     // Takes back what the piece received so far: a failed request leaves nothing of it, and a
     // retried one starts the piece again.
     virtual void restart() = 0;
+    // Puts what the sink still holds of a piece that arrived whole where it belongs; false when
+    // it could not (the piece then failed).
+    [[nodiscard]] virtual bool settle() { return true; }
     // The bytes of the piece received so far.
     [[nodiscard]] virtual uint64_t received() const = 0;
 };

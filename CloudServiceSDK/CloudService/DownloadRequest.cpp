@@ -180,11 +180,14 @@ int64_t DownloadRequest::get(const std::string& path, BodySink& sink, const std:
         std::lock_guard guard(receiving->lock);
         return receiving->body != nullptr && receiving->body->take(answered->responseStatusCode(), data, length);
     });
-    const int64_t result = finish(*request, path, piece, option, ranged, received, answerTotal);
+    int64_t result = finish(*request, path, piece, option, ranged, received, answerTotal);
     {
         std::lock_guard guard(receiving->lock);
         receiving->body = nullptr;
     }
+    // What the sink still holds of a whole piece goes to its place now; a piece that could not
+    // be put there has failed like one that could not be received.
+    if (result == ResultCode::kSuccess && !sink.settle()) result = ResultCode::kFailed;
     if (result != ResultCode::kSuccess) sink.restart();
     return result;
 }

@@ -1,13 +1,39 @@
 #include "CloudServiceSDK/CloudService/FileBodySink.h"
 
+#include "platform/net/HttpRequest.h"
+
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <unistd.h>
 
 namespace qv {
 
+namespace {
+
+constexpr size_t kBlockBytes = pf::HttpRequest::kReceiveChunkBytes;
+
+}  // namespace
+
 bool FileBodySink::append(const uint8_t* data, size_t length) {
-    if (!writeAt(descriptor_, pieceOffset_ + received_, data, length)) return false;
-    received_ += length;
+    while (length > 0) {
+        if (!block_) block_ = std::make_unique_for_overwrite<uint8_t[]>(kBlockBytes);
+        const size_t taken = std::min(length, kBlockBytes - gathered_);
+        std::memcpy(block_.get() + gathered_, data, taken);
+        gathered_ += taken;
+        received_ += taken;
+        data += taken;
+        length -= taken;
+        if (gathered_ == kBlockBytes && !settle()) return false;
+    }
+    return true;
+}
+
+bool FileBodySink::settle() {
+    if (gathered_ == 0) return true;
+    const uint64_t at = pieceOffset_ + received_ - gathered_;
+    if (!writeAt(descriptor_, at, block_.get(), gathered_)) return false;
+    gathered_ = 0;
     return true;
 }
 

@@ -1,11 +1,16 @@
 #pragma once
 // The pieces of a download written where they belong in an open file: each piece from the
-// file offset it starts at, each chunk written once, straight from the transfer's buffer. A
-// restarted piece is written again over the same bytes.
+// file offset it starts at. The transfer hands the body over in slices of at most 16 KiB (the
+// HTTP library's limit); written one by one, a 1 MiB piece would cost 64 writes, each a trip
+// through the file system's locks and page lookups. The slices of one network read are
+// gathered instead in a block no larger than that read (pf::HttpRequest::kReceiveChunkBytes)
+// and written together: one copy in memory, then one write per block. A restarted piece is
+// written again over the same bytes.
 
 #include "CloudServiceSDK/CloudService/BodySink.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace qv {
 
@@ -14,14 +19,19 @@ public:
     // The file stays the caller's: the sink neither opens nor closes it.
     explicit FileBodySink(int descriptor) : descriptor_(descriptor) {}
 
-    // The next piece starts at `offset` of the file.
+    // The next piece starts at `offset` of the file; what the last one still held is dropped.
     void startPieceAt(uint64_t offset) {
         pieceOffset_ = offset;
-        received_ = 0;
+        restart();
     }
 
     bool append(const uint8_t* data, size_t length) override;
-    void restart() override { received_ = 0; }
+    void restart() override {
+        received_ = 0;
+        gathered_ = 0;
+    }
+    // Writes the block gathered last.
+    [[nodiscard]] bool settle() override;
     [[nodiscard]] uint64_t received() const override { return received_; }
 
     // Writes `length` bytes at `offset`, all of them; false on a write error.
@@ -30,7 +40,9 @@ public:
 private:
     int descriptor_;
     uint64_t pieceOffset_ = 0;
-    uint64_t received_ = 0;
+    uint64_t received_ = 0;  // of the piece, the gathered bytes included
+    size_t gathered_ = 0;    // the last bytes received, not yet written
+    std::unique_ptr<uint8_t[]> block_;  // made at the first bytes, kept for every piece
 };
 
 }  // namespace qv

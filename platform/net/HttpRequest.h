@@ -72,6 +72,10 @@ public:
     static constexpr int kDefaultMaxRedirects = 20;
     static constexpr std::string_view kTimedOutDescription = "The request timed out";
     static constexpr size_t kFileBodyPieceBytes = 64 * 1024;
+    // What the transfer reads from the network at once (libcurl's receive buffer; its default
+    // is 16 KiB). A data handler is still handed the body in blocks of at most 16 KiB, the
+    // library's fixed limit, each a slice of one such read.
+    static constexpr size_t kReceiveChunkBytes = 256 * 1024;
 
     // (bytes done, bytes expected or -1 when unknown)
     using ProgressHandler = std::function<void(int64_t done, int64_t total)>;

@@ -1,16 +1,19 @@
-// A download writes each chunk it receives once, straight from the transfer's buffer into its
+// A download writes each chunk it receives once, from the transfer's buffer into its
 // destination: no buffer of its own holds a piece on the way. The allocations of the thread
 // that runs the download are watched through the program's operator new; any block larger than
-// the library's receive chunk would be a piece held in memory (a 1 MiB piece, a response body).
+// the library's receive chunk would be a piece held in memory (a 1 MiB piece, a response body),
+// and more than one large block a buffer made again for each piece.
 #include "ClientEmulatorTest.h"
 #include "CloudServiceSDK/CloudService/CommandFactory.h"
 #include "CloudServiceSDK/CloudService/DownloadOperation.h"
 #include "CloudServiceSDK/CloudService/HistoryBuffer.h"
 #include "CloudServiceSDK/CloudService/UploadOperation.h"
 #include "platform/foundation/FileUtil.h"
+#include "platform/net/HttpRequest.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -34,10 +37,14 @@ namespace {
 // Set on the thread being watched only.
 thread_local bool watchingThisThread = false;
 thread_local size_t largestBlockSeen = 0;
+thread_local size_t largeBlocksSeen = 0;  // of 64 KiB and more
+constexpr size_t kLargeBlock = 64 * 1024;
 
 #if QV_WATCH_ALLOCATIONS
 void noteBlock(size_t size) {
-    if (watchingThisThread && size > largestBlockSeen) largestBlockSeen = size;
+    if (!watchingThisThread) return;
+    largestBlockSeen = std::max(largestBlockSeen, size);
+    if (size >= kLargeBlock) ++largeBlocksSeen;
 }
 #endif
 
@@ -62,9 +69,9 @@ void* operator new[](size_t size) { return ::operator new(size); }
 namespace qv {
 namespace {
 
-// libcurl's receive buffer (CURLOPT_BUFFERSIZE's default): the largest chunk a data
-// callback is handed.
-constexpr size_t kLibraryChunk = 16 * 1024;
+// What the transfer reads from the network at once (libcurl's receive buffer): no block on the
+// way may be larger; a file's sink gathers the slices of one read in one block of that size.
+constexpr size_t kLibraryChunk = pf::HttpRequest::kReceiveChunkBytes;
 constexpr size_t kCopiesTestPiece = 1048576;
 constexpr bool kWatchesAllocations = QV_WATCH_ALLOCATIONS != 0;
 
@@ -102,12 +109,14 @@ protected:
             result = DownloadOperation::getToFile(context, *command);
             watchingThisThread = false;
             largest = largestBlockSeen;
+            largeBlocks = largeBlocksSeen;
         }).join();
         return largest;
     }
 
     const pf::Bytes content = copiesTestPattern(3 * kCopiesTestPiece + 4321);
     int64_t result = 0;
+    size_t largeBlocks = 0;
 };
 
 TEST_F(DownloadCopiesTest, AFileDownloadHoldsNoPieceInMemory) {
@@ -117,6 +126,7 @@ TEST_F(DownloadCopiesTest, AFileDownloadHoldsNoPieceInMemory) {
     EXPECT_EQ(pf::FileUtil::read(local), content);
     if (kWatchesAllocations) {
         EXPECT_LE(largest, kLibraryChunk) << "a block of " << largest << " bytes held the data on its way";
+        EXPECT_LE(largeBlocks, 1u) << "the four pieces shared one block";
     }
 }
 
