@@ -7,7 +7,8 @@
 //     per folder every 64 files and at each sub-folder's end (goal ≥ 0.8 × its rate); ten
 //     rounds, the three sides in a turning order, the median ratio printed with the lowest and
 //     highest. "Offline big", one 64 MiB file (MB/s; goal: ≥ 0.9 × curl's), curl writing the
-//     same file in the same pieces. The engine's own download procedure runs on a thread of
+//     same file in the same pieces, unsynced, and synced as the client makes its copy durable
+//     (the file and its folder), in the same turning order. The engine's own download procedure runs on a thread of
 //     its own while the main loop turns; the job's data is cleared between rounds, untimed;
 //   - the update check of both folders with nothing changed, beside curl making the same
 //     requests (those the emulator received from the check: the probe and every listing, with
@@ -158,18 +159,12 @@ public:
     }
 
     // Curl's side of the big folder: listed twice, then the file in the client's pieces.
-    bool curlBig(qvbench::CurlClient& curl, const std::string& into) {
+    // `synced`: then made durable as the client makes its copy, the file and its folder synced.
+    bool curlBig(qvbench::CurlClient& curl, const std::string& into, bool synced) {
         if (!listTwiceThenEach(curl, kBigFolder, {})) return false;
-        std::FILE* file = std::fopen((into + "/" + kBigFile).c_str(), "wb");
-        if (!file) return false;
-        std::vector<char> buffer(static_cast<size_t>(kMiB));
-        std::setvbuf(file, buffer.data(), _IOFBF, buffer.size());
-        bool done = true;
-        for (int64_t at = 0; at < bigBytes_ && done; at += piece()) {
-            done = curl.getInto(url(bigKey_), file, pieceRange(at, std::min(piece(), bigBytes_ - at))) == 206;
-        }
-        std::fclose(file);
-        return done && pf::FileUtil::size(into + "/" + kBigFile) == static_cast<uint64_t>(bigBytes_);
+        const std::string path = into + "/" + kBigFile;
+        if (!curl.getToFileInPieces(url(bigKey_), path, bigBytes_, piece())) return false;
+        return !synced || (syncPath(path) && syncPath(into));
     }
 
     std::string url(const std::string& key) const {
@@ -253,38 +248,39 @@ struct Sides {
     qvbench::RoundFigures rounds;
 };
 
-// Rounds of the client's download and curl's, in alternating order, each side prepared
-// untimed; false when any side failed.
-template <class Client, class Curl>
-bool downloadRounds(benchmark::State& state, const std::string& folder, Client client, Curl curl, Sides& spent) {
+// Rounds of the client's download of `folder` (`files` copies) and curl's two (`curl(handle,
+// into, synced)`: made durable as the client makes its copies, and unsynced), in an order that
+// turns from round to round, each side prepared untimed; false when any side failed.
+template <class Curl>
+bool threeSidedRounds(benchmark::State& state, const std::string& folder, size_t files, Curl curl,
+                      qvbench::RoundFigures& againstSynced, qvbench::RoundFigures& againstUnsynced) {
     OfflineBench& bench = offlineBench();
     qvbench::CurlClient handle(bench.facade().headers());
     bool done = bench.ready();
     int round = 0;
     for (auto _ : state) {
-        const bool clientFirst = ++round % 2 == 0;
-        double clientSeconds = 0;
-        double curlSeconds = 0;
-        for (int side = 0; side < 2 && done; ++side) {
-            if ((side == 0) == clientFirst) {
+        double times[3] = {0, 0, 0};  // client, curl synced, curl unsynced
+        for (int turn = 0; turn < 3 && done; ++turn) {
+            const int side = (turn + round) % 3;
+            if (side == 0) {
                 done = bench.clear(folder);
                 const auto start = Clock::now();
-                done = done && client();
-                clientSeconds = secondsSince(start);
+                done = done && bench.download(folder, files);
+                times[0] = secondsSince(start);
             } else {
                 const std::string into = freshCurlFolder();
                 const auto start = Clock::now();
-                done = !into.empty() && curl(handle, into);
-                curlSeconds = secondsSince(start);
+                done = !into.empty() && curl(handle, into, side == 1);
+                times[side] = secondsSince(start);
             }
         }
-        spent.client += clientSeconds;
-        spent.curl += curlSeconds;
-        spent.rounds.add(clientSeconds, curlSeconds);
+        ++round;
+        againstSynced.add(times[0], times[1]);
+        againstUnsynced.add(times[0], times[2]);
     }
     std::error_code error;
     std::filesystem::remove_all(qv::Path::fullPathOfTempFile("offline-curl"), error);
-    return done;
+    return done && againstSynced.rounds() > 0;
 }
 
 // Each round times the client's download and curl's two loops (synced as the client batches,
@@ -292,34 +288,13 @@ bool downloadRounds(benchmark::State& state, const std::string& folder, Client c
 void BM_OfflineDownloadOf2000SmallFilesAgainstCurl(benchmark::State& state) {
     OfflineBench& bench = offlineBench();
     const auto files = static_cast<size_t>(bench.smallFiles());
-    qvbench::CurlClient handle(bench.facade().headers());
     qvbench::RoundFigures againstBatched;
     qvbench::RoundFigures againstUnsynced;
-    bool done = bench.ready();
-    int round = 0;
-    for (auto _ : state) {
-        double times[3] = {0, 0, 0};  // client, curl batched, curl unsynced
-        for (int turn = 0; turn < 3 && done; ++turn) {
-            const int side = (turn + round) % 3;
-            if (side == 0) {
-                done = bench.clear(kSmallFolder);
-                const auto start = Clock::now();
-                done = done && bench.download(kSmallFolder, files);
-                times[0] = secondsSince(start);
-            } else {
-                const std::string into = freshCurlFolder();
-                const auto start = Clock::now();
-                done = !into.empty() && bench.curlSmall(handle, into, side == 1);
-                times[side] = secondsSince(start);
-            }
-        }
-        ++round;
-        againstBatched.add(times[0], times[1]);
-        againstUnsynced.add(times[0], times[2]);
-    }
-    std::error_code error;
-    std::filesystem::remove_all(qv::Path::fullPathOfTempFile("offline-curl"), error);
-    if (!done || againstBatched.rounds() == 0) {
+    const bool done = threeSidedRounds(
+        state, kSmallFolder, files,
+        [&](qvbench::CurlClient& curl, const std::string& into, bool synced) { return bench.curlSmall(curl, into, synced); },
+        againstBatched, againstUnsynced);
+    if (!done) {
         state.SkipWithError("a download failed");
         return;
     }
@@ -338,25 +313,35 @@ void BM_OfflineDownloadOf2000SmallFilesAgainstCurl(benchmark::State& state) {
 }
 BENCHMARK(BM_OfflineDownloadOf2000SmallFilesAgainstCurl)->Unit(benchmark::kMillisecond)->Iterations(qvbench::kRounds)->UseRealTime();
 
+// The client makes its copy durable before its record names it (the copy and its folder
+// synced), which bare curl never does: the row against curl doing the same is printed beside
+// the one against bare curl.
 void BM_OfflineDownloadOf64MiBAgainstCurl(benchmark::State& state) {
     OfflineBench& bench = offlineBench();
-    Sides spent;
-    const bool done = downloadRounds(
-        state, kBigFolder, [&] { return bench.download(kBigFolder, 1); },
-        [&](qvbench::CurlClient& curl, const std::string& into) { return bench.curlBig(curl, into); }, spent);
+    qvbench::RoundFigures againstSynced;
+    qvbench::RoundFigures againstUnsynced;
+    const bool done = threeSidedRounds(
+        state, kBigFolder, 1,
+        [&](qvbench::CurlClient& curl, const std::string& into, bool synced) { return bench.curlBig(curl, into, synced); },
+        againstSynced, againstUnsynced);
     if (!done) {
         state.SkipWithError("a download failed");
         return;
     }
     const double megabytes = static_cast<double>(bench.bigBytes()) / kMiB * static_cast<double>(state.iterations());
-    state.counters["client_MBps"] = megabytes / spent.client;
-    state.counters["curl_MBps"] = megabytes / spent.curl;
-    state.counters["ratio"] = spent.curl / spent.client;
-    std::fprintf(stderr, "offline download of a %lld MiB file: client %.1f MB/s, curl %.1f MB/s, ratio %.2f (goal >= 0.9)\n",
-                 static_cast<long long>(bench.bigBytes() / kMiB), megabytes / spent.client, megabytes / spent.curl,
-                 spent.curl / spent.client);
-    spent.rounds.printRow("offline download of a " + std::to_string(bench.bigBytes() / kMiB) + " MiB file / curl",
-                          qvbench::Goal::atLeast(0.9));
+    state.counters["client_MBps"] = megabytes / againstUnsynced.oursTotal();
+    state.counters["curl_MBps"] = megabytes / againstUnsynced.anchorTotal();
+    state.counters["curl_synced_MBps"] = megabytes / againstSynced.anchorTotal();
+    state.counters["ratio"] = againstUnsynced.anchorTotal() / againstUnsynced.oursTotal();
+    std::fprintf(stderr,
+                 "offline download of a %lld MiB file: client %.1f MB/s, curl %.1f MB/s (ratio %.2f), curl making its "
+                 "copy durable %.1f MB/s (ratio %.2f); goal >= 0.9\n",
+                 static_cast<long long>(bench.bigBytes() / kMiB), megabytes / againstUnsynced.oursTotal(),
+                 megabytes / againstUnsynced.anchorTotal(), againstUnsynced.anchorTotal() / againstUnsynced.oursTotal(),
+                 megabytes / againstSynced.anchorTotal(), againstSynced.anchorTotal() / againstSynced.oursTotal());
+    const std::string what = "offline download of a " + std::to_string(bench.bigBytes() / kMiB) + " MiB file / curl";
+    againstUnsynced.printRow(what, qvbench::Goal::atLeast(0.9));
+    againstSynced.printRow(what + " synced (the copy and its folder)", qvbench::Goal::atLeast(0.9));
 }
 BENCHMARK(BM_OfflineDownloadOf64MiBAgainstCurl)->Unit(benchmark::kMillisecond)->Iterations(qvbench::kRounds)->UseRealTime();
 

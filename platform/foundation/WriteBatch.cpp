@@ -16,9 +16,11 @@ void WriteBatch::addData(const std::string& path) {
 
 void WriteBatch::addRecord(const std::string& path, Bytes content) { records_[path] = std::move(content); }
 
+// A sync of the whole file system writes out everything pending on it, other programs' files
+// included: one file alone is synced with its folder instead.
 bool WriteBatch::sync(const std::vector<std::string>& files) {
     if (files.empty()) return true;
-    if (FileUtil::syncFileSystem(root_)) return true;
+    if (files.size() > 1 && FileUtil::syncFileSystem(root_)) return true;
     bool synced = true;
     std::set<std::string> folders;
     for (const std::string& file : files) {

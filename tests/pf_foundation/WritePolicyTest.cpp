@@ -131,6 +131,33 @@ TEST(WritePolicy, ABatchWritesEveryRecordAfterTheSyncCoveringItsData) {
     EXPECT_EQ(recorder.recordsAheadOfTheirData(isRecord), std::vector<std::string>{data + ".rec"});
 }
 
+// A batch of one copy and its one record syncs each with its folder, in that order, and never
+// the whole file system (whose sync would write out everything else pending there too).
+TEST(WritePolicy, ABatchOfOneCopySyncsItAndItsFolderNotTheFileSystem) {
+    pf::TemporarySandbox sandbox;
+    const std::string folder = FileUtil::join(sandbox.path(), "copies");
+    ASSERT_TRUE(FileUtil::createDirectories(folder));
+    const std::string data = FileUtil::join(folder, "big.bin");
+    const std::string record = FileUtil::join(sandbox.path(), "big.bin.rec");
+    ASSERT_TRUE(FileUtil::writeCrashSafe(data, Bytes(65536, 'b')));
+    qvtest::FileSystemRecorder recorder;
+    pf::WriteBatch batch(sandbox.path());
+    batch.addData(data);
+    batch.addRecord(record, Bytes{'o', 'k'});
+    ASSERT_TRUE(batch.commit());
+    EXPECT_EQ(FileUtil::readText(record), "ok");
+    const auto events = recorder.events();
+    const std::vector<Kind> expected{Kind::batched,    Kind::syncedFile, Kind::syncedFolder,
+                                     Kind::wrote,      Kind::syncedFile, Kind::syncedFolder};
+    EXPECT_EQ(kindsOf(events), expected) << recorder.describeSyncs();
+    const std::vector<std::string> synced{data, folder, record, sandbox.path()};
+    std::vector<std::string> seen;
+    for (const auto& event : events) {
+        if (event.isSync()) seen.push_back(event.path);
+    }
+    EXPECT_EQ(seen, synced);
+}
+
 // Setting what the preferences already hold writes nothing.
 TEST(WritePolicy, PreferencesAreRewrittenOnlyWhenTheyChange) {
     pf::TemporarySandbox sandbox;
