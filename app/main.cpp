@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
     std::printf("quorvane\n");
     if (line.testEdition()) {
         qv::EditionFactory::overrideForTesting(qv::EditionFactory::createTestEdition);
-        std::printf("edition test: the build's edition with the annotation editor on\n");
+        std::printf("edition test: the build's edition with the annotation editor and the companion feature on\n");
     }
     // A window shows the launched application to a person; a script drives it; else the road.
     int status = 0;

@@ -117,6 +117,7 @@ std::string EventListViewController::userName() {
 
 void EventListViewController::viewDidLoad() {
     pf::TableViewController::viewDidLoad();
+    view()->setAccessibilityLabel("EventListViewController");
     isNeedRefresh_ = true;
     needRefreshLastWeek_ = true;
     selectedDate_ = originalDate_;

@@ -45,6 +45,7 @@ std::shared_ptr<AppConfig> EditionFactory::createBuiltEdition() {
 std::shared_ptr<AppConfig> EditionFactory::createTestEdition() {
     auto config = createBuiltEdition();
     config->hasPhotoShop = true;
+    config->enableNewCalendar = true;
     return config;
 }
 

@@ -25,7 +25,8 @@ public:
     static std::shared_ptr<AppConfig> createConfig();
     // The build's edition, whatever is installed.
     static std::shared_ptr<AppConfig> createBuiltEdition();
-    // The build's edition with `hasPhotoShop` on.
+    // The build's edition with `hasPhotoShop` (the annotation editor) and `enableNewCalendar`
+    // (the companion feature: companions, substitutes and the weekly list) on.
     static std::shared_ptr<AppConfig> createTestEdition();
 
     // Tests: createConfig answers with `maker` until an empty maker is installed.

@@ -5,15 +5,21 @@
 #include "calendar/CalendarEventViewController.h"
 #include "calendar/CalendarViewController.h"
 #include "screens/ActivityOverlay.h"
+#include "calendar/EventListViewController.h"
+#include "storage/CalendarEventInfo.h"
+#include "storage/CompanionInfo.h"
+#include "storage/StorageServiceLogic.h"
 #include "config/CalendarMonthModel.h"
 
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/Date.h"
+#include "platform/foundation/Format.h"
 #include "platform/foundation/NumberText.h"
 #include "platform/time/RunLoop.h"
 #include "platform/ui/Driver.h"
 
 #include <memory>
+#include <sstream>
 #include <string>
 
 namespace qv {
@@ -70,6 +76,60 @@ std::string reviewDay() {
     return std::to_string(review.day) + (review.month != today.month ? " next" : "");
 }
 
+// "FROM TO TEXT": an event over those days, stored under its first day's morning.
+bool storeSpanEvent(const std::string& argument, std::string& detail) {
+    std::istringstream words(argument);
+    int from = 0;
+    int to = 0;
+    std::string text;
+    if (!(words >> from >> to) || !std::getline(words >> std::ws, text) || text.empty() || to < from) {
+        detail = "calendar-span-event takes FROM TO TEXT (days after today, FROM <= TO)";
+        return false;
+    }
+    const pf::Calendar calendar;
+    const pf::Date now = pf::Date::now();
+    const pf::DateComponents first = calendar.components(calendar.addingDays(now, from));
+    const pf::DateComponents last = calendar.components(calendar.addingDays(now, to));
+    CalendarEventInfo event;
+    event.startyear = first.year;
+    event.startmonth = first.month;
+    event.startday = first.day;
+    event.beginHour = 10;
+    event.endyear = last.year;
+    event.endmonth = last.month;
+    event.endday = last.day;
+    event.endHour = 15;
+    // "TEXT for USER": entered for that substitute owner.
+    if (const size_t cut = text.rfind(" for "); cut != std::string::npos) {
+        auto substitute = std::make_shared<CompanionInfo>();
+        substitute->user_id = substitute->user_nm = text.substr(cut + 5);
+        substitute->user_key = std::string();
+        event.substitutionInfo = std::move(substitute);
+        text.resize(cut);
+    }
+    event.eventDetail = text;
+    const int64_t result = StorageServiceLogic::uploadCalendarEvent(event, first.year, first.month, first.day, true, true);
+    detail = pf::format("%@ %ld/%ld to %ld/%ld: %ld", text, first.month, first.day, last.month, last.day, result);
+    return result == 1;
+}
+
+bool waitForWeekPass(pf::Driver& driver, const std::string& argument, std::string& detail) {
+    const auto week = std::dynamic_pointer_cast<EventListViewController>(driver.topViewController());
+    if (!week) {
+        detail = "the weekly list is not on top";
+        return false;
+    }
+    if (!driver.runUntil([&week] { return !week->passPending(); }, static_cast<double>(pf::integerValue(argument)))) {
+        detail = "the week before was not carried over in " + argument + " s";
+        return false;
+    }
+    size_t rows = 0;
+    for (const auto& day : week->tableViewDataSource()) rows += day.size();
+    detail = pf::format("%ld rows after the pass on %@", static_cast<int64_t>(rows),
+                        std::string(EventListViewController::kPassThreadName));
+    return true;
+}
+
 }  // namespace
 
 void CalendarWalkSteps::add(pf::DriverScriptRunner::Options& options, pf::Driver& driver) {
@@ -78,6 +138,10 @@ void CalendarWalkSteps::add(pf::DriverScriptRunner::Options& options, pf::Driver
     };
     options.hostSteps["daypage-loaded"] = [&driver](const std::string& argument, std::string& detail) {
         return waitForDayPage(driver, argument, detail);
+    };
+    options.hostSteps["calendar-span-event"] = storeSpanEvent;
+    options.hostSteps["week-pass-done"] = [&driver](const std::string& argument, std::string& detail) {
+        return waitForWeekPass(driver, argument, detail);
     };
     options.variables["reviewDay"] = reviewDay();
 }

@@ -16,8 +16,8 @@ const char* CommandLine::usage() {
            "  --screen WxH     the device's screen in points, portrait, e.g. 375x812 (375x667 unless\n"
            "                   given)\n"
            "  --output FOLDER  where the drawn screens go; without it none are kept\n"
-           "  --edition test   the build's edition with the annotation editor on (both shipped\n"
-           "                   editions leave it out)\n"
+           "  --edition test   the build's edition with the annotation editor and the companion\n"
+           "                   feature on (both shipped editions leave them out)\n"
            "  --microphone FILE  a WAV file the device's microphone hears, from its start again and\n"
            "                   again (without it, a voice-like hum the run writes itself)\n";
 }

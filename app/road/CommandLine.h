@@ -24,7 +24,7 @@ public:
     // --screen WxH: the device's screen in points, portrait (375 × 667 unless given).
     double screenWidth() const { return screenWidth_; }
     double screenHeight() const { return screenHeight_; }
-    bool testEdition() const { return testEdition_; }          // --edition test: the annotation editor on
+    bool testEdition() const { return testEdition_; }          // --edition test: the annotation editor and the companion feature on
     const std::string& microphone() const { return microphone_; }  // a WAV the microphone hears; empty: the walk's own
 
     static constexpr int kMaximumScale = 4;

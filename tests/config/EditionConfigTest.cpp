@@ -104,12 +104,14 @@ TEST_F(EditionConfigTest, FactoryCreatesTheBuildsEdition) {
     const bool isOem = dynamic_cast<OemConfig*>(config.get()) != nullptr;
     EXPECT_EQ(isOem, QUORVANE_EDITION_OEM == 1);
     EXPECT_FALSE(config->hasPhotoShop) << "no shipped edition has the annotation editor";
+    EXPECT_FALSE(config->enableNewCalendar) << "nor the companion feature";
 
     // The test edition: the same edition with the editor, until the override is taken off.
     EditionFactory::overrideForTesting(EditionFactory::createTestEdition);
     const auto test = EditionFactory::createConfig();
     EditionFactory::overrideForTesting({});
     EXPECT_TRUE(test->hasPhotoShop);
+    EXPECT_TRUE(test->enableNewCalendar);
     EXPECT_EQ(dynamic_cast<OemConfig*>(test.get()) != nullptr, isOem);
     EXPECT_FALSE(EditionFactory::createConfig()->hasPhotoShop);
 }

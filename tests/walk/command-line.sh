@@ -101,7 +101,7 @@ case "$case_name" in
     printf '%s\n' 'wait 10 button_user_login' >"$work/login.script"
     run "$app" --server "$server_url" --script "$work/login.script" --edition test
     expect_status 0
-    grep -qF "edition test: the build's edition with the annotation editor on" "$work/logs/out" ||
+    grep -qF "edition test: the build's edition with the annotation editor and the companion feature on" "$work/logs/out" ||
       fail "the run does not say it runs the test edition"
     ;;
   run-missing-script)

@@ -87,7 +87,7 @@ done
 # The calendar: its pictures, and the day, month and log loads in the server log.
 for picture in calendar-month calendar-day calendar-next-month calendar-picker calendar-picked calendar-today \
     event-new event-check-alert event-date-picker event-filled calendar-after-save \
-    daypage-events daypage-delete-confirm daypage-log daypage-after-call; do
+    daypage-events daypage-delete-confirm daypage-log daypage-after-call calendar-album-jump; do
   [ -s "$work/walk/$picture.png" ] || { echo "no picture $picture.png" >&2; exit 1; }
 done
 # (answers are read in pieces: a whole answer may come as 206; the log names the path alone)
@@ -96,6 +96,9 @@ for expected in '^GET /SCHEDULE/[0-9]{4}/[0-9]{2}/[0-9]{2} 20[06] ' '^GET /SCHED
   grep -qE "$expected" "$work/server.log" ||
     { echo "the server log shows no $expected; it shows:" >&2; grep -E 'SCHEDULE|/LOG/' "$work/server.log" >&2; exit 1; }
 done
+# The calendar's jump to the day's photo folder.
+grep -qE '^GET /FOLDER/Photos/[0-9]{4}/[0-9]{2}/[0-9]{2} 20[06] ' "$work/server.log" ||
+  { echo "the server log shows no GET /FOLDER/Photos/<yyyy>/<MM>/<dd>" >&2; grep -E 'FOLDER/Photos' "$work/server.log" >&2; exit 1; }
 # The new event: posted to its morning, then the calendar's reload (share folders, the day, the
 # three months) after it.
 posted="$(grep -nE '^POST /SCHEDULE/[0-9]{4}/[0-9]{2}/[0-9]{2}/AM 200 ' "$work/server.log" | cut -d: -f1 | head -1 || true)"
