@@ -7,6 +7,12 @@
 //     (the same targets and header lines, to the same server) and libxml2 parsing each answer
 //     into a tree, selecting "//foo:Day", "//foo:Event" or "//foo:Log" by XPath and reading the
 //     same children into plain structs (goal <= 1.3);
+//   - a week of the weekly list with its carry-over: the shown week and the week before read
+//     (two share-folder listings, fourteen days of 30 events, 10 of each day's over several
+//     days), the shown week spread and carried into, with the user's own events picked
+//     (HubListCaches::refreshWeekEventList and readWeekEventList, WeekEventLists), beside curl
+//     sending the same 16 requests and libxml2 reading every "Event" into plain structs, then
+//     the same spreading and carrying over those structs (goal <= 1.3);
 //   - the month grid drawn to a PNG file through pf::Renderer (42 cells with their day
 //     picture, both marks and the cursor on 10 of them), beside Cairo painting the same decoded
 //     pictures at the same places onto a surface of the same size and writing the PNG; both
@@ -18,8 +24,10 @@
 #include "bench/WorkSize.h"
 #include "CloudServiceSDK/CloudService/StorageServiceConfig.h"
 #include "calendar/CalendarDayButton.h"
+#include "calendar/WeekEventLists.h"
 #include "config/CalendarDataManager.h"
 #include "config/CalendarMonthModel.h"
+#include "platform/foundation/Calendar.h"
 #include "platform/foundation/FileUtil.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Sandbox.h"
@@ -41,6 +49,7 @@
 #include <libxml/xpath.h>
 #include <libxml/xpathInternals.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <memory>
@@ -316,6 +325,181 @@ void BM_CalendarYearOfMonthChangesAgainstCurlAndLibxml2(benchmark::State& state)
 // Twice the least number of rounds: a round is short (about 0.15 s for both sides), and on a
 // shared machine its 72 requests' thread hand-offs make single rounds swing widely.
 BENCHMARK(BM_CalendarYearOfMonthChangesAgainstCurlAndLibxml2)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(qvbench::workSize(2 * qvbench::kRounds, 2))
+    ->UseRealTime();
+
+// ---- a week of the weekly list with its carry-over
+
+// The shown week starts on Monday 2027-03-08; the week before on 2027-03-01.
+constexpr int kWeekDays = 7;
+constexpr int64_t kSpanningADay = 10;
+int64_t weekEventsADay() { return qvbench::workSize(30, 12); }
+
+pf::Date weekDay(int offset) {
+    const pf::Calendar calendar;
+    return calendar.addingDays(*calendar.date(pf::DateComponents{2027, 3, 1}), offset);
+}
+
+// Each day's events: the first kSpanningADay run one to three days on (some into the week
+// after), the others end on their day; all alice's (her own, by the rule of each list).
+bool seedWeeks(qvserver::Server& server) {
+    const pf::Calendar calendar;
+    for (int day = 0; day < 2 * kWeekDays; ++day) {
+        const pf::DateComponents start = calendar.components(weekDay(day));
+        for (int64_t event = 0; event < weekEventsADay(); ++event) {
+            const bool spans = event < kSpanningADay;
+            const pf::DateComponents end =
+                spans ? calendar.components(weekDay(day + 1 + static_cast<int>(event % 3))) : start;
+            const int hour = event % 2 == 0 ? 9 : 14;
+            auto children = eventChildren(start.year, start.month, start.day, hour, "Week " + std::to_string(event));
+            children[3].second = std::to_string(end.year);
+            children[4].second = std::to_string(end.month);
+            children[5].second = std::to_string(end.day);
+            const std::string place =
+                pf::format("%04ld/%02ld/%02ld/%@", start.year, start.month, start.day, std::string(hour < 12 ? "AM" : "PM"));
+            if (!server.records().schedule().seed(kCompany, kUser, place, eventBody(children))) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// The shown week read and spread, the week before read and carried over, as the weekly list
+// does on its two threads; false when a read failed or the lists came out short.
+bool clientWeek(qv::CalendarDataManager& hub) {
+    auto& lists = *hub.listCaches;
+    if (lists.refreshWeekEventList(weekDay(kWeekDays)) != 1) return false;
+    const std::vector<pf::Date> dates = lists.weekDayArray.copy();
+    auto week = qv::WeekEventLists::spread(lists.weekEventListArray.copy(), dates, kUser);
+    std::vector<pf::Date> lastDates;
+    std::vector<qv::WeekEventLists::Events> last;
+    if (lists.readWeekEventList(weekDay(0), lastDates, last) != 1) return false;
+    week.carryOver(last, lastDates, dates, kUser);
+    return week.all.size() == kWeekDays && week.all[0].size() > static_cast<size_t>(weekEventsADay()) &&
+           week.own[0].size() == week.all[0].size();
+}
+
+// The anchor's event: the plain event and its author.
+struct PlainWeekEvent {
+    PlainEvent event;
+    std::string author;
+};
+
+int64_t plainKey(int64_t year, int64_t month, int64_t day) { return year * 10000 + month * 100 + day; }
+
+// A day's answer into plain events; false when it is no XML.
+bool readWeekAnswer(const std::string& body, const std::string& ns, std::vector<PlainWeekEvent>& into) {
+    xmlDoc* document = xmlReadMemory(body.data(), static_cast<int>(body.size()), nullptr, nullptr, XML_PARSE_NONET);
+    if (!document) return false;
+    xmlXPathContext* context = xmlXPathNewContext(document);
+    xmlXPathRegisterNs(context, reinterpret_cast<const xmlChar*>("foo"), reinterpret_cast<const xmlChar*>(ns.c_str()));
+    xmlXPathObject* found = xmlXPathEvalExpression(reinterpret_cast<const xmlChar*>("//foo:Event"), context);
+    if (found && found->nodesetval) {
+        for (int at = 0; at < found->nodesetval->nodeNr; ++at) {
+            PlainWeekEvent read;
+            for (xmlNode* child = found->nodesetval->nodeTab[at]->children; child; child = child->next) {
+                if (!readEventChild(child, read.event) && named(child, "author")) read.author = textOf(child);
+            }
+            into.push_back(std::move(read));
+        }
+    }
+    const bool read = found != nullptr;
+    xmlXPathFreeObject(found);
+    xmlXPathFreeContext(context);
+    xmlFreeDoc(document);
+    return read;
+}
+
+// The same spreading, ownership and carrying over the plain events of fourteen days (the
+// week before, then the shown week); the shown week's "all" and "own" lists.
+struct PlainWeek {
+    std::vector<std::vector<const PlainWeekEvent*>> all;
+    std::vector<std::vector<const PlainWeekEvent*>> own;
+};
+
+PlainWeek plainSpread(const std::vector<std::vector<PlainWeekEvent>>& days, const std::vector<int64_t>& keys) {
+    const auto startOf = [](const PlainEvent& e) { return plainKey(e.numbers[0], e.numbers[1], e.numbers[2]); };
+    const auto endOf = [](const PlainEvent& e) { return plainKey(e.numbers[3], e.numbers[4], e.numbers[5]); };
+    PlainWeek week;
+    week.all.resize(kWeekDays);
+    week.own.resize(kWeekDays);
+    for (int day = 0; day < kWeekDays; ++day) {
+        for (const auto& e : days[static_cast<size_t>(kWeekDays + day)]) week.all[static_cast<size_t>(day)].push_back(&e);
+    }
+    for (size_t day = 0; day < kWeekDays; ++day) {
+        for (size_t row = 0; row < week.all[day].size(); ++row) {
+            const PlainWeekEvent* e = week.all[day][row];
+            if (e->author == kUser) week.own[day].push_back(e);
+            const int64_t start = startOf(e->event);
+            const int64_t end = endOf(e->event);
+            if (start == end || start != keys[kWeekDays + day]) continue;
+            for (size_t later = day + 1; later < kWeekDays && keys[kWeekDays + later] <= end; ++later) {
+                week.all[later].push_back(e);
+            }
+        }
+    }
+    for (size_t day = 0; day < kWeekDays; ++day) {
+        for (const auto& e : days[day]) {
+            const int64_t end = endOf(e.event);
+            if (startOf(e.event) != keys[day] || end <= keys[kWeekDays - 1]) continue;
+            for (size_t shown = 0; shown < kWeekDays; ++shown) {
+                week.all[shown].push_back(&e);
+                if (e.author == kUser) week.own[shown].push_back(&e);
+                if (keys[kWeekDays + shown] == end) break;
+            }
+        }
+    }
+    return week;
+}
+
+void BM_CalendarWeekWithCarryOverAgainstCurlAndLibxml2(benchmark::State& state) {
+    auto& facade = qvbench::facadeSession();
+    facade.makeCurrent();
+    auto& hub = *facade.hub;
+    const std::string ns = facade.server().config().xmlNamespace;
+    bool done = facade.signedIn && seedWeeks(facade.server());
+    facade.server().recorder().clear();
+    done = done && clientWeek(hub);
+    const auto requests = qvbench::recordedRequests(facade.server());
+    done = done && requests.size() == 16;
+    std::vector<int64_t> keys;
+    const pf::Calendar calendar;
+    for (int day = 0; day < 2 * kWeekDays; ++day) {
+        const pf::DateComponents parts = calendar.components(weekDay(day));
+        keys.push_back(plainKey(parts.year, parts.month, parts.day));
+    }
+    const std::string base = hub.storageConfig->connectUrl.get();
+    qvbench::CurlClient curl({});
+    const auto client = [&] { return clientWeek(hub); };
+    const auto anchor = [&] {
+        std::vector<std::vector<PlainWeekEvent>> days;
+        for (const auto& request : requests) {
+            std::string body;
+            const long status = curl.request(base + request.target, request.method, request.headers, nullptr, 0, body);
+            if (status < 200 || status > 299) return false;
+            if (request.target.rfind("/SCHEDULE/", 0) != 0) {
+                PlainAnswers folders;
+                if (!readAnswer(body, nullptr, ns, folders)) return false;
+                continue;
+            }
+            days.emplace_back();
+            if (!readWeekAnswer(body, ns, days.back())) return false;
+        }
+        if (days.size() != 2 * kWeekDays) return false;
+        // The client reads the shown week first; the plain spreading wants the week before first.
+        std::rotate(days.begin(), days.begin() + kWeekDays, days.end());
+        const PlainWeek week = plainSpread(days, keys);
+        return week.all[0].size() > static_cast<size_t>(weekEventsADay()) && week.own[0].size() == week.all[0].size();
+    };
+    qvbench::RoundFigures figures;
+    done = done && timeBoth(state, client, anchor, figures);
+    reportOrSkip(state, done, "a week or the week before did not load whole",
+                 "a week with its carry-over (16 requests, spreading, own events)",
+                 "curl with libxml2's tree and XPath and the same spreading", figures, 1.3);
+}
+BENCHMARK(BM_CalendarWeekWithCarryOverAgainstCurlAndLibxml2)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(qvbench::workSize(2 * qvbench::kRounds, 2))
     ->UseRealTime();

@@ -227,6 +227,12 @@ void EventListViewController::scrollToSelectedDay() {
     }
 }
 
+size_t EventListViewController::runningPasses() const {
+    const auto running = std::count_if(retiredPasses_.begin(), retiredPasses_.end(),
+                                       [](const std::unique_ptr<pf::Thread>& retired) { return retired->isRunning(); });
+    return static_cast<size_t>(running) + (pass_ && pass_->isRunning() ? 1 : 0);
+}
+
 void EventListViewController::reapFinishedPasses() {
     std::erase_if(retiredPasses_, [](const std::unique_ptr<pf::Thread>& retired) { return !retired->isRunning(); });
 }

@@ -120,6 +120,8 @@ public:
     const std::shared_ptr<pf::Label>& titleLabel() const { return titleLabel_; }
     // Whether a carry-over pass of the current load has yet to swap its lists in.
     bool passPending() const { return passPending_; }
+    // Carry-over passes whose thread has not ended yet, the current one's and older ones'.
+    size_t runningPasses() const;
 
 private:
     struct PassResult;

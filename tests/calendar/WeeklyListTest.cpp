@@ -163,6 +163,42 @@ TEST_F(WeeklyListTest, TheArrowsStayOffUntilThePassHasSwappedItsListsIn) {
     EXPECT_EQ(rows(0), std::vector<std::string>{"word_all_day|Fair"});
 }
 
+TEST_F(WeeklyListTest, ALoadDuringAPassWinsAndTheOlderPassDropsItsResult) {
+    store("Fair", {2025, 12, 27, 9}, {2025, 12, 30, 17});
+    holdDay("2025/12/22", std::chrono::minutes(5));
+    openWeek(day(2026, 1, 1), 4);
+    ASSERT_TRUE(driver.runUntil([this] { return server->faults().waiting(); }, 60));
+    // A load started another way (as after a save in the editor) while the first pass waits.
+    week->refreshList(week->selectedDate());
+    ASSERT_TRUE(passEnded());
+    EXPECT_EQ(rows(0), std::vector<std::string>{"word_all_day|Fair"});
+    EXPECT_EQ(week->runningPasses(), 1u) << "the first pass still waits";
+
+    // Gone from the server, the event would be missing from what the first pass reads now.
+    const auto fair = week->tableViewDataSource()[0][0];
+    ASSERT_EQ(StorageServiceLogic::deleteFile("/SCHEDULE/2025/12/27/AM/" + fileInformation::textOf(fair->keyid)), 1);
+    server->faults().interrupt();
+    ASSERT_TRUE(driver.runUntil([this] { return week->runningPasses() == 0; }, 60));
+    server->faults().resume();
+    driver.settle();  // its main-queue task, posted before its thread ended, has run
+    EXPECT_EQ(rows(0), std::vector<std::string>{"word_all_day|Fair"}) << "the older pass's lists were dropped";
+    EXPECT_TRUE(week->rightButton()->isEnabled());
+}
+
+TEST_F(WeeklyListTest, TheScreenReleasedMidPassStopsAndJoinsIt) {
+    // Held briefly: the release waits for that read, then the pass ends without the screen.
+    holdDay("2025/12/22", std::chrono::milliseconds(300));
+    openWeek(day(2026, 1, 1), 4);
+    ASSERT_TRUE(driver.runUntil([this] { return server->faults().waiting(); }, 60));
+    const std::weak_ptr<EventListViewController> gone = week;
+    navigation->popViewControllerAnimated(false);
+    driver.settle();
+    week.reset();
+    EXPECT_TRUE(gone.expired());
+    driver.settle();  // the pass's task finds no screen
+    EXPECT_EQ(navigation->topViewController(), navigation->viewControllers().front());
+}
+
 TEST_F(WeeklyListTest, StepsForwardKeepTheWeekBeforeAndStepsBackReadItAgain) {
     store("Fair", {2026, 1, 3, 9}, {2026, 1, 6, 17});
     openWeek(day(2026, 1, 4), 7);  // a Sunday: the week starts six days earlier

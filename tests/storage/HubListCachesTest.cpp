@@ -7,9 +7,11 @@
 
 #include "CloudServiceSDK/CloudService/ResultCode.h"
 #include "platform/foundation/Calendar.h"
+#include "platform/foundation/Format.h"
 #include "platform/foundation/TimeZone.h"
 #include "platform/time/VirtualClock.h"
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -182,6 +184,33 @@ TEST(HubListOrderTest, EventsGroupsContactsAndCallsSortInTheirOrders) {
     std::stable_sort(events.begin(), events.end(), [](const auto& a, const auto& b) { return HubListOrder::compareEvents(*a, *b); });
     EXPECT_EQ(texts(events, &CalendarEventInfo::eventDetail),
               (std::vector<std::string>{"all day, newer", "all day, older", "midnight", "nine to ten", "nine to eleven"}));
+
+    // Timed events keep the order of their padded texts "HHmm", then "yyyyMMddHHmm" of the end,
+    // also where a number is too wide for its field or negative.
+    const auto text = [](const CalendarEventInfo& e) {
+        return pf::format("%02ld%02ld", e.beginHour, e.beginMin) + "|" +
+               pf::format("%04ld%02ld%02ld%02ld%02ld", e.endyear, e.endmonth, e.endday, e.endHour, e.endMin);
+    };
+    std::vector<std::shared_ptr<CalendarEventInfo>> timed;
+    for (const auto& [hour, minute, endYear, endMinute] : std::vector<std::array<int64_t, 4>>{
+             {5, 20, 2026, 0}, {5, 100, 2026, 0}, {9, 0, 2026, 0}, {9, 0, 12026, 0}, {9, 0, 2026, 5},
+             {-1, 0, 2026, 0}, {100, 0, 2026, 0}, {9, 0, 2026, -3}, {23, 59, 999, 0}}) {
+        auto e = event(false, hour, hour + 1, "");
+        e->beginMin = minute;
+        e->endyear = endYear;
+        e->endMin = endMinute;
+        timed.push_back(e);
+    }
+    for (const auto& a : timed) {
+        for (const auto& b : timed) {
+            const std::string textA = text(*a);
+            const std::string textB = text(*b);
+            const bool beginsDiffer = textA.substr(0, textA.find('|')) != textB.substr(0, textB.find('|'));
+            const bool byText = beginsDiffer ? textA.substr(0, textA.find('|')) < textB.substr(0, textB.find('|'))
+                                             : textA.substr(textA.find('|')) < textB.substr(textB.find('|'));
+            EXPECT_EQ(HubListOrder::compareEvents(*a, *b), byText) << textA << " vs " << textB;
+        }
+    }
 
     std::vector<std::shared_ptr<PhoneOutItem>> calls;
     for (const char* time : {"Mon, 14 Dec 2026 08:00:00 GMT", "garbage", "Mon, 14 Dec 2026 10:00:00 GMT",
