@@ -172,7 +172,9 @@ TEST_F(WeeklyListTest, ALoadDuringAPassWinsAndTheOlderPassDropsItsResult) {
     week->refreshList(week->selectedDate());
     ASSERT_TRUE(passEnded());
     EXPECT_EQ(rows(0), std::vector<std::string>{"word_all_day|Fair"});
-    EXPECT_EQ(week->runningPasses(), 1u) << "the first pass still waits";
+    // The second pass's thread ends soon after its task; the first still waits.
+    ASSERT_TRUE(driver.runUntil([this] { return week->runningPasses() == 1; }, 60));
+    EXPECT_TRUE(server->faults().waiting());
 
     // Gone from the server, the event would be missing from what the first pass reads now.
     const auto fair = week->tableViewDataSource()[0][0];
