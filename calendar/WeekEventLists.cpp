@@ -4,8 +4,10 @@
 #include "storage/CompanionInfo.h"
 
 #include "platform/foundation/Calendar.h"
+#include "platform/foundation/TimeZone.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace qv {
 
@@ -64,8 +66,25 @@ std::optional<int64_t> WeekEventLists::dayKey(int64_t year, int64_t month, int64
 }
 
 int64_t WeekEventLists::dayKey(pf::Date date) {
-    const pf::DateComponents parts = pf::Calendar().components(date);
-    return int64_t{parts.year} * 10000 + parts.month * 100 + parts.day;
+    // The Gregorian calendar's reckoning from the zone's offset, without a calendar object of
+    // its own (a list asks for many days); before the Gregorian reform the calendar decides.
+    constexpr double kGregorianStart = -12219292800;  // 1582-10-15 00:00 UTC
+    if (date.secondsSince1970 < kGregorianStart) {
+        const pf::DateComponents parts = pf::Calendar().components(date);
+        return int64_t{parts.year} * 10000 + parts.month * 100 + parts.day;
+    }
+    const double local = date.secondsSince1970 + pf::TimeZone::secondsFromGMT({}, date.secondsSince1970);
+    // Days since 1970-01-01 to year, month and day (proleptic Gregorian, era of 400 years).
+    const int64_t days = static_cast<int64_t>(std::floor(local / 86400.0)) + 719468;
+    const int64_t era = (days >= 0 ? days : days - 146096) / 146097;
+    const int64_t dayOfEra = days - era * 146097;
+    const int64_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const int64_t shifted = (5 * dayOfYear + 2) / 153;
+    const int64_t day = dayOfYear - (153 * shifted + 2) / 5 + 1;
+    const int64_t month = shifted < 10 ? shifted + 3 : shifted - 9;
+    const int64_t year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
+    return year * 10000 + month * 100 + day;
 }
 
 std::optional<pf::Date> WeekEventLists::dateWithYear(int64_t year, int64_t month, int64_t day) {

@@ -5,6 +5,7 @@
 #include "common/commonAppDelegate.h"
 #include "config/AppConfig.h"
 #include "config/CalendarDataManager.h"
+#include "config/CalendarMonthModel.h"
 #include "config/ConfigInfo.h"
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/DateFormatter.h"
@@ -43,6 +44,19 @@ bool calendarDisabled() {
 bool callLogDisabled() {
     const auto record = commonAppDelegate::configDefine();
     return record && record->disableCallLog.load();
+}
+
+// Rolls a day past its month's end over into the months after (the day only grows).
+void normalizeDay(pf::DateComponents& parts) {
+    for (;;) {
+        const int length = static_cast<int>(CalendarMonthModel::daysInMonth(parts.year, parts.month));
+        if (length <= 0 || parts.day <= length) return;
+        parts.day -= length;
+        if (++parts.month > 12) {
+            parts.month = 1;
+            ++parts.year;
+        }
+    }
 }
 
 // "/yyyy/MM/dd" of the hub's current day.
@@ -194,9 +208,13 @@ int64_t HubListCaches::readWeekEventList(pf::Date start, std::vector<pf::Date>& 
     if (shared != ResultCode::kSuccess) return shared;
     int64_t answer = ResultCode::kSuccess;
     const pf::Calendar calendar;
+    const pf::DateComponents first = calendar.components(start);
     for (int i = 0; i < kWeekDays; ++i) {
-        const pf::Date day = calendar.addingDays(start, i);
-        const pf::DateComponents parts = calendar.components(day);
+        // Calendar days from the first: the same time of day, whatever the day's length.
+        pf::DateComponents parts = first;
+        parts.day += i;
+        const pf::Date day = calendar.date(parts).value_or(start);
+        normalizeDay(parts);
         EventList events;
         const int64_t result = readDay(pf::format("/%ld/%02ld/%02ld", parts.year, parts.month, parts.day), events);
         if (answer == ResultCode::kSuccess) answer = result;

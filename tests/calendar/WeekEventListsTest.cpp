@@ -4,6 +4,7 @@
 #include "storage/CalendarEventInfo.h"
 #include "storage/CompanionInfo.h"
 
+#include "platform/foundation/Calendar.h"
 #include "platform/foundation/TimeZone.h"
 
 #include <gtest/gtest.h>
@@ -143,6 +144,23 @@ TEST_F(WeekEventListsTest, DaysAreCalendarDaysNotWeekBasedYears) {
         EXPECT_FALSE(WeekEventLists::dateWithYear(bad[0], bad[1], bad[2])) << bad[0] << "/" << bad[1] << "/" << bad[2];
     }
     EXPECT_TRUE(WeekEventLists::dateWithYear(2028, 2, 29));
+}
+
+TEST_F(WeekEventListsTest, ADateGivesTheCalendarsDayInTheDeviceZone) {
+    // Across the daylight-saving changes of Berlin, the turns of years and leap days, and far
+    // from now, every 7 hours: the day the calendar itself gives.
+    for (const char* zone : {"Europe/Berlin", "Asia/Tokyo", "America/St_Johns", "Pacific/Kiritimati"}) {
+        ASSERT_TRUE(pf::TimeZone::setDefault(zone));
+        const pf::Calendar calendar;
+        for (const double from : {1'703'980'800.0, 1'729'900'000.0, 951'696'000.0, 4'107'456'000.0, -11'676'096'000.0}) {
+            for (int step = 0; step < 200; ++step) {
+                const pf::Date date(from + step * 7 * 3600.0);
+                const auto parts = calendar.components(date);
+                ASSERT_EQ(WeekEventLists::dayKey(date), int64_t{parts.year} * 10000 + parts.month * 100 + parts.day)
+                    << zone << " " << date.secondsSince1970;
+            }
+        }
+    }
 }
 
 }  // namespace
