@@ -393,12 +393,17 @@ TEST_F(WeeklyListTest, TheDateFolderJumpsListTheSelectedDaysFolder) {
         navigation->popToViewController(screen, false);
         driver.settle();
     }
-    // Guarded entries open nothing while the calendar is off.
-    ASSERT_TRUE(driver.tapBarButton("word_menu"));
-    ASSERT_TRUE(driver.tapAlertAction("button_create_new_one"));
-    driver.settle();
-    EXPECT_EQ(alertText(), " / message_capability_not_provided");
-    EXPECT_EQ(navigation->topViewController(), screen);
+    // The guarded entries open nothing while the calendar is off, with the alert or without.
+    for (const bool alerts : {true, false}) {
+        config->showAlertIfFunctionDisabled = alerts;
+        for (const char* entry : {"button_create_new_one", "button_event_list", "button_loglist"}) {
+            ASSERT_TRUE(driver.tapBarButton("word_menu"));
+            ASSERT_TRUE(driver.tapAlertAction(entry)) << entry;
+            driver.settle();
+            EXPECT_EQ(alertText(), alerts ? " / message_capability_not_provided" : "(none)") << entry;
+            EXPECT_EQ(navigation->topViewController(), screen) << entry;
+        }
+    }
 
     // A kind no room installed: nothing happens.
     ScreenRegistry::installDateFolder(DateFolderKind::memoFolder, nullptr);
