@@ -201,6 +201,18 @@ TEST_F(WeeklyListTest, TheScreenReleasedMidPassStopsAndJoinsIt) {
     EXPECT_EQ(navigation->topViewController(), navigation->viewControllers().front());
 }
 
+TEST_F(WeeklyListTest, WithTheCalendarOffTheWeekIsEmptyAndQuiet) {
+    store("Call", {2026, 1, 1, 13}, {2026, 1, 1, 14});
+    record->disableCalendar = 1;
+    server->recorder().clear();
+    openWeek(day(2026, 1, 1), 4);
+    ASSERT_TRUE(passEnded());
+    EXPECT_EQ(alertText(), "(none)");
+    EXPECT_EQ(week->numberOfSectionsInTableView(*week->tableView()), 0);
+    EXPECT_TRUE(targets().empty());
+    EXPECT_TRUE(week->rightButton()->isEnabled());
+}
+
 TEST_F(WeeklyListTest, StepsForwardKeepTheWeekBeforeAndStepsBackReadItAgain) {
     store("Fair", {2026, 1, 3, 9}, {2026, 1, 6, 17});
     openWeek(day(2026, 1, 4), 7);  // a Sunday: the week starts six days earlier
