@@ -102,6 +102,7 @@ double CalendarLogViewController::heightForRowAtIndexPath(pf::TableView& /*table
 void CalendarLogViewController::didSelectRowAtIndexPath(pf::TableView& /*table*/, pf::IndexPath indexPath) {
     const auto record = recordAt(indexPath);
     if (!record) return;
+    currentItem_ = record;
     switch (record->logType) {
         case CalendarLogInfo::kLogTypeFile: openFile(*record); break;
         case CalendarLogInfo::kLogTypeIncomingCall:

@@ -14,6 +14,7 @@
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
@@ -98,6 +99,10 @@ void CommonPageViewController::viewWillAppear(bool animated) {
 void CommonPageViewController::viewWillDisappear(bool animated) {
     QVViewController::viewWillDisappear(animated);
     showToolbar(false);
+}
+
+unsigned CommonPageViewController::supportedInterfaceOrientations() const {
+    return pf::InterfaceOrientationMaskPortrait;
 }
 
 void CommonPageViewController::showToolbar(bool shown) {

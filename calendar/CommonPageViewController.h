@@ -54,6 +54,8 @@ public:
     void loadView() override;
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
+    // Portrait only, as the container.
+    unsigned supportedInterfaceOrientations() const override;
 
     // Hides the swipe view; each page extends it to leave the container.
     virtual void goBack();

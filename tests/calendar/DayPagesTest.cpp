@@ -534,6 +534,8 @@ TEST_F(DayPagesTest, ACallBackRecordsTheUrlAndShowsTheReloadedLog) {
     driver.settle();
     ASSERT_FALSE(pf::Application::shared().openedURLs().empty());
     EXPECT_EQ(pf::Application::shared().openedURLs().back(), "tel://0322223333");
+    ASSERT_TRUE(log()->currentItem());
+    EXPECT_EQ(log()->currentItem()->logType, CalendarLogInfo::kLogTypeOutgoingCall);
     const auto sent = targets();
     const auto callout = std::find(sent.begin(), sent.end(), "POST /CALLOUT");
     ASSERT_NE(callout, sent.end());
