@@ -7,11 +7,14 @@
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
 
+#include <algorithm>
 #include <array>
 #include <bitset>
 #include <cstdint>
 #include <climits>
+#include <cstddef>
 #include <cstring>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 
@@ -20,46 +23,46 @@ namespace qv {
 namespace {
 
 using Record = fileInformation;
-using Setter = void (*)(Record&, std::string);
+using Setter = void (*)(Record&, std::string&&);
 
 // The "Contents" children a record reads, each with how it fills its field. "isConfidential"
 // is handled apart: its mere presence counts.
 constexpr std::string_view kConfidential = "isConfidential";
 const std::vector<std::pair<std::string_view, Setter>>& contentsFields() {
     static const std::vector<std::pair<std::string_view, Setter>> fields = {
-        {"Name", [](Record& r, std::string t) { r.displayName = std::move(t); }},
-        {"resourcename", [](Record& r, std::string t) { r.uk = std::move(t); }},
-        {"folderid", [](Record& r, std::string t) { r.folderid = std::move(t); }},
-        {"fatherid", [](Record& r, std::string t) { r.fatherid = std::move(t); }},
-        {"author", [](Record& r, std::string t) { r.author = std::move(t); }},
-        {"deviceid", [](Record& r, std::string t) { r.deviceid = std::move(t); }},
-        {"Type", [](Record& r, std::string t) { r.fileType = ProtocolText::fileTypeValue(t); }},
-        {"Size", [](Record& r, std::string t) { r.fileSize = static_cast<uint64_t>(pf::integerValue(t)); }},
-        {"LastModified", [](Record& r, std::string t) { r.lastModifiedTime = std::move(t); }},
-        {"isEmpty", [](Record& r, std::string t) { r.isEmpty = pf::boolValue(t); }},
-        {"isowner", [](Record& r, std::string t) { r.canEdit = ProtocolText::int32Value(t); }},
-        {"editpermission", [](Record& r, std::string t) { r.editpermission = ProtocolText::int32Value(t); }},
-        {"timestamp", [](Record& r, std::string t) { r.timestamp = std::move(t); }},
-        {"fullpath", [](Record& r, std::string t) { r.fullPath = std::move(t); }},
-        {"ownername", [](Record& r, std::string t) { r.ownername = std::move(t); }},
-        {"creationdate", [](Record& r, std::string t) { r.creationdate = std::move(t); }},
-        {"owner", [](Record& r, std::string t) { r.owner = std::move(t); }},
-        {"authorname", [](Record& r, std::string t) { r.authorname = std::move(t); }},
-        {"offlineflg", [](Record& r, std::string t) { r.offlineflg = ProtocolText::int32Value(t); }},
-        {"expiretime", [](Record& r, std::string t) { r.expiretime = ProtocolText::int32Value(t); }},
-        {"isReadOnly", [](Record& r, std::string t) { r.isReadOnly = pf::boolValue(t); }},
-        {"lockUserId", [](Record& r, std::string t) { r.lockUserId = std::move(t); }},
-        {"lockUserName", [](Record& r, std::string t) { r.lockUserName = std::move(t); }},
-        {"lockStartTime", [](Record& r, std::string t) { r.lockStartTime = std::move(t); }},
-        {"actionType", [](Record& r, std::string t) { r.actionType = std::move(t); }},
-        {"actionFileType", [](Record& r, std::string t) { r.actionFileType = std::move(t); }},
-        {"actionProgress", [](Record& r, std::string t) { r.actionProgress = std::move(t); }},
-        {"actionSrc", [](Record& r, std::string t) { r.actionSrc = std::move(t); }},
-        {"actionDest", [](Record& r, std::string t) { r.actionDest = std::move(t); }},
-        {"OriginalPath", [](Record& r, std::string t) { r.originalPath = std::move(t); }},
-        {"PreAuthorname", [](Record& r, std::string t) { r.preAuthorname = std::move(t); }},
-        {"PreAuthor", [](Record& r, std::string t) { r.preAuthor = std::move(t); }},
-        {"PreModified", [](Record& r, std::string t) { r.preModified = std::move(t); }},
+        {"Name", [](Record& r, std::string&& t) { r.displayName = std::move(t); }},
+        {"resourcename", [](Record& r, std::string&& t) { r.uk = std::move(t); }},
+        {"folderid", [](Record& r, std::string&& t) { r.folderid = std::move(t); }},
+        {"fatherid", [](Record& r, std::string&& t) { r.fatherid = std::move(t); }},
+        {"author", [](Record& r, std::string&& t) { r.author = std::move(t); }},
+        {"deviceid", [](Record& r, std::string&& t) { r.deviceid = std::move(t); }},
+        {"Type", [](Record& r, std::string&& t) { r.fileType = ProtocolText::fileTypeValue(t); }},
+        {"Size", [](Record& r, std::string&& t) { r.fileSize = static_cast<uint64_t>(pf::integerValue(t)); }},
+        {"LastModified", [](Record& r, std::string&& t) { r.lastModifiedTime = std::move(t); }},
+        {"isEmpty", [](Record& r, std::string&& t) { r.isEmpty = pf::boolValue(t); }},
+        {"isowner", [](Record& r, std::string&& t) { r.canEdit = ProtocolText::int32Value(t); }},
+        {"editpermission", [](Record& r, std::string&& t) { r.editpermission = ProtocolText::int32Value(t); }},
+        {"timestamp", [](Record& r, std::string&& t) { r.timestamp = std::move(t); }},
+        {"fullpath", [](Record& r, std::string&& t) { r.fullPath = std::move(t); }},
+        {"ownername", [](Record& r, std::string&& t) { r.ownername = std::move(t); }},
+        {"creationdate", [](Record& r, std::string&& t) { r.creationdate = std::move(t); }},
+        {"owner", [](Record& r, std::string&& t) { r.owner = std::move(t); }},
+        {"authorname", [](Record& r, std::string&& t) { r.authorname = std::move(t); }},
+        {"offlineflg", [](Record& r, std::string&& t) { r.offlineflg = ProtocolText::int32Value(t); }},
+        {"expiretime", [](Record& r, std::string&& t) { r.expiretime = ProtocolText::int32Value(t); }},
+        {"isReadOnly", [](Record& r, std::string&& t) { r.isReadOnly = pf::boolValue(t); }},
+        {"lockUserId", [](Record& r, std::string&& t) { r.lockUserId = std::move(t); }},
+        {"lockUserName", [](Record& r, std::string&& t) { r.lockUserName = std::move(t); }},
+        {"lockStartTime", [](Record& r, std::string&& t) { r.lockStartTime = std::move(t); }},
+        {"actionType", [](Record& r, std::string&& t) { r.actionType = std::move(t); }},
+        {"actionFileType", [](Record& r, std::string&& t) { r.actionFileType = std::move(t); }},
+        {"actionProgress", [](Record& r, std::string&& t) { r.actionProgress = std::move(t); }},
+        {"actionSrc", [](Record& r, std::string&& t) { r.actionSrc = std::move(t); }},
+        {"actionDest", [](Record& r, std::string&& t) { r.actionDest = std::move(t); }},
+        {"OriginalPath", [](Record& r, std::string&& t) { r.originalPath = std::move(t); }},
+        {"PreAuthorname", [](Record& r, std::string&& t) { r.preAuthorname = std::move(t); }},
+        {"PreAuthor", [](Record& r, std::string&& t) { r.preAuthor = std::move(t); }},
+        {"PreModified", [](Record& r, std::string&& t) { r.preModified = std::move(t); }},
         {kConfidential, nullptr},
     };
     return fields;
@@ -92,13 +95,14 @@ int meaningOfName(std::string_view name) {
     return name == "Contents" ? kContentsName : kOtherName;
 }
 
-// The parser's events, folded into entries. Open "Contents" elements form a stack (one may
-// stand inside another); each keeps its place in document order from its start tag.
+// The parser's events, folded into records appended to the caller's list. Open "Contents"
+// elements form a stack (one may stand inside another); each keeps its place in document order
+// from its start tag.
 class Collector {
 public:
-    explicit Collector(const std::string& serverNamespace) : namespace_(serverNamespace) {}
-
-    std::vector<ContentsXmlReader::Entry> entries;
+    Collector(const std::string& serverNamespace, FileInfoList& records,
+              std::vector<ContentsXmlReader::Confidential>& confidential)
+        : namespace_(serverNamespace), records_(records), first_(records.size()), confidential_(confidential) {}
 
     void start(const xmlChar* name, const xmlChar* uri) {
         ++depth_;
@@ -113,14 +117,14 @@ public:
             return;
         }
         if (meaning == kContentsName && textOf(uri) == namespace_) {
-            open_.push_back({entries.size(), depth_, {}});
-            entries.push_back({records_.make(), std::nullopt});
+            open_.push_back({records_.size(), depth_, {}});
+            records_.push_back(pool_.make());
         }
     }
 
     void end() {
         if (field_ && depth_ == fieldDepth_) {
-            fill(entries[open_.back().index], *field_);
+            fill(open_.back().index, *field_);
             field_.reset();
         } else if (!field_ && !open_.empty() && depth_ == open_.back().depth) {
             open_.pop_back();
@@ -132,6 +136,10 @@ public:
         if (field_) text_.append(data, length);
     }
 
+    // The parser of the document itself, set once it is made.
+    void setDocumentParser(const void* parser) { documentParser_ = parser; }
+    bool isDocument(const void* parser) const { return parser == documentParser_; }
+
 private:
     struct Open {
         size_t index;
@@ -140,34 +148,47 @@ private:
     };
 
     // The parser hands every element name out of its dictionary, one pointer for each
-    // distinct name for the whole parse: a name's meaning is kept in a small table by that
-    // pointer, and looked up by its text only when its slot holds another name.
+    // distinct name for the whole parse: a name's meaning is kept in a small open table by
+    // that pointer, and looked up by its text once per name (or each time, for the names that
+    // find the table crowded).
     struct Slot {
         const xmlChar* name = nullptr;
         int meaning = kOtherName;
     };
-    static constexpr size_t kSlotBits = 6;
+    static constexpr size_t kSlotBits = 7;
+    static constexpr size_t kSlotMask = (size_t{1} << kSlotBits) - 1;
+    static constexpr size_t kMostProbes = 8;
 
     int meaningOf(const xmlChar* name) {
         const auto key = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(name)) * 0x9E3779B97F4A7C15ULL;
-        Slot& slot = slots_[static_cast<size_t>(key >> (64 - kSlotBits))];
-        if (slot.name != name) slot = {name, meaningOfName(textOf(name))};
-        return slot.meaning;
+        size_t at = static_cast<size_t>(key >> (64 - kSlotBits));
+        for (size_t probe = 0; probe < kMostProbes; ++probe, at = (at + 1) & kSlotMask) {
+            Slot& slot = slots_[at];
+            if (slot.name == name) return slot.meaning;
+            if (slot.name == nullptr) {
+                slot = {name, meaningOfName(textOf(name))};
+                return slot.meaning;
+            }
+        }
+        return meaningOfName(textOf(name));
     }
 
-    void fill(ContentsXmlReader::Entry& entry, size_t field) {
+    void fill(size_t index, size_t field) {
         const Setter setter = contentsFields()[field].second;
         if (setter) {
-            setter(*entry.record, std::move(text_));
+            setter(*records_[index], std::move(text_));
         } else {
-            entry.confidential = std::move(text_);
+            confidential_.push_back({index - first_, std::move(text_)});
         }
-        text_ = std::string();
     }
 
     const std::string& namespace_;
-    RecordPool<Record> records_;  // a listing's records share blocks of the heap
-    std::array<Slot, size_t{1} << kSlotBits> slots_{};
+    const void* documentParser_ = nullptr;
+    FileInfoList& records_;
+    size_t first_;
+    std::vector<ContentsXmlReader::Confidential>& confidential_;
+    RecordPool<Record> pool_;  // a listing's records share blocks of the heap
+    std::array<Slot, kSlotMask + 1> slots_{};
     std::vector<Open> open_;
     int depth_ = 0;
     std::optional<size_t> field_;
@@ -175,28 +196,35 @@ private:
     std::string text_;
 };
 
-Collector& collectorOf(void* context) {
-    return *static_cast<Collector*>(static_cast<xmlParserCtxtPtr>(context)->_private);
+// The collector of the document's own events. The parser checks an internal entity's text at
+// its first reference by parsing it with a context of its own, which hands the same events
+// here: those are not the document's (a reference is left out of the text, at every use
+// alike), so only the document's context reaches the collector.
+Collector* collectorOf(void* context) {
+    auto* parser = static_cast<xmlParserCtxtPtr>(context);
+    auto* collector = static_cast<Collector*>(parser->_private);
+    return collector && collector->isDocument(parser) ? collector : nullptr;
 }
 
 void onStart(void* context, const xmlChar* name, const xmlChar* /*prefix*/, const xmlChar* uri, int /*namespaces*/,
              const xmlChar** /*namespaceList*/, int /*attributes*/, int /*defaulted*/, const xmlChar** /*attributeList*/) {
-    collectorOf(context).start(name, uri);
+    if (Collector* collector = collectorOf(context)) collector->start(name, uri);
 }
 
 void onEnd(void* context, const xmlChar* /*name*/, const xmlChar* /*prefix*/, const xmlChar* /*uri*/) {
-    collectorOf(context).end();
+    if (Collector* collector = collectorOf(context)) collector->end();
 }
 
 void onText(void* context, const xmlChar* text, int length) {
-    if (length > 0) collectorOf(context).text(reinterpret_cast<const char*>(text), static_cast<size_t>(length));
+    Collector* collector = collectorOf(context);
+    if (collector && length > 0) collector->text(reinterpret_cast<const char*>(text), static_cast<size_t>(length));
 }
 
 }  // namespace
 
-std::optional<std::vector<ContentsXmlReader::Entry>> ContentsXmlReader::read(std::string_view answer,
-                                                                            const std::string& serverNamespace) {
-    if (answer.empty() || answer.size() > static_cast<size_t>(INT_MAX)) return std::nullopt;
+bool ContentsXmlReader::read(std::string_view answer, const std::string& serverNamespace, FileInfoList& records,
+                             std::vector<Confidential>& confidential) {
+    if (answer.empty() || answer.size() > static_cast<size_t>(INT_MAX)) return false;
     xmlSAXHandler handler;
     std::memset(&handler, 0, sizeof handler);
     handler.initialized = XML_SAX2_MAGIC;
@@ -208,10 +236,13 @@ std::optional<std::vector<ContentsXmlReader::Entry>> ContentsXmlReader::read(std
 
     // Parsed where it lies: a parser of the whole text in memory, the events to the collector.
     xmlParserCtxtPtr context = xmlCreateMemoryParserCtxt(answer.data(), static_cast<int>(answer.size()));
-    if (!context) return std::nullopt;
+    if (!context) return false;
+    const size_t recordsBefore = records.size();
+    const size_t confidentialBefore = confidential.size();
     xmlSAXHandlerPtr ownHandler = context->sax;
     context->sax = &handler;
-    Collector collector(serverNamespace);
+    Collector collector(serverNamespace, records, confidential);
+    collector.setDocumentParser(context);
     context->_private = &collector;
     context->userData = context;  // the callbacks reach the collector through the context
     xmlCtxtUseOptions(context, kParseOptions);
@@ -219,8 +250,15 @@ std::optional<std::vector<ContentsXmlReader::Entry>> ContentsXmlReader::read(std
     const bool wellFormed = failed == 0 && context->wellFormed != 0;
     context->sax = ownHandler;
     xmlFreeParserCtxt(context);
-    if (!wellFormed) return std::nullopt;
-    return std::move(collector.entries);
+    if (!wellFormed) {
+        records.resize(recordsBefore);
+        confidential.resize(confidentialBefore);
+        return false;
+    }
+    // An entry inside another ends first: the notes follow the entries' order.
+    std::stable_sort(confidential.begin() + static_cast<std::ptrdiff_t>(confidentialBefore), confidential.end(),
+                     [](const Confidential& a, const Confidential& b) { return a.entry < b.entry; });
+    return true;
 }
 
 }  // namespace qv

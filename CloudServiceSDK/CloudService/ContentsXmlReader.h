@@ -8,10 +8,10 @@
 // its text (all text inside it, joined). Entity declarations of an internal DTD are not
 // kept: a reference to one is left out of the text, as nothing is ever expanded.
 
+#include "CloudServiceSDK/CloudService/CommandParameter.h"
 #include "CloudServiceSDK/CloudService/fileInformation.h"
 
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,14 +22,17 @@ class ContentsXmlReader {
 public:
     ContentsXmlReader() = delete;
 
-    struct Entry {
-        std::shared_ptr<fileInformation> record;
-        std::optional<std::string> confidential;  // the text of "isConfidential" when present
+    // The text of an entry's "isConfidential" child, by the entry's place among those read.
+    struct Confidential {
+        size_t entry;
+        std::string text;
     };
 
-    // The entries in document order; nullopt when the answer is not well-formed XML.
-    [[nodiscard]] static std::optional<std::vector<Entry>> read(std::string_view answer,
-                                                                const std::string& serverNamespace);
+    // Appends one record per entry to `records`, in document order, and notes the entries that
+    // name their confidentiality in `confidential`. False, with both as they were, when the
+    // answer is not well-formed XML.
+    [[nodiscard]] static bool read(std::string_view answer, const std::string& serverNamespace, FileInfoList& records,
+                                   std::vector<Confidential>& confidential);
 };
 
 }  // namespace qv

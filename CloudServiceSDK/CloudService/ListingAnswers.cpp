@@ -49,15 +49,15 @@ void forEachElement(const xmlNode* node, std::string_view name, const std::strin
     }
 }
 
-void noteShareFolders(const ContentsXmlReader::Entry& read, const std::string& listedPath, bool listedInSharedFolder) {
-    auto& record = *read.record;
+void noteShareFolders(fileInformation& record, const std::string* confidential, const std::string& listedPath,
+                      bool listedInSharedFolder) {
     if (record.fileType == 0) return;
     const std::string& fullPath = fileInformation::textOf(record.fullPath);
     const std::string& folderId = fileInformation::textOf(record.folderid);
     if (listedInSharedFolder) {
         record.uk = Path::pathFromUrlPath(listedPath) + "/" + fileInformation::textOf(record.displayName);
     }
-    if (read.confidential && pf::integerValue(*read.confidential) == 1) ShareFolderMaps::setID(folderId, fullPath);
+    if (confidential && pf::integerValue(*confidential) == 1) ShareFolderMaps::setID(folderId, fullPath);
     if (folderId.ends_with("_confidential_distribution")) ShareFolderMaps::setID(folderId, fullPath);
     if (folderId.empty()) {
         ShareFolderMaps::setUserID({{"owner", fileInformation::textOf(record.owner)},
@@ -155,17 +155,25 @@ int64_t ListingAnswers::readListing(std::string_view answer, const std::string& 
         if (!document) return notXml(error);
         return readAccessList(document->rootElement(), serverNamespace, records);
     }
-    auto entries = ContentsXmlReader::read(answer, serverNamespace);
-    if (!entries) return notXml(error);
+    const size_t first = records.size();
+    std::vector<ContentsXmlReader::Confidential> confidential;
+    if (!ContentsXmlReader::read(answer, serverNamespace, records, confidential)) return notXml(error);
     const bool listedInSharedFolder =
         ShareFolderMaps::idWithACLPath(listedPath) || ShareFolderMaps::userIDWithVirtualPath(listedPath);
-    records.reserve(records.size() + entries->size());
-    for (auto& read : *entries) {
-        if (isOfflineGet && read.record->fileType != 0 && read.record->displayName == ".CHAT.") continue;
-        if (read.confidential) read.record->addOptionValue(std::string("1"), "isConfidential");
-        noteShareFolders(read, listedPath, listedInSharedFolder);
-        records.push_back(std::move(read.record));
+    // The records were appended where they stand: those left out close up behind the kept.
+    auto noted = confidential.begin();
+    size_t kept = first;
+    for (size_t entry = first; entry < records.size(); ++entry) {
+        const std::string* confidentialText = nullptr;
+        if (noted != confidential.end() && noted->entry == entry - first) confidentialText = &(noted++)->text;
+        auto& record = *records[entry];
+        if (isOfflineGet && record.fileType != 0 && record.displayName == ".CHAT.") continue;
+        if (confidentialText) record.addOptionValue(std::string("1"), "isConfidential");
+        noteShareFolders(record, confidentialText, listedPath, listedInSharedFolder);
+        if (kept != entry) records[kept] = std::move(records[entry]);
+        ++kept;
     }
+    records.resize(kept);
     return ResultCode::kSuccess;
 }
 
