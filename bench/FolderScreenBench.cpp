@@ -1,13 +1,17 @@
 // The folder screen's goal, beside its anchor in the same run: a folder of 10,000 entries listed
 // onto the screen (the facade's listing from the emulator, the rows appended, sorted by code 0
-// and by code 4, the first page of cells laid out), beside libxml2's streaming parse of the same
-// answer alone (goal: ≤ 2 × its time). The emulator sends a copy of its own answer, taken once,
-// so that its building of a listing of 10,000 (about 0.7 s, reading each entry's record from
-// disk) stays out of the client's figure. The sort alone of the 10,000 rows is printed per code.
+// and by code 4, the first page of cells laid out), beside the same work done with the anchor's
+// libraries (goal: ≤ 2 × its time): curl fetching the same answer with the same request, libxml2's
+// streaming parse keeping each entry's field texts, and the rows ordered the same way (by ICU
+// sort keys of the lower-cased names, or by the dates read once per row). The emulator sends a
+// copy of its own answer, taken once, so that its building of a listing of 10,000 (about 0.7 s,
+// reading each entry's record from disk) stays out of both figures. The sort alone of the 10,000
+// rows is printed per code.
+#include "bench/CurlClient.h"
 #include "bench/Elapsed.h"
+#include "bench/ListingAnchor.h"
 #include "bench/QuietServer.h"
 #include "bench/RoundFigures.h"
-#include "bench/StreamingXmlAnchor.h"
 #include "bench/WorkSize.h"
 #include "CloudServiceSDK/CloudService/Path.h"
 #include "CloudServiceSDK/CloudService/QuorvaneCloudService.h"
@@ -23,6 +27,7 @@
 #include "config/CalendarDataManager.h"
 #include "config/ConfigInfo.h"
 #include "config/Settings.h"
+#include "platform/foundation/Locale.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/Reachability.h"
@@ -39,10 +44,13 @@
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -111,6 +119,14 @@ public:
         server_.faults().add(canned);
     }
 
+    // The header lines the client's requests carry, for the anchor's curl.
+    std::vector<std::string> curlHeaders() const {
+        return {"Authorization: " + adaptor->getHTTPAuthorization(), "X-Device-Id: dc03BENCH"};
+    }
+
+    // The length of the pieces the client asks for.
+    size_t pieceBytes() const { return static_cast<size_t>(hub->storageConfig->maxDownloadSize.load()); }
+
     // The listing's answer as the server sends it.
     std::string answer() const {
         std::string body;
@@ -161,6 +177,51 @@ private:
     qvserver::Server server_;
 };
 
+// The anchor's side: the same answer fetched by curl with the client's request, its entries'
+// field texts kept by libxml2's streaming parse, and the rows ordered by the code's keys.
+class FolderAnchor {
+public:
+    FolderAnchor(const FolderScreenSession& session, size_t entries)
+        : curl_(session.curlHeaders()), url_(session.url), pieceBytes_(session.pieceBytes()), entries_(entries),
+          names_(pf::Locale::currentIdentifier(), false) {}
+
+    bool list(int64_t sortCode) {
+        // Piece after piece, as the client asks for a listing larger than one, until one comes short.
+        std::string body;
+        for (size_t start = 0;; start += pieceBytes_) {
+            const size_t before = body.size();
+            const long status = curl_.get(url_, body, std::to_string(start) + "-" + std::to_string(start + pieceBytes_ - 1));
+            if (status != 200 && status != 206) return false;
+            if (status == 200 || body.size() - before < pieceBytes_) break;
+        }
+        const auto texts = qvbench::ListingTexts::read(body, ns_);
+        if (!texts || texts->entries() != entries_) return false;
+        std::vector<size_t> order;
+        if (sortCode == qv::FileListSort::kSortByName) {
+            std::vector<std::string> keys;
+            keys.reserve(entries_);
+            for (const auto name : texts->column(qvbench::ListingField::name)) keys.push_back(names_.key(name, true));
+            order = qvbench::stableOrder(keys);
+        } else {
+            std::vector<int64_t> dates;
+            dates.reserve(entries_);
+            for (const auto date : texts->column(qvbench::ListingField::lastModified)) {
+                dates.push_back(qvbench::rfc1123Seconds(date).value_or(INT64_MIN));
+            }
+            order = qvbench::stableOrder(dates);
+        }
+        return order.size() == entries_;
+    }
+
+private:
+    qvbench::CurlClient curl_;
+    std::string url_;
+    size_t pieceBytes_;
+    size_t entries_;
+    std::string ns_{qv::StorageServiceConfig::kDefaultServerNamespace};
+    qvbench::IcuSortKeys names_;
+};
+
 void BM_FolderOf10000EntriesOntoTheScreenAgainstLibxml2(benchmark::State& state) {
     const int64_t entries = qvbench::workSize(10000, 200);
     static FolderScreenSession session(entries);
@@ -168,35 +229,35 @@ void BM_FolderOf10000EntriesOntoTheScreenAgainstLibxml2(benchmark::State& state)
     const std::string answer = session.answer();
     session.answerListingsWith(answer);
     session.backToTheRoot();
-    bool succeeded = session.ready && !answer.empty() && qvbench::libxml2StreamingParse(answer) &&
-                     session.listOntoTheScreen(0) == expectedRows;
-    double byName = 0, byDate = 0, libxml = 0;
+    FolderAnchor folderAnchor(session, static_cast<size_t>(entries));
+    bool succeeded = session.ready && !answer.empty() && folderAnchor.list(qv::FileListSort::kSortByName) &&
+                     folderAnchor.list(qv::FileListSort::kSortByDate) && session.listOntoTheScreen(0) == expectedRows;
+    double byName = 0, byDate = 0, anchorByName = 0, anchorByDate = 0;
     qvbench::RoundFigures byNameRounds, byDateRounds;
     int round = 0;
     for (auto _ : state) {
         // The anchor runs first in every other round, so that neither side always follows the other.
         const bool anchorFirst = ++round % 2 == 1;
-        double anchorSeconds = 0;
-        const auto anchor = [&] {
+        const auto timed = [&](int64_t code, bool anchorSide) {
+            if (!anchorSide) session.backToTheRoot();
             const auto start = Clock::now();
-            succeeded = qvbench::libxml2StreamingParse(answer) && succeeded;
-            anchorSeconds = secondsSince(start);
+            const bool done = anchorSide ? folderAnchor.list(code) : session.listOntoTheScreen(code) == expectedRows;
+            const double seconds = secondsSince(start);
+            succeeded = done && succeeded;
+            return seconds;
         };
-        if (anchorFirst) anchor();
-        session.backToTheRoot();
-        auto start = Clock::now();
-        succeeded = session.listOntoTheScreen(qv::FileListSort::kSortByName) == expectedRows && succeeded;
-        const double nameSeconds = secondsSince(start);
-        session.backToTheRoot();
-        start = Clock::now();
-        succeeded = session.listOntoTheScreen(qv::FileListSort::kSortByDate) == expectedRows && succeeded;
-        const double dateSeconds = secondsSince(start);
-        if (!anchorFirst) anchor();
-        byName += nameSeconds;
-        byDate += dateSeconds;
-        libxml += anchorSeconds;
-        byNameRounds.add(nameSeconds, anchorSeconds);
-        byDateRounds.add(dateSeconds, anchorSeconds);
+        double seconds[2][2] = {};  // [code by name, by date][client, anchor]
+        for (const int64_t code : {qv::FileListSort::kSortByName, qv::FileListSort::kSortByDate}) {
+            const int which = code == qv::FileListSort::kSortByName ? 0 : 1;
+            seconds[which][anchorFirst ? 1 : 0] = timed(code, anchorFirst);
+            seconds[which][anchorFirst ? 0 : 1] = timed(code, !anchorFirst);
+        }
+        byName += seconds[0][0];
+        byDate += seconds[1][0];
+        anchorByName += seconds[0][1];
+        anchorByDate += seconds[1][1];
+        byNameRounds.add(seconds[0][0], seconds[0][1]);
+        byDateRounds.add(seconds[1][0], seconds[1][1]);
     }
     if (!succeeded) {
         state.SkipWithError("the folder was not listed onto the screen");
@@ -205,16 +266,21 @@ void BM_FolderOf10000EntriesOntoTheScreenAgainstLibxml2(benchmark::State& state)
     const double rounds = static_cast<double>(state.iterations());
     state.counters["by_name_ms"] = byName / rounds * 1e3;
     state.counters["by_date_ms"] = byDate / rounds * 1e3;
-    state.counters["libxml2_sax_ms"] = libxml / rounds * 1e3;
-    state.counters["ratio_by_name"] = byName / libxml;
-    state.counters["ratio_by_date"] = byDate / libxml;
+    state.counters["anchor_by_name_ms"] = anchorByName / rounds * 1e3;
+    state.counters["anchor_by_date_ms"] = anchorByDate / rounds * 1e3;
+    state.counters["ratio_by_name"] = byName / anchorByName;
+    state.counters["ratio_by_date"] = byDate / anchorByDate;
     std::fprintf(stderr,
-                 "a folder of %lld entries onto the screen: sorted by name %.1f ms, by date %.1f ms; libxml2 streaming "
-                 "parse of the same answer (%.1f MB) alone %.1f ms; ratios %.2f and %.2f (goal <= 2)\n",
+                 "a folder of %lld entries onto the screen: sorted by name %.1f ms, by date %.1f ms; curl, libxml2 "
+                 "streaming parse keeping the field texts (%.1f MB) and the sort: by name %.1f ms, by date %.1f ms; "
+                 "ratios %.2f and %.2f (goal <= 2)\n",
                  static_cast<long long>(entries), byName / rounds * 1e3, byDate / rounds * 1e3,
-                 static_cast<double>(answer.size()) / 1e6, libxml / rounds * 1e3, byName / libxml, byDate / libxml);
-    byNameRounds.printRow("folder screen of " + std::to_string(entries) + ", by name / libxml2 SAX2", qvbench::Goal::atMost(2));
-    byDateRounds.printRow("folder screen of " + std::to_string(entries) + ", by date / libxml2 SAX2", qvbench::Goal::atMost(2));
+                 static_cast<double>(answer.size()) / 1e6, anchorByName / rounds * 1e3, anchorByDate / rounds * 1e3,
+                 byName / anchorByName, byDate / anchorByDate);
+    byNameRounds.printRow("folder screen of " + std::to_string(entries) + ", by name / curl, libxml2 SAX2 and ICU keys",
+                          qvbench::Goal::atMost(2));
+    byDateRounds.printRow("folder screen of " + std::to_string(entries) + ", by date / curl, libxml2 SAX2 and dates",
+                          qvbench::Goal::atMost(2));
 
     // The sort alone, per code, over the rows the screen shows.
     const qv::FileInfoList rows = session.screen->dataArray;

@@ -4,8 +4,10 @@
 //   - one entry added to a briefcase of 2,000 (500 of them sharing a name): its unique name and
 //     the archive written, beside the keyed archiver writing the same list alone (goal <= 1.5);
 //   - an offline root of 10,000 stored files listed with the presence check of each copy,
-//     beside stat() of the same 10,000 copies (goal <= 2).
+//     beside the same work with the anchor's libraries: each copy's path made from its key and
+//     stat() of it, and the rows ordered by ICU sort keys of their names (goal <= 2).
 #include "bench/Elapsed.h"
+#include "bench/ListingAnchor.h"
 #include "CloudServiceSDK/CloudService/CloudArchive.h"
 #include "CloudServiceSDK/CloudService/CloudServiceCommand.h"
 #include "CloudServiceSDK/CloudService/CommandFactory.h"
@@ -21,6 +23,7 @@
 #include "config/ConfigInfo.h"
 #include "platform/foundation/FileUtil.h"
 #include "platform/foundation/KeyedArchive.h"
+#include "platform/foundation/Locale.h"
 #include "platform/foundation/Sandbox.h"
 #include "storage/BriefCaseStore.h"
 #include "storage/HubListOrder.h"
@@ -186,16 +189,27 @@ void BM_OfflineFolder10000AgainstStat(benchmark::State& state) {
         return qv::OfflineFolderListing::listPath("/OFFLINEFOLDER/FOLDER", listed) == 1 &&
                static_cast<int64_t>(listed.size()) == files;
     };
+    const std::string copiesRoot = qv::Path::documentDirectory() + "/OffLineData";
+    std::vector<std::string> keys, names;
+    for (const auto& row : rows) {
+        keys.push_back(qv::fileInformation::textOf(row->uk));
+        names.push_back(qv::fileInformation::textOf(row->displayName));
+    }
+    const qvbench::IcuSortKeys sortKeys(pf::Locale::currentIdentifier(), true);
     const auto anchor = [&] {
         int64_t present = 0;
         struct stat info {};
-        for (const auto& copy : copies) present += ::stat(copy.c_str(), &info) == 0 ? 1 : 0;
-        return present == files;
+        for (const auto& key : keys) present += ::stat((copiesRoot + key).c_str(), &info) == 0 ? 1 : 0;
+        std::vector<std::string> nameKeys;
+        nameKeys.reserve(names.size());
+        for (const auto& name : names) nameKeys.push_back(sortKeys.key(name, false));
+        return present == files && qvbench::stableOrder(nameKeys).size() == names.size();
     };
     qvbench::RoundFigures figures;
     const bool done = written && timeBoth(state, client, anchor, figures);
     reportOrSkip(state, done, "the offline folder was not listed whole",
-                 "offline folder of 10,000 stored files listed with presence checks", "stat of the 10,000 copies",
+                 "offline folder of 10,000 stored files listed with presence checks",
+                 "the copies' paths made and stat, the names' ICU sort keys and order",
                  figures, 2.0);
 }
 BENCHMARK(BM_OfflineFolder10000AgainstStat)->Unit(benchmark::kMillisecond)->Iterations(qvbench::kRounds)->UseRealTime();

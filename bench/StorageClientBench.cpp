@@ -4,13 +4,14 @@
 //     the process's peak memory above idle during the client's transfers is printed too;
 //   - 10,000 files of 4 KiB queued in the batch queue and replayed by the worker, beside a
 //     libcurl loop sending the same status query and upload for each file;
-//   - a listing answer of 10,000 entries turned into records, beside libxml2 parsing it alone.
+//   - a listing answer of 10,000 entries turned into records, beside libxml2's streaming parse
+//     keeping each entry's field texts (the same bytes parsed, the same fields read).
 #include "bench/CurlClient.h"
 #include "bench/Elapsed.h"
 #include "bench/QuietServer.h"
 #include "bench/RoundFigures.h"
 #include "bench/SideBySide.h"
-#include "bench/StreamingXmlAnchor.h"
+#include "bench/ListingAnchor.h"
 #include "bench/WorkSize.h"
 #include "CloudServiceSDK/CloudService/BatchQueue.h"
 #include "CloudServiceSDK/CloudService/BatchThread.h"
@@ -494,11 +495,15 @@ void BM_Listing10000EntriesAgainstLibxml2(benchmark::State& state) {
     const std::string ns(qv::StorageServiceConfig::kDefaultServerNamespace);
     qvbench::RoundFigures figures;
     const bool succeeded = qvbench::timeBoth(
-        state, [&] { return clientListing(answer, ns); }, [&] { return qvbench::libxml2StreamingParse(answer); },
+        state, [&] { return clientListing(answer, ns); },
+        [&] {
+            const auto texts = qvbench::ListingTexts::read(answer, ns);
+            return texts && texts->entries() == static_cast<size_t>(kListingEntries);
+        },
         figures);
     qvbench::reportOrSkip(state, succeeded, "the listing was not read",
                           "listing of 10,000 entries (the client's records freed included)",
-                          "libxml2 streaming parse alone", figures, 1.5);
+                          "libxml2 SAX2 keeping each entry's field texts (freed included)", figures, 1.5);
 }
 BENCHMARK(BM_Listing10000EntriesAgainstLibxml2)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
 

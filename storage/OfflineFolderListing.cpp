@@ -101,7 +101,7 @@ int64_t listKeptRoot(int64_t folderType, FileInfoList& fileInfo) {
         }
     }
     removeRows(rows, [](const fileInformation& row) {
-        const std::string key = fileInformation::textOf(row.uk);
+        const std::string& key = fileInformation::textOf(row.uk);
         if (!isFileKey(key)) return false;
         const auto copy = Path::getOffLineLocalPath(key);
         return !copy || !pf::FileUtil::exists(*copy);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace qv {
 
@@ -22,9 +23,12 @@ public:
     // `relative` are allowed.
     static std::optional<std::string> resolve(const std::string& root, const std::string& relative);
     // A single component: nothing for "", ".", "..", or a name with "/" or NUL.
-    static bool isSafeComponent(const std::string& name);
+    static bool isSafeComponent(std::string_view name);
     // `path` normalised lexically equals `root` or lies below it.
     static bool isUnder(const std::string& path, const std::string& root);
+    // An absolute path without empty, "." or ".." components (one trailing "/" allowed): its
+    // normal form as it stands.
+    static bool isNormalRoot(std::string_view root);
     // A display name as one safe file name: "/" and NUL become "_", "." and ".." become "_".
     static std::string safeComponent(const std::string& displayName);
 };

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <regex>
+#include <string>
 
 namespace qv {
 namespace {
@@ -52,6 +54,29 @@ TEST_F(LocalStoreTest, NamesThatWouldLeaveTheirFolderAreRefused) {
     EXPECT_TRUE(LocalPath::isUnder("/r/a/../b", "/r"));
     EXPECT_FALSE(LocalPath::isUnder("/r/../s", "/r"));
     EXPECT_FALSE(LocalPath::isUnder("/rx", "/r"));
+}
+
+TEST_F(LocalStoreTest, NamesJoinUnderRootsOfEveryForm) {
+    // A root in normal form takes the safe names as they come; any other root is normalised
+    // to check that the result still lies below it.
+    const struct {
+        std::string root, relative;
+        std::optional<std::string> joined;
+    } cases[] = {
+        {"/r", "a/b", "/r/a/b"},
+        {"/r/", "/a/", "/r/a"},
+        {"/", "a", "/a"},
+        {"/r/x/..", "a", "/r/x/../a"},
+        {"/r//s", "a", "/r//s/a"},
+        {"/r/./s/", "a", "/r/./s/a"},
+        {"r/..", "a", std::nullopt},
+        {"", "a", std::nullopt},
+        {"/r", "a/../b", std::nullopt},
+        {"/r", "", std::nullopt},
+    };
+    for (const auto& each : cases) {
+        EXPECT_EQ(LocalPath::resolve(each.root, each.relative), each.joined) << each.root << " + " << each.relative;
+    }
 }
 
 TEST_F(LocalStoreTest, OfflineAndConfigurationPaths) {
