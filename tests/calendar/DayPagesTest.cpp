@@ -4,6 +4,7 @@
 
 #include "tests/calendar/CalendarTestSupport.h"
 
+#include "calendar/CalendarEventView.h"
 #include "calendar/CalendarEventViewController.h"
 #include "calendar/CalendarLogRowText.h"
 #include "calendar/CalendarLogViewController.h"
@@ -283,6 +284,26 @@ TEST_F(DayPagesTest, DeletingFromTheRowMenuSendsTheDeleteThenReloadsTheDay) {
     EXPECT_FALSE(hub->noNeedRefresh);
     EXPECT_EQ(eventRows(), std::vector<std::string>{"9:00-10:00  | Standup"});
     EXPECT_EQ(alertText(), "(none)");
+}
+
+TEST_F(DayPagesTest, ARowOpensItsEventInTheEditorAndTheBarButtonANewOne) {
+    addEvent(2026, 1, 1, true, "Standup");
+    addEvent(2026, 1, 1, false, "Planning");
+    openPages(EventLogTabBarController::kEventsTab);
+    hub->noNeedRefresh = false;
+    ASSERT_TRUE(driver.tapRow(events()->tableView(), pf::IndexPath{0, 1})) << driver.lastError();
+    driver.settle();
+    auto editor = std::dynamic_pointer_cast<CalendarEventView>(navigation->topViewController());
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->eventInfo()->eventDetail, "Planning");
+    EXPECT_TRUE(hub->noNeedRefresh);
+    navigation->popViewControllerAnimated(false);
+    driver.settle();
+    ASSERT_TRUE(driver.tapBarButton("button_create_new_one")) << driver.lastError();
+    driver.settle();
+    editor = std::dynamic_pointer_cast<CalendarEventView>(navigation->topViewController());
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->eventInfo()->keyid.value_or(""), "") << "a new event";
 }
 
 TEST_F(DayPagesTest, AKeyThatNamesNoEventSendsNoDeleteButStillReloads) {
