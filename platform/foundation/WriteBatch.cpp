@@ -16,11 +16,18 @@ void WriteBatch::addData(const std::string& path) {
 
 void WriteBatch::addRecord(const std::string& path, Bytes content) { records_[path] = std::move(content); }
 
-// A sync of the whole file system writes out everything pending on it, other programs' files
-// included: one file alone is synced with its folder instead.
+namespace {
+
+// Up to this many files are synced one by one with their folders: a sync of the whole file
+// system writes out everything pending on it, other programs' files included, and took
+// 0.01–0.5 s where a small file's own sync took a few milliseconds.
+constexpr size_t kMostFilesSyncedOneByOne = 2;
+
+}  // namespace
+
 bool WriteBatch::sync(const std::vector<std::string>& files) {
     if (files.empty()) return true;
-    if (files.size() > 1 && FileUtil::syncFileSystem(root_)) return true;
+    if (files.size() > kMostFilesSyncedOneByOne && FileUtil::syncFileSystem(root_)) return true;
     bool synced = true;
     std::set<std::string> folders;
     for (const std::string& file : files) {

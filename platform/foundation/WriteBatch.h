@@ -7,10 +7,10 @@
 //   holding the batch (every file and folder of it) ─► the records written ─► one more sync
 //
 // so that a record never claims data a power cut could still take. A record added twice for
-// the same path is written once, with its last content. One file alone (a batch of one copy,
-// or its one record) is synced with its folder rather than the whole file system, whose sync
-// would also write out whatever else is pending there; and when the file system cannot be
-// synced as a whole, every file, then every folder, is synced one by one.
+// the same path is written once, with its last content. One or two files (a batch of one copy,
+// its record and the job's list) are synced with their folders rather than the whole file
+// system, whose sync would also write out whatever else is pending there; and when the file
+// system cannot be synced as a whole, every file, then every folder, is synced one by one.
 //
 // Threads: one owner at a time (the job's thread); not shared.
 

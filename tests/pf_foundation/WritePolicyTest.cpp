@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <random>
 #include <thread>
@@ -131,31 +132,43 @@ TEST(WritePolicy, ABatchWritesEveryRecordAfterTheSyncCoveringItsData) {
     EXPECT_EQ(recorder.recordsAheadOfTheirData(isRecord), std::vector<std::string>{data + ".rec"});
 }
 
-// A batch of one copy and its one record syncs each with its folder, in that order, and never
-// the whole file system (whose sync would write out everything else pending there too).
-TEST(WritePolicy, ABatchOfOneCopySyncsItAndItsFolderNotTheFileSystem) {
+// A batch of one copy, its record and the job's list syncs each file with its folder, the copy
+// first, and never the whole file system (whose sync would write out everything else pending
+// there too); three files or more take one file-system sync (the test above).
+TEST(WritePolicy, ABatchOfOneCopySyncsItsFilesAndFoldersNotTheFileSystem) {
     pf::TemporarySandbox sandbox;
     const std::string folder = FileUtil::join(sandbox.path(), "copies");
     ASSERT_TRUE(FileUtil::createDirectories(folder));
     const std::string data = FileUtil::join(folder, "big.bin");
-    const std::string record = FileUtil::join(sandbox.path(), "big.bin.rec");
+    const std::string record = FileUtil::join(folder, "big.bin.rec");
+    const std::string jobs = FileUtil::join(sandbox.path(), "jobs.plist");
     ASSERT_TRUE(FileUtil::writeCrashSafe(data, Bytes(65536, 'b')));
     qvtest::FileSystemRecorder recorder;
     pf::WriteBatch batch(sandbox.path());
     batch.addData(data);
     batch.addRecord(record, Bytes{'o', 'k'});
+    batch.addRecord(jobs, Bytes{'1'});
     ASSERT_TRUE(batch.commit());
     EXPECT_EQ(FileUtil::readText(record), "ok");
+    EXPECT_EQ(FileUtil::readText(jobs), "1");
     const auto events = recorder.events();
-    const std::vector<Kind> expected{Kind::batched,    Kind::syncedFile, Kind::syncedFolder,
-                                     Kind::wrote,      Kind::syncedFile, Kind::syncedFolder};
+    const std::vector<Kind> expected{Kind::batched,    Kind::syncedFile, Kind::syncedFolder, Kind::wrote,       Kind::wrote,
+                                     Kind::syncedFile, Kind::syncedFile, Kind::syncedFolder, Kind::syncedFolder};
     EXPECT_EQ(kindsOf(events), expected) << recorder.describeSyncs();
-    const std::vector<std::string> synced{data, folder, record, sandbox.path()};
-    std::vector<std::string> seen;
+    std::vector<std::string> synced;
     for (const auto& event : events) {
-        if (event.isSync()) seen.push_back(event.path);
+        if (event.isSync()) synced.push_back(event.path);
     }
-    EXPECT_EQ(seen, synced);
+    // The copy and its folder first; then the two records and their two folders, in any order.
+    ASSERT_EQ(synced.size(), 6u) << recorder.describeSyncs();
+    EXPECT_EQ(std::vector<std::string>(synced.begin(), synced.begin() + 2), std::vector<std::string>({data, folder}));
+    std::vector<std::string> recordSyncs(synced.begin() + 2, synced.end());
+    std::vector<std::string> expectedRecordSyncs{record, jobs, folder, sandbox.path()};
+    std::sort(recordSyncs.begin(), recordSyncs.end());
+    std::sort(expectedRecordSyncs.begin(), expectedRecordSyncs.end());
+    EXPECT_EQ(recordSyncs, expectedRecordSyncs);
+    EXPECT_EQ(recorder.recordsAheadOfTheirData([&data](const std::string& path) { return path != data; }),
+              std::vector<std::string>{});
 }
 
 // Setting what the preferences already hold writes nothing.
