@@ -207,6 +207,7 @@ struct HttpTransfer::Impl {
 
     std::optional<Error> configure();
     std::optional<Error> configureBody();
+    bool sendsBodyWithHead(const HttpRequest::BodySource& body) const;
     std::optional<Error> configureMultipart();
     void configureMethod(int64_t bodyLength);
     void configureHeaders(bool postStyleBody);
@@ -485,6 +486,13 @@ std::optional<Error> HttpTransfer::Impl::configureBody() {
         return std::nullopt;
     }
     const HttpRequest::BodySource& body = *request.body_;
+    if (sendsBodyWithHead(body)) {
+        const Bytes& memory = body.memory();
+        configureMethod(static_cast<int64_t>(memory.size()));
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, memory.empty() ? "" : reinterpret_cast<const char*>(memory.data()));
+        configureHeaders(true);
+        return std::nullopt;
+    }
     if (body.kind == HttpRequest::BodySource::Kind::file) {
         bodyFd = ::open(body.path.c_str(), O_RDONLY | O_CLOEXEC);
         struct stat info {};
@@ -534,6 +542,14 @@ std::optional<Error> HttpTransfer::Impl::configureMultipart() {
     }
     configureHeaders(false);
     return std::nullopt;
+}
+
+// A body in memory sent by any method but PUT goes as the library's fields: a small one leaves
+// in the same write as the head, so the server reads the request in one go instead of two. The
+// request owns the bytes until the transfer ends. A PUT keeps the upload mode, whose redirects
+// keep the method and the body.
+bool HttpTransfer::Impl::sendsBodyWithHead(const HttpRequest::BodySource& body) const {
+    return body.kind == HttpRequest::BodySource::Kind::memory && request.method_ != "PUT" && request.method_ != "HEAD";
 }
 
 // `bodyLength` -1: no body.

@@ -218,6 +218,41 @@ TEST(HttpRequest, CustomMethodsAndProxiesReachTheWireAsAsked) {
     }
 }
 
+TEST(HttpRequest, BodiesInMemoryReachTheServerWholeByEveryMethod) {
+    struct Case {
+        const char* method;
+        size_t bodyBytes;
+    };
+    for (const Case& c : {Case{"POST", 2000}, Case{"POST", 0}, Case{"PATCH", 300}, Case{"DELETE", 10}, Case{"PUT", 2000}}) {
+        SCOPED_TRACE(std::string(c.method) + " of " + std::to_string(c.bodyBytes));
+        qvtest::RawCaptureServer raw;
+        auto request = HttpRequest::create("http://127.0.0.1:" + std::to_string(raw.port()) + "/record");
+        request->setMethod(c.method);
+        std::string body(c.bodyBytes, 'r');
+        for (size_t i = 0; i < body.size(); ++i) body[i] = static_cast<char>('a' + i % 26);
+        request->setBody(bytesOf(body));
+        ASSERT_TRUE(request->runSync()) << errorText(*request);
+        const std::string head = raw.requestHead();
+        EXPECT_EQ(head.rfind(std::string(c.method) + " /record HTTP/1.1\r\n", 0), 0u) << head;
+        EXPECT_NE(head.find("\r\nContent-Length: " + std::to_string(c.bodyBytes) + "\r\n"), std::string::npos) << head;
+        EXPECT_EQ(head.find("Content-Type:"), std::string::npos) << head;
+        EXPECT_EQ(raw.requestBody(), body);
+    }
+
+    // A 307 sends the same body again to the new place.
+    LoopbackServer server;
+    Seen seen;
+    server.http().Post("/moved", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/landing", 307); });
+    server.http().Post("/landing", [&](const httplib::Request& req, httplib::Response&) { seen.take(req); });
+    server.start();
+    auto moved = HttpRequest::create(server.url("/moved"));
+    moved->setMethod("POST");
+    moved->setBody(bytesOf("<Event>kept</Event>"));
+    ASSERT_TRUE(moved->runSync()) << errorText(*moved);
+    EXPECT_EQ(moved->responseStatusCode(), 200);
+    EXPECT_EQ(seen.last().body, "<Event>kept</Event>");
+}
+
 TEST(HttpRequest, BodyFromAFileRangeIsSentAndProgressReported) {
     qvtest::TempFolder folder;
     Bytes content(200000);

@@ -42,6 +42,8 @@ public:
     int port() const { return port_; }
     // The request head as received, up to and including the blank line.
     std::string requestHead() { return head_.get_future().get(); }
+    // After requestHead: the body that followed the head.
+    const std::string& requestBody() const { return body_; }
 
 private:
     void serveOne() {
@@ -64,6 +66,7 @@ private:
             }
             received.append(buffer, static_cast<size_t>(got));
         }
+        body_ = received.substr(head.size());
         head_.set_value(head);
         if (connection >= 0) {
             (void)::write(connection, answer_.data(), answer_.size());
@@ -82,6 +85,7 @@ private:
     int port_ = 0;
     std::thread thread_;
     std::promise<std::string> head_;
+    std::string body_;
 };
 
 }  // namespace qvtest
