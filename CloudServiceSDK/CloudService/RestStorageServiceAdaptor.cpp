@@ -185,6 +185,10 @@ int64_t RestStorageServiceAdaptor::put(const std::string& path, int64_t& uploade
                                     postOrPut, progressDelegate, option);
 }
 
+bool RestStorageServiceAdaptor::sendsContentDigest(const std::string& applicationType) const {
+    return UploadRequest::sendsContentDigest(applicationType);
+}
+
 int64_t RestStorageServiceAdaptor::cp(const std::string& destination, const std::string& sourceFile,
                                       const std::string& applicationType, bool postOrPut, int64_t accessFlag,
                                       const CommandOptions& option) {

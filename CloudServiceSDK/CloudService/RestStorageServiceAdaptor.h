@@ -82,6 +82,7 @@ public:
     int64_t put(const std::string& path, int64_t& uploadedDataLength, int64_t fileTotalLength,
                 const std::string& fileMD5Info, const Buffer& dataMemory, const std::string& applicationType,
                 bool postOrPut, ProgressReceiver* progressDelegate, const CommandOptions& option) override;
+    bool sendsContentDigest(const std::string& applicationType) const override;
     int64_t cp(const std::string& destination, const std::string& sourceFile, const std::string& applicationType,
                bool postOrPut, int64_t accessFlag, const CommandOptions& option) override;
     int64_t cp(const std::string& destination, const std::string& sourceFile, const std::string& applicationType,

@@ -91,6 +91,8 @@ int64_t StorageServiceAdaptor::getCurrentPutStatus(const std::string&, int64_t, 
     return kSucceeded;
 }
 
+bool StorageServiceAdaptor::sendsContentDigest(const std::string&) const { return true; }
+
 int64_t StorageServiceAdaptor::publish(const std::string&, const std::string&, const CommandOptions&, const Buffer&) {
     return kSucceeded;
 }

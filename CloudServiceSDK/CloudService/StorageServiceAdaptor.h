@@ -80,6 +80,10 @@ public:
     virtual int64_t getCurrentPutStatus(const std::string& path, int64_t fileTotalLength,
                                         const std::string& fileMD5Info, const std::string& applicationType,
                                         bool postOrPut, int64_t& uploadedDataSize, const CommandOptions& option);
+    // Whether uploads of that kind send the content's digest (`fileMD5Info` of put and
+    // getCurrentPutStatus); an upload from memory computes it only then and passes it empty
+    // otherwise. Every kind does unless the adaptor says otherwise.
+    virtual bool sendsContentDigest(const std::string& applicationType) const;
     // Every adaptor provides these two.
     virtual int64_t mv(const std::string& destination, const std::string& sourceFile,
                        const std::string& applicationType, bool postOrPut, const CommandOptions& option) = 0;

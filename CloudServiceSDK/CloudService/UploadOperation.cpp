@@ -195,7 +195,7 @@ void UploadOperation::putByFile(StorageServiceAdaptor& storage, CloudServiceComm
 void UploadOperation::putByMemory(StorageServiceAdaptor& storage, CloudServiceCommand& command) {
     auto& in = command.input();
     const auto data = in.memoryData ? in.memoryData : std::make_shared<pf::Bytes>();
-    const std::string md5 = MD5DigestString(*data);
+    const std::string md5 = storage.sendsContentDigest(command.applicationType) ? MD5DigestString(*data) : std::string();
     const int64_t size = static_cast<int64_t>(data->size());
     int64_t count = command.uploadedSize;
     const bool wholeInOne = isWholeInOneRequest(command);

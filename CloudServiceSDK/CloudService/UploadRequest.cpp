@@ -136,7 +136,7 @@ void UploadRequest::noteAnswer(int status) {
 int64_t UploadRequest::getCurrentPutStatus(const std::string& path, const std::string& md5,
                                            const std::string& applicationType, int64_t& uploadedDataSize,
                                            const CommandOptions& option) {
-    if (applicationType != "file") {
+    if (!sendsContentDigest(applicationType)) {
         uploadedDataSize = 0;
         return ResultCode::kSuccess;
     }
@@ -156,7 +156,7 @@ int64_t UploadRequest::put(const std::string& path, int64_t& uploadedDataLength,
     const auto virtualOwner = ShareFolderMaps::userIDWithVirtualPath(path);
     const std::string target = virtualOwner ? withoutVirtualLevels(path) : path;
     const bool annotation = isPageAnnotationPath(path);
-    const std::string address = applicationType == "file" && !annotation
+    const std::string address = sendsContentDigest(applicationType) && !annotation
                                     ? target + "?md5=" + md5 + "&size=" + std::to_string(fileTotalLength)
                                     : target;
     auto request = adaptor_.storageRequest(address, postOrPut ? "POST" : "PUT");

@@ -45,6 +45,10 @@ public:
                               const std::string& applicationType, bool postOrPut, ProgressReceiver* progress,
                               const CommandOptions& option);
 
+    // Only file uploads name their content's digest (in the status query and the pieces'
+    // address); records, notes and the rest go without it.
+    [[nodiscard]] static bool sendsContentDigest(std::string_view applicationType) { return applicationType == "file"; }
+
     // The text between the first `begin` and the first `end` after it; none when either is
     // missing.
     [[nodiscard]] static std::optional<std::string> beginEnd2Str(std::string_view text, std::string_view begin,
