@@ -4,7 +4,8 @@
 // libxml2 building the same document (the same elements, "type" attributes and order, checked
 // byte for byte against what the client sent) and serialising it, and curl POSTing those bytes
 // with the client's headers to the same route (goal: ≤ 1.3 × its time). The order of the sides
-// alternates from round to round.
+// alternates from round to round. The anchor writes its dates when it sends, as the client does,
+// and reads the answer's header fields as well as its status and body.
 #include "bench/FacadeSession.h"
 #include "bench/RoundFigures.h"
 #include "bench/SideBySide.h"
@@ -21,6 +22,7 @@
 #include <libxml/tree.h>
 
 #include <chrono>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <thread>
@@ -139,6 +141,32 @@ std::string anchorDocument(const PlainEvent& event) {
 
 // ---- the anchor: curl POSTing the bytes with the client's headers
 
+// Now in the form of HTTP dates, as the client writes its "Date" and "x-xqs-modifydate".
+std::string httpDateNow() {
+    const std::time_t now = std::time(nullptr);
+    std::tm parts{};
+    gmtime_r(&now, &parts);
+    char text[40];
+    const size_t length = std::strftime(text, sizeof text, "%a, %d %b %Y %H:%M:%S GMT", &parts);
+    return std::string(text, length);
+}
+
+bool isDateHeader(const std::string& name) { return name == "Date" || name == "x-xqs-modifydate"; }
+
+// The headers curl writes itself (the length, the host, the encodings it accepts) or that the
+// client keeps curl from adding; the anchor suppresses the last ones as the client does.
+bool isCurlsOwnHeader(const std::string& name) {
+    return name == "Host" || name == "Content-Length" || name == "Expect" || name == "Content-Type" ||
+           name == "Accept-Encoding";
+}
+
+// The answer as the client reads it: the status, the header fields (name and trimmed value)
+// and the body.
+struct Answer {
+    std::vector<std::pair<std::string, std::string>> headers;
+    std::string body;
+};
+
 class Poster {
 public:
     explicit Poster(std::string base) : base_(std::move(base)), handle_(curl_easy_init(), &curl_easy_cleanup) {}
@@ -147,29 +175,49 @@ public:
         CURL* curl = handle_.get();
         curl_easy_reset(curl);
         curl_slist* headers = nullptr;
+        const std::string date = httpDateNow();
         for (const auto& [name, value] : like.headers) {
-            if (name == "Host" || name == "Content-Length" || name == "Expect" || name == "Content-Type") continue;
-            headers = curl_slist_append(headers, (name + ": " + value).c_str());
+            if (isCurlsOwnHeader(name)) continue;
+            headers = curl_slist_append(headers, (name + ": " + (isDateHeader(name) ? date : value)).c_str());
         }
         headers = curl_slist_append(headers, "Expect:");
+        headers = curl_slist_append(headers, "Content-Type:");
         const std::string url = base_ + like.target;
-        std::string answer;
+        Answer answer;
         curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
         curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+        curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "gzip");
         curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.data());
         curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
-        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Poster::collect);
+        curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &Poster::collectHeader);
+        curl_easy_setopt(curl, CURLOPT_HEADERDATA, &answer);
+        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Poster::collectBody);
         curl_easy_setopt(curl, CURLOPT_WRITEDATA, &answer);
         const CURLcode done = curl_easy_perform(curl);
         long status = 0;
         curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
         curl_slist_free_all(headers);
-        return done == CURLE_OK && status == 200;
+        return done == CURLE_OK && status == 200 && !answer.headers.empty();
     }
 
 private:
-    static size_t collect(char* data, size_t size, size_t count, void* out) {
-        static_cast<std::string*>(out)->append(data, size * count);
+    static std::string trimmed(std::string_view text) {
+        const size_t first = text.find_first_not_of(" \t\r\n");
+        if (first == std::string_view::npos) return {};
+        return std::string(text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1));
+    }
+
+    static size_t collectHeader(char* data, size_t size, size_t count, void* out) {
+        const std::string_view line(data, size * count);
+        const size_t colon = line.find(':');
+        if (colon != std::string_view::npos && !line.starts_with("HTTP/")) {
+            static_cast<Answer*>(out)->headers.emplace_back(trimmed(line.substr(0, colon)), trimmed(line.substr(colon + 1)));
+        }
+        return size * count;
+    }
+
+    static size_t collectBody(char* data, size_t size, size_t count, void* out) {
+        static_cast<Answer*>(out)->body.append(data, size * count);
         return size * count;
     }
 
