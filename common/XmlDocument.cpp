@@ -44,14 +44,24 @@ std::unique_ptr<XmlDocument> XmlDocument::parse(std::string_view text) {
 
 XmlElement* XmlDocument::rootElement() const { return xmlDocGetRootElement(doc_); }
 
-std::string XmlDocument::serialized() const {
+namespace {
+
+// The document's UTF-8 text copied once into a container of characters or bytes.
+template <class Text>
+Text dumped(_xmlDoc* doc) {
     xmlChar* buffer = nullptr;
     int size = 0;
-    xmlDocDumpMemoryEnc(doc_, &buffer, &size, "UTF-8");
-    std::string text(reinterpret_cast<const char*>(buffer), buffer == nullptr ? 0 : static_cast<size_t>(size));
+    xmlDocDumpMemoryEnc(doc, &buffer, &size, "UTF-8");
+    Text text(buffer, buffer == nullptr ? buffer : buffer + size);
     xmlFree(buffer);
     return text;
 }
+
+}  // namespace
+
+std::string XmlDocument::serialized() const { return dumped<std::string>(doc_); }
+
+pf::Bytes XmlDocument::serializedBytes() const { return dumped<pf::Bytes>(doc_); }
 
 }  // namespace qv
 

@@ -3,6 +3,8 @@
 // entity expansion, so that a hostile document can neither read local files nor grow
 // without bound. Records write and read their fields as child elements of its elements.
 
+#include "platform/foundation/Types.h"
+
 #include <memory>
 #include <string>
 #include <string_view>
@@ -30,6 +32,8 @@ public:
     XmlElement* rootElement() const;
     // UTF-8 text with the XML declaration.
     std::string serialized() const;
+    // The same text as bytes, for a request's body.
+    pf::Bytes serializedBytes() const;
 
 private:
     explicit XmlDocument(_xmlDoc* doc);

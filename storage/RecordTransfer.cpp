@@ -12,8 +12,7 @@ namespace qv {
 
 int64_t RecordTransfer::send(const XmlDocument& document, const std::string& path, std::string_view appType,
                              bool isNew) {
-    const std::string text = document.serialized();
-    auto put = CommandFactory::makePutCommand({}, path, std::make_shared<pf::Bytes>(text.begin(), text.end()));
+    auto put = CommandFactory::makePutCommand({}, path, std::make_shared<pf::Bytes>(document.serializedBytes()));
     put->applicationType = std::string(appType);
     put->postOrPut = isNew ? 1 : 0;
     StorageServiceLogic::runCommand(put, StorageServiceLogic::kRunNow);

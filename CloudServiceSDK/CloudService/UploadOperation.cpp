@@ -58,10 +58,12 @@ private:
     std::shared_ptr<pf::Bytes> piece_;
 };
 
+// The whole buffer as one piece is the buffer itself: nothing writes to it while it is sent.
 class MemoryPieces final : public PieceSource {
 public:
     explicit MemoryPieces(std::shared_ptr<pf::Bytes> data) : data_(std::move(data)) {}
     std::shared_ptr<pf::Bytes> read(int64_t offset, int64_t length) override {
+        if (offset == 0 && length == static_cast<int64_t>(data_->size())) return data_;
         const auto begin = data_->begin() + offset;
         return std::make_shared<pf::Bytes>(begin, begin + length);
     }
