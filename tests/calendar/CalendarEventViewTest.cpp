@@ -681,5 +681,38 @@ TEST_F(CompanionSeamTest, UsersChosenInTheDepartmentListsBecomeTheEditorsCompani
     snapshot("event-companions");
 }
 
+// The editor let go while its date wheels are up and the department list is open over its
+// companion picker (the window's stack replaced, as a sign-out does): the editor, the picker,
+// the list and the wheels all go, and the clock running on finds nothing of theirs to call.
+TEST_F(CompanionSeamTest, TheEditorGoesWithItsDateWheelsAndDepartmentListOpen) {
+    companionsOn();
+    ASSERT_EQ(hub->listCaches->refreshShareFolder(), 1);
+    openNew();
+    ASSERT_TRUE(driver.tap(editor->beginTimeBtn())) << driver.lastError();
+    driver.settle();
+    ASSERT_TRUE(editor->timePickerView()->window());
+    editor->companionBtn()->sendActionsForControlEvents(pf::ControlEventTouchUpInside);
+    driver.settle();
+    std::weak_ptr<CompanionViewController> pickerGone = presentedPicker();
+    ASSERT_FALSE(pickerGone.expired());
+    ASSERT_TRUE(driver.tapBarButton("button_add")) << driver.lastError();
+    driver.settle();
+    const std::weak_ptr<pf::ViewController> departments = pickerGone.lock()->navigationController()->topViewController();
+    ASSERT_NE(departments.lock(), pickerGone.lock());
+    const std::weak_ptr<CalendarEventView> gone = editor;
+    const std::weak_ptr<pf::PickerView> wheelsGone = editor->timePickerView();
+
+    editor.reset();
+    home.reset();
+    window->setRootViewController(std::make_shared<pf::ViewController>());
+    navigation.reset();
+    driver.settle();
+    driver.wait(2);
+    EXPECT_TRUE(gone.expired());
+    EXPECT_TRUE(pickerGone.expired());
+    EXPECT_TRUE(departments.expired());
+    EXPECT_TRUE(wheelsGone.expired());
+}
+
 }  // namespace
 }  // namespace qv::test
