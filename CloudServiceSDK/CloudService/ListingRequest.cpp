@@ -46,6 +46,11 @@ int64_t ListingRequest::fetchWhole(const std::string& path, pf::Bytes& answer, c
     auto buffer = std::make_shared<pf::Bytes>();
     int64_t total = 0;
     int64_t result = request.get(path, buffer, "folder", piece, option, std::nullopt, &total);
+    // The pieces to come are written into room made once for the whole answer, up to a bound:
+    // the total is the server's word.
+    if (result == ResultCode::kSuccess && total > static_cast<int64_t>(buffer->size())) {
+        buffer->reserve(static_cast<size_t>(std::min(total, kMostReservedBytes)));
+    }
     while (result == ResultCode::kSuccess && static_cast<int64_t>(buffer->size()) < std::min(total, kMaxAnswerBytes)) {
         const size_t before = buffer->size();
         piece.start = before;

@@ -24,6 +24,8 @@ public:
     static constexpr double kRetryWaitSeconds = 5;
     // A whole answer is never larger than this (a listing is held in memory).
     static constexpr int64_t kMaxAnswerBytes = int64_t{1} << 30;
+    // Room made at once for an answer of several pieces, at most.
+    static constexpr int64_t kMostReservedBytes = int64_t{64} << 20;
 
     explicit ListingRequest(RestStorageServiceAdaptor& adaptor) : adaptor_(adaptor) {}
 

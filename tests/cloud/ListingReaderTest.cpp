@@ -10,6 +10,7 @@
 #include "platform/foundation/FileUtil.h"
 #include "platform/foundation/NumberText.h"
 #include "platform/net/HttpRequest.h"
+#include "server/FaultInjector.h"
 
 #include <gtest/gtest.h>
 #include <libxml/tree.h>
@@ -244,6 +245,28 @@ TEST_F(ListingReaderTest, EveryShapeOfEntryReadsAsTheTreeReadsIt) {
         "",
     };
     for (const auto& shape : shapes) expectSameAsBefore(shape, shape);
+}
+
+TEST_F(ListingReaderTest, AnAnswerOfManyPiecesIsReadWhole) {
+    ASSERT_EQ(signIn(), 1);
+    std::string entries;
+    for (int i = 0; i < 300; ++i) {
+        entries += "<Contents><Name>entry-" + std::to_string(i) + ".txt</Name><Type>file</Type><Size>" +
+                   std::to_string(i) + "</Size></Contents>";
+    }
+    qvserver::FaultRule canned;
+    canned.method = "GET";
+    canned.pathPattern = "/FOLDER/Many";
+    canned.status = 200;
+    canned.body = std::string("<ListBucketResult xmlns=\"") + kNs + "\"><Name>Many</Name>" + entries + "</ListBucketResult>";
+    server->faults().add(canned);
+    config->maxDownloadSize = 4096;  // the answer comes in some twenty pieces
+
+    FileInfoList records;
+    ASSERT_EQ(adaptor->ls("/FOLDER/Many", records, nullptr), 1);
+    ASSERT_EQ(records.size(), 300u);
+    EXPECT_EQ(records.back()->displayName, "entry-299.txt");
+    EXPECT_EQ(records.back()->fileSize, 299u);
 }
 
 TEST_F(ListingReaderTest, ADamagedAnswerLeavesTheCallersRecordsAsTheyWere) {
