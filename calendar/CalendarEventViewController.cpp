@@ -2,6 +2,7 @@
 
 #include "calendar/CalendarEventView.h"
 #include "calendar/QVCalendarEventListCell.h"
+#include "calendar/StoredEventDeletion.h"
 #include "common/AlertView.h"
 #include "common/LanguageHelpers.h"
 #include "common/commonAppDelegate.h"
@@ -247,14 +248,7 @@ void CalendarEventViewController::askToDelete() {
 void CalendarEventViewController::deleteCurrentItem() {
     if (!currentItem_) return;
     if (const auto model = hub()) model->noNeedRefresh = false;
-    const auto path = ScheduleOperations::storedEventPath(*currentItem_);
-    if (path) {
-        commonAppDelegate::showActivitor();
-        (void)StorageServiceLogic::deleteFile(*path);
-        commonAppDelegate::hideActivitor();
-    } else {
-        AlertView::alertWithTitle(pf::localized("warning"), pf::localized("get_event_failed"));
-    }
+    StoredEventDeletion::run(*currentItem_);
     refreshEventListBackGroud();
 }
 

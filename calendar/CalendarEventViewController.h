@@ -15,10 +15,10 @@
 // (17 included) "warning" / "get_event_failed". The rows (dataArray) change only on the main
 // queue, so the table never reads the hub's list while it is refilled.
 //
-// Delete: the hub's noNeedRefresh becomes NO, the event's path comes from
-// ScheduleOperations::storedEventPath (a key that would name the whole half-day sends nothing
-// and shows "warning" / "get_event_failed"), the storage facade deletes it synchronously and
-// shows its own alert on failure, and the day is reloaded whatever the result.
+// Delete: the hub's noNeedRefresh becomes NO, StoredEventDeletion deletes the event by its own
+// path (a key that would name the whole half-day sends nothing and shows "warning" /
+// "get_event_failed"; the storage facade shows its own alert on failure), and the day is
+// reloaded whatever the result.
 // Main thread only, but for the reload's request.
 
 #include "calendar/CalendarEventViewDelegate.h"

@@ -3,6 +3,7 @@
 #include "calendar/CalendarEventView.h"
 #include "calendar/CalendarViewController.h"
 #include "calendar/EventListCell.h"
+#include "calendar/StoredEventDeletion.h"
 #include "common/AlertView.h"
 #include "common/LanguageHelpers.h"
 #include "common/SheetView.h"
@@ -498,15 +499,7 @@ void EventListViewController::alertViewTag(int64_t tag, int64_t buttonIndex) {
     }
     if (tag != kDeleteTag || buttonIndex != 0 || !currentItem_) return;
     setNoNeedRefresh(false);
-    const auto path = ScheduleOperations::storedEventPath(*currentItem_);
-    if (path) {
-        commonAppDelegate::showActivitor();
-        (void)StorageServiceLogic::deleteFile(*path);
-        commonAppDelegate::hideActivitor();
-    } else {
-        // A missing or dot key would name the whole half-day folder.
-        AlertView::alertWithTitle(pf::localized("warning"), pf::localized("get_event_failed"));
-    }
+    StoredEventDeletion::run(*currentItem_);
     refreshList(selectedDate_);
 }
 

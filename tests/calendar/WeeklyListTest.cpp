@@ -6,6 +6,7 @@
 
 #include "calendar/EventListCell.h"
 #include "calendar/EventListViewController.h"
+#include "calendar/EventLogTabBarController.h"
 #include "calendar/WeekEventLists.h"
 #include "CloudServiceSDK/CloudService/fileInformation.h"
 #include "app/QuorvaneAppDelegate.h"
@@ -21,6 +22,8 @@
 
 #include <array>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 
 namespace qv::test {
@@ -123,6 +126,17 @@ protected:
         server->faults().add(rule);
     }
 
+    // The names of this process's threads, as the system shows them.
+    static std::vector<std::string> threadNames() {
+        std::vector<std::string> names;
+        for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+            std::ifstream comm(task.path() / "comm");
+            std::string name;
+            if (std::getline(comm, name)) names.push_back(name);
+        }
+        return names;
+    }
+
     std::shared_ptr<EventListViewController> week;
 };
 
@@ -153,6 +167,8 @@ TEST_F(WeeklyListTest, TheArrowsStayOffUntilThePassHasSwappedItsListsIn) {
     openWeek(day(2026, 1, 1), 4);
     ASSERT_TRUE(driver.runUntil([this] { return server->faults().waiting(); }, 60));
     EXPECT_TRUE(week->passPending());
+    const auto names = threadNames();
+    EXPECT_NE(std::find(names.begin(), names.end(), "Thread-1"), names.end()) << "the week before is read on its thread";
     EXPECT_FALSE(week->leftButton()->isEnabled());
     EXPECT_FALSE(week->rightButton()->isEnabled());
     EXPECT_TRUE(rows(0).empty()) << "carried rows come with the pass";
@@ -360,6 +376,15 @@ TEST_F(WeeklyListTest, TheMenuOffersTheWeekOnlyWithTheCompanionFeature) {
     EXPECT_EQ(menuTitles(), joined({"button_create_new_one", "button_today"}, rest));
     config->enableNewCalendar = true;
     EXPECT_EQ(menuTitles(), joined({"button_create_new_one", "button_today", "button_week"}, rest));
+    // Shown third, the week leaves the other entries their indices: the events tab is still 2.
+    ASSERT_TRUE(driver.tapBarButton("word_menu"));
+    ASSERT_TRUE(driver.tapAlertAction("button_event_list"));
+    driver.settle();
+    const auto pages = std::dynamic_pointer_cast<EventLogTabBarController>(navigation->topViewController());
+    ASSERT_TRUE(pages);
+    EXPECT_EQ(pages->selectedIndex(), EventLogTabBarController::kEventsTab);
+    navigation->popToViewController(screen, false);
+    driver.settle();
 
     // Sunday 2026-01-04 selected: the weekly list gets weekday 7 and the calendar reloads later.
     ASSERT_TRUE(tapCell(indexOfDay(4)));
