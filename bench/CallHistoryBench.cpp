@@ -12,8 +12,6 @@
 #include "storage/PhoneBookOperations.h"
 
 #include <benchmark/benchmark.h>
-#include <libxml/parser.h>
-#include <libxml/tree.h>
 #include <unicode/locid.h>
 #include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>
@@ -70,10 +68,8 @@ void BM_CallHistory10000AgainstLibxml2IcuSort(benchmark::State& state) {
         return true;
     };
     const auto anchor = [&] {
-        xmlDoc* document = xmlReadMemory(answer.data(), static_cast<int>(answer.size()), nullptr, nullptr, XML_PARSE_NONET);
-        if (document == nullptr) return false;
-        const size_t elements = qvbench::visitAllElements(xmlDocGetRootElement(document));
-        xmlFreeDoc(document);
+        const auto elements = qvbench::parseAndVisitAll(answer);
+        if (!elements) return false;
         std::vector<UDate> instants;
         instants.reserve(times.size());
         for (const auto& time : times) {
@@ -82,7 +78,7 @@ void BM_CallHistory10000AgainstLibxml2IcuSort(benchmark::State& state) {
             if (U_FAILURE(parsed)) return false;
         }
         std::stable_sort(instants.begin(), instants.end(), [](UDate a, UDate b) { return a > b; });
-        anchorCalls = elements > 0 ? instants.size() : 0;
+        anchorCalls = *elements > 0 ? instants.size() : 0;
         return true;
     };
     qvbench::RoundFigures figures;

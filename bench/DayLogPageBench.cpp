@@ -17,8 +17,6 @@
 #include "platform/foundation/TimeZone.h"
 
 #include <benchmark/benchmark.h>
-#include <libxml/parser.h>
-#include <libxml/tree.h>
 #include <unicode/locid.h>
 #include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>
@@ -140,10 +138,8 @@ void BM_DayLogPage500RowsAgainstLibxml2IcuSnprintf(benchmark::State& state) {
         return true;
     };
     const auto anchor = [&] {
-        xmlDoc* document = xmlReadMemory(answer.data(), static_cast<int>(answer.size()), nullptr, nullptr, XML_PARSE_NONET);
-        if (document == nullptr) return false;
-        const size_t elements = qvbench::visitAllElements(xmlDocGetRootElement(document));
-        xmlFreeDoc(document);
+        const auto elements = qvbench::parseAndVisitAll(answer);
+        if (!elements) return false;
         size_t rows = 0;
         char line[256];
         for (const Entry& entry : entries) {
@@ -159,7 +155,7 @@ void BM_DayLogPage500RowsAgainstLibxml2IcuSnprintf(benchmark::State& state) {
             textBytes += static_cast<size_t>(written);
             ++rows;
         }
-        anchorRows = elements > 0 ? rows : 0;
+        anchorRows = *elements > 0 ? rows : 0;
         return true;
     };
     qvbench::RoundFigures figures;

@@ -1,10 +1,13 @@
 #pragma once
-// What the libxml2 anchors do with a parsed answer: visit every element once, iteratively (a
-// deep answer cannot exhaust the stack), and count them.
+// What the libxml2 anchors do with an answer: parse it (no network), visit every element once,
+// iteratively (a deep answer cannot exhaust the stack), and count them.
 
+#include <libxml/parser.h>
 #include <libxml/tree.h>
 
 #include <cstddef>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 namespace qvbench {
@@ -22,6 +25,15 @@ inline size_t visitAllElements(xmlNode* node) {
         }
     }
     return visited;
+}
+
+// The elements of the parsed answer; nothing when it is not XML.
+inline std::optional<size_t> parseAndVisitAll(std::string_view answer) {
+    xmlDoc* document = xmlReadMemory(answer.data(), static_cast<int>(answer.size()), nullptr, nullptr, XML_PARSE_NONET);
+    if (document == nullptr) return std::nullopt;
+    const size_t elements = visitAllElements(xmlDocGetRootElement(document));
+    xmlFreeDoc(document);
+    return elements;
 }
 
 }  // namespace qvbench
