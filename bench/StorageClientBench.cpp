@@ -1,6 +1,7 @@
 // The storage client's goals, each beside its anchor in the same run:
 //   - a 256 MiB upload and download through the client (1 MiB pieces, as configured), beside
-//     libcurl moving the same bytes with the same requests' shape against the same emulator;
+//     libcurl moving the same bytes with the same requests' shape against the same emulator
+//     (the download both as one GET and in the client's 1 MiB ranges, each its own row);
 //     the process's peak memory above idle during the client's transfers is printed too;
 //   - 10,000 files of 4 KiB queued in the batch queue and replayed by the worker, beside a
 //     libcurl loop sending the same status query and upload for each file;
