@@ -255,9 +255,10 @@ bool ContentsXmlReader::read(std::string_view answer, const std::string& serverN
         confidential.resize(confidentialBefore);
         return false;
     }
-    // An entry inside another ends first: the notes follow the entries' order.
-    std::stable_sort(confidential.begin() + static_cast<std::ptrdiff_t>(confidentialBefore), confidential.end(),
-                     [](const Confidential& a, const Confidential& b) { return a.entry < b.entry; });
+    // An entry inside another ends first: the notes follow the entries' order (one note at most
+    // per entry, so no two compare equal).
+    std::sort(confidential.begin() + static_cast<std::ptrdiff_t>(confidentialBefore), confidential.end(),
+              [](const Confidential& a, const Confidential& b) { return a.entry < b.entry; });
     return true;
 }
 

@@ -57,6 +57,12 @@ void* operator new(size_t size) {
     throw std::bad_alloc();
 }
 void* operator new[](size_t size) { return ::operator new(size); }
+// The no-throw forms too (a stable sort's buffer): their blocks go back through the same delete.
+void* operator new(size_t size, const std::nothrow_t&) noexcept {
+    noteBlock(size);
+    return std::malloc(size == 0 ? 1 : size);
+}
+void* operator new[](size_t size, const std::nothrow_t&) noexcept { return ::operator new(size, std::nothrow); }
 // Blocks come from malloc, so they go back through free (a sanitizer's own operator delete would
 // call that a mismatch). Kept out of line: inlined into a new-expression's cleanup, the compiler
 // would see free() given the result of operator new.
