@@ -89,6 +89,16 @@ function(qv_test_program area)
   if("qv_app" IN_LIST ARG_LIBS)
     target_sources(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support/GLMakingsEnd.cpp)
   endif()
+  # Programs of the client's code end its dispatch queues after the last test, as the
+  # application's end does, so that no pool thread outlives the program's static objects
+  # (tests/support/DispatchEnd.cpp). The emulator's program shares no code with the client.
+  set(client_libs ${ARG_LIBS})
+  list(FILTER client_libs INCLUDE REGEX "^(pf|qv)_")
+  list(REMOVE_ITEM client_libs qv_server)
+  if(client_libs)
+    target_sources(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support/DispatchEnd.cpp)
+    target_link_libraries(${target} PRIVATE pf_time)
+  endif()
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} qv_test_support GTest::gtest_main)
   target_compile_options(${target} PRIVATE ${QV_WARNINGS})
   gtest_discover_tests(${target} TEST_PREFIX "${area}." DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60

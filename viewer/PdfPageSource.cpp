@@ -7,6 +7,7 @@
 #include "CloudServiceSDK/CloudService/CurrentNetworkStatus.h"
 #include "CloudServiceSDK/CloudService/Path.h"
 #include "CloudServiceSDK/CloudService/ResultCode.h"
+#include "CloudServiceSDK/CloudService/RetryStop.h"
 #include "common/AlertView.h"
 #include "common/commonAppDelegate.h"
 #include "platform/foundation/FileUtil.h"
@@ -97,9 +98,16 @@ void PdfPageSource::startDownloadFromPage(int64_t page) {
     auto global = pf::DispatchQueue::global();
     auto self = shared_from_this();
     global->async([self] { self->downloadCompleted_ = self->isDownloadCompleted(); });
-    global->async([self, page] { (void)self->downloadPage(page, kAutoRetryCount); });
-    global->async([self, page] { self->downloadTaskFromStartPage(page, self->pageCount(), false); });
-    global->async([self, page] { self->downloadTaskFromStartPage(page, self->pageCount(), true); });
+    global->async([self, page] {
+        const RetryStop::Scope retries(self->stop_.get_token());
+        (void)self->downloadPage(page, kAutoRetryCount);
+    });
+    for (const bool forward : {false, true}) {
+        global->async([self, page, forward] {
+            const RetryStop::Scope retries(self->stop_.get_token());
+            self->downloadTaskFromStartPage(page, self->pageCount(), forward);
+        });
+    }
 }
 
 void PdfPageSource::downloadTaskFromStartPage(int64_t start, int64_t count, bool forward) {

@@ -81,7 +81,7 @@ public:
     // Page 0 is present in `file` (the opener fetched it); its derived images are made at once.
     virtual void markFirstPagePresent(const std::string& file);
     // downloadCancelled: the sweeps end at their next step; a request under way runs to its end
-    // and leaves no file behind.
+    // (its retry waits end now, with its last result) and leaves no file behind.
     void cancel() {
         downloadCancelled_ = true;
         stop_.request_stop();
@@ -158,7 +158,7 @@ private:
     std::atomic<bool> downloadCancelled_{false};
     std::atomic<bool> isShowNetworkErrorDialog_{false};
     std::atomic<bool> isImageChanging_{false};
-    std::stop_source stop_;  // wakes the sleeping sweeps when the viewer closes
+    std::stop_source stop_;  // wakes the sleeping sweeps and the downloads' retry waits when the viewer closes
 };
 
 }  // namespace qv

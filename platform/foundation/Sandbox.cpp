@@ -11,7 +11,12 @@ namespace pf {
 namespace {
 
 std::mutex homeLock;
-std::string currentHome;  // empty until first read
+// Guarded by homeLock; empty until first read. Leaked on purpose, as the process-wide state
+// is: a thread still working while the process ends may read it after static destruction.
+std::string& currentHome() {
+    static auto* home = new std::string;
+    return *home;
+}
 std::atomic<uint64_t> homeGeneration{1};
 
 std::string defaultHome() {
@@ -24,7 +29,7 @@ std::string defaultHome() {
 void switchHome(const std::string& path) {
     {
         std::lock_guard guard(homeLock);
-        currentHome = path;
+        currentHome() = path;
     }
     homeGeneration.fetch_add(1);
 }
@@ -35,8 +40,9 @@ std::string under(const char* relative) { return FileUtil::join(Sandbox::home(),
 
 std::string Sandbox::home() {
     std::lock_guard guard(homeLock);
-    if (currentHome.empty()) currentHome = defaultHome();
-    return currentHome;
+    std::string& stored = currentHome();
+    if (stored.empty()) stored = defaultHome();
+    return stored;
 }
 
 void Sandbox::setHome(const std::string& path) {

@@ -1,6 +1,7 @@
 #include "AnnotationShapeFixtures.h"
 
 #include "support/NavigationEmulatorTest.h"
+#include "support/PageWorkEnd.h"
 
 #include "viewer/AnnotationNotesViewer.h"
 #include "viewer/AnnotationSaveCommands.h"
@@ -430,8 +431,7 @@ protected:
         document->timestamp = std::to_string(made.modifiedMs);
     }
     void TearDown() override {
-        if (viewer && viewer->pageSource()) viewer->pageSource()->cancel();
-        viewer.reset();
+        endPageWork(viewer, *navigation, *clock_);
         EditionFactory::overrideForTesting({});
         AnnotationNotesStore::remove();
         NavigationEmulatorTest::TearDown();

@@ -1,4 +1,5 @@
 #include "support/NavigationEmulatorTest.h"
+#include "support/PageWorkEnd.h"
 
 #include "viewer/AnnotationSaveCommands.h"
 #include "viewer/DerivedPageImages.h"
@@ -32,8 +33,7 @@ public:
         record->enablePDFViewer = true;
     }
     void TearDown() override {
-        if (viewer && viewer->pageSource()) viewer->pageSource()->cancel();
-        viewer.reset();
+        endPageWork(viewer, *navigation, *clock_);
         NavigationEmulatorTest::TearDown();
     }
 
@@ -230,6 +230,26 @@ TEST_F(PageViewerTest, BackDeletesThePageFilesAndWithTheCacheOnlyTheDerivedOnes)
         EXPECT_FALSE(fs::exists(files->lowQualityFilePathAtIndex(0)));
         EXPECT_FALSE(fs::exists(files->thumbFilePathAtIndex(0)));
     }
+}
+
+// A page whose connection broke waits to be asked again; closing the viewer ends that wait at
+// once (the clock never moves here), so nothing of the viewer outlives it by minutes.
+TEST_F(PageViewerTest, ClosingEndsTheRetryWaitOfAPageUnderWay) {
+    open(3);
+    ASSERT_TRUE(viewer);
+    settleDownloads();
+    qvserver::FaultRule cut;
+    cut.method = "GET";
+    cut.pathPattern = "/PDF*";
+    cut.dropConnection = true;
+    server->faults().add(cut);
+    viewer->gotoPageAtIndex(1, false);
+    ASSERT_TRUE(clock_->waitForSleepers(5, 10)) << "page 0's and page 1's sweeps, and page 1's retry wait";
+    viewer->forceGoBack();
+    driver.settle();
+    const std::weak_ptr<PdfPageSource> source = viewer->pageSource();
+    viewer.reset();
+    EXPECT_TRUE(waitFor([&] { return source.expired(); })) << "a download still waits to retry";
 }
 
 TEST_F(PageViewerTest, ACountBelowOneOpensNoViewerAndAViewerMadeWithOneCloses) {

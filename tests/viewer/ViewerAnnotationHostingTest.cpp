@@ -1,4 +1,5 @@
 #include "support/NavigationEmulatorTest.h"
+#include "support/PageWorkEnd.h"
 
 #include "viewer/ImageScrollView.h"
 #include "viewer/ImageThumbView.h"
@@ -51,8 +52,7 @@ public:
         record->disablePDFNote = false;
     }
     void TearDown() override {
-        if (viewer && viewer->pageSource()) viewer->pageSource()->cancel();
-        viewer.reset();
+        endPageWork(viewer, *navigation, *clock_);
         EditionFactory::overrideForTesting({});
         NavigationEmulatorTest::TearDown();
     }
