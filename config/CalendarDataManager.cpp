@@ -103,7 +103,9 @@ CalendarDataManager::CalendarDataManager() {
 
 CalendarDataManager::~CalendarDataManager() {
     const pf::LoopTurnBan ban("the session hub's destructor (~CalendarDataManager)");
-    if (cloudSrv) cloudSrv->finishQueuedCommands();
+    // Its queued commands end their retry waits (nobody may move the clock they wait on any
+    // more), then they are waited for.
+    if (cloudSrv) cloudSrv->endQueuedCommands();
     std::vector<std::shared_ptr<CloudServiceCommand>> pending;
     {
         std::lock_guard lock(toDoLock_);

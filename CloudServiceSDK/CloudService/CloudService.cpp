@@ -19,6 +19,8 @@
 #include "platform/time/DispatchQueue.h"
 #include "platform/time/OperationQueue.h"
 
+#include <utility>
+
 namespace qv {
 
 namespace {
@@ -86,8 +88,18 @@ std::shared_ptr<CloudServiceDelegate> CloudService::delegate() const {
 
 void CloudService::finishQueuedCommands() { asyncQueue_->waitUntilAllOperationsAreFinished(); }
 
+std::stop_token CloudService::queuedCommandsStop() {
+    std::lock_guard guard(queuedCommandsStopLock_);
+    return queuedCommandsStop_.get_token();
+}
+
 void CloudService::endQueuedCommands() {
-    queuedCommandsStop_.request_stop();
+    std::stop_source ending;
+    {
+        std::lock_guard guard(queuedCommandsStopLock_);
+        ending = std::exchange(queuedCommandsStop_, std::stop_source());
+    }
+    ending.request_stop();
     finishQueuedCommands();
 }
 
@@ -108,8 +120,8 @@ void CloudService::doCommand(int64_t runMode, const std::shared_ptr<CloudService
             doCommand(command);
             return;
         case kRunQueued:
-            asyncQueue_->addOperation([this, command] {
-                RetryStop::setForThisThread(queuedCommandsStop_.get_token());
+            asyncQueue_->addOperation([this, command, stop = queuedCommandsStop()] {
+                RetryStop::setForThisThread(stop);
                 doCommand(command);
             });
             return;

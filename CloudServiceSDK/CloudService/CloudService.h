@@ -24,7 +24,8 @@
 //
 // Threads: doCommand may run on any thread at once; status and the adaptor's fields are
 // atomic. The delegate is called on the main thread. Destroy the service from a thread that
-// is not one of its queue's (a subclass calls endQueuedCommands() in its destructor).
+// is not one of its queue's (a subclass calls endQueuedCommands() in its destructor, after
+// finishBatchWorker()).
 
 #include "CloudServiceSDK/CloudService/CloudServiceDelegate.h"
 #include "platform/foundation/Date.h"
@@ -94,6 +95,12 @@ public:
     virtual void doCommand(const std::shared_ptr<CloudServiceCommand>& command);
     // Waits for the commands of the operation queue (they run to their end).
     void finishQueuedCommands();
+    // The end of their owner (the service's own end, the session hub's): the commands queued so
+    // far that wait to retry (on a clock nobody may move any more) end with their last result,
+    // and all of them are waited for, so the wait lasts at most their requests' own time-outs.
+    // Commands queued later wait out their retries as before. Not from one of the queue's
+    // operations.
+    void endQueuedCommands();
     // The application's end: the batch worker stops and is waited for (no run starts
     // afterwards), the queued commands finish, the reachability watch stops and the queue's
     // writer writes what is pending and ends. Commands run now still work. Not from one of
@@ -179,10 +186,6 @@ protected:
     // Stops the worker and waits for its run to end (subclasses call it in their destructor:
     // the worker runs the overridden doCommand).
     void finishBatchWorker();
-    // The service's end: queued commands waiting to retry (on a clock nobody may move any
-    // more) end with their last result, and all of them are waited for (subclasses call it in
-    // their destructor, after finishBatchWorker()).
-    void endQueuedCommands();
     // Copies the adaptor's result and detail error into the command.
     void takeResult(CloudServiceCommand& command, int64_t result) const;
 
@@ -215,8 +218,11 @@ private:
     std::unique_ptr<BatchThread> batch_;  // stopped before the rest goes
     std::shared_ptr<std::atomic<bool>> batchStopFlag_;  // batch_'s; kept for queued commands still running
     std::atomic<bool> forceStopFlag_{false};
-    // Ends the retry waits of queued commands when the service goes (its end waits for them).
-    std::stop_source queuedCommandsStop_;
+    // The retry stop of the commands queued from now on, ended and renewed by
+    // endQueuedCommands() (a command takes it when it is queued).
+    std::stop_token queuedCommandsStop();
+    std::mutex queuedCommandsStopLock_;
+    std::stop_source queuedCommandsStop_;  // guarded by queuedCommandsStopLock_
     std::unique_ptr<pf::OperationQueue> asyncQueue_;  // last: waited for before the rest goes
 };
 

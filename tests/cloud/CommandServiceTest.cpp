@@ -227,6 +227,31 @@ TEST_F(CommandServiceTest, AQueuedCommandWaitingToRetryLetsTheServiceEnd) {
     EXPECT_FALSE(waitedOut);
 }
 
+// The end of the queued commands' owner while the service lives on: the wait of a command
+// queued before it ends; a command queued after it still waits out its retries.
+TEST_F(CommandServiceTest, EndingTheQueuedCommandsEndsTheRetryWaitsOfThoseQueuedSoFarOnly) {
+    service->setStatus(CloudService::kSignedIn);
+    service->setDelegate({});
+    std::atomic<int> listings{0};
+    std::atomic<bool> firstWaitedOut{true};
+    std::atomic<bool> laterStopped{true};
+    adaptor->during("ls", [&] {
+        if (++listings == 1) {
+            firstWaitedOut = pf::Clock::sleepFor(3600, RetryStop::forThisThread());
+        } else {
+            laterStopped = RetryStop::forThisThread().stop_requested();
+        }
+    });
+    service->doCommand(2, command(CloudServiceCommand::kLs));
+    runMainLoopUntil([&] { return listings.load() == 1; });
+    service->endQueuedCommands();
+    EXPECT_FALSE(firstWaitedOut);
+    service->doCommand(2, command(CloudServiceCommand::kLs));
+    service->finishQueuedCommands();
+    EXPECT_EQ(listings.load(), 2);
+    EXPECT_FALSE(laterStopped);
+}
+
 TEST_F(CommandServiceTest, ThreeQueuedListingsRunTogetherAndNoFourth) {
     service->setStatus(CloudService::kSignedIn);
     std::mutex lock;

@@ -15,6 +15,9 @@
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/TimeZone.h"
 #include "platform/foundation/UserDefaults.h"
+#include "CloudServiceSDK/CloudService/DownloadOperation.h"
+#include "platform/time/ClockCondition.h"
+#include "server/FaultInjector.h"
 #include "server/ObjectStore.h"
 #include "server/WirePaths.h"
 #include "storage/OffLineBatchThread.h"
@@ -24,6 +27,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <future>
+#include <thread>
 
 namespace {
 
@@ -325,6 +331,43 @@ TEST_F(HubOnEmulator, AQueuedThumbnailLandsScaledInItsRowOnTheMainThread) {
     EXPECT_EQ(std::get<std::shared_ptr<pf::Image>>(thumbnails.at("50"))->size().width, 50);
     EXPECT_EQ(std::get<std::shared_ptr<pf::Image>>(thumbnails.at("50"))->size().height, 25);
     EXPECT_TRUE(screen->dataArray[1]->imgThumnails().empty());
+}
+
+
+// The hub's end waits for the commands queued on its service: one waiting to retry (its
+// connection cut, and nobody moves the clock any more) ends its wait with its last result, so
+// the end does not hang. Ended on a thread of its own so that a hang fails the test instead.
+TEST_F(HubOnEmulator, ItsEndEndsTheRetryWaitOfAQueuedCommand) {
+    ASSERT_EQ(signIn(), 1);
+    putPicture("sea.jpg");
+    qvserver::FaultRule cut;
+    cut.method = "GET";
+    cut.pathPattern = "/FILE/*";
+    cut.dropConnection = true;
+    server->faults().add(cut);
+    const std::size_t sleepingBefore = pf::ClockCondition::sleepingThreadCount();
+    const auto command = downloadThumbnail("/FILE/sea.jpg", true);
+    ASSERT_TRUE(clock->waitForSleepers(sleepingBefore + 1)) << "the download waits to retry";
+
+    qv::commonAppDelegate::setCalDataManger(nullptr);
+    qv::commonAppDelegate::setCloudSrv(nullptr);
+    std::promise<void> ended;
+    auto hasEnded = ended.get_future();
+    std::thread ending([last = std::move(hub), &ended]() mutable {
+        last.reset();
+        ended.set_value();
+    });
+    const bool endedWithoutTheClock = hasEnded.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    if (!endedWithoutTheClock) {
+        // A hub still waiting is let go: the connection mends and the retry pause passes.
+        server->faults().clear();
+        while (hasEnded.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready) {
+            clock->advance(qv::DownloadOperation::kRetryWaitSeconds);
+        }
+    }
+    ending.join();
+    EXPECT_TRUE(endedWithoutTheClock) << "the hub's end waited for a retry pause on a clock nobody moves";
+    EXPECT_NE(command->commandRes, 1);
 }
 
 }  // namespace
