@@ -94,11 +94,14 @@ public:
     }
 
     // The job's copies and listings gone (status 0), switched on again: the state before a
-    // first download. Untimed.
+    // first download. Untimed. The copies are deleted here as the next download would delete
+    // them first (no job lists them any more), so that the timed download, like curl's loop,
+    // starts from an empty store.
     bool clear(const std::string& name) {
         const auto kept = job(name);
         if (!kept) return false;
         work_->clearJobDataAndSaveOEOff(*kept);
+        work_->download().clearALLGoMiDataBeforeDownload();
         kept->isDel = false;
         return kept->status == 0;
     }

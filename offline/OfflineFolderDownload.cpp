@@ -121,7 +121,7 @@ void OfflineFolderDownload::run(const std::shared_ptr<JobObject>& job, const Off
         owner_.refreshRow(job);
     }
     // The job stops (done, switched off, failed or out of space): what it wrote is made durable.
-    commit(progress);
+    commit(progress, true);
     if (finished) changeIsOfflineDownloading(false);
 }
 
@@ -129,9 +129,9 @@ std::string OfflineFolderDownload::storeFolder() {
     return Path::getOffLineLocalPath("/").value_or(Path::documentDirectory());
 }
 
-void OfflineFolderDownload::commit(Progress& progress) {
+void OfflineFolderDownload::commit(Progress& progress, bool last) {
     owner_.saveJobTo(progress.batch);
-    (void)progress.batch.commit();
+    (void)(last ? progress.batch.commit() : progress.batch.commitCarryingRecords());
     progress.committedAt = pf::Clock::currentTime();
 }
 

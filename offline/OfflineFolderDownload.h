@@ -8,8 +8,10 @@
 // Durability: each copy is renamed into place whole (crash-safe); its record (".cmd") and the
 // job strings with the counters go to a WriteBatch, committed every kBatchFiles files, every
 // kBatchSeconds, at the end of each folder and when the job stops: the copies are synced first,
-// then the records naming them are written and synced. A kill or a power cut loses at most the
-// last batch, whose copies have no record yet and come down again.
+// then the records naming them are written. One sync a batch: it covers the batch's copies and
+// the records the batch before wrote; the job's stop syncs its records too. A kill loses at
+// most the last batch, a power cut the last two, whose copies have no durable record yet and
+// come down again.
 //   stops: switched off (after the current file), low space, a failing file (status 3
 //   stays), a failing walk (status 0), the engine stopping
 //
@@ -88,8 +90,9 @@ private:
     void resetWalk(JobObject& job);
     bool downloadFiles(const std::shared_ptr<JobObject>& job, Progress& progress);
     int64_t startDownFile(const std::shared_ptr<class fileInformation>& file, JobObject& job, pf::WriteBatch& batch);
-    // The copies downloaded so far, then their records and the job strings, made durable.
-    void commit(Progress& progress);
+    // The copies downloaded so far made durable, then their records and the job strings
+    // written, made durable by the next commit (`last`: at once).
+    void commit(Progress& progress, bool last = false);
     void commitWhenDue(Progress& progress);
     static std::string storeFolder();
     void stopWith(const std::shared_ptr<JobObject>& job, const std::string& reason);

@@ -38,13 +38,14 @@ bool WriteBatch::sync(const std::vector<std::string>& files) {
     return synced;
 }
 
-bool WriteBatch::commit() {
-    std::vector<std::string> data = std::exchange(data_, {});
+bool WriteBatch::syncDataThenWriteRecords(std::vector<std::string>& written) {
+    std::vector<std::string> covered = std::exchange(data_, {});
+    covered.insert(covered.end(), unsynced_.begin(), unsynced_.end());
     std::map<std::string, Bytes> records = std::exchange(records_, {});
-    bool done = sync(data);
-    std::vector<std::string> written;
     // A record whose data could not be made durable is not written: it would claim too much.
-    if (!done) return false;
+    if (!sync(covered)) return false;
+    unsynced_.clear();
+    bool done = true;
     for (auto& [path, content] : records) {
         if (FileUtil::writeCrashSafe(path, content)) {
             written.push_back(path);
@@ -52,7 +53,20 @@ bool WriteBatch::commit() {
             done = false;
         }
     }
+    return done;
+}
+
+bool WriteBatch::commit() {
+    std::vector<std::string> written;
+    const bool done = syncDataThenWriteRecords(written);
     return sync(written) && done;
+}
+
+bool WriteBatch::commitCarryingRecords() {
+    std::vector<std::string> written;
+    const bool done = syncDataThenWriteRecords(written);
+    unsynced_.insert(unsynced_.end(), written.begin(), written.end());
+    return done;
 }
 
 }  // namespace pf

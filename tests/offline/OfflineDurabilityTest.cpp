@@ -45,7 +45,7 @@ TEST_F(OfflineDurabilityTest, ADownloadSyncsItsCopiesBeforeTheRecordsNamingThemI
     EXPECT_EQ(batched, 2 * kBatchedFilesPerFolder) << "every copy is handed to a batch";
     EXPECT_GE(records, 2 * kBatchedFilesPerFolder) << "and gets its record";
     EXPECT_EQ(recorder.recordsAheadOfTheirData(isRecord), std::vector<std::string>{});
-    // Batches of 64 within a folder, the end of each folder, the job's end: two syncs each.
+    // Batches of 64 within a folder, the end of each folder: one sync each; the job's end: two.
     EXPECT_GT(recorder.syncs(), 0);
     EXPECT_LE(recorder.syncs(), 10) << recorder.describeSyncs();
 

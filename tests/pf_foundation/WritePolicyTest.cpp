@@ -171,6 +171,44 @@ TEST(WritePolicy, ABatchOfOneCopySyncsItsFilesAndFoldersNotTheFileSystem) {
               std::vector<std::string>{});
 }
 
+// Batches that carry their records to the next one: one sync a batch, which covers its data and
+// the records written before it; no record ahead of its data, and after the last commit() no
+// record written since the last sync.
+TEST(WritePolicy, CarriedRecordsAreSyncedByTheNextBatchAndTheLastCommit) {
+    pf::TemporarySandbox sandbox;
+    const auto isRecord = [](const std::string& path) { return path.ends_with(".rec"); };
+    qvtest::FileSystemRecorder recorder;
+    pf::WriteBatch batch(sandbox.path());
+    const auto addCopy = [&](int i) {
+        const std::string data = FileUtil::join(sandbox.path(), "copy-" + std::to_string(i));
+        ASSERT_TRUE(FileUtil::writeCrashSafe(data, Bytes(4096, static_cast<uint8_t>(i))));
+        batch.addData(data);
+        batch.addRecord(data + ".rec", Bytes{'o', 'k', static_cast<uint8_t>('0' + i)});
+    };
+    const auto writtenSinceLastSync = [&] {
+        std::vector<std::string> written;
+        for (const auto& event : recorder.events()) {
+            if (event.isSync()) written.clear();
+            if (event.kind == qvtest::FileSystemRecorder::Event::Kind::wrote) written.push_back(event.path);
+        }
+        return written;
+    };
+    // Three copies a batch: more than a batch of one copy, so each sync is the file system's.
+    for (int round = 0; round < 3; ++round) {
+        for (int copy = 0; copy < 3; ++copy) addCopy(3 * round + copy);
+        ASSERT_TRUE(batch.commitCarryingRecords());
+        EXPECT_EQ(recorder.syncs(), round + 1) << recorder.describeSyncs();
+        EXPECT_EQ(writtenSinceLastSync().size(), 3u) << "this batch's records wait for the next sync";
+        EXPECT_FALSE(batch.empty());
+    }
+    EXPECT_EQ(FileUtil::readText(FileUtil::join(sandbox.path(), "copy-8.rec")), "ok8");
+    ASSERT_TRUE(batch.commit());
+    EXPECT_TRUE(batch.empty());
+    EXPECT_EQ(recorder.syncs(), 4) << recorder.describeSyncs();
+    EXPECT_EQ(writtenSinceLastSync(), std::vector<std::string>{});
+    EXPECT_EQ(recorder.recordsAheadOfTheirData(isRecord), std::vector<std::string>{});
+}
+
 // Setting what the preferences already hold writes nothing.
 TEST(WritePolicy, PreferencesAreRewrittenOnlyWhenTheyChange) {
     pf::TemporarySandbox sandbox;
