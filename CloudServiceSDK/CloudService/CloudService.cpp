@@ -445,6 +445,9 @@ void CloudService::writeBatchQueueAndCommandHistory() { batchQueue_->writeBatchQ
 
 void CloudService::finishBatchWorker() {
     if (!batch_) return;
+    // The worker's own thread reaches the worker through this service (startBatch): it ends
+    // first, so the worker is not let go under it.
+    batch_->finish();
     batch_.reset();
     batchQueue_->flush();
 }
