@@ -129,16 +129,6 @@ std::string memoText(int index) {
     return text.substr(0, kMemoBytes);
 }
 
-// The requests the emulator recorded: `count` of them once the last is recorded (the record is
-// made after the answer is sent), at most 5 s later.
-std::vector<qvserver::RecordedRequest> recorded(qvbench::FacadeSession& facade, size_t count) {
-    auto requests = facade.server().recorder().requests();
-    for (int wait = 0; wait < 500 && requests.size() < count; ++wait) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        requests = facade.server().recorder().requests();
-    }
-    return requests;
-}
 
 }  // namespace
 
@@ -189,7 +179,7 @@ void BM_BinderMemoSaveAndListAgainstCurl(benchmark::State& state) {
     removeBinder(facade, binder);
     std::vector<qvserver::RecordedRequest> requests;
     const auto gather = [&](size_t count) {
-        const auto part = recorded(facade, count);
+        const auto part = facade.awaitRecordedRequests(count);
         requests.insert(requests.end(), part.begin(), part.end());
         facade.server().recorder().clear();
     };
@@ -274,7 +264,7 @@ void BM_BinderDeleteWalkAgainstCurl(benchmark::State& state) {
         state.SkipWithError("the client's walk failed");
         return;
     }
-    const auto requests = recorded(facade, 27 + 267);
+    const auto requests = facade.awaitRecordedRequests(27 + 267);
     Replay replay(facade.hub->storageConfig->connectUrl.get());
     const auto anchor = [&] {
         std::string last;

@@ -225,15 +225,6 @@ private:
     std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> handle_;
 };
 
-// The emulator's record of the POSTs, `count` of them once the last is in (at most 5 s later).
-std::vector<qvserver::RecordedRequest> recordedPosts(qvbench::FacadeSession& facade, size_t count) {
-    auto requests = facade.server().recorder().requests();
-    for (int wait = 0; wait < 500 && requests.size() < count; ++wait) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        requests = facade.server().recorder().requests();
-    }
-    return requests;
-}
 
 }  // namespace
 
@@ -255,7 +246,7 @@ void BM_EventSaveAgainstLibxml2AndCurl(benchmark::State& state) {
             return;
         }
         if ((index + 1) % 250 == 0) {
-            const auto part = recordedPosts(facade, 250);
+            const auto part = facade.awaitRecordedRequests(250);
             requests.insert(requests.end(), part.begin(), part.end());
             facade.server().recorder().clear();
         }

@@ -22,8 +22,10 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <thread>
 
 namespace qvbench {
 
@@ -92,6 +94,15 @@ std::string FacadeSession::putPages(const std::string& path, int count, int widt
     const auto made = qvserver::PageDocuments::make(server_.store(), server_.config(),
                                                     {"alice", path, count, width, height, "jpeg", {}});
     return "/FILE/" + made.id + "/" + pf::FileUtil::lastComponent(path);
+}
+
+std::vector<qvserver::RecordedRequest> FacadeSession::awaitRecordedRequests(size_t count) {
+    auto requests = server_.recorder().requests();
+    for (int wait = 0; wait < 500 && requests.size() < count; ++wait) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        requests = server_.recorder().requests();
+    }
+    return requests;
 }
 
 std::string FacadeSession::myFolderId() {

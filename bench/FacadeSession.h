@@ -3,6 +3,7 @@
 // setting of the benchmarks that run the storage facade and the subsystems above it. One
 // session serves the whole run (facadeSession()), since the hub is the process's own.
 
+#include "server/RequestRecorder.h"
 #include "server/Server.h"
 
 #include "platform/foundation/Sandbox.h"
@@ -47,6 +48,9 @@ public:
     // service): a benchmark run earlier in the process may have set up a session of its own.
     void makeCurrent();
     qvserver::Server& server() { return server_; }
+    // The requests the emulator recorded: `count` of them once the last is recorded (the record
+    // is made after the answer is sent), at most 5 s later.
+    std::vector<qvserver::RecordedRequest> awaitRecordedRequests(size_t count);
 
     pf::TemporarySandbox sandbox;
     int port = 0;
