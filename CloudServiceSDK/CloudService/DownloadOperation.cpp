@@ -325,7 +325,10 @@ int64_t DownloadOperation::getToFile(const Context& context, CloudServiceCommand
     if (descriptor < 0) return finish(context, command, ResultCode::kFailed);
     uint64_t end = 0;  // where the next piece starts in the file
     bool written = true;
-    if (isOfflineCopy(local)) {
+    // An offline copy is synced before its record is written: its pieces go to the disk as
+    // they come, so that sync has little left to wait for.
+    const bool syncedWhenWhole = isOfflineCopy(local);
+    if (syncedWhenWhole) {
         const std::string head = offlineHead();
         written = FileBodySink::writeAt(descriptor, 0, reinterpret_cast<const uint8_t*>(head.data()), head.size());
         end = head.size();
@@ -340,6 +343,7 @@ int64_t DownloadOperation::getToFile(const Context& context, CloudServiceCommand
         if (result != ResultCode::kSuccess) break;
         end += piece.received();
         if (once || piece.received() < length) break;
+        if (syncedWhenWhole) piece.startWritebackOfPiece();
         start += length;
         if (totalSize >= 1 && start >= totalSize) break;
     }

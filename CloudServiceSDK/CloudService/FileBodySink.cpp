@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace qv {
@@ -35,6 +36,12 @@ bool FileBodySink::settle() {
     if (!writeAt(descriptor_, at, block_.get(), gathered_)) return false;
     gathered_ = 0;
     return true;
+}
+
+void FileBodySink::startWritebackOfPiece() const {
+    if (received_ == 0) return;
+    (void)::sync_file_range(descriptor_, static_cast<off_t>(pieceOffset_), static_cast<off_t>(received_),
+                            SYNC_FILE_RANGE_WRITE);
 }
 
 bool FileBodySink::writeAt(int descriptor, uint64_t offset, const uint8_t* data, size_t length) {

@@ -6,6 +6,11 @@
 // gathered instead in a block no larger than that read (pf::HttpRequest::kReceiveChunkBytes)
 // and written together: one copy in memory, then one write per block. A restarted piece is
 // written again over the same bytes.
+//
+// A file that will be synced when it is whole (an offline copy) can have each finished piece
+// sent on its way to the disk at once (`startWritebackOfEachPiece`): the disk then writes while
+// the next pieces arrive, and the final sync waits for the last piece alone instead of the whole
+// file. Starting the writeback promises nothing about durability; the sync still does that.
 
 #include "CloudServiceSDK/CloudService/BodySink.h"
 
@@ -32,6 +37,8 @@ public:
     }
     // Writes the block gathered last.
     [[nodiscard]] bool settle() override;
+    // Starts the disk's write of the piece received last (see above); a hint, never an error.
+    void startWritebackOfPiece() const;
     [[nodiscard]] uint64_t received() const override { return received_; }
 
     // Writes `length` bytes at `offset`, all of them; false on a write error.
