@@ -67,7 +67,7 @@ bool DownloadRequest::SuccessBody::take(int status, const uint8_t* data, size_t 
 }
 
 bool DownloadRequest::SuccessBody::keep(const uint8_t* data, size_t length) {
-    if (!listingEntry_) {
+    if (watched_ && !listingEntry_) {
         // The marker may straddle two chunks: the end of the last one is searched with the start of this one.
         static constexpr std::string_view kMarker = "<Contents>";
         const std::string_view chunk(reinterpret_cast<const char*>(data), length);
@@ -169,7 +169,7 @@ int64_t DownloadRequest::get(const std::string& path, BodySink& sink, const std:
     // the transfer's handler finds the body let go and stops, so that nothing reaches the sink
     // after this call.
     sink.restart();
-    SuccessBody received{sink, ranged, piece.start, piece.length};
+    SuccessBody received{sink, ranged, piece.start, piece.length, ServerPolicyHeaders::refreshesAccessTime(path)};
     struct Receiving {
         std::mutex lock;
         SuccessBody* body;

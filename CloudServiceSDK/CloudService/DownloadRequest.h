@@ -62,11 +62,13 @@ public:
     [[nodiscard]] static std::optional<int64_t> contentRangeTotal(std::string_view value);
 
     // A successful answer's body on its way to the sink: a 200 to a ranged request keeps only
-    // the asked range of the whole resource; the kept bytes are watched for a listing's entry.
+    // the asked range of the whole resource; when `watched`, the kept bytes are searched for a
+    // listing's entry (a search through every byte: a file's body that nobody asks about is
+    // not searched).
     class SuccessBody {
     public:
-        SuccessBody(BodySink& sink, bool ranged, uint64_t start, uint64_t length)
-            : sink_(sink), ranged_(ranged), start_(start), length_(length) {}
+        SuccessBody(BodySink& sink, bool ranged, uint64_t start, uint64_t length, bool watched)
+            : sink_(sink), ranged_(ranged), start_(start), length_(length), watched_(watched) {}
         bool take(int status, const uint8_t* data, size_t length);
         [[nodiscard]] uint64_t bodyBytes() const { return seen_; }
         [[nodiscard]] bool sawListingEntry() const { return listingEntry_; }
@@ -78,6 +80,7 @@ public:
         bool ranged_;
         uint64_t start_;
         uint64_t length_;
+        bool watched_;
         uint64_t seen_ = 0;
         bool listingEntry_ = false;
         std::string tail_;  // the last kept bytes, where a marker may begin

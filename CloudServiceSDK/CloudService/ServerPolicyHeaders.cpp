@@ -124,7 +124,7 @@ void ServerPolicyHeaders::postNotification(const pf::StringMap& headers, const C
 }
 
 void ServerPolicyHeaders::refreshAccessTime(const pf::StringMap& headers, std::string_view path, const void* sender) {
-    if (headers.empty() || !path.starts_with("/CHATROOM/")) return;
+    if (headers.empty() || !refreshesAccessTime(path)) return;
     for (const auto& [name, value] : headers) {
         if (lowerCase(name) != "x-xqs-access-time") continue;
         pf::NotificationCenter::defaultCenter().post(std::string(kNotificationLastAccessTime), sender,

@@ -43,6 +43,9 @@ public:
                                  const void* sender);
     // A "/CHATROOM/" answer's "x-xqs-access-time" becomes "NOTIFICATION_LAST_ACCESS_TIME".
     static void refreshAccessTime(const pf::StringMap& headers, std::string_view path, const void* sender);
+    // Whether an answer for `path` can refresh the access time at all: only then is its body
+    // worth watching for a listing's entry.
+    [[nodiscard]] static bool refreshesAccessTime(std::string_view path) { return path.starts_with("/CHATROOM/"); }
 };
 
 }  // namespace qv

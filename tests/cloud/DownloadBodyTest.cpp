@@ -1,5 +1,5 @@
 // A successful answer's body as the transfer hands it over, in chunks of any size: every byte
-// reaches the sink once, and a listing's entry marker is seen wherever the chunks cut it. A
+// reaches the sink once, and a watched listing's entry marker is seen wherever the chunks cut it. A
 // file's pieces land at their offsets whatever the chunking, a restarted piece leaves only its
 // second sending, and a write the file refuses fails the piece.
 #include "CloudServiceSDK/CloudService/DownloadRequest.h"
@@ -38,17 +38,20 @@ TEST(DownloadBody, TheListingMarkerIsFoundAcrossAnyChunking) {
         {"no marker", "<List><Content><Name>a</Name></Content></List>", 3, false},
         {"the marker's head at the very end", "<List></List><Contents", 5, false},
     };
-    for (const Split& split : splits) {
-        pf::Bytes kept;
-        MemoryBodySink sink(kept);
-        DownloadRequest::SuccessBody body(sink, false, 0, 0);
-        const auto* bytes = reinterpret_cast<const uint8_t*>(split.body.data());
-        for (size_t at = 0; at < split.body.size(); at += split.chunk) {
-            ASSERT_TRUE(body.take(200, bytes + at, std::min(split.chunk, split.body.size() - at))) << split.what;
+    // An answer nobody watches (its path cannot refresh the access time) is kept unsearched.
+    for (const bool watched : {true, false}) {
+        for (const Split& split : splits) {
+            pf::Bytes kept;
+            MemoryBodySink sink(kept);
+            DownloadRequest::SuccessBody body(sink, false, 0, 0, watched);
+            const auto* bytes = reinterpret_cast<const uint8_t*>(split.body.data());
+            for (size_t at = 0; at < split.body.size(); at += split.chunk) {
+                ASSERT_TRUE(body.take(200, bytes + at, std::min(split.chunk, split.body.size() - at))) << split.what;
+            }
+            EXPECT_EQ(body.sawListingEntry(), watched && split.listing) << split.what;
+            EXPECT_EQ(std::string(kept.begin(), kept.end()), split.body) << split.what;
+            EXPECT_EQ(body.bodyBytes(), split.body.size()) << split.what;
         }
-        EXPECT_EQ(body.sawListingEntry(), split.listing) << split.what;
-        EXPECT_EQ(std::string(kept.begin(), kept.end()), split.body) << split.what;
-        EXPECT_EQ(body.bodyBytes(), split.body.size()) << split.what;
     }
 }
 
