@@ -6,6 +6,7 @@
 #include "CloudServiceSDK/CloudService/HistoryBuffer.h"
 #include "CloudServiceSDK/CloudService/MemoryBodySink.h"
 #include "CloudServiceSDK/CloudService/Path.h"
+#include "CloudServiceSDK/CloudService/PiecesInFlight.h"
 #include "CloudServiceSDK/CloudService/ProgressReceiver.h"
 #include "CloudServiceSDK/CloudService/ResultCode.h"
 #include "CloudServiceSDK/CloudService/RetryStop.h"
@@ -85,10 +86,9 @@ pf::Date accessTime(CloudServiceCommand& command) {
 // One piece, with the retry rule: each attempt starts the piece again in its sink, and a
 // failed one leaves nothing of it there.
 int64_t fetchPiece(const DownloadOperation::Context& context, CloudServiceCommand& command, BodySink& piece,
-                   uint64_t start, uint64_t length) {
+                   uint64_t start, uint64_t length, ProgressReceiver& progress) {
     auto& in = command.input();
     const int64_t totalSize = pf::integerValue(in.optionText("totalSize"));
-    CommandProgress progress(command);
     const int attempts =
         isSwitchOn(command, std::string(DownloadOperation::kSingleAttemptKey)) ? 1 : DownloadOperation::kAttemptsPerPiece;
     int64_t result = ResultCode::kFailed;
@@ -109,6 +109,31 @@ int64_t fetchPiece(const DownloadOperation::Context& context, CloudServiceComman
 int64_t finish(const DownloadOperation::Context& context, CloudServiceCommand& command, int64_t result) {
     command.commandErr = context.storage.storageDetailErr();
     return result;
+}
+
+// Whether a download's pieces go two at a time (PiecesInFlight): a file of known size in
+// more than one piece, off the main thread (whose waits turn its run loop and retry at once).
+bool inFlightTogether(bool once, uint64_t totalSize, uint64_t pieceBytes) {
+    return !once && pieceBytes > 0 && totalSize > pieceBytes && !pf::RunLoop::isMainThread();
+}
+
+// The pieces one after the other from `head` on, until a short one, the size or a failure.
+PiecesInFlight::Outcome piecesOneByOne(int descriptor, uint64_t head, uint64_t totalSize, uint64_t length, bool once,
+                                       bool writebackEachPiece, ProgressReceiver& progress,
+                                       const PiecesInFlight::FetchPiece& fetch) {
+    FileBodySink piece(descriptor);
+    uint64_t end = head;
+    for (uint64_t start = 0;;) {
+        piece.startPieceAt(end);
+        const int64_t result = fetch(piece, start, length, progress);
+        if (result != ResultCode::kSuccess) return {result, end};
+        end += piece.received();
+        if (once || piece.received() < length) break;
+        if (writebackEachPiece) piece.startWritebackOfPiece();
+        start += length;
+        if (totalSize >= 1 && start >= totalSize) break;
+    }
+    return {ResultCode::kSuccess, end};
 }
 
 // The temporary name a file download is written to, beside its final place.
@@ -300,9 +325,10 @@ int64_t DownloadOperation::getToMemory(const Context& context, CloudServiceComma
     const bool once = isSwitchOn(command, "DownLoadOnce") || Path::isPdfPath(remote);
     // The caller asked for memory: each piece is appended where the answer is kept.
     auto data = outputData(command);
+    CommandProgress progress(command);
     for (uint64_t start = 0;; start += length) {
         MemoryBodySink piece(*data);
-        const int64_t result = fetchPiece(context, command, piece, start, length);
+        const int64_t result = fetchPiece(context, command, piece, start, length, progress);
         if (result != ResultCode::kSuccess) return finish(context, command, result);
         if (once || piece.received() < length) return finish(context, command, ResultCode::kSuccess);
     }
@@ -336,16 +362,16 @@ int64_t DownloadOperation::getToFile(const Context& context, CloudServiceCommand
 
     // Each piece is written by the transfer, chunk by chunk, where it belongs in the file.
     int64_t result = ResultCode::kSuccess;
-    FileBodySink piece(descriptor);
-    for (uint64_t start = 0; written;) {
-        piece.startPieceAt(end);
-        result = fetchPiece(context, command, piece, start, length);
-        if (result != ResultCode::kSuccess) break;
-        end += piece.received();
-        if (once || piece.received() < length) break;
-        if (syncedWhenWhole) piece.startWritebackOfPiece();
-        start += length;
-        if (totalSize >= 1 && start >= totalSize) break;
+    if (written) {
+        CommandProgress progress(command);
+        const auto fetch = [&](BodySink& piece, uint64_t start, uint64_t pieceLength, ProgressReceiver& pieceProgress) {
+            return fetchPiece(context, command, piece, start, pieceLength, pieceProgress);
+        };
+        const auto outcome = inFlightTogether(once, totalSize, length)
+                                 ? PiecesInFlight::fetch(descriptor, end, totalSize, length, syncedWhenWhole, progress, fetch)
+                                 : piecesOneByOne(descriptor, end, totalSize, length, once, syncedWhenWhole, progress, fetch);
+        result = outcome.result;
+        end = outcome.end;
     }
     if (result == ResultCode::kSuccess && !written) result = ResultCode::kFailed;
     // A failed attempt of a piece may have written further than the one that succeeded.

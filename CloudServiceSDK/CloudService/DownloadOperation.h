@@ -9,7 +9,9 @@
 //                                                             ├─ 6: answer from the history
 //                                                             └─ else: the failure
 //
-// Piece loop: each piece is tried up to 10 times; off the main thread a retry waits 15 s
+// Piece loop: a file of known size in several pieces, downloaded off the main thread, has two
+// pieces in flight at a time (PiecesInFlight); the others go one by one. Each piece is tried
+// up to 10 times; off the main thread a retry waits 15 s
 // first (on the main thread it retries at once). A caller that repeats the request itself
 // owns its retry policy and sets the input option kSingleAttemptKey to "1": each piece is then
 // tried once. Results 4, 6, 7, 8, 9, 11, 16, 19, 21, 22,

@@ -15,6 +15,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <set>
+#include <thread>
 
 namespace qv {
 namespace {
@@ -127,6 +129,43 @@ TEST_F(TransferTest, AFileGoesUpInPiecesAndComesBackEqualThenFromTheHistoryOn304
     unremembered->isCanUseCache = false;
     EXPECT_EQ(run(unremembered)->commandRes, 1);
     EXPECT_EQ(pf::FileUtil::read(local), content);
+}
+
+// Off the main thread a file of known size comes down two pieces at a time: the same ranges,
+// each asked for once, and the same file; a piece the server refuses leaves no file.
+TEST_F(TransferTest, AFileOfKnownSizeComesDownInTheSamePiecesTwoAtATime) {
+    const pf::Bytes content = pattern(5 * kTransferPiece + 77, 3);
+    ASSERT_EQ(uploadFile("/FILE/Docs/lanes.bin", content)->commandRes, 1);
+    const auto offMain = [&](const std::string& local) {
+        auto command = download("/FILE/Docs/lanes.bin", local);
+        command->isCanUseCache = false;
+        command->setInputOptionValue(std::to_string(content.size()), "totalSize");
+        command->setInputOptionValue("1", std::string(DownloadOperation::kSingleAttemptKey));
+        std::thread([&] { run(command); }).join();
+        return command;
+    };
+    const size_t before = server->recorder().requests().size();
+    const std::string local = tmp() + "/dl/lanes.bin";
+    ASSERT_EQ(offMain(local)->commandRes, 1);
+    EXPECT_EQ(pf::FileUtil::read(local), content);
+    std::multiset<std::string> ranges;
+    const auto requests = server->recorder().requests();
+    for (size_t i = before; i < requests.size(); ++i) ranges.insert(headerOf(requests[i], "range"));
+    std::multiset<std::string> expected;
+    for (size_t start = 0; start < content.size(); start += kTransferPiece) {
+        expected.insert("bytes=" + std::to_string(start) + "-" + std::to_string(start + kTransferPiece - 1));
+    }
+    EXPECT_EQ(ranges, expected);
+
+    qvserver::FaultRule refused;
+    refused.method = "GET";
+    refused.pathPattern = "/FILE/Docs/lanes.bin";
+    refused.status = 500;
+    server->faults().add(refused);
+    const std::string second = tmp() + "/dl2/lanes.bin";
+    EXPECT_EQ(offMain(second)->commandRes, 19);
+    EXPECT_FALSE(pf::FileUtil::exists(second));
+    EXPECT_TRUE(pf::FileUtil::list(tmp() + "/dl2").value_or(std::vector<std::string>{}).empty()) << "no partial file";
 }
 
 TEST_F(TransferTest, EmptyFilesAndThumbnailsWithoutLength) {
