@@ -53,9 +53,9 @@ std::unordered_set<std::string> OfflineFolderDownload::objectKeysOf(const Object
 }
 
 bool OfflineFolderDownload::isKnownTo(const ObjectLookup::FileMap& map, const std::string& uk) {
-    const std::string object = StorageServiceLogic::offlineGetObject(uk);
+    const std::string object(ObjectLookup::objectKeyOf(uk));
     for (auto key = map.lower_bound(object); key != map.end() && key->first.starts_with(object); ++key) {
-        if (key->first.size() == object.size() || StorageServiceLogic::offlineGetObject(key->first) == object) return true;
+        if (key->first.size() == object.size() || ObjectLookup::objectKeyOf(key->first) == object) return true;
     }
     return false;
 }

@@ -59,7 +59,7 @@ int64_t lookUp(const std::string& uk, const LookupWords& words, std::shared_ptr<
 
 // The UTF-16 length of the key's prefix that finds or names its stored file; 0 when the key
 // is too short or not a file key.
-size_t keyPrefixLength(const std::string& uk, size_t fileLength, size_t shareFileLength) {
+size_t keyPrefixLength(std::string_view uk, size_t fileLength, size_t shareFileLength) {
     const size_t length = pf::utf16Length(uk);
     if (uk.starts_with(kFileRoot) && length >= fileLength) return fileLength;
     if (uk.starts_with(kShareFileRoot) && length >= shareFileLength) return shareFileLength;
@@ -89,9 +89,11 @@ std::shared_ptr<CloudServiceCommand> ObjectLookup::getObjectForKeyOffline(const 
     return candidate->second;
 }
 
-std::string ObjectLookup::offlineGetObject(const std::string& uk) {
+std::string ObjectLookup::offlineGetObject(const std::string& uk) { return std::string(objectKeyOf(uk)); }
+
+std::string_view ObjectLookup::objectKeyOf(std::string_view uk) {
     const size_t length = keyPrefixLength(uk, kObjectKeyLength, kShareObjectKeyLength);
-    return length == 0 ? uk : pf::utf16Prefix(uk, length);
+    return length == 0 ? uk : uk.substr(0, pf::utf16PrefixBytes(uk, length));
 }
 
 std::optional<std::string> ObjectLookup::getDocumentNameForOffLine(const std::string& serverPath) {

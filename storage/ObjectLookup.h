@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace qv {
 
@@ -48,6 +49,8 @@ public:
                                                                        const std::optional<std::string>& uk);
     // The object key: a long enough file key cut to its object-key length, else the key itself.
     static std::string offlineGetObject(const std::string& uk);
+    // The same object key as the part of `uk` it is (no copy).
+    static std::string_view objectKeyOf(std::string_view uk);
     // The local path of the server path's offline copy, its folder made when missing; nothing
     // when the path would leave the offline store or the folder cannot be made.
     static std::optional<std::string> getDocumentNameForOffLine(const std::string& serverPath);

@@ -24,9 +24,19 @@ using icutext::toUtf8;
 
 // Byte offset of the character boundary at or before (widenDown) / at or after the UTF-16
 // position, so that a surrogate pair is never split.
-size_t byteOffsetOfUtf16(std::string_view text, size_t position, bool widenDown) {
+// The length of the text's leading run of ASCII bytes: each is one byte and one UTF-16 unit,
+// so keys and paths, which are mostly ASCII, are measured without decoding.
+size_t asciiPrefixLength(std::string_view text) {
     size_t index = 0;
-    size_t units = 0;
+    while (index < text.size() && static_cast<unsigned char>(text[index]) < 0x80) ++index;
+    return index;
+}
+
+size_t byteOffsetOfUtf16(std::string_view text, size_t position, bool widenDown) {
+    const size_t ascii = asciiPrefixLength(text);
+    if (position <= ascii) return position;
+    size_t index = ascii;
+    size_t units = ascii;
     while (index < text.size() && units < position) {
         size_t before = index;
         size_t width = utf8::utf16Units(utf8::next(text, index));
@@ -153,8 +163,8 @@ void appendUtf16Lines(const UChar* units, size_t length, TextFileText& lines) {
 }  // namespace
 
 size_t utf16Length(std::string_view text) {
-    size_t units = 0;
-    for (size_t index = 0; index < text.size();) units += utf8::utf16Units(utf8::next(text, index));
+    size_t units = asciiPrefixLength(text);
+    for (size_t index = units; index < text.size();) units += utf8::utf16Units(utf8::next(text, index));
     return units;
 }
 
@@ -176,8 +186,10 @@ std::string utf16Replace(std::string_view text, size_t location, size_t length, 
 }
 
 std::string utf16Prefix(std::string_view text, size_t maxLength) {
-    return std::string(text.substr(0, byteOffsetOfUtf16(text, maxLength, true)));
+    return std::string(text.substr(0, utf16PrefixBytes(text, maxLength)));
 }
+
+size_t utf16PrefixBytes(std::string_view text, size_t maxLength) { return byteOffsetOfUtf16(text, maxLength, true); }
 
 bool isValidUtf8(std::string_view text) {
     for (size_t index = 0; index < text.size();) {

@@ -21,6 +21,8 @@ std::string utf16Substring(std::string_view text, size_t location, size_t length
 std::string utf16Replace(std::string_view text, size_t location, size_t length, std::string_view replacement);
 // The longest prefix of at most `maxLength` UTF-16 units that does not split a character.
 std::string utf16Prefix(std::string_view text, size_t maxLength);
+// The same prefix's length in bytes.
+size_t utf16PrefixBytes(std::string_view text, size_t maxLength);
 bool isValidUtf8(std::string_view text);
 
 // Comparisons answer <0, 0, >0.
