@@ -13,6 +13,8 @@
 #include <unicode/utf16.h>
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <map>
 #include <memory>
 
@@ -27,7 +29,12 @@ using icutext::toUtf8;
 // The length of the text's leading run of ASCII bytes: each is one byte and one UTF-16 unit,
 // so keys and paths, which are mostly ASCII, are measured without decoding.
 size_t asciiPrefixLength(std::string_view text) {
+    constexpr uint64_t kHighBits = 0x8080808080808080ULL;
     size_t index = 0;
+    for (uint64_t word = 0; index + sizeof word <= text.size(); index += sizeof word) {
+        std::memcpy(&word, text.data() + index, sizeof word);
+        if ((word & kHighBits) != 0) break;
+    }
     while (index < text.size() && static_cast<unsigned char>(text[index]) < 0x80) ++index;
     return index;
 }

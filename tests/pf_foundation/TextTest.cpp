@@ -24,7 +24,8 @@ TEST(Text, Utf16LengthsAndRangesKeepCharactersWhole) {
         size_t units;
     };
     for (const Case& c : {Case{"", 0}, Case{"abc", 3}, Case{"日本語", 3}, Case{"😀", 2}, Case{"a😀b", 4},
-                          Case{"👍🏽", 4}, Case{"\xff", 1}, Case{"ab\xff\xfe😀", 6}}) {
+                          Case{"👍🏽", 4}, Case{"\xff", 1}, Case{"ab\xff\xfe😀", 6},
+                          Case{"/FILE/abcdefgh\xff" "ijklmnop😀", 25}}) {
         EXPECT_EQ(utf16Length(c.text), c.units) << c.text;
     }
     EXPECT_EQ(utf16Substring("a😀b日本", 1, 2), "😀");
@@ -39,6 +40,8 @@ TEST(Text, Utf16LengthsAndRangesKeepCharactersWhole) {
     EXPECT_EQ(utf16Prefix("ab😀", 2), "ab");
     EXPECT_EQ(utf16Prefix("ab\xff" "c", 3), "ab\xff");  // a bad byte counts one unit
     EXPECT_EQ(utf16Prefix("/FILE/abc", 99), "/FILE/abc");
+    EXPECT_EQ(utf16Prefix("/FILE/abcdefgh😀ijklmnop", 15), "/FILE/abcdefgh");
+    EXPECT_EQ(utf16Prefix("/FILE/abcdefgh😀ijklmnop", 16), "/FILE/abcdefgh😀");
     EXPECT_FALSE(isValidUtf8("\xc0\xaf"));  // overlong '/'
     EXPECT_FALSE(isValidUtf8("\xed\xa0\x80"));  // surrogate
     EXPECT_TRUE(isValidUtf8("日本😀"));
