@@ -315,9 +315,7 @@ int64_t RestStorageServiceAdaptor::finishUsually(const pf::HttpRequest& request,
 
 void RestStorageServiceAdaptor::postNotification(const pf::HttpRequest& answered, const CommandOptions& option,
                                                  bool isLogin) {
-    pf::StringMap headers = answered.responseHeaders().toStringMap();
-    if (isLogin) headers.emplace(std::string(ServerPolicyHeaders::kIsLoginEntry), "isLogin");
-    ServerPolicyHeaders::postNotification(headers, option, config()->isPressButtonLogin, this);
+    ServerPolicyHeaders::postNotification(answered.responseHeaders(), option, config()->isPressButtonLogin, isLogin, this);
 }
 
 std::string_view RestStorageServiceAdaptor::answerBody(const pf::HttpRequest& answered) {

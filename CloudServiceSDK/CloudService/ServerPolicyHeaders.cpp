@@ -91,27 +91,30 @@ void post(const Row& row, const std::string& value, const void* sender) {
                                                  pf::Value::dictionary({{std::string(row.key), pf::Value(value)}}));
 }
 
-}  // namespace
-
-const std::array<Row, 43>& ServerPolicyHeaders::table() { return kTable; }
-
-void ServerPolicyHeaders::postNotification(const pf::StringMap& headers, const CommandOptions& option,
-                                           bool isPressButtonLogin, const void* sender) {
-    if (headers.empty()) return;
-    const bool keepOffline = optionIsOne(option, "isRealTime") ||
-                             (headers.contains(std::string(kIsLoginEntry)) && isPressButtonLogin);
-    const bool isConnect = optionIsOne(option, "isConnect");
-    // Each row's value: of the answer's fields whose names differ only in case, the first.
-    std::array<const std::string*, kTable.size()> values{};
+// The table's row of a header name, whatever its case; `lowerName` is room for the lowered name.
+const size_t* rowOfHeader(const std::string& name, std::string& lowerName) {
+    lowerName.assign(name);
+    std::transform(lowerName.begin(), lowerName.end(), lowerName.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     const auto& rows = rowsByLowerHeader();
-    std::string lowerName;
-    for (const auto& [name, value] : headers) {
-        lowerName.assign(name);
-        std::transform(lowerName.begin(), lowerName.end(), lowerName.begin(),
-                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-        const auto row = rows.find(lowerName);
-        if (row != rows.end() && values[row->second] == nullptr) values[row->second] = &value;
-    }
+    const auto row = rows.find(lowerName);
+    return row == rows.end() ? nullptr : &row->second;
+}
+
+using RowValues = std::array<const std::string*, kTable.size()>;
+
+// Whether the answer's dictionary would hold the sign-in marker: the first field of that name
+// in any case gives the dictionary's spelling.
+bool namesLoginEntry(const pf::HttpHeaders& headers) {
+    const auto& fields = headers.fields();
+    const auto first = std::find_if(fields.begin(), fields.end(), [](const pf::HttpHeaders::Field& field) {
+        return pf::HttpHeaders::sameName(field.name, ServerPolicyHeaders::kIsLoginEntry);
+    });
+    return first != fields.end() && first->name == ServerPolicyHeaders::kIsLoginEntry;
+}
+
+void postRows(const RowValues& values, const CommandOptions& option, bool keepOffline, const void* sender) {
+    const bool isConnect = optionIsOne(option, "isConnect");
     for (size_t index = 0; index < kTable.size(); ++index) {
         const Row& row = kTable[index];
         if (row.offline && !keepOffline) continue;
@@ -121,6 +124,49 @@ void ServerPolicyHeaders::postNotification(const pf::StringMap& headers, const C
             post(row, "1", sender);
         }
     }
+}
+
+}  // namespace
+
+const std::array<Row, 43>& ServerPolicyHeaders::table() { return kTable; }
+
+void ServerPolicyHeaders::postNotification(const pf::StringMap& headers, const CommandOptions& option,
+                                           bool isPressButtonLogin, const void* sender) {
+    if (headers.empty()) return;
+    const bool keepOffline = optionIsOne(option, "isRealTime") ||
+                             (headers.contains(std::string(kIsLoginEntry)) && isPressButtonLogin);
+    // Each row's value: of the answer's fields whose names differ only in case, the first.
+    RowValues values{};
+    std::string lowerName;
+    for (const auto& [name, value] : headers) {
+        const size_t* row = rowOfHeader(name, lowerName);
+        if (row != nullptr && values[*row] == nullptr) values[*row] = &value;
+    }
+    postRows(values, option, keepOffline, sender);
+}
+
+void ServerPolicyHeaders::postNotification(const pf::HttpHeaders& headers, const CommandOptions& option,
+                                           bool isPressButtonLogin, bool isLogin, const void* sender) {
+    if (headers.empty() && !isLogin) return;
+    const bool keepOffline = optionIsOne(option, "isRealTime") ||
+                             ((isLogin || namesLoginEntry(headers)) && isPressButtonLogin);
+    RowValues values{};
+    std::array<std::string, kTable.size()> joined;  // a row's fields when it has more than one
+    std::string lowerName;
+    for (const auto& field : headers.fields()) {
+        const size_t* row = rowOfHeader(field.name, lowerName);
+        if (row == nullptr) continue;
+        const std::string*& value = values[*row];
+        if (value == nullptr) {
+            value = &field.value;
+            continue;
+        }
+        std::string& both = joined[*row];
+        if (value != &both) both = *value;
+        both += ", " + field.value;
+        value = &both;
+    }
+    postRows(values, option, keepOffline, sender);
 }
 
 void ServerPolicyHeaders::refreshAccessTime(const pf::StringMap& headers, std::string_view path, const void* sender) {

@@ -12,6 +12,7 @@
 
 #include "CloudServiceSDK/CloudService/CommandParameter.h"
 #include "platform/foundation/Types.h"
+#include "platform/net/HttpHeaders.h"
 
 #include <array>
 #include <string>
@@ -41,6 +42,11 @@ public:
     // `headers` is the answer's header dictionary; `isPressButtonLogin` the configuration's flag.
     static void postNotification(const pf::StringMap& headers, const CommandOptions& option, bool isPressButtonLogin,
                                  const void* sender);
+    // The same read straight from the answer's fields, without the dictionary: fields of one
+    // name in any case count as one, their values joined with ", " in order, as the dictionary
+    // joins them. `isLogin` marks a sign-in answer.
+    static void postNotification(const pf::HttpHeaders& headers, const CommandOptions& option, bool isPressButtonLogin,
+                                 bool isLogin, const void* sender);
     // A "/CHATROOM/" answer's "x-xqs-access-time" becomes "NOTIFICATION_LAST_ACCESS_TIME".
     static void refreshAccessTime(const pf::StringMap& headers, std::string_view path, const void* sender);
     // Whether an answer for `path` can refresh the access time at all: only then is its body

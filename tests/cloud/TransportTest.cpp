@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <thread>
 
@@ -290,17 +291,45 @@ TEST(ServerPolicyHeadersTest, DefaultsAndTheOfflineFilter) {
     };
     std::vector<std::string> names;
     for (const auto& row : ServerPolicyHeaders::table()) names.emplace_back(row.notification);
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+    const auto postedBy = [&](const std::function<void()>& post) {
         test::NotificationLog log(names);
-        auto option = c.option.empty() ? nullptr : std::make_shared<pf::Value::Dictionary>(c.option);
-        ServerPolicyHeaders::postNotification(c.headers, option, c.pressButtonLogin, nullptr);
+        post();
         std::vector<std::string> posted;
         for (const auto& note : log.posted()) {
             posted.push_back(note.name + "=" + note.userInfo.asDictionary()->begin()->second.toString());
         }
-        EXPECT_EQ(posted, c.posted);
+        return posted;
+    };
+    // Each case as the header dictionary and as the answer's own fields (the sign-in marker
+    // given apart), which must post alike.
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto option = c.option.empty() ? nullptr : std::make_shared<pf::Value::Dictionary>(c.option);
+        EXPECT_EQ(postedBy([&] { ServerPolicyHeaders::postNotification(c.headers, option, c.pressButtonLogin, nullptr); }),
+                  c.posted);
+        pf::HttpHeaders fields;
+        for (const auto& [name, value] : c.headers) {
+            if (name != ServerPolicyHeaders::kIsLoginEntry) fields.add(name, value);
+        }
+        const bool isLogin = c.headers.contains(std::string(ServerPolicyHeaders::kIsLoginEntry));
+        EXPECT_EQ(postedBy([&] {
+                      ServerPolicyHeaders::postNotification(fields, option, c.pressButtonLogin, isLogin, nullptr);
+                  }),
+                  c.posted);
     }
+    // Fields repeated in other cases count once, joined in order, as the dictionary joins them.
+    pf::HttpHeaders repeated;
+    for (const auto& [name, value] : std::vector<std::pair<std::string, std::string>>{
+             {"X-Xqs-Storage", "1/9"}, {"x-xqs-disableofflinelog", "0"}, {"x-xqs-storage", "2/9"}, {"X-XQS-STORAGE", "3"}}) {
+        repeated.add(name, value);
+    }
+    const auto fromFields =
+        postedBy([&] { ServerPolicyHeaders::postNotification(repeated, nullptr, false, false, nullptr); });
+    EXPECT_EQ(fromFields, postedBy([&] {
+                  ServerPolicyHeaders::postNotification(repeated.toStringMap(), nullptr, false, nullptr);
+              }));
+    EXPECT_EQ(fromFields,
+              (std::vector<std::string>{"STORAGE_SIZE_CHANGE=1/9, 2/9, 3", "NOTIFICATION_DISABLE_OFFLINELOG=0"}));
     ServerPolicyHeaders::refreshAccessTime({{"X-Xqs-Access-Time", "t"}}, "/FOLDER/a", nullptr);
     test::NotificationLog access({std::string(ServerPolicyHeaders::kNotificationLastAccessTime)});
     ServerPolicyHeaders::refreshAccessTime({{"X-Xqs-Access-Time", "t"}}, "/FOLDER/a", nullptr);
