@@ -136,6 +136,21 @@ PiecesInFlight::Outcome piecesOneByOne(int descriptor, uint64_t head, uint64_t t
     return {ResultCode::kSuccess, end};
 }
 
+// Opens the temporary file of a download, empty. Its folder is made only when it is missing:
+// an offline download of thousands of files made each file's folder already. A folder made
+// here can be removed again before the open by another download's cleanup of the folder it
+// left empty (a closed page viewer's last page): it is then made again, a few times at most.
+int openPartial(const std::string& partial) {
+    constexpr int kFolderMakings = 4;
+    const auto open = [&] { return ::open(partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666); };
+    int descriptor = open();
+    for (int made = 0; descriptor < 0 && errno == ENOENT && made < kFolderMakings; ++made) {
+        (void)pf::FileUtil::createDirectories(pf::FileUtil::parentFolder(partial));  // the open tells
+        descriptor = open();
+    }
+    return descriptor;
+}
+
 // The temporary name a file download is written to, beside its final place.
 std::string partialName(const std::string& local) {
     return pf::FileUtil::join(pf::FileUtil::parentFolder(local), "." + pf::FileUtil::lastComponent(local) + ".part");
@@ -342,12 +357,7 @@ int64_t DownloadOperation::getToFile(const Context& context, CloudServiceCommand
     const bool once = isSwitchOn(command, "DownLoadOnce") || isPdfPageUrl(remote);
     const std::string partial = local.empty() ? std::string() : partialName(local);
     if (partial.empty()) return finish(context, command, ResultCode::kFailed);
-    // The folder is made only when it is missing: an offline download of thousands of files
-    // made each file's folder already.
-    int descriptor = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (descriptor < 0 && errno == ENOENT && pf::FileUtil::createDirectories(pf::FileUtil::parentFolder(local))) {
-        descriptor = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    }
+    const int descriptor = openPartial(partial);
     if (descriptor < 0) return finish(context, command, ResultCode::kFailed);
     uint64_t end = 0;  // where the next piece starts in the file
     bool written = true;

@@ -1,7 +1,7 @@
 #pragma once
 // What a test injects into pf::FileUtil to see the file system's work as it happens: every
-// write of the write policy (after its rename, with its kind) and every sync, of a file, a
-// folder or a whole file system. Tests count the syncs of a launch or of opening a file and
+// write of the write policy (after its rename, with its kind), every folder made and every
+// sync, of a file, a folder or a whole file system. Tests count the syncs of a launch or of opening a file and
 // check that a batch syncs the data before it writes the records naming it.
 //
 // Threads: called on the writing thread, with no FileUtil lock held; an implementation guards
@@ -21,6 +21,8 @@ public:
         (void)path;
         (void)durability;
     }
+    // `folder` did not exist and was made (FileUtil::createDirectories).
+    virtual void madeFolder(const std::string& folder) { (void)folder; }
     // A file already in place was handed to a WriteBatch as data, to be made durable.
     virtual void batched(const std::string& path) { (void)path; }
     // `path`'s data is on disk.

@@ -160,7 +160,10 @@ bool FileUtil::isRegularFile(const std::string& path) {
 bool FileUtil::createDirectories(const std::string& path, Error* error) {
     if (path.empty()) return fail(error, EINVAL, "cannot create folder", path);
     std::error_code ec;
-    fs::create_directories(path, ec);
+    const bool made = fs::create_directories(path, ec);
+    if (made) {
+        if (const auto watcher = observer()) watcher->madeFolder(path);
+    }
     if (isDirectory(path)) return true;
     return fail(error, ec.value() ? ec.value() : EEXIST, "cannot create folder", path);
 }

@@ -7,6 +7,7 @@
 #include "CloudServiceSDK/CloudService/UploadOperation.h"
 #include "CloudServiceSDK/CloudService/UploadRequest.h"
 #include "CloudServiceSDK/CloudService/fileInformation.h"
+#include "platform/foundation/FileSystemObserver.h"
 #include "platform/foundation/FileUtil.h"
 #include "server/FaultInjector.h"
 #include "server/RequestRecorder.h"
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <set>
 #include <thread>
 
@@ -202,6 +204,38 @@ TEST_F(TransferTest, ACutDownloadLeavesNoFileAndAnUnwritableOneFails) {
     ASSERT_TRUE(pf::FileUtil::writeCrashSafe(tmp() + "/blocked", std::string("a plain file")));
     EXPECT_EQ(run(download("/FILE/a.bin", tmp() + "/blocked/a.bin"))->commandRes, 2);
     EXPECT_TRUE(history.cmdCacheArray().empty());
+}
+
+// Another download's cleanup may remove an empty folder just after this one made it (a closed
+// page viewer's last page removes the page folder it left empty): the folder is made again.
+TEST_F(TransferTest, AFolderRemovedAsSoonAsItIsMadeIsMadeAgain) {
+    const pf::Bytes content = pattern(5000, 4);
+    ASSERT_EQ(uploadFile("/FILE/Docs/page.jpg", content)->commandRes, 1);
+    const std::string folder = tmp() + "/pages";
+    class RemovesTwice final : public pf::FileSystemObserver {
+    public:
+        explicit RemovesTwice(std::string folder) : folder_(std::move(folder)) {}
+        void madeFolder(const std::string& made) override {
+            if (made != folder_ || removals_ == 2) return;
+            ++removals_;
+            std::error_code error;
+            std::filesystem::remove(made, error);
+        }
+        int removals() const { return removals_; }
+
+    private:
+        std::string folder_;
+        int removals_ = 0;
+    };
+    const auto cleanup = std::make_shared<RemovesTwice>(folder);
+    pf::FileUtil::setObserver(cleanup);
+    auto command = download("/FILE/Docs/page.jpg", folder + "/page.jpg");
+    command->isCanUseCache = false;
+    const int64_t result = run(command)->commandRes;
+    pf::FileUtil::setObserver(nullptr);
+    EXPECT_EQ(cleanup->removals(), 2);
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(pf::FileUtil::read(folder + "/page.jpg"), content);
 }
 
 TEST_F(TransferTest, AnUploadResumesFromTheServersOffsetAndRefusesOffsetsOutsideTheFile) {
