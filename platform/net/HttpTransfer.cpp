@@ -13,6 +13,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <tuple>
+#include <utility>
+#include <vector>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -35,11 +39,17 @@ constexpr long kKeptConnectionsPerThread = 4;
 // does not build a new handle (the kept one is reset to the library's defaults between
 // requests). A transfer started from inside another's callbacks on the same thread gets
 // handles of its own (the library's calls do not nest).
+//
+// A thread that ends hands its idle handles, with their open connections, to the next thread
+// that starts transfers (at most kSpareHandles pairs wait so): short-lived threads (an offline
+// check, a download's second lane) would otherwise each open a connection and size its buffers
+// anew. The spares are process-wide and never freed, like the other process-wide singletons.
 class ThreadConnections {
 public:
     ThreadConnections(const ThreadConnections&) = delete;
     ThreadConnections& operator=(const ThreadConnections&) = delete;
     ~ThreadConnections() {
+        if (!busy_ && spares().give(multi_, easy_)) return;
         curl_easy_cleanup(easy_);
         curl_multi_cleanup(multi_);
     }
@@ -79,10 +89,42 @@ private:
         curl_easy_setopt(easy, CURLOPT_SHARE, static_cast<CURLSH*>(nullptr));
     }
 
-    ThreadConnections() : multi_(curl_multi_init()), easy_(curl_easy_init()) {
+    ThreadConnections() {
+        if (spares().take(multi_, easy_)) return;
+        multi_ = curl_multi_init();
+        easy_ = curl_easy_init();
         if (multi_ != nullptr) {
             curl_multi_setopt(multi_, CURLMOPT_MAXCONNECTS, kKeptConnectionsPerThread);
         }
+    }
+
+    // The idle handles of threads that ended.
+    class Spares {
+    public:
+        bool give(CURLM* multi, CURL* easy) {
+            if (multi == nullptr || easy == nullptr) return false;
+            std::lock_guard guard(lock_);
+            if (pairs_.size() >= kSpareHandles) return false;
+            pairs_.emplace_back(multi, easy);
+            return true;
+        }
+        bool take(CURLM*& multi, CURL*& easy) {
+            std::lock_guard guard(lock_);
+            if (pairs_.empty()) return false;
+            std::tie(multi, easy) = pairs_.back();
+            pairs_.pop_back();
+            return true;
+        }
+
+    private:
+        static constexpr size_t kSpareHandles = 4;
+        std::mutex lock_;
+        std::vector<std::pair<CURLM*, CURL*>> pairs_;
+    };
+
+    static Spares& spares() {
+        static auto* const kept = new Spares;  // never freed: a thread may end during the exit
+        return *kept;
     }
 
     static ThreadConnections& mine() {
