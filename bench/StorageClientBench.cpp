@@ -290,6 +290,8 @@ void BM_UploadAndDownload256MiBAgainstCurl(benchmark::State& state) {
         const auto clientDownload = [&] {
             auto down = qv::CommandFactory::makeGetCommand(s.tmp() + "/down.bin", name, nullptr);
             down->applicationType = "file";
+            // As the application asks for a file: its size from the listing goes with the request.
+            down->setInputOptionValue(std::to_string(bytes), "totalSize");
             const qv::DownloadOperation::Context context{*s.adaptor, history, {}};
             return qv::DownloadOperation::getToFile(context, *down) == ResultCode::kSuccess;
         };
