@@ -21,6 +21,7 @@
 #include "config/Settings.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/net/HttpHeaders.h"
 #include "platform/net/Reachability.h"
 #include "server/PolicyHeaders.h"
 #include "server/Server.h"
@@ -71,7 +72,7 @@ struct Session {
         for (const auto& row : qv::ServerPolicyHeaders::table()) {
             const std::string header(row.header);
             server->policy().set(header, policyValue(header));
-            headers[header] = policyValue(header);
+            headers.add(header, policyValue(header));
         }
 
         config = qv::AppConfig::create();
@@ -115,16 +116,16 @@ struct Session {
         return adaptor->simpleGet("/Version", "file") == 1;
     }
 
-    // The intake of one answer's headers, as the storage adaptor posts them after the
-    // request (offline rows included).
+    // The intake of one answer's headers, read from its fields as the storage adaptor posts
+    // them after the request (offline rows included).
     void intake() const {
         auto option = std::make_shared<pf::Value::Dictionary>(pf::Value::Dictionary{{"isRealTime", pf::Value("1")}});
-        qv::ServerPolicyHeaders::postNotification(headers, option, false, nullptr);
+        qv::ServerPolicyHeaders::postNotification(headers, option, false, false, nullptr);
     }
 
     pf::TemporarySandbox sandbox;
     std::unique_ptr<qvserver::Server> server;
-    pf::StringMap headers;
+    pf::HttpHeaders headers;
     std::shared_ptr<qv::AppConfig> config;
     std::shared_ptr<qv::Settings> settings;
     std::shared_ptr<qv::AutoSignOutTimer> timer;

@@ -17,6 +17,9 @@ namespace {
 class ForwardOnlyProgress final : public ProgressReceiver {
 public:
     explicit ForwardOnlyProgress(ProgressReceiver& target) : target_(target) {}
+    // The lock is held across the forward so that the two lanes' figures reach the target in
+    // rising order; the targets (a command's or a task's progress) are plain atomic stores that
+    // call nothing back.
     void setProgress(float fraction) override {
         std::lock_guard guard(lock_);
         if (fraction <= highest_) return;

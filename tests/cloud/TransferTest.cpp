@@ -84,6 +84,15 @@ protected:
         return command;
     }
 
+    // Every GET of `remotePath` answered with 500 until the faults are cleared.
+    void refuseDownloadsOf(const std::string& remotePath) {
+        qvserver::FaultRule refused;
+        refused.method = "GET";
+        refused.pathPattern = remotePath;
+        refused.status = 500;
+        server->faults().add(refused);
+    }
+
     static std::string moved(const Command& command) {
         const auto& options = command->outputParameter->cmdOption;
         return options && options->contains("LocalFileMoved") ? options->at("LocalFileMoved").toString() : "";
@@ -159,11 +168,7 @@ TEST_F(TransferTest, AFileOfKnownSizeComesDownInTheSamePiecesTwoAtATime) {
     }
     EXPECT_EQ(ranges, expected);
 
-    qvserver::FaultRule refused;
-    refused.method = "GET";
-    refused.pathPattern = "/FILE/Docs/lanes.bin";
-    refused.status = 500;
-    server->faults().add(refused);
+    refuseDownloadsOf("/FILE/Docs/lanes.bin");
     const std::string second = tmp() + "/dl2/lanes.bin";
     EXPECT_EQ(offMain(second)->commandRes, 19);
     EXPECT_FALSE(pf::FileUtil::exists(second));
@@ -188,11 +193,7 @@ TEST_F(TransferTest, EmptyFilesAndThumbnailsWithoutLength) {
 
 TEST_F(TransferTest, ACutDownloadLeavesNoFileAndAnUnwritableOneFails) {
     ASSERT_EQ(uploadFile("/FILE/a.bin", pattern(3 * kTransferPiece))->commandRes, 1);
-    qvserver::FaultRule cut;
-    cut.method = "GET";
-    cut.pathPattern = "/FILE/a.bin";
-    cut.status = 500;
-    server->faults().add(cut);
+    refuseDownloadsOf("/FILE/a.bin");
     const std::string local = tmp() + "/dl/a.bin";
     const auto failed = run(download("/FILE/a.bin", local));
     EXPECT_EQ(failed->commandRes, 19);
