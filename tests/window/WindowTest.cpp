@@ -78,8 +78,9 @@ protected:
 
     // F12's PNG of the screen, and the window's pixels: equal within the tolerance once the
     // frame has reached the X server. A screen that changes on its own after the picture (an
-    // overlay coming or going: the title says so) is pictured again as it is then. The X
-    // server's picture is kept in the test output as <name>.png.
+    // overlay coming or going, the cube's first GL frame taking the place of the picture it
+    // shows while its context is made) is pictured again as it is then, a few times at most. The
+    // X server's picture is kept in the test output as <name>.png.
     void expectWindowShowsTheRenderersPicture(qvtest::XWindowId window, const std::string& name) {
         constexpr int kPicturesAtMost = 4;
         long differing = -1;
@@ -90,8 +91,7 @@ protected:
             ASSERT_TRUE(line) << client->printed();
             path = line->substr(line->find(" to ") + 4);
             differing = differingPixelsOnceShown(window, path);
-            // The lines printed while the frame was awaited are in the pipe by now.
-            if (differing == 0 || !client->waitForLine("window: title", 0.1)) break;
+            if (differing == 0) break;
         }
         EXPECT_EQ(differing, 0) << "the window and " << path << " differ";
         keep(display->grab(window), name);
