@@ -5,7 +5,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <map>
+#include <string>
+#include <unordered_map>
 
 namespace qv {
 
@@ -64,6 +65,13 @@ constexpr std::array<Row, 43> kTable = {{
 
 constexpr std::string_view kOfflineLogHeader = "x-xqs-disableOfflineLog";
 
+// No name longer than the table's longest can be one of its rows.
+constexpr size_t kLongestHeader = [] {
+    size_t longest = 0;
+    for (const Row& row : kTable) longest = std::max(longest, row.header.size());
+    return longest;
+}();
+
 std::string lowerCase(std::string_view text) {
     std::string out(text);
     std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -76,10 +84,12 @@ bool optionIsOne(const CommandOptions& option, const char* key) {
     return found != option->end() && found->second.toString() == "1";
 }
 
+char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
 // The table's rows by their header's lower-case name, made once.
-const std::map<std::string, size_t, std::less<>>& rowsByLowerHeader() {
+const std::unordered_map<std::string, size_t>& rowsByLowerHeader() {
     static const auto rows = [] {
-        std::map<std::string, size_t, std::less<>> byName;
+        std::unordered_map<std::string, size_t> byName;
         for (size_t index = 0; index < kTable.size(); ++index) byName.emplace(lowerCase(kTable[index].header), index);
         return byName;
     }();
@@ -93,9 +103,9 @@ void post(const Row& row, const std::string& value, const void* sender) {
 
 // The table's row of a header name, whatever its case; `lowerName` is room for the lowered name.
 const size_t* rowOfHeader(const std::string& name, std::string& lowerName) {
-    lowerName.assign(name);
-    std::transform(lowerName.begin(), lowerName.end(), lowerName.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (name.size() > kLongestHeader) return nullptr;
+    lowerName.resize(name.size());
+    std::transform(name.begin(), name.end(), lowerName.begin(), asciiLower);
     const auto& rows = rowsByLowerHeader();
     const auto row = rows.find(lowerName);
     return row == rows.end() ? nullptr : &row->second;
