@@ -8,7 +8,7 @@
 // written again over the same bytes.
 //
 // A file that will be synced when it is whole (an offline copy) can have each finished piece
-// sent on its way to the disk at once (`startWritebackOfEachPiece`): the disk then writes while
+// sent on its way to the disk at once (`startWritebackOfPiece`): the disk then writes while
 // the next pieces arrive, and the final sync waits for the last piece alone instead of the whole
 // file. Starting the writeback promises nothing about durability; the sync still does that.
 

@@ -1,8 +1,8 @@
 #pragma once
 // What a test injects into pf::FileUtil to see the file system's work as it happens: every
 // write of the write policy (after its rename, with its kind), every folder made and every
-// sync, of a file, a folder or a whole file system. Tests count the syncs of a launch or of opening a file and
-// check that a batch syncs the data before it writes the records naming it.
+// sync, of a file, a folder or a whole file system. Tests count the syncs of a launch or of
+// opening a file and check that a batch syncs the data before it writes the records naming it.
 //
 // Threads: called on the writing thread, with no FileUtil lock held; an implementation guards
 // its own state.

@@ -24,8 +24,6 @@ namespace {
 using icutext::toUnicode;
 using icutext::toUtf8;
 
-// Byte offset of the character boundary at or before (widenDown) / at or after the UTF-16
-// position, so that a surrogate pair is never split.
 // The length of the text's leading run of ASCII bytes: each is one byte and one UTF-16 unit,
 // so keys and paths, which are mostly ASCII, are measured without decoding.
 size_t asciiPrefixLength(std::string_view text) {
@@ -39,6 +37,8 @@ size_t asciiPrefixLength(std::string_view text) {
     return index;
 }
 
+// Byte offset of the character boundary at or before (widenDown) / at or after the UTF-16
+// position, so that a surrogate pair is never split.
 size_t byteOffsetOfUtf16(std::string_view text, size_t position, bool widenDown) {
     const size_t ascii = asciiPrefixLength(text);
     if (position <= ascii) return position;
