@@ -24,4 +24,6 @@ pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)
 pkg_check_modules(EGL     REQUIRED IMPORTED_TARGET egl)
 pkg_check_modules(GLESV1  REQUIRED IMPORTED_TARGET glesv1_cm)
 pkg_check_modules(SDL2    REQUIRED IMPORTED_TARGET sdl2)
+# FFmpeg: its headers only; the libraries are loaded with the first movie shown (FfmpegLibrary).
+pkg_check_modules(FFMPEG  REQUIRED libavformat libavcodec libavutil libswscale libswresample)
 pkg_check_modules(X11     REQUIRED IMPORTED_TARGET x11)

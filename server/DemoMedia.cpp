@@ -2,7 +2,10 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 
 namespace qvserver {
 
@@ -67,6 +70,12 @@ std::string DemoMedia::welcomeRecording() {
 }
 
 std::string DemoMedia::wavesMovie() {
+    if (const char* named = std::getenv("QUORVANE_DEMO_MOVIE"); named && *named) {
+        std::ifstream file(named, std::ios::binary);
+        std::stringstream bytes;
+        bytes << file.rdbuf();
+        if (file && !bytes.str().empty()) return bytes.str();
+    }
     std::string fileType("qt  ");
     bigEndian32(fileType, 0x20050300);  // minor version
     fileType.append("qt  ");

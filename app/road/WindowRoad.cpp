@@ -4,6 +4,8 @@
 // terminates it. Each of those steps prints a line as the application posts it.
 #include "app/road/Road.h"
 
+#include "platform/audio/AudioDevices.h"
+#include "platform/audio/MoviePlayback.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Application.h"
 #include "platform/window/DeviceWindow.h"
@@ -43,6 +45,10 @@ int showInWindow(const Context& context, int scale) {
         std::fprintf(stderr, "quorvane: no window: %s\n", error.message.c_str());
         return 2;
     }
+    // The desktop's own sound devices, chosen once for the whole run.
+    for (const auto& line : pf::AudioDevices::choose()) std::printf("window: %s\n", line.c_str());
+    // The movie player shows the movie itself, not only its name.
+    pf::MoviePlayback::allowPictures(true);
     const auto leaving = reportLeaving();
     std::printf("window: open at scale %d; F2 turns the device, F12 writes the screen, closing the window quits\n", scale);
     std::fflush(stdout);

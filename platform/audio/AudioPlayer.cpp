@@ -1,5 +1,7 @@
 #include "platform/audio/AudioPlayer.h"
 
+#include "platform/audio/AudioDevices.h"
+#include "platform/audio/AudioOutput.h"
 #include "platform/time/Clock.h"
 #include "platform/time/Timer.h"
 
@@ -12,8 +14,35 @@ namespace pf {
 namespace {
 
 constexpr int64_t kSinkBlockFrames = 4096;
+// How soon the end is looked at again when the device has not taken the last frame yet.
+constexpr double kEndRecheck = 0.02;
 
 }  // namespace
+
+// The file's frames from where play put it, round after round, pulled by SDL's audio thread.
+struct AudioPlayer::DeviceSound : AudioOutput::Source {
+    explicit DeviceSound(SoundFile& sound) : file(sound) {}
+
+    int64_t pull(int16_t* samples, int64_t frames) override {
+        int64_t done = 0;
+        while (done < frames && file.frames() > 0) {
+            const int64_t got = file.read(samples + done * file.channels(), frames - done);
+            if (got > 0) {
+                done += got;
+                continue;
+            }
+            if (roundsLeft == 0 || !file.seek(0)) break;
+            if (roundsLeft > 0) --roundsLeft;
+        }
+        return done;
+    }
+
+    SoundFile& file;
+    int64_t roundsLeft = 0;  // set while the device is held
+    std::unique_ptr<AudioOutput> output;
+};
+
+AudioPlayer::AudioPlayer(std::unique_ptr<SoundFile> file) : file_(std::move(file)) {}
 
 std::shared_ptr<AudioPlayer> AudioPlayer::createWithContentsOfURL(const std::string& fileURL, Error* error) {
     auto file = SoundFile::openForReading(SoundFile::pathOfFileURL(fileURL), error);
@@ -27,6 +56,7 @@ std::shared_ptr<AudioPlayer> AudioPlayer::createWithData(const Bytes& data, Erro
 
 AudioPlayer::~AudioPlayer() {
     if (playing_) endStretch();
+    device_.reset();
 }
 
 bool AudioPlayer::prepareToPlay() {
@@ -38,9 +68,33 @@ bool AudioPlayer::play() {
     if (playing_) return true;
     prepared_ = true;
     playing_ = true;
-    startedAt_ = Clock::currentTime();
+    if (openDevice()) {
+        startDevice();
+    } else {
+        startedAt_ = Clock::currentTime();
+    }
     scheduleEnd();
     return true;
+}
+
+bool AudioPlayer::openDevice() {
+    if (device_) return true;
+    if (!AudioDevices::hasOutput()) return false;
+    auto sound = std::make_unique<DeviceSound>(*file_);
+    sound->output = AudioOutput::open(file_->sampleRate(), file_->channels(), *sound);
+    if (!sound->output) return false;
+    device_ = std::move(sound);
+    return true;
+}
+
+void AudioPlayer::startDevice() {
+    const auto frame = static_cast<int64_t>(std::llround(position_ * file_->sampleRate()));
+    device_->output->restart([this, frame] {
+        (void)file_->seek(std::min(frame, file_->frames()));
+        device_->roundsLeft = loops_;
+    });
+    device_->output->setVolume(volume_);
+    device_->output->resume();
 }
 
 void AudioPlayer::pause() {
@@ -50,9 +104,13 @@ void AudioPlayer::pause() {
 void AudioPlayer::stop() {
     pause();
     prepared_ = false;
+    device_.reset();
 }
 
-double AudioPlayer::playedSinceStart() const { return std::max(0.0, Clock::currentTime() - startedAt_); }
+double AudioPlayer::playedSinceStart() const {
+    if (device_) return static_cast<double>(device_->output->framesPlayed()) / file_->sampleRate();
+    return std::max(0.0, Clock::currentTime() - startedAt_);
+}
 
 double AudioPlayer::currentTime() const {
     if (!playing_) return position_;
@@ -73,7 +131,10 @@ void AudioPlayer::setCurrentTime(double seconds) {
     (void)play();
 }
 
-void AudioPlayer::setVolume(float volume) { volume_ = std::clamp(std::isnan(volume) ? 1.0F : volume, 0.0F, 1.0F); }
+void AudioPlayer::setVolume(float volume) {
+    volume_ = std::clamp(std::isnan(volume) ? 1.0F : volume, 0.0F, 1.0F);
+    if (device_) device_->output->setVolume(volume_);
+}
 
 void AudioPlayer::setSink(const std::string& path) {
     sinkPath_ = path;
@@ -84,14 +145,21 @@ void AudioPlayer::scheduleEnd() {
     if (endTimer_) endTimer_->invalidate();
     endTimer_.reset();
     if (loops_ < 0) return;  // loops until stopped
-    const double left = static_cast<double>(loops_ + 1) * duration() - position_;
+    const double left = static_cast<double>(loops_ + 1) * duration() - position_ - playedSinceStart();
     std::weak_ptr<AudioPlayer> weak = weak_from_this();
-    endTimer_ = Timer::scheduled(std::max(0.0, left), false, [weak](Timer&) {
-        if (auto player = weak.lock()) player->finishPlaying();
+    endTimer_ = Timer::scheduled(std::max(device_ ? kEndRecheck : 0.0, left), false, [weak](Timer&) {
+        auto player = weak.lock();
+        if (!player) return;
+        if (player->device_ && !player->device_->output->reachedEnd()) {
+            player->scheduleEnd();  // the device is behind the clock
+        } else {
+            player->finishPlaying();
+        }
     });
 }
 
 void AudioPlayer::endStretch() {
+    if (device_) device_->output->pause();
     const double played = playedSinceStart();
     const double reached = currentTime();
     if (endTimer_) endTimer_->invalidate();
@@ -103,6 +171,7 @@ void AudioPlayer::endStretch() {
 
 void AudioPlayer::finishPlaying() {
     endTimer_.reset();
+    if (device_) device_->output->pause();
     writeToSink(position_, static_cast<double>(loops_ + 1) * duration() - position_);
     playing_ = false;
     position_ = 0;
@@ -110,7 +179,7 @@ void AudioPlayer::finishPlaying() {
 }
 
 void AudioPlayer::writeToSink(double from, double seconds) {
-    if (!sinkPath_ || seconds <= 0 || file_->frames() == 0) return;
+    if (!sinkPath_ || device_ || seconds <= 0 || file_->frames() == 0) return;
     if (!sink_) {
         sink_ = SoundFile::create(*sinkPath_, {SoundFile::Container::wav, file_->sampleRate(), file_->channels()});
         if (!sink_) {

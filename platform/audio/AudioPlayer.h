@@ -1,11 +1,14 @@
 #pragma once
 // The platform's audio player over one sound file: CAF or WAV, opened through libsndfile with its
-// header checked (SoundFile); anything else gives no player. There is no loudspeaker: the
-// position follows pf::Clock while playing, the end of the sound comes as a one-shot timer on the
-// run loop of the thread that pressed play, and that timer tells the delegate
-// (audioPlayerDidFinishPlaying). A sink may be given: every stretch played is written, as the
-// file's frames, to that WAV file when it ends (pause, stop, a new position, the end, the
-// player's end), so a test hears what was played.
+// header checked (SoundFile); anything else gives no player. With the desktop's output chosen
+// (AudioDevices) the file plays through it (AudioOutput, opened at the first play, closed by
+// stop and the player's end) and the position follows the frames the device has taken. Without
+// one the stand-in has no loudspeaker: the position follows pf::Clock while playing. Either way
+// the end of the sound comes as a one-shot timer on the run loop of the thread that pressed play
+// (on a device, set again while the device has not taken the last frame), and that timer tells
+// the delegate (audioPlayerDidFinishPlaying). The stand-in may be given a sink: every stretch
+// played is written, as the file's frames, to that WAV file when it ends (pause, stop, a new
+// position, the end, the player's end), so a test hears what was played.
 //
 //   idle ─ play ─▶ playing ─ pause / stop ─▶ idle (stop also undoes prepareToPlay)
 //                          └ the end (after numberOfLoops more rounds; −1: never) ─▶ idle at 0
@@ -63,9 +66,14 @@ public:
     void setSink(const std::string& path);
 
 private:
-    explicit AudioPlayer(std::unique_ptr<SoundFile> file) : file_(std::move(file)) {}
+    struct DeviceSound;
+
+    explicit AudioPlayer(std::unique_ptr<SoundFile> file);
     // Seconds played since play (all rounds), and the position they make.
     double playedSinceStart() const;
+    // The desktop's output, opened for this file; false when there is none.
+    bool openDevice();
+    void startDevice();
     void scheduleEnd();
     void endStretch();
     void finishPlaying();
@@ -82,6 +90,7 @@ private:
     std::shared_ptr<Timer> endTimer_;
     std::optional<std::string> sinkPath_;
     std::unique_ptr<SoundFile> sink_;
+    std::unique_ptr<DeviceSound> device_;  // its source reads file_ on SDL's audio thread
 };
 
 }  // namespace pf

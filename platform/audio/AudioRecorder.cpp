@@ -1,8 +1,10 @@
 #include "platform/audio/AudioRecorder.h"
 
+#include "platform/audio/AudioDevices.h"
 #include "platform/foundation/FileUtil.h"
 #include "platform/time/Clock.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -67,8 +69,13 @@ bool AudioRecorder::record(Error* error) {
     if (recording_) return true;
     if (!file_ && !prepareToRecord(error)) return false;
     Error failure;
-    feed_ = Microphone::Feed::open(static_cast<int>(settings_.sampleRate), &failure);
-    if (!feed_) {
+    const int rate = static_cast<int>(settings_.sampleRate);
+    if (AudioDevices::hasMicrophone() && !Microphone::wavFile()) {
+        capture_ = MicrophoneCapture::open(rate, &failure);
+    } else {
+        feed_ = Microphone::Feed::open(rate, &failure);
+    }
+    if (!feed_ && !capture_) {
         lastError_ = Error{kErrorDomain, kErrorMicrophone, failure.message, nullptr};
         report(error, *lastError_);
         return false;
@@ -101,6 +108,10 @@ int64_t AudioRecorder::framesDue() const {
 }
 
 void AudioRecorder::writeUntilStopped(std::stop_token stop) {
+    if (capture_) {
+        captureUntilStopped(stop);
+        return;
+    }
     for (;;) {
         const bool stopping = stop.stop_requested();
         // The stop sets the last frame before it asks the writer to stop.
@@ -110,33 +121,60 @@ void AudioRecorder::writeUntilStopped(std::stop_token stop) {
 }
 
 bool AudioRecorder::writeUpTo(int64_t target) {
-    std::vector<int16_t> block(static_cast<size_t>(kWriteBlockFrames * settings_.numberOfChannels));
     std::vector<int16_t> mono(static_cast<size_t>(kWriteBlockFrames));
     while (written_ < target) {
         const int64_t frames = std::min(kWriteBlockFrames, target - written_);
-        if (settings_.numberOfChannels == 1) {
-            feed_->fill(block.data(), frames);
-        } else {
-            // The microphone is one channel, heard on every channel of the file.
-            feed_->fill(mono.data(), frames);
-            for (int64_t i = 0; i < frames; ++i) {
-                for (int channel = 0; channel < settings_.numberOfChannels; ++channel) {
-                    block[static_cast<size_t>(i * settings_.numberOfChannels + channel)] = mono[static_cast<size_t>(i)];
-                }
-            }
-        }
-        if (file_->write(block.data(), frames) != frames) {
-            writeError_ = Error{SoundFile::kErrorDomain, SoundFile::kErrorWrite, "the recording could not be written", nullptr};
-            return false;
-        }
-        written_ += frames;
+        feed_->fill(mono.data(), frames);
+        if (!writeFrames(mono.data(), frames)) return false;
     }
+    return true;
+}
+
+void AudioRecorder::captureUntilStopped(std::stop_token stop) {
+    for (;;) {
+        const bool stopping = stop.stop_requested();
+        if (!writeCaptured(stopping)) {
+            capture_->close();  // nothing more is kept
+            return;
+        }
+        if (stopping) return;
+        (void)Clock::sleepFor(kWriteInterval, stop);
+    }
+}
+
+bool AudioRecorder::writeCaptured(bool last) {
+    if (last) capture_->close();
+    std::vector<int16_t> mono;
+    capture_->take(mono);
+    for (size_t done = 0; done < mono.size(); done += static_cast<size_t>(kWriteBlockFrames)) {
+        const auto frames = static_cast<int64_t>(std::min(mono.size() - done, static_cast<size_t>(kWriteBlockFrames)));
+        if (!writeFrames(mono.data() + done, frames)) return false;
+    }
+    return true;
+}
+
+bool AudioRecorder::writeFrames(const int16_t* mono, int64_t frames) {
+    const int channels = settings_.numberOfChannels;
+    std::vector<int16_t> block;
+    if (channels > 1) {
+        // The microphone is one channel, heard on every channel of the file.
+        block.resize(static_cast<size_t>(frames * channels));
+        for (int64_t i = 0; i < frames; ++i) {
+            std::fill_n(block.begin() + static_cast<std::ptrdiff_t>(i * channels), channels, mono[i]);
+        }
+    }
+    if (file_->write(channels > 1 ? block.data() : mono, frames) != frames) {
+        writeError_ = Error{SoundFile::kErrorDomain, SoundFile::kErrorWrite, "the recording could not be written", nullptr};
+        return false;
+    }
+    written_ += frames;
     return true;
 }
 
 void AudioRecorder::finishFile() {
     lastError_ = writeError_;
     feed_.reset();
+    capture_.reset();
     Error closing;
     if (!file_->close(&closing) && !lastError_) lastError_ = closing;
     file_.reset();

@@ -1,9 +1,14 @@
 #pragma once
-// The platform's audio recorder: records what the microphone hears (Microphone) into a Core
-// Audio Format file of 16-bit little-endian integer linear PCM, written through libsndfile.
+// The platform's audio recorder: records what the microphone hears into a Core Audio Format file
+// of 16-bit little-endian integer linear PCM, written through libsndfile. The microphone is the
+// desktop's own when one was chosen (AudioDevices) and no WAV file was (Microphone::setWavFile):
+// then the file holds what the device captured, resampled to the file's rate (MicrophoneCapture),
+// and a device lost while recording leaves what it captured, the recorder still recording until
+// it is stopped. Otherwise it is the stand-in (Microphone), heard by the clock.
 //
 //   create(file URL, settings) ─ prepareToRecord (the file made, its header written)
 //     ─ record ─▶ recording: a writer thread adds rate × seconds frames of pf::Clock time
+//                 (the device: what it captured, every 0.05 s)
 //     ─ stop   ─▶ the writer has written every frame up to the stop and is joined, the file is
 //                 closed with its final sizes and synced (durable: it is the person's recording),
 //                 then the delegate hears audioRecorderDidFinishRecording (false after an error)
@@ -17,6 +22,7 @@
 // touches only the open file and the feed, and is joined by stop and by the destructor.
 
 #include "platform/audio/Microphone.h"
+#include "platform/audio/MicrophoneCapture.h"
 #include "platform/audio/SoundFile.h"
 #include "platform/foundation/Types.h"
 #include "platform/time/Thread.h"
@@ -68,6 +74,8 @@ public:
     bool isRecording() const { return recording_; }
     // Seconds recorded so far (pf::Clock), 0 when not recording.
     double currentTime() const;
+    // Frames in the file so far (any thread).
+    int64_t framesWritten() const { return written_.load(); }
 
     const std::string& path() const { return path_; }
     const std::string& url() const { return url_; }
@@ -80,6 +88,10 @@ private:
     void writeUntilStopped(std::stop_token stop);
     // Frames from the feed into the file until `target` frames are written; false on a write error.
     bool writeUpTo(int64_t target);
+    void captureUntilStopped(std::stop_token stop);
+    // The device's frames so far (all of them once `last`); false on a write error.
+    bool writeCaptured(bool last);
+    bool writeFrames(const int16_t* mono, int64_t frames);
     void finishFile();
 
     std::string url_;
@@ -88,10 +100,11 @@ private:
     std::weak_ptr<AudioRecorderDelegate> delegate_;
     std::unique_ptr<SoundFile> file_;  // the writer's alone while it runs
     std::unique_ptr<Microphone::Feed> feed_;  // the writer's alone while it runs
+    std::unique_ptr<MicrophoneCapture> capture_;  // the writer's alone while it runs
     bool recording_ = false;
     double startTime_ = 0;
     std::atomic<int64_t> endFrame_{0};
-    int64_t written_ = 0;                 // the writer's alone while it runs
+    std::atomic<int64_t> written_{0};     // written by the writer alone while it runs
     std::optional<Error> writeError_;     // the writer's alone while it runs
     std::optional<Error> lastError_;
     Thread writer_{"audio-recorder"};

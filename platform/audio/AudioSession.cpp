@@ -55,15 +55,41 @@ std::vector<std::string> AudioSession::requests() const {
 
 void AudioSession::requestRecordPermission(std::function<void(bool granted)> answer) {
     bool granted = false;
+    bool waits = false;
+    Question question;
     {
         std::lock_guard lock(mutex_);
-        if (permission_ == RecordPermission::undetermined) {
+        if (permission_ == RecordPermission::undetermined && question_) {
+            if (waiting_.empty()) {
+                ++questions_;
+                question = question_;
+            }
+            waiting_.push_back(answer ? std::move(answer) : [](bool) {});
+            waits = true;
+        } else if (permission_ == RecordPermission::undetermined) {
             ++questions_;
             permission_ = personAllows_ ? RecordPermission::granted : RecordPermission::denied;
         }
         granted = permission_ == RecordPermission::granted;
     }
+    if (question) DispatchQueue::main()->async([this, question] { question([this](bool allows) { answered(allows); }); });
+    if (waits) return;
     if (answer) DispatchQueue::global()->async([answer = std::move(answer), granted] { answer(granted); });
+}
+
+void AudioSession::answered(bool allows) {
+    std::vector<std::function<void(bool)>> waiting;
+    {
+        std::lock_guard lock(mutex_);
+        permission_ = allows ? RecordPermission::granted : RecordPermission::denied;
+        waiting.swap(waiting_);
+    }
+    for (auto& answer : waiting) DispatchQueue::global()->async([answer = std::move(answer), allows] { answer(allows); });
+}
+
+void AudioSession::askPersonWith(Question question) {
+    std::lock_guard lock(mutex_);
+    question_ = std::move(question);
 }
 
 RecordPermission AudioSession::recordPermission() const {
@@ -99,6 +125,11 @@ void AudioSession::changeRoute(int64_t reason, std::vector<std::string> outputs)
                            {std::string(kRouteChangePreviousOutputsKey), Value(std::move(previous))}}));
 }
 
+void AudioSession::useOutputs(std::vector<std::string> outputs) {
+    std::lock_guard lock(mutex_);
+    outputs_ = std::move(outputs);
+}
+
 void AudioSession::reset() {
     std::lock_guard lock(mutex_);
     category_ = AudioSessionCategory::soloAmbient;
@@ -107,6 +138,8 @@ void AudioSession::reset() {
     permission_ = RecordPermission::undetermined;
     questions_ = 0;
     personAllows_ = true;
+    question_ = nullptr;
+    waiting_.clear();
     outputs_ = {std::string(kPortSpeaker)};
 }
 

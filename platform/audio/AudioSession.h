@@ -5,9 +5,10 @@
 // route-change notification.
 //
 // The stand-in has no person and no sockets: tests and the scripted run choose the answer the
-// person gives when first asked (allowed unless set) and post route changes themselves. The
-// person is asked once; later requests get the remembered answer without a question. Every
-// answer is delivered on a global queue, never inside the request, as the platform does.
+// person gives when first asked (allowed unless set) and post route changes themselves. In the
+// window a question is installed (askPersonWith) and the person answers it. The person is asked
+// once; later requests get the remembered answer without a question. Every answer is delivered
+// on a global queue, never inside the request, as the platform does.
 //
 // Thread-safe. The route-change notification is posted on the thread that calls changeRoute,
 // on the default notification centre, with the session as its object.
@@ -53,17 +54,24 @@ public:
     int questionsAsked() const;
     // What the person answers when asked (allowed unless set).
     void setPersonsAnswer(bool allows);
+    // The person is asked through `question` (run on the main queue, given the function that
+    // takes the answer) instead of the answer set above.
+    using Question = std::function<void(std::function<void(bool allows)> answered)>;
+    void askPersonWith(Question question);
 
     // The port types of the current route's outputs (the speaker unless changed).
     std::vector<std::string> currentOutputs() const;
     // The route becomes `outputs` and the route change is posted on the calling thread.
     void changeRoute(int64_t reason, std::vector<std::string> outputs);
+    // The route's outputs as the device starts with them: nothing is posted.
+    void useOutputs(std::vector<std::string> outputs);
 
     // Solo ambient, inactive, not asked, the person allows, the speaker; nothing recorded.
     void reset();
 
 private:
     AudioSession() = default;
+    void answered(bool allows);
 
     mutable std::mutex mutex_;
     AudioSessionCategory category_ = AudioSessionCategory::soloAmbient;
@@ -72,6 +80,8 @@ private:
     RecordPermission permission_ = RecordPermission::undetermined;
     int questions_ = 0;
     bool personAllows_ = true;
+    Question question_;
+    std::vector<std::function<void(bool)>> waiting_;  // requests while the question is open
     std::vector<std::string> outputs_{std::string(kPortSpeaker)};
 };
 

@@ -1,11 +1,15 @@
 #include "platform/audio/PlayerViewController.h"
 
+#include "platform/audio/MoviePlayback.h"
+#include "platform/audio/SoundFile.h"
 #include "platform/foundation/CharacterSet.h"
 #include "platform/foundation/FileUtil.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/MoviePlayer.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/Slider.h"
 
 namespace pf {
 
@@ -15,6 +19,7 @@ constexpr double kMargin = 16;
 constexpr double kCloseTop = 28;
 constexpr double kButtonWidth = 120;
 constexpr double kButtonHeight = 44;
+constexpr double kSliderHeight = 30;
 
 std::string fileNameOf(const std::string& url) {
     const std::string last = FileUtil::lastComponent(url);
@@ -23,6 +28,8 @@ std::string fileNameOf(const std::string& url) {
 
 }  // namespace
 
+PlayerViewController::PlayerViewController() = default;
+
 PlayerViewController::~PlayerViewController() {
     if (player_) player_->setChangeHandler({});
 }
@@ -30,10 +37,28 @@ PlayerViewController::~PlayerViewController() {
 void PlayerViewController::setPlayer(std::shared_ptr<MoviePlayer> player) {
     if (player_) player_->setChangeHandler({});
     player_ = std::move(player);
+    playback_.reset();
     if (player_) {
         player_->setChangeHandler([this] { showState(); });
     }
+    if (isViewLoaded()) openPlayback();
     showState();
+}
+
+void PlayerViewController::openPlayback() {
+    playback_.reset();
+    if (!player_ || !MoviePlayback::picturesAllowed()) return;
+    playback_ = MoviePlayback::open(SoundFile::pathOfFileURL(player_->url()), [this](const Image& shown) { showPicture(shown); });
+    if (!playback_) return;
+    playback_->setEndHandler([this] {
+        if (player_) player_->pause();
+    });
+    seekSlider_->setMaximumValue(playback_->duration());
+}
+
+void PlayerViewController::showPicture(const Image& shown) {
+    picture_->setImage(shown);
+    if (!seekSlider_->isTracking()) seekSlider_->setValue(playback_->currentTime());
 }
 
 void PlayerViewController::loadView() {
@@ -41,6 +66,10 @@ void PlayerViewController::loadView() {
     auto root = std::make_shared<View>(bounds);
     root->setBackgroundColor(Color::black());
     std::weak_ptr<PlayerViewController> weak = std::static_pointer_cast<PlayerViewController>(shared_from_this());
+
+    picture_ = std::make_shared<ImageView>(bounds);
+    picture_->setContentMode(ContentMode::ScaleAspectFit);
+    root->addSubview(picture_);
 
     auto close = std::make_shared<Button>(ButtonType::System, Rect(kMargin, kCloseTop, 64, 32));
     close->setTitle(kCloseLabel);
@@ -63,7 +92,17 @@ void PlayerViewController::loadView() {
         if (auto screen = weak.lock()) screen->togglePlaying();
     });
     root->addSubview(playButton_);
+
+    seekSlider_ = std::make_shared<Slider>(
+        Rect(kMargin, bounds.height() / 2 + kButtonHeight + kMargin, bounds.width() - 2 * kMargin, kSliderHeight));
+    seekSlider_->setAccessibilityLabel("Position");
+    seekSlider_->addTarget(ControlEventValueChanged, [weak](Control& slider) {
+        auto screen = weak.lock();
+        if (screen && screen->playback_) screen->playback_->seek(static_cast<Slider&>(slider).value());
+    });
+    root->addSubview(seekSlider_);
     setView(root);
+    openPlayback();
     showState();
 }
 
@@ -93,7 +132,11 @@ void PlayerViewController::togglePlaying() {
 void PlayerViewController::showState() {
     if (!isViewLoaded()) return;
     fileName_->setText(player_ ? fileNameOf(player_->url()) : std::string());
-    const char* title = player_ && player_->isPlaying() ? kPauseLabel : kPlayLabel;
+    const bool playing = player_ && player_->isPlaying();
+    if (playback_ && playing) playback_->play();
+    if (playback_ && !playing) playback_->pause();
+    seekSlider_->setHidden(!playback_);
+    const char* title = playing ? kPauseLabel : kPlayLabel;
     playButton_->setTitle(title);
     playButton_->setAccessibilityLabel(title);
 }

@@ -1,10 +1,16 @@
 #include "platform/audio/SystemSound.h"
 
+#include "platform/audio/GeneratedTone.h"
 #include <mutex>
 
 namespace pf {
 
 namespace {
+
+constexpr double kStartHertz = 880;
+constexpr double kEndHertz = 587;
+constexpr double kOtherHertz = 740;
+constexpr double kSoundSeconds = 0.15;
 
 std::mutex soundsLock;
 std::vector<uint32_t>& sounds() {  // guarded by soundsLock
@@ -15,8 +21,12 @@ std::vector<uint32_t>& sounds() {  // guarded by soundsLock
 }  // namespace
 
 void SystemSound::play(uint32_t soundID) {
-    std::lock_guard lock(soundsLock);
-    sounds().push_back(soundID);
+    {
+        std::lock_guard lock(soundsLock);
+        sounds().push_back(soundID);
+    }
+    const double hertz = soundID == kRecordingStarts ? kStartHertz : soundID == kRecordingEnds ? kEndHertz : kOtherHertz;
+    GeneratedTone::play(hertz, kSoundSeconds);
 }
 
 std::vector<uint32_t> SystemSound::played() {

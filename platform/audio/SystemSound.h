@@ -1,7 +1,8 @@
 #pragma once
-// The platform's short system sounds, played by number (AudioServicesPlaySystemSound). The
-// stand-in has no loudspeaker: each sound played is recorded in order, so tests and the walk see
-// which sounds a screen made. Thread-safe.
+// The platform's short system sounds, played by number (AudioServicesPlaySystemSound). Each sound
+// played is recorded in order, so tests and the walk see which sounds a screen made; with the
+// desktop's output chosen (AudioDevices) it is also heard, as a short tone the client makes
+// itself: the recorder's start (1113) a high one, its stop (1114) a lower one. Thread-safe.
 
 #include <cstdint>
 #include <vector>
@@ -11,6 +12,9 @@ namespace pf {
 class SystemSound {
 public:
     SystemSound() = delete;
+
+    static constexpr uint32_t kRecordingStarts = 1113;
+    static constexpr uint32_t kRecordingEnds = 1114;
 
     static void play(uint32_t soundID);
     // The sounds played since the last reset, in order.

@@ -15,7 +15,9 @@
 #include "platform/ui/Window.h"
 #include "platform/window/DisplayEventWatch.h"
 // SDL and the window system's headers last: they bring X11's macros.
-#include "platform/window/SdlLibrary.h"
+#include "platform/sdl/SdlLibrary.h"
+
+#include <SDL_syswm.h>
 
 #include <X11/Xlib.h>
 

@@ -32,6 +32,9 @@ public:
         if (::pipe2(ends, O_CLOEXEC) != 0) return;
         std::vector<std::string> variables{"QUORVANE_HOME=" + home};
         variables.insert(variables.end(), extraVariables.begin(), extraVariables.end());
+        // No sound from a test's window: SDL's dummy driver keeps the stand-ins, unless a test's
+        // own variables (first, so they win) choose another driver.
+        variables.push_back("SDL_AUDIODRIVER=dummy");
         if (!display.empty()) variables.push_back("DISPLAY=" + display);
         for (char** variable = environ; *variable; ++variable) {
             const std::string text = *variable;

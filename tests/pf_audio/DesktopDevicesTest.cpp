@@ -1,0 +1,140 @@
+// The player and the recorder on the desktop's devices, through SDL's "disk" driver: what is
+// played is written to a file in the device's format, and what the microphone hears is read from
+// one. No sound card is needed; the devices run at their own pace, on the real clock.
+
+#include "support/SoundFiles.h"
+#include "support/TempFolder.h"
+
+#include "platform/audio/AudioDevices.h"
+#include "platform/audio/AudioPlayer.h"
+#include "platform/audio/AudioRecorder.h"
+#include "platform/time/RunLoop.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <cstring>
+#include <numbers>
+#include <thread>
+
+namespace qvtest {
+namespace {
+
+class PlayerEnds : public pf::AudioPlayerDelegate {
+public:
+    void audioPlayerDidFinishPlaying(pf::AudioPlayer&, bool) override { ++count; }
+    int count = 0;
+};
+
+std::vector<int16_t> rawSamples(const std::string& path) {
+    const std::string bytes = fileText(path);
+    std::vector<int16_t> samples(bytes.size() / sizeof(int16_t));
+    std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(int16_t));
+    return samples;
+}
+
+class DesktopDevicesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ::setenv("SDL_AUDIODRIVER", "disk", 1);
+        ::setenv("SDL_DISKAUDIOFILE", folder.path("out.raw").c_str(), 1);
+        ::setenv("SDL_DISKAUDIOFILEIN", folder.path("in.raw").c_str(), 1);
+        std::ofstream(folder.path("in.raw")).close();
+    }
+    void TearDown() override { pf::AudioDevices::release(); }
+    void choose() {
+        (void)pf::AudioDevices::choose();
+        ASSERT_TRUE(pf::AudioDevices::hasOutput());
+    }
+
+    // The file's frames out of what the device wrote: the silence the device plays before the
+    // player starts is skipped (the file holds no zero sample).
+    std::vector<int16_t> played(size_t frames) const {
+        auto out = rawSamples(folder.path("out.raw"));
+        auto first = std::find_if(out.begin(), out.end(), [](int16_t sample) { return sample != 0; });
+        const auto count = std::min<size_t>(frames, static_cast<size_t>(out.end() - first));
+        return {first, first + static_cast<std::ptrdiff_t>(count)};
+    }
+
+    TempFolder folder;
+};
+
+// 0.3 s at 8 kHz, never 0.
+Sound steps() {
+    Sound sound{8000, 1, {}};
+    for (int i = 0; i < 2400; ++i) sound.samples.push_back(static_cast<int16_t>(1000 + (i * 7) % 20000));
+    return sound;
+}
+
+TEST_F(DesktopDevicesTest, PlayerSamplesReachTheDeviceInOrderAtTheFilesRateFromItsPositionAndAtItsVolume) {
+    choose();
+    const Sound sound = steps();
+    ASSERT_TRUE(writeWav(folder.path("steps.wav"), sound));
+    auto ends = std::make_shared<PlayerEnds>();
+    {
+        auto player = pf::AudioPlayer::createWithContentsOfURL(folder.path("steps.wav"));
+        player->setDelegate(ends);
+        ASSERT_TRUE(player->play());
+        ASSERT_TRUE(pf::RunLoop::current()->runUntil([&] { return ends->count == 1; }, 10));
+        EXPECT_EQ(player->currentTime(), 0) << "the end puts the position back at the start";
+    }
+    // The device was opened at the file's rate and channels: its samples are the file's, one for one.
+    EXPECT_EQ(played(sound.samples.size()), sound.samples);
+
+    ::setenv("SDL_DISKAUDIOFILE", folder.path("out.raw").c_str(), 1);
+    std::remove(folder.path("out.raw").c_str());
+    {
+        auto player = pf::AudioPlayer::createWithContentsOfURL(folder.path("steps.wav"));
+        player->setDelegate(ends);
+        player->setVolume(0.5F);
+        player->setCurrentTime(0.15);
+        ASSERT_TRUE(player->play());
+        ASSERT_TRUE(pf::RunLoop::current()->runUntil([&] { return ends->count == 2; }, 10));
+    }
+    std::vector<int16_t> expected;
+    for (size_t i = 1200; i < sound.samples.size(); ++i) expected.push_back(static_cast<int16_t>(std::lround(sound.samples[i] * 0.5)));
+    EXPECT_EQ(played(expected.size()), expected);
+}
+
+TEST_F(DesktopDevicesTest, RecorderWritesAKilohertzToneHeardAt48kHzAsAKilohertzToneAt8kHz) {
+    // Half a second of 1 kHz at 48 kHz, then the disk driver's silence.
+    constexpr int kRate = 48000;
+    std::vector<int16_t> tone(kRate / 2);
+    for (size_t i = 0; i < tone.size(); ++i) {
+        tone[i] = static_cast<int16_t>(std::lround(12000 * std::sin(2 * std::numbers::pi * 1000 * static_cast<double>(i) / kRate)));
+    }
+    std::ofstream(folder.path("in.raw"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(tone.data()), static_cast<std::streamsize>(tone.size() * sizeof(int16_t)));
+    choose();
+    ASSERT_TRUE(pf::AudioDevices::hasMicrophone());
+    ASSERT_EQ(pf::AudioDevices::microphoneRate(), kRate);
+
+    auto recorder = pf::AudioRecorder::create("file://" + folder.path("take.caf"), {});
+    ASSERT_TRUE(recorder->record());
+    // The tone and a little of the silence after it (the device captures in real time).
+    ASSERT_TRUE(pf::RunLoop::current()->runUntil([&] { return recorder->framesWritten() >= 6000; }, 10));
+    recorder->stop();
+    ASSERT_FALSE(recorder->lastError());
+
+    const auto take = readSound(folder.path("take.caf"));
+    ASSERT_TRUE(take);
+    EXPECT_EQ(take->sampleRate, 8000);
+    EXPECT_EQ(take->channels, 1);
+    // Where the tone is: its first and last loud sample; its rising zero crossings between.
+    const auto& samples = take->samples;
+    const auto loud = [](int16_t sample) { return std::abs(sample) > 3000; };
+    const auto first = std::find_if(samples.begin(), samples.end(), loud);
+    const auto last = std::find_if(samples.rbegin(), samples.rend(), loud).base();
+    ASSERT_LT(first, last);
+    const auto length = last - first;
+    constexpr int kOneBufferAt8kHz = 1024 * 8000 / kRate + 1;
+    EXPECT_NEAR(static_cast<double>(length), 4000, kOneBufferAt8kHz);
+    int crossings = 0;
+    for (auto sample = first; sample + 1 < last; ++sample) crossings += (*sample < 0 && *(sample + 1) >= 0) ? 1 : 0;
+    EXPECT_NEAR(crossings, 500, 2) << "a 1 kHz tone over half a second";
+}
+
+}  // namespace
+}  // namespace qvtest
