@@ -28,7 +28,7 @@
 #include "phonebook/PhoneBookTabBarController.h"
 #include "settings/ConfigEditView.h"
 #include "settings/InformationViewController.h"
-#include "storage/StorageServiceLogic.h"
+#include "storage/facade/StorageServiceLogic.h"
 #include "viewer/QVWebController.h"
 
 #include "CloudServiceSDK/CloudService/CloudService.h"

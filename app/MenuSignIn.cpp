@@ -4,7 +4,7 @@
 #include "common/commonAppDelegate.h"
 #include "config/CalendarDataManager.h"
 #include "config/ConfigInfo.h"
-#include "storage/StorageServiceLogic.h"
+#include "storage/facade/StorageServiceLogic.h"
 
 #include "CloudServiceSDK/CloudService/ResultCode.h"
 #include "platform/foundation/Localization.h"

@@ -28,8 +28,8 @@
 #include "screens/QVNavigationController.h"
 #include "signin/LoginViewController.h"
 #include "signin/QVPasswordChange.h"
-#include "storage/OffLineBatchThread.h"
-#include "storage/StorageServiceLogic.h"
+#include "storage/offline/OffLineBatchThread.h"
+#include "storage/facade/StorageServiceLogic.h"
 
 #include "CloudServiceSDK/CloudService/CloudAppHooks.h"
 #include "CloudServiceSDK/CloudService/CurrentNetworkStatus.h"

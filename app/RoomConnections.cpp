@@ -9,7 +9,7 @@
 #include "phonebook/PhoneBookConnections.h"
 #include "screens/ScreenRegistry.h"
 #include "signin/CreateDeviceIDViewController.h"
-#include "storage/StorageConnections.h"
+#include "storage/facade/StorageConnections.h"
 #include "viewer/ViewerConnections.h"
 
 #include <memory>

@@ -39,7 +39,7 @@
 #include "platform/time/RunLoop.h"
 #include "platform/time/VirtualClock.h"
 #include "server/RequestRecorder.h"
-#include "storage/StorageServiceLogic.h"
+#include "storage/facade/StorageServiceLogic.h"
 
 #include <benchmark/benchmark.h>
 #include <exiv2/exiv2.hpp>

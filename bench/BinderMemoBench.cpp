@@ -22,7 +22,7 @@
 #include "server/ObjectStore.h"
 #include "server/RequestRecorder.h"
 #include "server/WirePaths.h"
-#include "storage/StorageServiceLogic.h"
+#include "storage/facade/StorageServiceLogic.h"
 
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>

@@ -40,7 +40,7 @@
 #include "server/ScheduleRecords.h"
 #include "server/ServerConfig.h"
 #include "server/WireText.h"
-#include "storage/HubListCaches.h"
+#include "storage/facade/HubListCaches.h"
 
 #include <benchmark/benchmark.h>
 #include <cairo.h>

@@ -8,8 +8,8 @@
 #include "bench/SideBySide.h"
 #include "bench/WorkSize.h"
 #include "common/XmlDocument.h"
-#include "storage/HubListOrder.h"
-#include "storage/PhoneBookOperations.h"
+#include "storage/facade/HubListOrder.h"
+#include "storage/phonebook/PhoneBookOperations.h"
 
 #include <benchmark/benchmark.h>
 #include <unicode/locid.h>

@@ -21,7 +21,7 @@
 #include "server/ObjectStore.h"
 #include "server/RequestRecorder.h"
 #include "server/WirePaths.h"
-#include "storage/CalendarLogMemoInfo.h"
+#include "storage/schedule/CalendarLogMemoInfo.h"
 
 #include "platform/foundation/Date.h"
 #include "storage/chat/ChatPostFormat.h"

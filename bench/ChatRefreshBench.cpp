@@ -25,8 +25,8 @@
 #include "server/ObjectStore.h"
 #include "server/RequestRecorder.h"
 #include "server/WirePaths.h"
-#include "storage/CalendarLogMemoInfo.h"
-#include "storage/StorageServiceLogic.h"
+#include "storage/schedule/CalendarLogMemoInfo.h"
+#include "storage/facade/StorageServiceLogic.h"
 #include "storage/chat/ChatPostFormat.h"
 
 #include <libxml/parser.h>

@@ -10,8 +10,8 @@
 #include "bench/SideBySide.h"
 #include "bench/WorkSize.h"
 #include "calendar/CalendarLogRowText.h"
-#include "storage/ActivityLogReader.h"
-#include "storage/CalendarLogInfo.h"
+#include "storage/schedule/ActivityLogReader.h"
+#include "storage/schedule/CalendarLogInfo.h"
 
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/TimeZone.h"

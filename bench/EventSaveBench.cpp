@@ -13,9 +13,9 @@
 #include "CloudServiceSDK/CloudService/StorageServiceConfig.h"
 #include "config/CalendarDataManager.h"
 #include "server/RequestRecorder.h"
-#include "storage/CalendarEventInfo.h"
-#include "storage/CompanionInfo.h"
-#include "storage/StorageServiceLogic.h"
+#include "storage/schedule/CalendarEventInfo.h"
+#include "storage/schedule/CompanionInfo.h"
+#include "storage/facade/StorageServiceLogic.h"
 
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>

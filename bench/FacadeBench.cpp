@@ -45,7 +45,7 @@
 #include "server/Server.h"
 #include "server/ServerConfig.h"
 #include "server/WirePaths.h"
-#include "storage/StorageServiceLogic.h"
+#include "storage/facade/StorageServiceLogic.h"
 #include "viewer/DerivedPageImages.h"
 #include "viewer/PdfPageSource.h"
 #include "platform/time/VirtualClock.h"

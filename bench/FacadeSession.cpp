@@ -17,7 +17,7 @@
 #include "server/PageDocuments.h"
 #include "server/ServerConfig.h"
 #include "server/WirePaths.h"
-#include "storage/StorageServiceLogic.h"
+#include "storage/facade/StorageServiceLogic.h"
 
 #include <curl/curl.h>
 

@@ -8,10 +8,10 @@
 #include "config/AppConfig.h"
 #include "config/CalendarDataManager.h"
 #include "platform/foundation/Sandbox.h"
-#include "storage/JobObject.h"
-#include "storage/OffLineBatchThread.h"
-#include "storage/OffLineData.h"
-#include "storage/StorageServiceLogic.h"
+#include "storage/offline/JobObject.h"
+#include "storage/offline/OffLineBatchThread.h"
+#include "storage/offline/OffLineData.h"
+#include "storage/facade/StorageServiceLogic.h"
 
 #include <benchmark/benchmark.h>
 

@@ -38,8 +38,8 @@
 #include "server/Server.h"
 #include "server/ServerConfig.h"
 #include "server/WirePaths.h"
-#include "storage/FileListSort.h"
-#include "storage/StorageServiceLogic.h"
+#include "storage/files/FileListSort.h"
+#include "storage/facade/StorageServiceLogic.h"
 
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>

@@ -36,9 +36,9 @@
 #include "platform/time/RunLoop.h"
 #include "platform/time/VirtualClock.h"
 #include "server/RequestRecorder.h"
-#include "storage/JobObject.h"
-#include "storage/OffLineBatchThread.h"
-#include "storage/OfflineEventObject.h"
+#include "storage/offline/JobObject.h"
+#include "storage/offline/OffLineBatchThread.h"
+#include "storage/offline/OfflineEventObject.h"
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>

@@ -41,8 +41,8 @@
 #include "server/Server.h"
 #include "server/ServerConfig.h"
 #include "server/WirePaths.h"
-#include "storage/MemoOpeningText.h"
-#include "storage/StorageServiceLogic.h"
+#include "storage/chat/MemoOpeningText.h"
+#include "storage/facade/StorageServiceLogic.h"
 #include "viewer/PdfImageViewController.h"
 
 #include <benchmark/benchmark.h>

@@ -13,7 +13,7 @@
 #include "config/PhoneCallApps.h"
 #include "platform/foundation/FileUtil.h"
 #include "platform/foundation/Sandbox.h"
-#include "storage/PhoneBookItem.h"
+#include "storage/phonebook/PhoneBookItem.h"
 
 #include <benchmark/benchmark.h>
 #include <libxml/tree.h>

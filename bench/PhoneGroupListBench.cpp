@@ -6,8 +6,8 @@
 #include "bench/SideBySide.h"
 #include "bench/WorkSize.h"
 #include "phonebook/PhoneGroupSections.h"
-#include "storage/CalendarLogDirectoryInfo.h"
-#include "storage/PhoneGroupItem.h"
+#include "storage/schedule/CalendarLogDirectoryInfo.h"
+#include "storage/phonebook/PhoneGroupItem.h"
 
 #include <benchmark/benchmark.h>
 

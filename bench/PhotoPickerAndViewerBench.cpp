@@ -33,7 +33,7 @@
 #include "platform/ui/SegmentedControl.h"
 #include "platform/ui/Window.h"
 #include "server/RequestRecorder.h"
-#include "storage/StorageServiceLogic.h"
+#include "storage/facade/StorageServiceLogic.h"
 #include "tests/support/HeifFixture.h"
 
 #include <benchmark/benchmark.h>

@@ -25,11 +25,11 @@
 #include "platform/foundation/KeyedArchive.h"
 #include "platform/foundation/Locale.h"
 #include "platform/foundation/Sandbox.h"
-#include "storage/BriefCaseStore.h"
-#include "storage/HubListOrder.h"
-#include "storage/OffLineBatchThread.h"
-#include "storage/OfflineFolderListing.h"
-#include "storage/PhoneBookOperations.h"
+#include "storage/offline/BriefCaseStore.h"
+#include "storage/facade/HubListOrder.h"
+#include "storage/offline/OffLineBatchThread.h"
+#include "storage/offline/OfflineFolderListing.h"
+#include "storage/phonebook/PhoneBookOperations.h"
 
 #include <benchmark/benchmark.h>
 #include <libxml/parser.h>

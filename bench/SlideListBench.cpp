@@ -6,7 +6,7 @@
 #include "bench/SideBySide.h"
 #include "bench/WorkSize.h"
 
-#include "storage/SlideListFile.h"
+#include "storage/opening/SlideListFile.h"
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>

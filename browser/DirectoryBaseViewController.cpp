@@ -51,11 +51,11 @@
 #include "platform/ui/MailComposeViewController.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
-#include "storage/DownloadAlerts.h"
-#include "storage/FileListSort.h"
-#include "storage/OffLineBatchThread.h"
-#include "storage/OpenFileOption.h"
-#include "storage/StorageServiceLogic.h"
+#include "storage/facade/DownloadAlerts.h"
+#include "storage/files/FileListSort.h"
+#include "storage/offline/OffLineBatchThread.h"
+#include "storage/opening/OpenFileOption.h"
+#include "storage/facade/StorageServiceLogic.h"
 
 #include <algorithm>
 

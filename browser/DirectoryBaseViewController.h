@@ -24,8 +24,8 @@
 #include "common/PageSelectScrollViewDelegate.h"
 #include "config/FolderThumbnailTarget.h"
 #include "screens/QVViewController.h"
-#include "storage/FvrtFileDelegate.h"
-#include "storage/FvrtFileInfo.h"
+#include "storage/opening/FvrtFileDelegate.h"
+#include "storage/files/FvrtFileInfo.h"
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Types.h"

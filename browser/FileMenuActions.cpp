@@ -22,10 +22,10 @@
 #include "platform/foundation/Pasteboard.h"
 #include "platform/foundation/TextUtil.h"
 #include "platform/time/DispatchQueue.h"
-#include "storage/FileLockError.h"
-#include "storage/OffLineBatchThread.h"
-#include "storage/OpenFileOption.h"
-#include "storage/StorageServiceLogic.h"
+#include "storage/files/FileLockError.h"
+#include "storage/offline/OffLineBatchThread.h"
+#include "storage/opening/OpenFileOption.h"
+#include "storage/facade/StorageServiceLogic.h"
 
 #include <functional>
 #include <map>

@@ -12,8 +12,8 @@
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/TextUtil.h"
 #include "platform/ui/NavigationController.h"
-#include "storage/FileKindIcons.h"
-#include "storage/OfflineShortcutStore.h"
+#include "storage/facade/FileKindIcons.h"
+#include "storage/offline/OfflineShortcutStore.h"
 
 #include <algorithm>
 #include <array>

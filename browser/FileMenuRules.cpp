@@ -10,7 +10,7 @@
 #include "config/ConfigInfo.h"
 #include "config/Settings.h"
 #include "platform/foundation/TextUtil.h"
-#include "storage/FileKindIcons.h"
+#include "storage/facade/FileKindIcons.h"
 
 #include <algorithm>
 #include <array>

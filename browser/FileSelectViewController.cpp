@@ -10,7 +10,7 @@
 #include "config/AppConfig.h"
 #include "config/CalendarDataManager.h"
 #include "screens/FilePickNotification.h"
-#include "storage/StorageServiceLogic.h"
+#include "storage/facade/StorageServiceLogic.h"
 
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/NotificationCenter.h"

@@ -11,7 +11,7 @@
 #include "common/commonAppDelegate.h"
 #include "config/AppConfig.h"
 #include "platform/foundation/Localization.h"
-#include "storage/StorageServiceLogic.h"
+#include "storage/facade/StorageServiceLogic.h"
 
 namespace qv {
 

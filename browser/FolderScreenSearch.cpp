@@ -13,7 +13,7 @@
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/TextUtil.h"
 #include "platform/ui/TextField.h"
-#include "storage/StorageServiceLogic.h"
+#include "storage/facade/StorageServiceLogic.h"
 
 namespace qv {
 

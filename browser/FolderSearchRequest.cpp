@@ -4,7 +4,7 @@
 #include "common/AlertView.h"
 #include "platform/foundation/CharacterSet.h"
 #include "platform/foundation/Localization.h"
-#include "storage/StorageServiceLogic.h"
+#include "storage/facade/StorageServiceLogic.h"
 
 namespace qv {
 

@@ -7,8 +7,8 @@
 #include "common/commonAppDelegate.h"
 #include "config/CalendarDataManager.h"
 #include "config/CommonAppConfig.h"
-#include "storage/NetPrintInfo.h"
-#include "storage/StorageServiceLogic.h"
+#include "storage/files/NetPrintInfo.h"
+#include "storage/facade/StorageServiceLogic.h"
 
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Localization.h"

@@ -11,7 +11,7 @@
 #include "common/commonAppDelegate.h"
 #include "config/CalendarDataManager.h"
 #include "config/CommonAppConfig.h"
-#include "storage/StorageServiceLogic.h"
+#include "storage/facade/StorageServiceLogic.h"
 
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Localization.h"

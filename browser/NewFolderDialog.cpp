@@ -10,7 +10,7 @@
 #include "platform/foundation/Localization.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/TextField.h"
-#include "storage/StorageServiceLogic.h"
+#include "storage/facade/StorageServiceLogic.h"
 
 namespace qv {
 

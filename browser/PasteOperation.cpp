@@ -19,9 +19,9 @@
 #include "platform/foundation/TextUtil.h"
 #include "platform/time/DispatchQueue.h"
 #include "platform/time/RunLoop.h"
-#include "storage/CalendarLogDirectoryInfo.h"
-#include "storage/OverwriteQuestion.h"
-#include "storage/StorageServiceLogic.h"
+#include "storage/schedule/CalendarLogDirectoryInfo.h"
+#include "storage/files/OverwriteQuestion.h"
+#include "storage/facade/StorageServiceLogic.h"
 
 #include <algorithm>
 

@@ -20,9 +20,9 @@
 #include "platform/foundation/TextUtil.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/TextField.h"
-#include "storage/OffLineBatchThread.h"
-#include "storage/OfflineShortcutStore.h"
-#include "storage/StorageServiceLogic.h"
+#include "storage/offline/OffLineBatchThread.h"
+#include "storage/offline/OfflineShortcutStore.h"
+#include "storage/facade/StorageServiceLogic.h"
 
 namespace qv {
 

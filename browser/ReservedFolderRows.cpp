@@ -2,7 +2,7 @@
 
 #include "CloudServiceSDK/CloudService/fileInformation.h"
 #include "platform/foundation/Localization.h"
-#include "storage/FileKindIcons.h"
+#include "storage/facade/FileKindIcons.h"
 
 namespace qv {
 

@@ -16,7 +16,7 @@
 //
 // Main thread only.
 
-#include "storage/OfflineShortcutStore.h"
+#include "storage/offline/OfflineShortcutStore.h"
 
 #include <cstdint>
 #include <memory>

@@ -7,7 +7,7 @@
 // menu, no search. The table starts 108 points from the top. Main thread only.
 
 #include "browser/ShareViewController.h"
-#include "storage/SlideListFile.h"
+#include "storage/opening/SlideListFile.h"
 
 #include <cstdint>
 #include <string_view>

@@ -1,7 +1,7 @@
 #include "browser/SortMenuItems.h"
 
 #include "platform/foundation/Localization.h"
-#include "storage/FileListSort.h"
+#include "storage/files/FileListSort.h"
 
 #include <algorithm>
 #include <utility>

@@ -6,7 +6,7 @@
 #include "platform/graphics/Image.h"
 #include "platform/time/Clock.h"
 #include "platform/time/DispatchQueue.h"
-#include "storage/StorageServiceLogic.h"
+#include "storage/facade/StorageServiceLogic.h"
 
 #include <algorithm>
 

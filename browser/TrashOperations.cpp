@@ -13,7 +13,7 @@
 #include "config/AppConfig.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Localization.h"
-#include "storage/StorageServiceLogic.h"
+#include "storage/facade/StorageServiceLogic.h"
 
 #include <algorithm>
 

@@ -5,7 +5,7 @@
 #include "common/commonAppDelegate.h"
 #include "config/ConfigInfo.h"
 #include "config/Settings.h"
-#include "storage/StorageServiceLogic.h"
+#include "storage/facade/StorageServiceLogic.h"
 
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/NotificationCenter.h"

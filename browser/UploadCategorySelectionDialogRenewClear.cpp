@@ -7,7 +7,7 @@
 #include "common/MultiSelectDialogHaveALLInfoIOS7.h"
 #include "common/commonAppDelegate.h"
 #include "config/Settings.h"
-#include "storage/StorageServiceLogic.h"
+#include "storage/facade/StorageServiceLogic.h"
 
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/NotificationCenter.h"

@@ -2,7 +2,7 @@
 
 #include "platform/time/RunLoop.h"
 #include "platform/time/Timer.h"
-#include "storage/StorageServiceLogic.h"
+#include "storage/facade/StorageServiceLogic.h"
 
 namespace qv {
 

@@ -1,7 +1,7 @@
 #include "calendar/CalendarEventRowText.h"
 
 #include "common/LanguageHelpers.h"
-#include "storage/CalendarEventInfo.h"
+#include "storage/schedule/CalendarEventInfo.h"
 
 #include "platform/foundation/Localization.h"
 

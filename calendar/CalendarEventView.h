@@ -27,7 +27,7 @@
 #include "calendar/EventSpan.h"
 #include "common/PickerOverlay.h"
 #include "screens/QVViewController.h"
-#include "storage/CompanionPickSeam.h"
+#include "storage/phonebook/CompanionPickSeam.h"
 
 #include "platform/foundation/Date.h"
 #include "platform/foundation/NotificationCenter.h"

@@ -8,9 +8,9 @@
 #include "common/commonAppDelegate.h"
 #include "config/AppConfig.h"
 #include "config/CalendarDataManager.h"
-#include "storage/CalendarEventInfo.h"
-#include "storage/HubListCaches.h"
-#include "storage/StorageServiceLogic.h"
+#include "storage/schedule/CalendarEventInfo.h"
+#include "storage/facade/HubListCaches.h"
+#include "storage/facade/StorageServiceLogic.h"
 
 #include "CloudServiceSDK/CloudService/ResultCode.h"
 #include "platform/foundation/Format.h"

@@ -17,8 +17,8 @@
 #include "config/CalendarDataManager.h"
 #include "config/ConfigInfo.h"
 #include "screens/ScreenRegistry.h"
-#include "storage/CalendarEventInfo.h"
-#include "storage/HubListCaches.h"
+#include "storage/schedule/CalendarEventInfo.h"
+#include "storage/facade/HubListCaches.h"
 
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/Format.h"

@@ -6,7 +6,7 @@
 #include "common/commonAppDelegate.h"
 #include "config/CalendarDataManager.h"
 #include "config/CommonAppConfig.h"
-#include "storage/CalendarLogInfo.h"
+#include "storage/schedule/CalendarLogInfo.h"
 
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Localization.h"

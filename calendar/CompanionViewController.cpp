@@ -1,6 +1,6 @@
 #include "calendar/CompanionViewController.h"
 
-#include "storage/CompanionInfo.h"
+#include "storage/schedule/CompanionInfo.h"
 
 #include "platform/foundation/Localization.h"
 #include "platform/ui/BarButtonItem.h"

@@ -7,7 +7,7 @@
 // substitute: the first, or null) and dismisses: there is no cancel. Main thread only.
 
 #include "calendar/CompanionDelegate.h"
-#include "storage/CompanionPickSeam.h"
+#include "storage/phonebook/CompanionPickSeam.h"
 
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"

@@ -1,7 +1,7 @@
 #include "calendar/EventSpan.h"
 
 #include "config/CalendarMonthModel.h"
-#include "storage/CalendarEventInfo.h"
+#include "storage/schedule/CalendarEventInfo.h"
 
 #include <tuple>
 

@@ -2,7 +2,7 @@
 
 #include "common/QVCommon.h"
 #include "config/CommonAppConfig.h"
-#include "storage/StorageServiceLogic.h"
+#include "storage/facade/StorageServiceLogic.h"
 
 #include "platform/graphics/Font.h"
 #include "platform/graphics/Image.h"

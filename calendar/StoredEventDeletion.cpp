@@ -2,9 +2,9 @@
 
 #include "common/AlertView.h"
 #include "common/commonAppDelegate.h"
-#include "storage/CalendarEventInfo.h"
-#include "storage/ScheduleOperations.h"
-#include "storage/StorageServiceLogic.h"
+#include "storage/schedule/CalendarEventInfo.h"
+#include "storage/schedule/ScheduleOperations.h"
+#include "storage/facade/StorageServiceLogic.h"
 
 #include "platform/foundation/Localization.h"
 

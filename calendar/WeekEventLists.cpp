@@ -1,7 +1,7 @@
 #include "calendar/WeekEventLists.h"
 
-#include "storage/CalendarEventInfo.h"
-#include "storage/CompanionInfo.h"
+#include "storage/schedule/CalendarEventInfo.h"
+#include "storage/schedule/CompanionInfo.h"
 
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/TimeZone.h"

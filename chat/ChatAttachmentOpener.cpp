@@ -10,8 +10,8 @@
 #include "config/Settings.h"
 #include "platform/foundation/Localization.h"
 #include "platform/ui/NavigationController.h"
-#include "storage/OpenFileOption.h"
-#include "storage/StorageServiceLogic.h"
+#include "storage/opening/OpenFileOption.h"
+#include "storage/facade/StorageServiceLogic.h"
 #include "storage/chat/ChatPostFormat.h"
 
 #include <algorithm>

@@ -9,7 +9,7 @@
 #include "platform/time/DispatchQueue.h"
 #include "screens/FilePickNotification.h"
 #include "screens/VeskImagePickerControllerDelegate.h"
-#include "storage/StorageServiceLogic.h"
+#include "storage/facade/StorageServiceLogic.h"
 #include "storage/chat/ChatPostFormat.h"
 
 namespace qv {

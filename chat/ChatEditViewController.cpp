@@ -17,7 +17,7 @@
 #include "config/Settings.h"
 #include "screens/FilePickNotification.h"
 #include "screens/ScreenRegistry.h"
-#include "storage/StorageServiceLogic.h"
+#include "storage/facade/StorageServiceLogic.h"
 #include "storage/chat/ChatPostFormat.h"
 
 #include "platform/foundation/Localization.h"

@@ -9,9 +9,9 @@
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Localization.h"
-#include "storage/BinderLogDirectoryInfo.h"
-#include "storage/CalendarLogMemoInfo.h"
-#include "storage/StorageServiceLogic.h"
+#include "storage/schedule/BinderLogDirectoryInfo.h"
+#include "storage/schedule/CalendarLogMemoInfo.h"
+#include "storage/facade/StorageServiceLogic.h"
 #include "storage/chat/ChatMessageRecord.h"
 #include "storage/chat/ChatPostFormat.h"
 

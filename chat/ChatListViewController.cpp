@@ -16,9 +16,9 @@
 #include "config/CalendarDataManager.h"
 #include "config/CommonAppConfig.h"
 #include "config/ConfigInfo.h"
-#include "storage/CalendarLogMemoInfo.h"
-#include "storage/OpenFileOption.h"
-#include "storage/StorageServiceLogic.h"
+#include "storage/schedule/CalendarLogMemoInfo.h"
+#include "storage/opening/OpenFileOption.h"
+#include "storage/facade/StorageServiceLogic.h"
 #include "storage/chat/ChatPostFormat.h"
 
 #include "platform/foundation/Calendar.h"

@@ -7,8 +7,8 @@
 #include "CloudServiceSDK/CloudService/fileInformation.h"
 #include "common/AlertView.h"
 #include "common/commonAppDelegate.h"
-#include "storage/CalendarLogMemoInfo.h"
-#include "storage/StorageSearch.h"
+#include "storage/schedule/CalendarLogMemoInfo.h"
+#include "storage/files/StorageSearch.h"
 
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/TextUtil.h"

@@ -6,7 +6,7 @@
 #include "config/ConfigInfo.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/TextUtil.h"
-#include "storage/StorageServiceLogic.h"
+#include "storage/facade/StorageServiceLogic.h"
 #include "storage/chat/ChatPostFormat.h"
 
 namespace qv {

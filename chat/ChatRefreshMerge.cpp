@@ -1,7 +1,7 @@
 #include "chat/ChatRefreshMerge.h"
 
 #include "CloudServiceSDK/CloudService/fileInformation.h"
-#include "storage/CalendarLogMemoInfo.h"
+#include "storage/schedule/CalendarLogMemoInfo.h"
 #include "storage/chat/ChatPostFormat.h"
 
 #include <algorithm>

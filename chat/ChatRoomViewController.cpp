@@ -11,7 +11,7 @@
 #include "common/commonAppDelegate.h"
 #include "config/CalendarDataManager.h"
 #include "config/CommonAppConfig.h"
-#include "storage/BinderLogDirectoryInfo.h"
+#include "storage/schedule/BinderLogDirectoryInfo.h"
 
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Pasteboard.h"

@@ -1,6 +1,6 @@
 #include "chat/QVChatListCell.h"
 
-#include "storage/CalendarLogMemoInfo.h"
+#include "storage/schedule/CalendarLogMemoInfo.h"
 
 #include "platform/foundation/Localization.h"
 #include "platform/graphics/Image.h"

@@ -6,8 +6,8 @@
 #include "CloudServiceSDK/CloudService/StorageServiceConfig.h"
 #include "calendar/CalendarLogRowText.h"
 #include "fuzz/FuzzInput.h"
-#include "storage/ActivityLogReader.h"
-#include "storage/CalendarLogInfo.h"
+#include "storage/schedule/ActivityLogReader.h"
+#include "storage/schedule/CalendarLogInfo.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     qv::ActivityLogReader::LogList records;

@@ -5,7 +5,7 @@
 #include "CloudServiceSDK/CloudService/fileInformation.h"
 #include "fuzz/FuzzInput.h"
 #include "platform/foundation/KeyedArchive.h"
-#include "storage/OffLineBatchThread.h"
+#include "storage/offline/OffLineBatchThread.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto root = pf::KeyedArchive::decode(qvfuzz::bytesOf(data, size), qv::CloudArchive::allowedClasses());

@@ -13,7 +13,7 @@
 #include "chat/ChatRefreshMerge.h"
 #include "fuzz/FuzzInput.h"
 #include "platform/foundation/Sandbox.h"
-#include "storage/CalendarLogMemoInfo.h"
+#include "storage/schedule/CalendarLogMemoInfo.h"
 #include "storage/chat/ChatPostFormat.h"
 
 #include <string>

@@ -5,8 +5,8 @@
 
 #include "CloudServiceSDK/CloudService/StorageServiceConfig.h"
 #include "fuzz/FuzzInput.h"
-#include "storage/CompanionInfo.h"
-#include "storage/DepartmentUsers.h"
+#include "storage/schedule/CompanionInfo.h"
+#include "storage/phonebook/DepartmentUsers.h"
 
 #include <algorithm>
 #include <string>

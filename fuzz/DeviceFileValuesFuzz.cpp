@@ -8,7 +8,7 @@
 #include "fuzz/FuzzInput.h"
 #include "offline/OffLineLog.h"
 #include "platform/foundation/PropertyList.h"
-#include "storage/OffLineCMDConfig.h"
+#include "storage/offline/OffLineCMDConfig.h"
 #include "viewer/annotation/AnnotationNotesStore.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // the three known, never a crash.
 
 #include "fuzz/FuzzInput.h"
-#include "storage/FileLockError.h"
+#include "storage/files/FileLockError.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto reason = qv::FileLockError::fromConflictAnswer(qvfuzz::textOf(data, size));

@@ -2,8 +2,8 @@
 // makes no records, and every record has its ten fields set.
 
 #include "fuzz/FuzzInput.h"
-#include "storage/NetPrintInfo.h"
-#include "storage/StorageServiceLogic.h"
+#include "storage/files/NetPrintInfo.h"
+#include "storage/facade/StorageServiceLogic.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<std::shared_ptr<qv::NetPrintInfo>> list;

@@ -2,7 +2,7 @@
 
 #include "CloudServiceSDK/CloudService/StorageServiceConfig.h"
 #include "fuzz/FuzzInput.h"
-#include "storage/PhoneBookOperations.h"
+#include "storage/phonebook/PhoneBookOperations.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto document = qv::XmlDocument::parse(qvfuzz::textOf(data, size));

@@ -8,7 +8,7 @@
 #include "CloudServiceSDK/CloudService/ProtocolText.h"
 #include "fuzz/FuzzInput.h"
 #include "platform/foundation/TextUtil.h"
-#include "storage/ServerOrigin.h"
+#include "storage/facade/ServerOrigin.h"
 
 #include <climits>
 

@@ -1,7 +1,7 @@
 // The "/MAKEURL" answer: any bytes give at most the three keys of the answer, never a crash.
 
 #include "fuzz/FuzzInput.h"
-#include "storage/StorageServiceLogic.h"
+#include "storage/facade/StorageServiceLogic.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto answer = qv::StorageServiceLogic::parsePublishXMLData(qvfuzz::textOf(data, size));

@@ -6,7 +6,7 @@
 
 #include "CloudServiceSDK/CloudService/ResultCode.h"
 #include "fuzz/FuzzInput.h"
-#include "storage/RecordTransfer.h"
+#include "storage/schedule/RecordTransfer.h"
 
 #include <string_view>
 

@@ -4,7 +4,7 @@
 
 #include "fuzz/FuzzInput.h"
 #include "platform/foundation/TextUtil.h"
-#include "storage/FvrtFileInfo.h"
+#include "storage/files/FvrtFileInfo.h"
 
 #include <string>
 #include <string_view>

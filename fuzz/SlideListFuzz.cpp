@@ -3,7 +3,7 @@
 // number of slides, numbered 0, 1, 2 …
 
 #include "fuzz/FuzzInput.h"
-#include "storage/SlideListFile.h"
+#include "storage/opening/SlideListFile.h"
 
 #include <string_view>
 

@@ -34,9 +34,9 @@
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/Window.h"
-#include "storage/FileKindIcons.h"
-#include "storage/StorageServiceLogic.h"
-#include "storage/UploadOperations.h"
+#include "storage/facade/FileKindIcons.h"
+#include "storage/facade/StorageServiceLogic.h"
+#include "storage/files/UploadOperations.h"
 
 #include <algorithm>
 

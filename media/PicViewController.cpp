@@ -28,10 +28,10 @@
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
-#include "storage/FileDownloads.h"
-#include "storage/ThumbnailDownloads.h"
-#include "storage/UploadOperations.h"
-#include "storage/ViewerOpeners.h"
+#include "storage/files/FileDownloads.h"
+#include "storage/files/ThumbnailDownloads.h"
+#include "storage/files/UploadOperations.h"
+#include "storage/opening/ViewerOpeners.h"
 
 #include <algorithm>
 

@@ -11,8 +11,8 @@
 #include "platform/foundation/FileUtil.h"
 #include "platform/time/Clock.h"
 #include "platform/time/DispatchQueue.h"
-#include "storage/StorageServiceLogic.h"
-#include "storage/UploadCommandBuilder.h"
+#include "storage/facade/StorageServiceLogic.h"
+#include "storage/files/UploadCommandBuilder.h"
 
 namespace qv {
 

@@ -12,8 +12,8 @@
 #include "platform/foundation/Localization.h"
 #include "platform/time/DispatchQueue.h"
 #include "platform/time/RunLoop.h"
-#include "storage/FacadeAlerts.h"
-#include "storage/StorageServiceLogic.h"
+#include "storage/facade/FacadeAlerts.h"
+#include "storage/facade/StorageServiceLogic.h"
 
 namespace qv {
 

@@ -4,7 +4,7 @@
 #include "CloudServiceSDK/CloudService/fileInformation.h"
 #include "common/commonAppDelegate.h"
 #include "config/AppConfig.h"
-#include "storage/FileKindIcons.h"
+#include "storage/facade/FileKindIcons.h"
 
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/Format.h"

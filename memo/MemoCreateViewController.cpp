@@ -16,7 +16,7 @@
 #include "memo/SelectBinderViewController.h"
 #include "screens/FilePickNotification.h"
 #include "screens/ScreenRegistry.h"
-#include "storage/StorageServiceLogic.h"
+#include "storage/facade/StorageServiceLogic.h"
 
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Localization.h"

@@ -17,7 +17,7 @@
 #include "memo/FormerMemoViewController.h"
 #include "memo/MemoCreateViewController.h"
 #include "memo/QVBinderViewCell.h"
-#include "storage/StorageServiceLogic.h"
+#include "storage/facade/StorageServiceLogic.h"
 
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Localization.h"

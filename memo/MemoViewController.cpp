@@ -10,7 +10,7 @@
 #include "memo/MemoNameDialog.h"
 #include "memo/MemoNameField.h"
 #include "memo/QVMemoEditViewController.h"
-#include "storage/FileKindIcons.h"
+#include "storage/facade/FileKindIcons.h"
 
 #include "platform/foundation/Localization.h"
 #include "platform/graphics/Image.h"

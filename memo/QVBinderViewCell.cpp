@@ -2,8 +2,8 @@
 
 #include "CloudServiceSDK/CloudService/fileInformation.h"
 #include "common/QVCommon.h"
-#include "storage/FileKindIcons.h"
-#include "storage/StorageServiceLogic.h"
+#include "storage/facade/FileKindIcons.h"
+#include "storage/facade/StorageServiceLogic.h"
 
 #include "platform/graphics/Font.h"
 #include "platform/graphics/Image.h"

@@ -8,7 +8,7 @@
 #include "config/Settings.h"
 #include "memo/BinderMemoFile.h"
 #include "memo/MemoEditView.h"
-#include "storage/StorageServiceLogic.h"
+#include "storage/facade/StorageServiceLogic.h"
 
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Localization.h"

@@ -21,10 +21,10 @@
 #include "platform/time/DispatchQueue.h"
 #include "platform/time/LoopTurnBan.h"
 #include "platform/time/Thread.h"
-#include "storage/FolderListing.h"
-#include "storage/JobObject.h"
-#include "storage/OffLineBatchThread.h"
-#include "storage/OffLineCMDConfig.h"
+#include "storage/files/FolderListing.h"
+#include "storage/offline/JobObject.h"
+#include "storage/offline/OffLineBatchThread.h"
+#include "storage/offline/OffLineCMDConfig.h"
 
 #include <algorithm>
 

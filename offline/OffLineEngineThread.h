@@ -16,7 +16,7 @@
 // stop. The settings screen is reached on the main thread only, waiting.
 
 #include "platform/foundation/Types.h"
-#include "storage/OffLineEngineWork.h"
+#include "storage/offline/OffLineEngineWork.h"
 
 #include <atomic>
 #include <functional>

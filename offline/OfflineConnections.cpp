@@ -3,7 +3,7 @@
 #include "config/OfflineReadLogSeam.h"
 #include "offline/OffLineEngineThread.h"
 #include "offline/OffLineLog.h"
-#include "storage/OffLineEngineWorkSeam.h"
+#include "storage/offline/OffLineEngineWorkSeam.h"
 
 #include <memory>
 #include <string>

@@ -5,7 +5,7 @@
 #include "common/commonAppDelegate.h"
 #include "config/CalendarDataManager.h"
 #include "platform/foundation/Localization.h"
-#include "storage/OffLineBatchThread.h"
+#include "storage/offline/OffLineBatchThread.h"
 
 #include <memory>
 #include <vector>

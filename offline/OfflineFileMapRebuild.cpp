@@ -3,9 +3,9 @@
 #include "CloudServiceSDK/CloudService/CloudServiceCommand.h"
 #include "CloudServiceSDK/CloudService/Path.h"
 #include "CloudServiceSDK/CloudService/fileInformation.h"
-#include "storage/FolderListing.h"
-#include "storage/OffLineCMDConfig.h"
-#include "storage/OffLineData.h"
+#include "storage/files/FolderListing.h"
+#include "storage/offline/OffLineCMDConfig.h"
+#include "storage/offline/OffLineData.h"
 
 #include <cstdio>
 #include <set>

@@ -24,12 +24,12 @@
 #include "platform/time/RunLoop.h"
 #include "platform/time/Thread.h"
 #include "platform/ui/NavigationController.h"
-#include "storage/FolderListing.h"
-#include "storage/JobObject.h"
-#include "storage/OffLineBatchThread.h"
-#include "storage/OffLineCMDConfig.h"
-#include "storage/OfflineCopies.h"
-#include "storage/StorageServiceLogic.h"
+#include "storage/files/FolderListing.h"
+#include "storage/offline/JobObject.h"
+#include "storage/offline/OffLineBatchThread.h"
+#include "storage/offline/OffLineCMDConfig.h"
+#include "storage/offline/OfflineCopies.h"
+#include "storage/facade/StorageServiceLogic.h"
 
 #include <algorithm>
 #include <cstdio>

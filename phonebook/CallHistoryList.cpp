@@ -10,8 +10,8 @@
 #include "config/PhoneCallApps.h"
 #include "phonebook/PhoneBookResultAlerts.h"
 #include "phonebook/QVCallHistoryListCell.h"
-#include "storage/HubListCaches.h"
-#include "storage/PhoneOutItem.h"
+#include "storage/facade/HubListCaches.h"
+#include "storage/phonebook/PhoneOutItem.h"
 
 #include "platform/foundation/Localization.h"
 #include "platform/graphics/Image.h"

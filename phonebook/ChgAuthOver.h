@@ -5,7 +5,7 @@
 // post: main thread (the posters are screens). observe: any thread; the reaction runs on the
 // main queue, so a post from any thread reaches the screen on the main one.
 
-#include "storage/CompanionPickSeam.h"
+#include "storage/phonebook/CompanionPickSeam.h"
 
 #include "platform/foundation/NotificationCenter.h"
 

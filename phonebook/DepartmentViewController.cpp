@@ -3,8 +3,8 @@
 #include "common/commonAppDelegate.h"
 #include "config/CalendarDataManager.h"
 #include "phonebook/UserSelectViewController.h"
-#include "storage/CalendarLogDirectoryInfo.h"
-#include "storage/HubListCaches.h"
+#include "storage/schedule/CalendarLogDirectoryInfo.h"
+#include "storage/facade/HubListCaches.h"
 
 #include "platform/foundation/Localization.h"
 #include "platform/ui/Label.h"

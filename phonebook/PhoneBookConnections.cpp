@@ -2,7 +2,7 @@
 
 #include "phonebook/DepartmentViewController.h"
 #include "phonebook/SelectDepartmentViewController.h"
-#include "storage/CompanionPickSeam.h"
+#include "storage/phonebook/CompanionPickSeam.h"
 
 namespace qv {
 

@@ -2,7 +2,7 @@
 
 #include "CloudServiceSDK/CloudService/ResultCode.h"
 #include "common/AlertView.h"
-#include "storage/FileOperationAlerts.h"
+#include "storage/facade/FileOperationAlerts.h"
 
 #include "platform/foundation/Localization.h"
 

@@ -5,8 +5,8 @@
 // as a plain, case-sensitive substring of the display name or the reading. No state; any
 // thread.
 
-#include "storage/PhoneBookItem.h"
-#include "storage/PhoneGroupItem.h"
+#include "storage/phonebook/PhoneBookItem.h"
+#include "storage/phonebook/PhoneGroupItem.h"
 
 #include <cstdint>
 #include <memory>

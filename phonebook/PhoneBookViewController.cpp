@@ -21,9 +21,9 @@
 #include "phonebook/PhoneBookRows.h"
 #include "phonebook/PhoneGroupListView.h"
 #include "phonebook/QVPhoneBookListCell.h"
-#include "storage/CalendarLogDirectoryInfo.h"
-#include "storage/HubListCaches.h"
-#include "storage/StorageServiceLogic.h"
+#include "storage/schedule/CalendarLogDirectoryInfo.h"
+#include "storage/facade/HubListCaches.h"
+#include "storage/facade/StorageServiceLogic.h"
 
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Localization.h"

@@ -17,8 +17,8 @@
 #include "phonebook/PhoneGroupEditView.h"
 #include "phonebook/QVPhoneBookListCell.h"
 #include "phonebook/SectionHeaderView.h"
-#include "storage/HubListCaches.h"
-#include "storage/StorageServiceLogic.h"
+#include "storage/facade/HubListCaches.h"
+#include "storage/facade/StorageServiceLogic.h"
 
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Localization.h"

@@ -1,7 +1,7 @@
 #include "phonebook/PhoneGroupSections.h"
 
-#include "storage/CalendarLogDirectoryInfo.h"
-#include "storage/PhoneGroupItem.h"
+#include "storage/schedule/CalendarLogDirectoryInfo.h"
+#include "storage/phonebook/PhoneGroupItem.h"
 
 #include <unordered_map>
 

@@ -1,7 +1,7 @@
 #include "phonebook/PhoneInViewController.h"
 
 #include "config/CalendarDataManager.h"
-#include "storage/CalendarLogInfo.h"
+#include "storage/schedule/CalendarLogInfo.h"
 
 namespace qv {
 

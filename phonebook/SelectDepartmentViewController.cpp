@@ -7,8 +7,8 @@
 #include "config/CalendarDataManager.h"
 #include "config/CommonAppConfig.h"
 #include "phonebook/ChgAuthOver.h"
-#include "storage/CalendarLogDirectoryInfo.h"
-#include "storage/HubListCaches.h"
+#include "storage/schedule/CalendarLogDirectoryInfo.h"
+#include "storage/facade/HubListCaches.h"
 
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Localization.h"

@@ -16,7 +16,7 @@
 // (setALLFrameOriganal). The host adds departmentPickerBack over its whole screen.
 // Main thread only.
 
-#include "storage/CompanionPickSeam.h"
+#include "storage/phonebook/CompanionPickSeam.h"
 
 #include "platform/ui/PickerViewDataSource.h"
 #include "platform/ui/PickerViewDelegate.h"

@@ -4,7 +4,7 @@
 #include "common/commonAppDelegate.h"
 #include "config/CalendarDataManager.h"
 #include "config/CommonAppConfig.h"
-#include "storage/HubListCaches.h"
+#include "storage/facade/HubListCaches.h"
 
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"

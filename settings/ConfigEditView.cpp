@@ -17,7 +17,7 @@
 #include "config/PhoneCallAppSettingView.h"
 #include "config/Settings.h"
 #include "screens/ScreenRegistry.h"
-#include "storage/StorageServiceLogic.h"
+#include "storage/facade/StorageServiceLogic.h"
 
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Localization.h"

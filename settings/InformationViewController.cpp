@@ -12,7 +12,7 @@
 #include "config/ConfigInfo.h"
 #include "config/Settings.h"
 #include "screens/ScreenRegistry.h"
-#include "storage/StorageServiceLogic.h"
+#include "storage/facade/StorageServiceLogic.h"
 
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Localization.h"

@@ -8,7 +8,7 @@
 #include "config/AppConfig.h"
 #include "config/ConfigInfo.h"
 #include "config/TextLengthLimit.h"
-#include "storage/StorageServiceLogic.h"
+#include "storage/facade/StorageServiceLogic.h"
 
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Localization.h"

@@ -20,8 +20,8 @@
 #include "signin/CreateDeviceIDViewController.h"
 #include "signin/PasswordChangeDialog.h"
 #include "signin/QVPasswordChange.h"
-#include "storage/OffLineBatchThread.h"
-#include "storage/StorageServiceLogic.h"
+#include "storage/offline/OffLineBatchThread.h"
+#include "storage/facade/StorageServiceLogic.h"
 
 #include "platform/foundation/FileUtil.h"
 #include "platform/foundation/Format.h"

@@ -5,7 +5,7 @@
 #include "config/CalendarDataManager.h"
 #include "config/ConfigInfo.h"
 #include "signin/PasswordChangeDialog.h"
-#include "storage/StorageServiceLogic.h"
+#include "storage/facade/StorageServiceLogic.h"
 
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"

@@ -17,7 +17,7 @@
 #include "platform/foundation/Localization.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/TextField.h"
-#include "storage/DownloadAlerts.h"
+#include "storage/facade/DownloadAlerts.h"
 
 #include <algorithm>
 

@@ -7,7 +7,7 @@
 #include "common/commonAppDelegate.h"
 #include "config/CalendarDataManager.h"
 #include "platform/foundation/CharacterSet.h"
-#include "storage/UploadOperations.h"
+#include "storage/files/UploadOperations.h"
 
 namespace qv {
 

@@ -9,7 +9,7 @@
 #include "common/QVCommon.h"
 #include "config/AppConfig.h"
 #include "common/commonAppDelegate.h"
-#include "storage/PdfInfoModel.h"
+#include "storage/opening/PdfInfoModel.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Localization.h"
 #include "platform/time/DispatchQueue.h"

@@ -16,7 +16,7 @@
 // folder lists refreshed when the viewer closes.
 // Main thread only; the page work runs in PdfPageSource.
 
-#include "storage/SlideListFile.h"
+#include "storage/opening/SlideListFile.h"
 #include "viewer/AnnotationNotesViewer.h"
 #include "viewer/ImageViewController.h"
 #include "viewer/PdfPageSource.h"

@@ -4,7 +4,7 @@
 #include "CloudServiceSDK/CloudService/Path.h"
 #include "platform/foundation/FileUtil.h"
 #include "platform/foundation/Format.h"
-#include "storage/ObjectLookup.h"
+#include "storage/files/ObjectLookup.h"
 
 namespace qv {
 

@@ -15,9 +15,9 @@
 #include "platform/foundation/Localization.h"
 #include "platform/time/Clock.h"
 #include "platform/time/DispatchQueue.h"
-#include "storage/FileDownloads.h"
-#include "storage/PageRequestPath.h"
-#include "storage/TemporaryFileDownload.h"
+#include "storage/files/FileDownloads.h"
+#include "storage/opening/PageRequestPath.h"
+#include "storage/opening/TemporaryFileDownload.h"
 
 #include <algorithm>
 #include <cmath>

@@ -31,7 +31,7 @@
 #include "viewer/PageViewerState.h"
 #include "viewer/PdfPageFiles.h"
 
-#include "storage/FileDownloads.h"
+#include "storage/files/FileDownloads.h"
 
 #include "platform/graphics/Image.h"
 

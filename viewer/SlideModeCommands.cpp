@@ -10,7 +10,7 @@
 #include "common/commonAppDelegate.h"
 #include "config/ConfigInfo.h"
 #include "config/Settings.h"
-#include "storage/DownloadAlerts.h"
+#include "storage/facade/DownloadAlerts.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/AlertController.h"

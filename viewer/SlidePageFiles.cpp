@@ -10,7 +10,7 @@
 #include "common/commonAppDelegate.h"
 #include "platform/foundation/FileUtil.h"
 #include "platform/foundation/Format.h"
-#include "storage/PageRequestPath.h"
+#include "storage/opening/PageRequestPath.h"
 
 namespace qv {
 

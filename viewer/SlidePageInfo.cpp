@@ -3,7 +3,7 @@
 #include "platform/foundation/FileUtil.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Localization.h"
-#include "storage/PdfInfoModel.h"
+#include "storage/opening/PdfInfoModel.h"
 
 #include <string_view>
 

@@ -4,8 +4,8 @@
 // added, a save). The downloads read them on their own threads, so the screen's records are
 // never shared with them. Thread-safe: one mutex.
 
-#include "storage/PdfInfoModel.h"
-#include "storage/SlideListFile.h"
+#include "storage/opening/PdfInfoModel.h"
+#include "storage/opening/SlideListFile.h"
 
 #include <cstdint>
 #include <mutex>

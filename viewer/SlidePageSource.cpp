@@ -9,7 +9,7 @@
 #include "CloudServiceSDK/CloudService/QuorvaneCloudService.h"
 #include "common/commonAppDelegate.h"
 #include "platform/foundation/FileUtil.h"
-#include "storage/PageRequestPath.h"
+#include "storage/opening/PageRequestPath.h"
 
 namespace qv {
 

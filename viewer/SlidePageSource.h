@@ -16,8 +16,8 @@
 
 #include "viewer/PdfPageSource.h"
 
-#include "storage/PdfInfoModel.h"
-#include "storage/SlideListFile.h"
+#include "storage/opening/PdfInfoModel.h"
+#include "storage/opening/SlideListFile.h"
 
 #include <memory>
 #include <optional>

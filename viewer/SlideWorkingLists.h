@@ -7,7 +7,7 @@
 // Main thread only. The records are shared with the page downloads of the slide viewer,
 // which write a record's imagePageInfo under the page-state lock.
 
-#include "storage/SlideListFile.h"
+#include "storage/opening/SlideListFile.h"
 
 #include <cstdint>
 #include <memory>

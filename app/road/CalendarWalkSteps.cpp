@@ -6,9 +6,9 @@
 #include "calendar/CalendarViewController.h"
 #include "screens/ActivityOverlay.h"
 #include "calendar/EventListViewController.h"
-#include "storage/CalendarEventInfo.h"
-#include "storage/CompanionInfo.h"
-#include "storage/StorageServiceLogic.h"
+#include "storage/schedule/CalendarEventInfo.h"
+#include "storage/schedule/CompanionInfo.h"
+#include "storage/facade/StorageServiceLogic.h"
 #include "config/CalendarMonthModel.h"
 
 #include "platform/foundation/Calendar.h"

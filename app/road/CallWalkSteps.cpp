@@ -7,7 +7,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Driver.h"
 #include "settings/ConfigEditView.h"
-#include "storage/HubListCaches.h"
+#include "storage/facade/HubListCaches.h"
 
 #include <chrono>
 #include <cstdio>

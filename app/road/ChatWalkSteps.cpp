@@ -10,9 +10,9 @@
 #include "common/LanguageHelpers.h"
 #include "common/commonAppDelegate.h"
 #include "config/CalendarDataManager.h"
-#include "storage/CalendarLogMemoInfo.h"
-#include "storage/OpenFileOption.h"
-#include "storage/StorageServiceLogic.h"
+#include "storage/schedule/CalendarLogMemoInfo.h"
+#include "storage/opening/OpenFileOption.h"
+#include "storage/facade/StorageServiceLogic.h"
 #include "storage/chat/ChatPostFormat.h"
 
 #include "platform/foundation/Calendar.h"

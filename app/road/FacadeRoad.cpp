@@ -15,9 +15,9 @@
 #include "config/ConfigInfo.h"
 #include "config/Settings.h"
 #include "screens/QVNavigationController.h"
-#include "storage/FileLockError.h"
-#include "storage/OverwriteQuestion.h"
-#include "storage/StorageServiceLogic.h"
+#include "storage/files/FileLockError.h"
+#include "storage/files/OverwriteQuestion.h"
+#include "storage/facade/StorageServiceLogic.h"
 
 #include "CloudServiceSDK/CloudService/QuorvaneCloudService.h"
 #include "CloudServiceSDK/CloudService/fileInformation.h"

@@ -14,8 +14,8 @@
 #include "common/commonAppDelegate.h"
 #include "config/AppConfig.h"
 #include "screens/QVNavigationController.h"
-#include "storage/SlidePanelView.h"
-#include "storage/StorageServiceLogic.h"
+#include "browser/SlidePanelView.h"
+#include "storage/facade/StorageServiceLogic.h"
 
 #include "platform/foundation/FileUtil.h"
 #include "platform/ui/AlertController.h"

@@ -8,9 +8,9 @@
 #include "phonebook/QVCallHistoryListCell.h"
 #include "phonebook/QVPhoneBookListCell.h"
 #include "screens/ActivityOverlay.h"
-#include "storage/CalendarLogDirectoryInfo.h"
-#include "storage/CompanionInfo.h"
-#include "storage/CompanionPickSeam.h"
+#include "storage/schedule/CalendarLogDirectoryInfo.h"
+#include "storage/schedule/CompanionInfo.h"
+#include "storage/phonebook/CompanionPickSeam.h"
 
 #include "platform/time/RunLoop.h"
 #include "platform/ui/Button.h"

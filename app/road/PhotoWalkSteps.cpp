@@ -14,7 +14,7 @@
 #include "screens/ActivityOverlay.h"
 #include "screens/QVNavigationController.h"
 #include "screens/ScreenRegistry.h"
-#include "storage/FolderListing.h"
+#include "storage/files/FolderListing.h"
 
 #include <cstdlib>
 #include <string>

@@ -23,10 +23,10 @@
 #include "platform/foundation/Format.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/Reachability.h"
-#include "storage/HubListCaches.h"
-#include "storage/JobObject.h"
-#include "storage/OffLineBatchThread.h"
-#include "storage/StorageServiceLogic.h"
+#include "storage/facade/HubListCaches.h"
+#include "storage/offline/JobObject.h"
+#include "storage/offline/OffLineBatchThread.h"
+#include "storage/facade/StorageServiceLogic.h"
 
 #include <cstdio>
 #include <memory>

@@ -8,7 +8,7 @@
 #include "config/CalendarDataManager.h"
 #include "offline/OffLineEngineThread.h"
 #include "screens/ActivityOverlay.h"
-#include "storage/OffLineBatchThread.h"
+#include "storage/offline/OffLineBatchThread.h"
 
 #include "CloudServiceSDK/CloudService/ProtocolSecrets.h"
 #include "CloudServiceSDK/CloudService/QuorvaneCloudService.h"

@@ -42,7 +42,7 @@
 #include "platform/ui/DriverScript.h"
 #include "platform/ui/DriverScriptRunner.h"
 #include "screens/QVNavigationController.h"
-#include "storage/StorageServiceLogic.h"
+#include "storage/facade/StorageServiceLogic.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -7,8 +7,8 @@
 #include "CloudServiceSDK/CloudService/fileInformation.h"
 #include "common/commonAppDelegate.h"
 #include "config/CalendarDataManager.h"
-#include "storage/SlidePanelView.h"
-#include "storage/StorageServiceLogic.h"
+#include "browser/SlidePanelView.h"
+#include "storage/facade/StorageServiceLogic.h"
 
 #include "platform/foundation/Localization.h"
 #include "platform/ui/Application.h"

@@ -4,7 +4,7 @@
 #include "config/CalendarDataManager.h"
 #include "offline/OffLineLog.h"
 #include "signin/QVPasswordChange.h"
-#include "storage/StorageServiceLogic.h"
+#include "storage/facade/StorageServiceLogic.h"
 
 #include "CloudServiceSDK/CloudService/ResultCode.h"
 #include "platform/time/Clock.h"

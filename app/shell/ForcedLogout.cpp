@@ -26,8 +26,8 @@
 #include "platform/ui/NavigationController.h"
 #include "signin/LoginViewController.h"
 #include "signin/QVPasswordChange.h"
-#include "storage/OffLineBatchThread.h"
-#include "storage/StorageServiceLogic.h"
+#include "storage/offline/OffLineBatchThread.h"
+#include "storage/facade/StorageServiceLogic.h"
 
 namespace qv {
 

@@ -5,7 +5,7 @@
 #include "config/AppConfig.h"
 #include "config/ConfigInfo.h"
 #include "platform/foundation/FileUtil.h"
-#include "storage/OffLineBatchThread.h"
+#include "storage/offline/OffLineBatchThread.h"
 
 namespace qv {
 

@@ -18,7 +18,7 @@
 #include "platform/ui/Device.h"
 #include "platform/ui/UserNotificationCenter.h"
 #include "signin/LoginViewController.h"
-#include "storage/StorageServiceLogic.h"
+#include "storage/facade/StorageServiceLogic.h"
 
 namespace qv {
 

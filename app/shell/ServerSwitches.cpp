@@ -13,10 +13,10 @@
 #include "platform/foundation/FileUtil.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/NumberText.h"
-#include "storage/JobObject.h"
-#include "storage/OffLineBatchThread.h"
-#include "storage/OffLineData.h"
-#include "storage/StorageServiceLogic.h"
+#include "storage/offline/JobObject.h"
+#include "storage/offline/OffLineBatchThread.h"
+#include "storage/offline/OffLineData.h"
+#include "storage/facade/StorageServiceLogic.h"
 
 #include <mutex>
 

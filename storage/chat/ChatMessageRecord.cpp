@@ -4,8 +4,8 @@
 #include "CloudServiceSDK/CloudService/fileInformation.h"
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/Format.h"
-#include "storage/CalendarLogMemoInfo.h"
-#include "storage/StorageServiceLogic.h"
+#include "storage/schedule/CalendarLogMemoInfo.h"
+#include "storage/facade/StorageServiceLogic.h"
 #include "storage/chat/ChatPostFormat.h"
 
 namespace qv {

@@ -13,7 +13,7 @@
 #include "config/EditionFactory.h"
 #include "screens/QVNavigationController.h"
 #include "signin/LoginViewController.h"
-#include "storage/OffLineEngineWorkSeam.h"
+#include "storage/offline/OffLineEngineWorkSeam.h"
 #include "support/TempFolder.h"
 #include "support/UiTest.h"
 

@@ -12,8 +12,8 @@
 #include "media/RecorderActionView.h"
 #include "offline/OffLineEngineThread.h"
 #include "screens/QVViewController.h"
-#include "storage/OffLineBatchThread.h"
-#include "storage/OffLineEngineWorkSeam.h"
+#include "storage/offline/OffLineBatchThread.h"
+#include "storage/offline/OffLineEngineWorkSeam.h"
 
 #include "CloudServiceSDK/CloudService/BatchThread.h"
 #include "CloudServiceSDK/CloudService/CommandFactory.h"
@@ -31,7 +31,7 @@
 #include "screens/ActivityOverlay.h"
 #include "server/FaultInjector.h"
 #include "server/RequestRecorder.h"
-#include "storage/FolderListing.h"
+#include "storage/files/FolderListing.h"
 
 #include <gtest/gtest.h>
 

@@ -17,7 +17,7 @@
 #include "config/ConfigInfo.h"
 #include "config/Settings.h"
 #include "screens/QVNavigationController.h"
-#include "storage/StorageServiceLogic.h"
+#include "storage/facade/StorageServiceLogic.h"
 #include "support/EmulatorAtDefaults.h"
 #include "support/SandboxTest.h"
 #include "support/UiTest.h"

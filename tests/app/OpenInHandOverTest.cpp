@@ -4,7 +4,7 @@
 #include "calendar/CalendarViewController.h"
 #include "common/commonAppDelegate.h"
 #include "config/Settings.h"
-#include "storage/OpenInHandOver.h"
+#include "storage/files/OpenInHandOver.h"
 
 #include "support/UiTest.h"
 

@@ -11,7 +11,7 @@
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/graphics/Image.h"
 #include "platform/time/Thread.h"
-#include "storage/UploadCommandBuilder.h"
+#include "storage/files/UploadCommandBuilder.h"
 
 #include <cstdio>
 

@@ -3,7 +3,7 @@
 #include "CloudServiceSDK/CloudService/fileInformation.h"
 #include "browser/BrowserConnections.h"
 #include "config/Settings.h"
-#include "storage/StorageServiceLogic.h"
+#include "storage/facade/StorageServiceLogic.h"
 #include "support/SessionTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -9,8 +9,8 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
-#include "storage/JobObject.h"
-#include "storage/OffLineBatchThread.h"
+#include "storage/offline/JobObject.h"
+#include "storage/offline/OffLineBatchThread.h"
 #include "support/SessionTestSupport.h"
 #include "support/TempFolder.h"
 

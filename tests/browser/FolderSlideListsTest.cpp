@@ -3,10 +3,10 @@
 
 #include "FolderScreenTestSupport.h"
 #include "browser/BrowserConnections.h"
-#include "storage/OpenFileOption.h"
-#include "storage/PdfInfoModel.h"
-#include "storage/SlideListFile.h"
-#include "storage/SlidePanelView.h"
+#include "storage/opening/OpenFileOption.h"
+#include "storage/opening/PdfInfoModel.h"
+#include "storage/opening/SlideListFile.h"
+#include "browser/SlidePanelView.h"
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/TextField.h"

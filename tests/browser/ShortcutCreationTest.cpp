@@ -4,10 +4,10 @@
 #include "FolderScreenTestSupport.h"
 
 #include "browser/ShortcutCreation.h"
-#include "storage/FvrtFileInfo.h"
-#include "storage/OfflineShortcutStore.h"
-#include "storage/OffLineBatchThread.h"
-#include "storage/ShortcutOpening.h"
+#include "storage/files/FvrtFileInfo.h"
+#include "storage/offline/OfflineShortcutStore.h"
+#include "storage/offline/OffLineBatchThread.h"
+#include "storage/opening/ShortcutOpening.h"
 
 #include "platform/foundation/FileUtil.h"
 

@@ -1,6 +1,6 @@
 #include "calendar/CalendarDayButton.h"
 #include "calendar/CalendarEventRowText.h"
-#include "storage/CalendarEventInfo.h"
+#include "storage/schedule/CalendarEventInfo.h"
 #include "support/UiTest.h"
 
 #include "platform/foundation/Localization.h"

@@ -5,8 +5,8 @@
 
 #include "calendar/CalendarDayButton.h"
 #include "calendar/CalendarViewController.h"
-#include "storage/CalendarEventInfo.h"
-#include "storage/HubListCaches.h"
+#include "storage/schedule/CalendarEventInfo.h"
+#include "storage/facade/HubListCaches.h"
 #include "support/NavigationEmulatorTest.h"
 
 #include "platform/foundation/Locale.h"

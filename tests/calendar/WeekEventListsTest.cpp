@@ -1,8 +1,8 @@
 // The weekly list's day lists without a server: spreading, carrying over, the two ownership
 // rules and the calendar day test.
 #include "calendar/WeekEventLists.h"
-#include "storage/CalendarEventInfo.h"
-#include "storage/CompanionInfo.h"
+#include "storage/schedule/CalendarEventInfo.h"
+#include "storage/schedule/CompanionInfo.h"
 
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/TimeZone.h"

@@ -8,8 +8,8 @@
 #include "server/ServerConfig.h"
 #include "server/WireText.h"
 #include "server/XmlAnswers.h"
-#include "storage/BinderLogDirectoryInfo.h"
-#include "storage/CalendarLogMemoInfo.h"
+#include "storage/schedule/BinderLogDirectoryInfo.h"
+#include "storage/schedule/CalendarLogMemoInfo.h"
 #include "support/FacadeEmulatorTest.h"
 
 #include <gtest/gtest.h>

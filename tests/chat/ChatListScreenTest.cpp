@@ -6,7 +6,7 @@
 
 #include "chat/ChatListViewController.h"
 #include "chat/QVChatListCell.h"
-#include "storage/CalendarLogMemoInfo.h"
+#include "storage/schedule/CalendarLogMemoInfo.h"
 
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Pasteboard.h"

@@ -5,7 +5,7 @@
 #include "chat/ChatRefreshMerge.h"
 
 #include "CloudServiceSDK/CloudService/fileInformation.h"
-#include "storage/CalendarLogMemoInfo.h"
+#include "storage/schedule/CalendarLogMemoInfo.h"
 
 #include <gtest/gtest.h>
 

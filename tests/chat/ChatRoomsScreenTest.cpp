@@ -13,8 +13,8 @@
 #include "chat/QVChatRoomListCell.h"
 #include "chat/YearChatViewController.h"
 #include "server/ChatRooms.h"
-#include "storage/BinderLogDirectoryInfo.h"
-#include "storage/CalendarLogMemoInfo.h"
+#include "storage/schedule/BinderLogDirectoryInfo.h"
+#include "storage/schedule/CalendarLogMemoInfo.h"
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Localization.h"

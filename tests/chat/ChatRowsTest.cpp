@@ -4,7 +4,7 @@
 
 #include "chat/QVChatListCell.h"
 #include "chat/ShowReadMoreModel.h"
-#include "storage/CalendarLogMemoInfo.h"
+#include "storage/schedule/CalendarLogMemoInfo.h"
 
 #include "platform/foundation/Localization.h"
 #include "platform/ui/Button.h"

@@ -10,8 +10,8 @@
 #include "chat/AllChatListViewController.h"
 #include "chat/ChatRefreshMerge.h"
 #include "chat/ChatSearchBar.h"
-#include "storage/CalendarLogMemoInfo.h"
-#include "storage/StorageServiceLogic.h"
+#include "storage/schedule/CalendarLogMemoInfo.h"
+#include "storage/facade/StorageServiceLogic.h"
 
 #include "platform/time/RunLoop.h"
 #include "platform/ui/SearchBar.h"

@@ -20,7 +20,7 @@
 #include "server/FaultInjector.h"
 #include "server/ObjectStore.h"
 #include "server/WirePaths.h"
-#include "storage/OffLineBatchThread.h"
+#include "storage/offline/OffLineBatchThread.h"
 #include "support/EmulatorSessionSupport.h"
 #include "support/SessionTestSupport.h"
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The floor check itself: the checkout passes; a scratch include from a lower room into a
 # higher one, or sideways between two rooms of one floor, or between the emulator and the
-# client, fails with that file and line; a permitted pair passes.
+# client, or upward or sideways between two sub-floors (storage's families), fails with that
+# file and line; a permitted pair, of rooms or of one file and a room, passes.
 set -euo pipefail
 repo="$1"
 check="$repo/scripts/check-layers"
@@ -31,11 +32,15 @@ expect() {
 }
 
 expect fail config/Scratch.cpp 7 "app/QuorvaneAppDelegate.h"           # upward
-expect fail storage/Scratch.h 3 "browser/DirectoryBaseViewController.h"   # upward
+expect fail storage/facade/Scratch.h 3 "browser/DirectoryBaseViewController.h"   # upward
+expect fail storage/schedule/Scratch.cpp 2 "storage/opening/ViewerOpeners.h"  # up a sub-floor
+expect fail storage/files/Scratch.cpp 5 "storage/offline/JobObject.h"         # a room's pair is not every file's
 expect fail browser/Scratch.cpp 2 "offline/OffLineLog.h"                  # sideways
 expect fail server/Scratch.cpp 1 "platform/foundation/Value.h"            # the emulator stands apart
 expect fail common/Scratch.cpp 1 "server/HttpListener.h"                  # and the client from it
-expect pass offline/Scratch.cpp 4 "storage/StorageServiceLogic.h"         # downward
+expect pass offline/Scratch.cpp 4 "storage/facade/StorageServiceLogic.h"  # downward
+expect pass storage/opening/Scratch.cpp 1 "storage/files/FileDownloads.h"     # down a sub-floor
 expect pass app/shell/Scratch.cpp 1 "app/QuorvaneAppDelegate.h"           # inside one room
 expect pass browser/Scratch.cpp 2 "offline/OffLineLog.h" "allow browser offline a reason given here"
+expect pass storage/files/Scratch.cpp 5 "storage/offline/JobObject.h" "allow storage/files/Scratch.cpp storage/offline one file's reason"
 echo "check-layers: all cases as expected"

@@ -5,7 +5,7 @@
 #include "browser/ReservedFolderRows.h"
 #include "media/AlbumViewController.h"
 #include "screens/ScreenRegistry.h"
-#include "storage/FileKindIcons.h"
+#include "storage/facade/FileKindIcons.h"
 
 #include <gtest/gtest.h>
 

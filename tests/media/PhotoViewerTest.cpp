@@ -19,8 +19,8 @@
 #include "platform/ui/SegmentedControl.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
-#include "storage/FileKindIcons.h"
-#include "storage/ViewerOpeners.h"
+#include "storage/facade/FileKindIcons.h"
+#include "storage/opening/ViewerOpeners.h"
 
 #include <gtest/gtest.h>
 

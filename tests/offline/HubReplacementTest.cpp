@@ -3,7 +3,7 @@
 #include "offline/OffLineEngineThread.h"
 #include "offline/OfflineConnections.h"
 #include "platform/time/Timer.h"
-#include "storage/OffLineBatchThread.h"
+#include "storage/offline/OffLineBatchThread.h"
 #include "support/SessionTestSupport.h"
 
 #include <atomic>

@@ -12,9 +12,9 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "server/ShareFolderFlags.h"
-#include "storage/JobObject.h"
-#include "storage/OffLineBatchThread.h"
-#include "storage/OffLineCMDConfig.h"
+#include "storage/offline/JobObject.h"
+#include "storage/offline/OffLineBatchThread.h"
+#include "storage/offline/OffLineCMDConfig.h"
 
 #include <chrono>
 #include <functional>

@@ -1,11 +1,11 @@
-#include "storage/OffLineBatchThread.h"
-#include "storage/OffLineData.h"
+#include "storage/offline/OffLineBatchThread.h"
+#include "storage/offline/OffLineData.h"
 
 #include "CloudServiceSDK/CloudService/CloudArchive.h"
 #include "CloudServiceSDK/CloudService/Path.h"
 #include "CloudServiceSDK/CloudService/fileInformation.h"
 #include "platform/foundation/FileUtil.h"
-#include "storage/StorageServiceLogic.h"
+#include "storage/facade/StorageServiceLogic.h"
 #include "support/SandboxTest.h"
 
 #include <gtest/gtest.h>

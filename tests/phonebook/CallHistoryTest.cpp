@@ -7,7 +7,7 @@
 #include "phonebook/PhoneOutViewController.h"
 #include "phonebook/QVCallHistoryListCell.h"
 #include "screens/ActivityOverlay.h"
-#include "storage/PhoneOutItem.h"
+#include "storage/phonebook/PhoneOutItem.h"
 
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Label.h"

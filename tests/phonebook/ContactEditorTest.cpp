@@ -12,7 +12,7 @@
 #include "phonebook/CustomPhoneBookTextView.h"
 #include "phonebook/PhoneBookEditView.h"
 #include "phonebook/fullPagePickerView.h"
-#include "storage/PhoneGroupItem.h"
+#include "storage/phonebook/PhoneGroupItem.h"
 
 #include "platform/photos/CaptureDevice.h"
 #include "platform/photos/PhotoLibrary.h"

@@ -4,7 +4,7 @@
 #include "phonebook/PhoneGroupSections.h"
 #include "phonebook/SectionHeaderView.h"
 #include "CloudServiceSDK/CloudService/ResultCode.h"
-#include "storage/CalendarLogDirectoryInfo.h"
+#include "storage/schedule/CalendarLogDirectoryInfo.h"
 
 #include "platform/ui/Button.h"
 #include "platform/ui/SearchBar.h"

@@ -7,7 +7,7 @@
 
 #include "phonebook/PhoneGroupEditView.h"
 #include "phonebook/PhoneGroupListView.h"
-#include "storage/PhoneGroupItem.h"
+#include "storage/phonebook/PhoneGroupItem.h"
 
 #include "platform/ui/AlertController.h"
 

@@ -11,8 +11,8 @@
 #include "phonebook/PhoneBookViewController.h"
 #include "server/DemoData.h"
 #include "server/ServerConfig.h"
-#include "storage/HubListCaches.h"
-#include "storage/PhoneBookItem.h"
+#include "storage/facade/HubListCaches.h"
+#include "storage/phonebook/PhoneBookItem.h"
 #include "screens/ActivityOverlay.h"
 
 #include "platform/ui/NavigationController.h"

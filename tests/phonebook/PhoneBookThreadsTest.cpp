@@ -7,7 +7,7 @@
 #include "phonebook/ChgAuthOver.h"
 #include "phonebook/PhoneInViewController.h"
 #include "phonebook/PhoneOutViewController.h"
-#include "storage/HubListCaches.h"
+#include "storage/facade/HubListCaches.h"
 
 #include "platform/time/DispatchQueue.h"
 #include "platform/ui/Application.h"

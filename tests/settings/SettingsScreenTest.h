@@ -8,7 +8,7 @@
 
 #include "CloudServiceSDK/CloudService/ResultCode.h"
 #include "config/Settings.h"
-#include "storage/StorageServiceLogic.h"
+#include "storage/facade/StorageServiceLogic.h"
 
 #include "platform/foundation/FileUtil.h"
 #include "platform/foundation/Sandbox.h"

@@ -17,9 +17,9 @@
 #include "media/VeskImagePickerController.h"
 #include "platform/foundation/FileUtil.h"
 #include "server/FaultInjector.h"
-#include "storage/JobObject.h"
-#include "storage/OffLineBatchThread.h"
-#include "storage/StorageServiceLogic.h"
+#include "storage/offline/JobObject.h"
+#include "storage/offline/OffLineBatchThread.h"
+#include "storage/facade/StorageServiceLogic.h"
 
 namespace qv::test {
 namespace {

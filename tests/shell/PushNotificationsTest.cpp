@@ -10,7 +10,7 @@
 #include "platform/foundation/FileUtil.h"
 #include "platform/foundation/Pasteboard.h"
 #include "platform/ui/UserNotificationCenter.h"
-#include "storage/StorageServiceLogic.h"
+#include "storage/facade/StorageServiceLogic.h"
 
 namespace qv::test {
 namespace {

@@ -10,9 +10,9 @@
 #include "CloudServiceSDK/CloudService/HistoryBuffer.h"
 #include "CloudServiceSDK/CloudService/Path.h"
 #include "platform/foundation/FileUtil.h"
-#include "storage/JobObject.h"
-#include "storage/OffLineBatchThread.h"
-#include "storage/StorageServiceLogic.h"
+#include "storage/offline/JobObject.h"
+#include "storage/offline/OffLineBatchThread.h"
+#include "storage/facade/StorageServiceLogic.h"
 
 #include <functional>
 

@@ -7,7 +7,7 @@
 
 #include "app/CubeMenuViewController.h"
 #include "signin/LoginViewController.h"
-#include "storage/StorageServiceLogic.h"
+#include "storage/facade/StorageServiceLogic.h"
 #include "support/EmulatorAtDefaults.h"
 
 #include "CloudServiceSDK/CloudService/QuorvaneCloudService.h"

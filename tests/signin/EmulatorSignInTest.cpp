@@ -9,7 +9,7 @@
 
 #include "app/CubeMenuViewController.h"
 #include "config/KeyChainSave.h"
-#include "storage/StorageServiceLogic.h"
+#include "storage/facade/StorageServiceLogic.h"
 
 #include "CloudServiceSDK/CloudService/QuorvaneCloudService.h"
 #include "CloudServiceSDK/CloudService/RestStorageServiceAdaptor.h"

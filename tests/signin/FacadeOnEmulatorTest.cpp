@@ -1,7 +1,7 @@
 // The storage facade's publish, net-print, job-list and batch operations against
 // quorvane-server in process, signed in through the facade as the login screen signs in.
-#include "storage/NetPrintInfo.h"
-#include "storage/StorageServiceLogic.h"
+#include "storage/files/NetPrintInfo.h"
+#include "storage/facade/StorageServiceLogic.h"
 
 #include "EmulatorScreenTest.h"
 

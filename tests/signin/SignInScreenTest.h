@@ -14,8 +14,8 @@
 #include "config/ConfigInfo.h"
 #include "screens/QVNavigationController.h"
 #include "screens/QVViewController.h"
-#include "storage/OffLineEngineWorkSeam.h"
-#include "storage/StorageServiceLogic.h"
+#include "storage/offline/OffLineEngineWorkSeam.h"
+#include "storage/facade/StorageServiceLogic.h"
 #include "support/SandboxTest.h"
 #include "support/UiTest.h"
 

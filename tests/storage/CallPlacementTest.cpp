@@ -2,8 +2,8 @@
 // the choice and the call-recording question, the URL opened, the fallback and the alert when
 // no application opens it, the number's look-up with its answers and tries, and the call put
 // first in the hub's history and uploaded.
-#include "storage/HubListCaches.h"
-#include "storage/PhoneCallPlacement.h"
+#include "storage/facade/HubListCaches.h"
+#include "storage/phonebook/PhoneCallPlacement.h"
 #include "support/FacadeEmulatorTest.h"
 
 #include "CloudServiceSDK/CloudService/RequestWait.h"

@@ -1,8 +1,8 @@
 // The user reference of schedule events: its blank form, equality, its XML form read back with
 // a child missing, and the two list helpers the event screens use.
 #include "common/XmlDocument.h"
-#include "storage/CompanionInfo.h"
-#include "storage/DepartmentUsers.h"
+#include "storage/schedule/CompanionInfo.h"
+#include "storage/phonebook/DepartmentUsers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The day's activity log read through the facade from quorvane-server in process: actions
 // made through the emulator come back as records of their kind with their action texts.
-#include "storage/CalendarLogInfo.h"
-#include "storage/StorageServiceLogic.h"
+#include "storage/schedule/CalendarLogInfo.h"
+#include "storage/facade/StorageServiceLogic.h"
 #include "support/FacadeEmulatorTest.h"
 
 #include "CloudServiceSDK/CloudService/CommandFactory.h"

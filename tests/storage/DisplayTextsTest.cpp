@@ -1,4 +1,4 @@
-#include "storage/StorageServiceLogic.h"
+#include "storage/facade/StorageServiceLogic.h"
 
 #include "CloudServiceSDK/CloudService/fileInformation.h"
 #include "common/QVCommon.h"

@@ -1,4 +1,4 @@
-#include "storage/FacadeAlerts.h"
+#include "storage/facade/FacadeAlerts.h"
 
 #include <gtest/gtest.h>
 

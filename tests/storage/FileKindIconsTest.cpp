@@ -1,9 +1,9 @@
-#include "storage/StorageServiceLogic.h"
+#include "storage/facade/StorageServiceLogic.h"
 
 #include "CloudServiceSDK/CloudService/fileInformation.h"
 #include "config/Settings.h"
-#include "storage/JobObject.h"
-#include "storage/OffLineBatchThread.h"
+#include "storage/offline/JobObject.h"
+#include "storage/offline/OffLineBatchThread.h"
 #include "support/SessionTestSupport.h"
 
 #include <gtest/gtest.h>

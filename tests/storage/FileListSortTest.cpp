@@ -1,6 +1,6 @@
 // The order of the folder lists under every sort code, over one list of special rows, folders,
 // the trash and files: a total order, stable for rows that compare equal.
-#include "storage/FileListSort.h"
+#include "storage/files/FileListSort.h"
 
 #include "CloudServiceSDK/CloudService/fileInformation.h"
 #include "support/SessionTestSupport.h"

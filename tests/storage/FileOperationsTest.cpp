@@ -1,8 +1,8 @@
 #include "support/FacadeEmulatorTest.h"
 
 #include "platform/foundation/NotificationCenter.h"
-#include "storage/FileLockError.h"
-#include "storage/OverwriteQuestion.h"
+#include "storage/files/FileLockError.h"
+#include "storage/files/OverwriteQuestion.h"
 
 namespace qv::test {
 namespace {

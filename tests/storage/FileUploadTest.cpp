@@ -1,5 +1,5 @@
-#include "storage/StorageServiceLogic.h"
-#include "storage/UploadCommandBuilder.h"
+#include "storage/facade/StorageServiceLogic.h"
+#include "storage/files/UploadCommandBuilder.h"
 
 #include "CloudServiceSDK/CloudService/CloudServiceCommand.h"
 #include "CloudServiceSDK/CloudService/CommandParameter.h"

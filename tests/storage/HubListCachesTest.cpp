@@ -1,8 +1,8 @@
 // The session hub's shared lists filled from quorvane-server in process: the calendar switch,
 // the share folders and what depends on them, the orders of events, groups, contacts and
 // calls, the group lookups, and the call history with its upload.
-#include "storage/HubListCaches.h"
-#include "storage/HubListOrder.h"
+#include "storage/facade/HubListCaches.h"
+#include "storage/facade/HubListOrder.h"
 #include "support/FacadeEmulatorTest.h"
 
 #include "CloudServiceSDK/CloudService/ResultCode.h"

@@ -1,4 +1,4 @@
-#include "storage/NetPrintInfo.h"
+#include "storage/files/NetPrintInfo.h"
 
 #include "common/XmlDocument.h"
 #include "platform/foundation/KeyedArchive.h"

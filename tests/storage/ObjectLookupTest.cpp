@@ -5,7 +5,7 @@
 #include "AccountSandboxTest.h"
 #include "CloudServiceSDK/CloudService/CloudServiceCommand.h"
 #include "CloudServiceSDK/CloudService/fileInformation.h"
-#include "storage/FvrtFileInfo.h"
+#include "storage/files/FvrtFileInfo.h"
 
 #include "platform/foundation/FileUtil.h"
 

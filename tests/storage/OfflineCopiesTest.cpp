@@ -1,11 +1,11 @@
 // The offline copies and the briefcase against quorvane-server in process: the validity texts,
 // a file downloaded into a job's map, the kept-offline test, the briefcase's
 // entries, names, copies and archive, and the read-log upload.
-#include "storage/BriefCaseStore.h"
-#include "storage/JobObject.h"
-#include "storage/OffLineBatchThread.h"
-#include "storage/OffLineData.h"
-#include "storage/OfflineCopies.h"
+#include "storage/offline/BriefCaseStore.h"
+#include "storage/offline/JobObject.h"
+#include "storage/offline/OffLineBatchThread.h"
+#include "storage/offline/OffLineData.h"
+#include "storage/offline/OfflineCopies.h"
 #include "support/FacadeEmulatorTest.h"
 
 #include "CloudServiceSDK/CloudService/BriefCaseCopies.h"

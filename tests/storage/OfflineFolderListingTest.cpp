@@ -1,10 +1,10 @@
 // The folders kept on the device listed without a request: one table over the offline
 // switches and the addresses (paths and record keys) of the offline root, the two roots, deep
 // folders, favourites and the briefcase, on the offline engine's stored data.
-#include "storage/JobObject.h"
-#include "storage/OffLineBatchThread.h"
-#include "storage/OfflineFolderListing.h"
-#include "storage/OfflineShortcutStore.h"
+#include "storage/offline/JobObject.h"
+#include "storage/offline/OffLineBatchThread.h"
+#include "storage/offline/OfflineFolderListing.h"
+#include "storage/offline/OfflineShortcutStore.h"
 #include "support/FacadeEmulatorTest.h"
 
 #include "CloudServiceSDK/CloudService/BriefCaseCopies.h"

@@ -1,9 +1,9 @@
 // The offline command store and job model: stored names, keys below a folder, differently
 // escaped keys, replacements and the map read back; the change lists' parents, the intake of
 // requests and what clearing a job keeps.
-#include "storage/JobObject.h"
-#include "storage/OffLineCMDConfig.h"
-#include "storage/OffLineData.h"
+#include "storage/offline/JobObject.h"
+#include "storage/offline/OffLineCMDConfig.h"
+#include "storage/offline/OffLineData.h"
 #include "support/SandboxTest.h"
 
 #include "CloudServiceSDK/CloudService/CloudServiceCommand.h"

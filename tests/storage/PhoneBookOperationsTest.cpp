@@ -1,8 +1,8 @@
 // Contacts, groups and calls written to quorvane-server in process and read back through the
 // facade: paths, methods and application types of every writer, the books, the call history's
 // directions, and the number look-up with its search types, its bound and its query value.
-#include "storage/PhoneBookOperations.h"
-#include "storage/StorageServiceLogic.h"
+#include "storage/phonebook/PhoneBookOperations.h"
+#include "storage/facade/StorageServiceLogic.h"
 #include "support/FacadeEmulatorTest.h"
 
 #include "CloudServiceSDK/CloudService/ResultCode.h"

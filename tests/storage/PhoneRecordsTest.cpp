@@ -1,7 +1,7 @@
-#include "storage/PhoneBookItem.h"
-#include "storage/PhoneGroupItem.h"
-#include "storage/PhoneOutItem.h"
-#include "storage/StorageServiceLogic.h"
+#include "storage/phonebook/PhoneBookItem.h"
+#include "storage/phonebook/PhoneGroupItem.h"
+#include "storage/phonebook/PhoneOutItem.h"
+#include "storage/facade/StorageServiceLogic.h"
 
 #include "common/Base64EncDec.h"
 #include "common/XmlDocument.h"

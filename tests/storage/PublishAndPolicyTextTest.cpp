@@ -1,5 +1,5 @@
-#include "storage/StorageServiceLogic.h"
-#include "storage/XmlAnswerReader.h"
+#include "storage/facade/StorageServiceLogic.h"
+#include "storage/facade/XmlAnswerReader.h"
 
 #include "platform/foundation/Localization.h"
 

@@ -1,6 +1,6 @@
 #include "app/RoomConnections.h"
-#include "storage/NetPrintInfo.h"
-#include "storage/StorageServiceLogic.h"
+#include "storage/files/NetPrintInfo.h"
+#include "storage/facade/StorageServiceLogic.h"
 
 #include "CloudServiceSDK/CloudService/CloudServiceCommand.h"
 #include "CloudServiceSDK/CloudService/StorageServiceConfig.h"

@@ -2,10 +2,10 @@
 // reader as it was (kept in this test only: every field looked up by a walk of the element's
 // children of its own) on every element of the fuzz corpora of the record answers and on
 // generated shapes: repeated, missing, empty, nested and reordered children.
-#include "storage/CalendarEventInfo.h"
-#include "storage/PhoneBookItem.h"
-#include "storage/PhoneGroupItem.h"
-#include "storage/PhoneOutItem.h"
+#include "storage/schedule/CalendarEventInfo.h"
+#include "storage/phonebook/PhoneBookItem.h"
+#include "storage/phonebook/PhoneGroupItem.h"
+#include "storage/phonebook/PhoneOutItem.h"
 
 #include "common/QVCommon.h"
 #include "common/XmlDocument.h"

@@ -1,10 +1,10 @@
 // Schedule events written to quorvane-server in process and read back through the facade:
 // the paths and methods of new and changed events, the body's children in order, the month's
 // marks and the day's events, and how the readers treat failures.
-#include "storage/HubListCaches.h"
-#include "storage/RecordTransfer.h"
-#include "storage/ScheduleOperations.h"
-#include "storage/StorageServiceLogic.h"
+#include "storage/facade/HubListCaches.h"
+#include "storage/schedule/RecordTransfer.h"
+#include "storage/schedule/ScheduleOperations.h"
+#include "storage/facade/StorageServiceLogic.h"
 #include "support/FacadeEmulatorTest.h"
 
 #include "CloudServiceSDK/CloudService/ResultCode.h"

@@ -1,4 +1,4 @@
-#include "storage/ServerOrigin.h"
+#include "storage/facade/ServerOrigin.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Reading a shortcut (".fvrt") file: the four fields by name in any order, and the refusals of
 // missing, damaged, oversized and hostile content; writing one: its exact bytes, read back.
-#include "storage/FvrtFileInfo.h"
+#include "storage/files/FvrtFileInfo.h"
 
 #include <gtest/gtest.h>
 

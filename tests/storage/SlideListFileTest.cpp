@@ -1,4 +1,4 @@
-#include "storage/SlideListFile.h"
+#include "storage/opening/SlideListFile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The slide pick panel against quorvane-server's slide folder, used through the driver as a
 // person would; the panel is drawn into the build tree's test-output folder.
-#include "storage/SlidePanelView.h"
+#include "browser/SlidePanelView.h"
 
 #include "support/FacadeEmulatorTest.h"
 

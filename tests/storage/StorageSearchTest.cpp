@@ -4,8 +4,8 @@
 // family yet: fault rules answer them with CSV the way the server answers a folder search.
 #include "support/FacadeEmulatorTest.h"
 
-#include "storage/CalendarLogMemoInfo.h"
-#include "storage/StorageServiceLogic.h"
+#include "storage/schedule/CalendarLogMemoInfo.h"
+#include "storage/facade/StorageServiceLogic.h"
 
 #include "platform/foundation/TimeZone.h"
 

@@ -1,5 +1,5 @@
 // The title above a folder list, with keys shown as themselves.
-#include "storage/StorageServiceLogic.h"
+#include "storage/facade/StorageServiceLogic.h"
 
 #include "common/commonAppDelegate.h"
 #include "config/AppConfig.h"

@@ -1,10 +1,10 @@
-#include "storage/StorageServiceLogic.h"
+#include "storage/facade/StorageServiceLogic.h"
 
 #include "CloudServiceSDK/CloudService/CloudArchive.h"
 #include "CloudServiceSDK/CloudService/Path.h"
 #include "CloudServiceSDK/CloudService/fileInformation.h"
 #include "platform/foundation/FileUtil.h"
-#include "storage/OffLineBatchThread.h"
+#include "storage/offline/OffLineBatchThread.h"
 #include "support/SessionTestSupport.h"
 
 #include <gtest/gtest.h>

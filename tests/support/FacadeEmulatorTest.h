@@ -21,7 +21,7 @@
 #include "server/RequestRecorder.h"
 #include "server/Server.h"
 #include "server/WirePaths.h"
-#include "storage/StorageServiceLogic.h"
+#include "storage/facade/StorageServiceLogic.h"
 #include "support/EmulatorAtDefaults.h"
 #include "support/UiTest.h"
 

@@ -10,7 +10,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Device.h"
-#include "storage/StorageConnections.h"
+#include "storage/facade/StorageConnections.h"
 #include "support/SandboxTest.h"
 #include "support/VirtualTimeTest.h"
 

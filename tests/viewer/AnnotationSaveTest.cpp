@@ -20,7 +20,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/TextField.h"
 #include "server/PageDocuments.h"
-#include "storage/DownloadAlerts.h"
+#include "storage/facade/DownloadAlerts.h"
 
 #include <gtest/gtest.h>
 

@@ -16,8 +16,8 @@
 #include "platform/ui/TextField.h"
 #include "server/PageDocuments.h"
 #include "server/ServerCrypto.h"
-#include "storage/DownloadAlerts.h"
-#include "storage/OpenFileOption.h"
+#include "storage/facade/DownloadAlerts.h"
+#include "storage/opening/OpenFileOption.h"
 
 #include <gtest/gtest.h>
 

@@ -24,9 +24,9 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/Reachability.h"
 #include "platform/time/RunLoop.h"
-#include "storage/JobObject.h"
-#include "storage/OffLineBatchThread.h"
-#include "storage/StorageServiceLogic.h"
+#include "storage/offline/JobObject.h"
+#include "storage/offline/OffLineBatchThread.h"
+#include "storage/facade/StorageServiceLogic.h"
 
 #include <unistd.h>
 

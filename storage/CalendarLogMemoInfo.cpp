@@ -1,9 +1,0 @@
-#include "storage/CalendarLogMemoInfo.h"
-
-#include <string>
-
-namespace qv {
-
-CalendarLogMemoInfo::CalendarLogMemoInfo() { setEntityName(std::string(kEntityName)); }
-
-}  // namespace qv

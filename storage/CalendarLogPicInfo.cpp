@@ -1,9 +1,0 @@
-#include "storage/CalendarLogPicInfo.h"
-
-#include <string>
-
-namespace qv {
-
-CalendarLogPicInfo::CalendarLogPicInfo() { setEntityName(std::string(kEntityName)); }
-
-}  // namespace qv

@@ -1,0 +1,9 @@
+#include "storage/schedule/CalendarLogMemoInfo.h"
+
+#include <string>
+
+namespace qv {
+
+CalendarLogMemoInfo::CalendarLogMemoInfo() { setEntityName(std::string(kEntityName)); }
+
+}  // namespace qv
