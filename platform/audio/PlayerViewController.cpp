@@ -54,6 +54,12 @@ void PlayerViewController::openPlayback() {
         if (player_) player_->pause();
     });
     seekSlider_->setMaximumValue(playback_->duration());
+    // The picture fills the middle: the name goes to the top, the controls to the bottom.
+    const Rect bounds = view()->bounds();
+    fileName_->setFrame(Rect(kMargin, kCloseTop + 40, bounds.width() - 2 * kMargin, 30));
+    playButton_->setFrame(Rect((bounds.width() - kButtonWidth) / 2, bounds.height() - 2 * kButtonHeight - kSliderHeight,
+                               kButtonWidth, kButtonHeight));
+    seekSlider_->setFrame(Rect(kMargin, bounds.height() - kButtonHeight - kSliderHeight, bounds.width() - 2 * kMargin, kSliderHeight));
 }
 
 void PlayerViewController::showPicture(const Image& shown) {
