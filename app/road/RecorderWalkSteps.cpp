@@ -1,5 +1,6 @@
 #include "app/road/RecorderWalkSteps.h"
 
+#include "platform/audio/AudioDevices.h"
 #include "platform/audio/AudioSession.h"
 #include "platform/audio/Microphone.h"
 #include "platform/audio/SoundFile.h"
@@ -33,7 +34,7 @@ std::vector<int16_t> voiceLikeHum() {
 }  // namespace
 
 void RecorderWalkSteps::fillMicrophone() {
-    if (pf::Microphone::wavFile()) return;
+    if (pf::Microphone::wavFile() || pf::AudioDevices::hasMicrophone()) return;
     const std::string path = pf::FileUtil::join(pf::Sandbox::home(), "microphone.wav");
     auto file = pf::SoundFile::create(path, {pf::SoundFile::Container::wav, kRate, 1});
     if (!file) return;  // the microphone then hears its tone

@@ -2,8 +2,9 @@
 // The device's microphone for the demo walk, and the step that steers it (`do NAME ARGUMENT`):
 //   microphone allow   the person allows the microphone when the recorder folder asks
 //   microphone deny    … refuses it
-// The microphone hears the WAV file of `quorvane --microphone FILE`, else the walk's own
-// "microphone.wav" in the sandbox: three seconds of a voice-like hum, heard again and again.
+// The microphone hears the WAV file of `quorvane --microphone FILE`, else, in the window, the
+// desktop's own microphone when one was chosen, else the walk's own "microphone.wav" in the
+// sandbox: three seconds of a voice-like hum, heard again and again.
 // Main thread only.
 
 #include "platform/ui/DriverScriptRunner.h"

@@ -38,6 +38,11 @@ int showInWindow(const Context& context, int scale) {
         std::fprintf(stderr, "quorvane: --window needs a desktop session: neither DISPLAY nor WAYLAND_DISPLAY is set\n");
         return 2;
     }
+    // The desktop's own sound devices, chosen once for the whole run before the device starts
+    // (with the desktop's microphone, the walk's hum stays out of it).
+    for (const auto& line : pf::AudioDevices::choose()) std::printf("window: %s\n", line.c_str());
+    // The movie player shows the movie itself, not only its name.
+    pf::MoviePlayback::allowPictures(true);
     if (!launchDemoDevice(context)) return 1;
     pf::Error error;
     auto window = pf::DeviceWindow::open({scale, "Quorvane", context.output}, &error);
@@ -45,10 +50,6 @@ int showInWindow(const Context& context, int scale) {
         std::fprintf(stderr, "quorvane: no window: %s\n", error.message.c_str());
         return 2;
     }
-    // The desktop's own sound devices, chosen once for the whole run.
-    for (const auto& line : pf::AudioDevices::choose()) std::printf("window: %s\n", line.c_str());
-    // The movie player shows the movie itself, not only its name.
-    pf::MoviePlayback::allowPictures(true);
     const auto leaving = reportLeaving();
     std::printf("window: open at scale %d; F2 turns the device, F12 writes the screen, closing the window quits\n", scale);
     std::fflush(stdout);
