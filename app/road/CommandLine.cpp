@@ -9,7 +9,7 @@ const char* CommandLine::usage() {
     return "usage: quorvane --server URL [--script FILE | --window [--scale N]] [--screen WxH] [--output FOLDER]\n"
            "                [--edition test] [--microphone FILE]\n"
            "  --server URL     the storage server, http://HOST:PORT or https://HOST:PORT\n"
-           "  --script FILE    launch the application and drive it line by line (see README.md);\n"
+           "  --script FILE    launch the application and drive it line by line (see docs/walk-script.md);\n"
            "                   without it, a tour of what the client does\n"
            "  --window         the client in a desktop window, used with the mouse and keyboard\n"
            "  --scale N        the window's pixels per point, 1 to 4 (1 unless given)\n"
