@@ -18,6 +18,7 @@
 #include "bench/RecordedRequests.h"
 #include "bench/SideBySide.h"
 #include "bench/WorkSize.h"
+#include "bench/WholeJpeg.h"
 #include "CloudServiceSDK/CloudService/BatchQueue.h"
 #include "CloudServiceSDK/CloudService/BatchThread.h"
 #include "CloudServiceSDK/CloudService/CloudServiceCommand.h"
@@ -83,52 +84,34 @@ pf::Bytes encodeAndTag(const pf::Image& picture, std::vector<uint8_t>& copy, int
     const auto* source = picture.bitmapData();
     const int stride = picture.bytesPerRow();
     copy.assign(source, source + static_cast<size_t>(stride) * static_cast<size_t>(picture.pixelHeight()));
-    jpeg_compress_struct cinfo{};
-    jpeg_error_mgr error{};
-    cinfo.err = jpeg_std_error(&error);
-    jpeg_create_compress(&cinfo);
-    unsigned char* buffer = nullptr;
-    unsigned long length = 0;
-    jpeg_mem_dest(&cinfo, &buffer, &length);
-    cinfo.image_width = static_cast<JDIMENSION>(picture.pixelWidth());
-    cinfo.image_height = static_cast<JDIMENSION>(picture.pixelHeight());
-    cinfo.input_components = 4;
-    cinfo.in_color_space = JCS_EXT_BGRX;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, percent, TRUE);
-    jpeg_start_compress(&cinfo, TRUE);
-    while (cinfo.next_scanline < cinfo.image_height) {
-        JSAMPROW row = copy.data() + static_cast<size_t>(cinfo.next_scanline) * static_cast<size_t>(stride);
-        jpeg_write_scanlines(&cinfo, &row, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
     const auto rationals = [](const std::array<pf::GpsRational, 3>& parts) {
         Exiv2::URationalValue value;
         for (const auto& part : parts) value.value_.emplace_back(part.numerator, part.denominator);
         return value;
     };
     pf::Bytes tagged;
-    try {
-        auto image = Exiv2::ImageFactory::open(buffer, static_cast<long>(length));
-        image->readMetadata();
-        Exiv2::ExifData& exif = image->exifData();
-        exif["Exif.GPSInfo.GPSLatitudeRef"] = position.latitudeRef;
-        exif["Exif.GPSInfo.GPSLatitude"] = rationals(position.latitude);
-        exif["Exif.GPSInfo.GPSLongitudeRef"] = position.longitudeRef;
-        exif["Exif.GPSInfo.GPSLongitude"] = rationals(position.longitude);
-        exif["Exif.Photo.UserComment"] = "charset=Ascii " + comment;
-        image->writeMetadata();
-        Exiv2::BasicIo& io = image->io();
-        io.open();
-        io.seek(0, Exiv2::BasicIo::beg);
-        const Exiv2::DataBuf written = io.read(static_cast<long>(io.size()));
-        io.close();
-        tagged.assign(written.pData_, written.pData_ + written.size_);
-    } catch (const std::exception&) {
-        tagged.clear();
-    }
-    std::free(buffer);
+    const qvbench::PixelRows rows{copy.data(), static_cast<size_t>(stride), picture.pixelWidth(), picture.pixelHeight()};
+    qvbench::encodeRows(rows, percent, [&](const uint8_t* jpeg, size_t length) {
+        try {
+            auto image = Exiv2::ImageFactory::open(jpeg, static_cast<long>(length));
+            image->readMetadata();
+            Exiv2::ExifData& exif = image->exifData();
+            exif["Exif.GPSInfo.GPSLatitudeRef"] = position.latitudeRef;
+            exif["Exif.GPSInfo.GPSLatitude"] = rationals(position.latitude);
+            exif["Exif.GPSInfo.GPSLongitudeRef"] = position.longitudeRef;
+            exif["Exif.GPSInfo.GPSLongitude"] = rationals(position.longitude);
+            exif["Exif.Photo.UserComment"] = "charset=Ascii " + comment;
+            image->writeMetadata();
+            Exiv2::BasicIo& io = image->io();
+            io.open();
+            io.seek(0, Exiv2::BasicIo::beg);
+            const Exiv2::DataBuf written = io.read(static_cast<long>(io.size()));
+            io.close();
+            tagged.assign(written.pData_, written.pData_ + written.size_);
+        } catch (const std::exception&) {
+            tagged.clear();
+        }
+    });
     return tagged;
 }
 

@@ -18,6 +18,7 @@
 //     pictures at the same places onto a surface of the same size and writing the PNG; both
 //     sides have their pictures decoded before the clock runs (goal <= 1.5).
 #include "bench/CurlClient.h"
+#include "bench/Libxml2Visit.h"
 #include "bench/FacadeSession.h"
 #include "bench/RecordedRequests.h"
 #include "bench/SideBySide.h"
@@ -200,13 +201,6 @@ constexpr std::array<const char*, 11> kNumberNames = {"startyear", "startmonth",
                                                       "endmonth",  "endday",     "beginHour", "endHour",
                                                       "beginMin",  "endMin",     "isAllday"};
 
-std::string textOf(xmlNode* node) {
-    xmlChar* content = xmlNodeGetContent(node);
-    std::string text = content ? reinterpret_cast<const char*>(content) : "";
-    xmlFree(content);
-    return text;
-}
-
 bool named(const xmlNode* node, const char* name) {
     return node->type == XML_ELEMENT_NODE && xmlStrcmp(node->name, reinterpret_cast<const xmlChar*>(name)) == 0;
 }
@@ -215,14 +209,14 @@ bool named(const xmlNode* node, const char* name) {
 bool readEventChild(xmlNode* child, PlainEvent& event) {
     for (size_t at = 0; at < kNumberNames.size(); ++at) {
         if (named(child, kNumberNames[at])) {
-            event.numbers[at] = std::strtoll(textOf(child).c_str(), nullptr, 10);
+            event.numbers[at] = std::strtoll(qvbench::elementText(child).c_str(), nullptr, 10);
             return true;
         }
     }
     for (auto [name, field] : {std::pair{"eventDetail", &event.eventDetail}, std::pair{"position", &event.position},
                                std::pair{"keyid", &event.keyid}}) {
         if (named(child, name)) {
-            *field = textOf(child);
+            *field = qvbench::elementText(child);
             return true;
         }
     }
@@ -237,7 +231,7 @@ struct PlainAnswers {
 
 void readNode(xmlNode* node, PlainAnswers& into) {
     if (named(node, "Day")) {
-        PlainDay day{std::strtoll(textOf(node).c_str(), nullptr, 10), false, false};
+        PlainDay day{std::strtoll(qvbench::elementText(node).c_str(), nullptr, 10), false, false};
         for (xmlNode* child = node->children; child; child = child->next) {
             day.morning = day.morning || named(child, "AM");
             day.afternoon = day.afternoon || named(child, "PM");
@@ -251,9 +245,9 @@ void readNode(xmlNode* node, PlainAnswers& into) {
         PlainLog log;
         for (xmlNode* child = node->children; child; child = child->next) {
             if (readEventChild(child, log.event)) continue;
-            if (named(child, "Type")) log.type = textOf(child);
-            if (named(child, "act")) log.act = textOf(child);
-            if (named(child, "acttime")) log.acttime = textOf(child);
+            if (named(child, "Type")) log.type = qvbench::elementText(child);
+            if (named(child, "act")) log.act = qvbench::elementText(child);
+            if (named(child, "acttime")) log.acttime = qvbench::elementText(child);
         }
         into.logs.push_back(std::move(log));
     }
@@ -400,7 +394,7 @@ bool readWeekAnswer(const std::string& body, const std::string& ns, std::vector<
         for (int at = 0; at < found->nodesetval->nodeNr; ++at) {
             PlainWeekEvent read;
             for (xmlNode* child = found->nodesetval->nodeTab[at]->children; child; child = child->next) {
-                if (!readEventChild(child, read.event) && named(child, "author")) read.author = textOf(child);
+                if (!readEventChild(child, read.event) && named(child, "author")) read.author = qvbench::elementText(child);
             }
             into.push_back(std::move(read));
         }

@@ -9,6 +9,7 @@
 // (goal <= 1.5).
 
 #include "bench/CurlClient.h"
+#include "bench/Libxml2Visit.h"
 #include "bench/FacadeSession.h"
 #include "bench/RecordedRequests.h"
 #include "bench/SideBySide.h"
@@ -188,21 +189,6 @@ bool seedMonth(qvbench::FacadeSession& facade, int64_t posts, std::string& month
     return server.store().children(folder.id).size() >= static_cast<size_t>(posts);
 }
 
-std::string childText(xmlNodePtr node) {
-    xmlChar* content = xmlNodeGetContent(node);
-    std::string text = content ? reinterpret_cast<const char*>(content) : "";
-    xmlFree(content);
-    return text;
-}
-
-std::string unescaped(CURL* curl, const std::string& piece) {
-    int length = 0;
-    char* text = curl_easy_unescape(curl, piece.data(), static_cast<int>(piece.size()), &length);
-    std::string out(text ? text : "", text ? static_cast<size_t>(length) : 0);
-    curl_free(text);
-    return out;
-}
-
 struct PlainPost {
     std::string name, key, modified, size, author, permission, text, attachment, sortKey;
 };
@@ -219,17 +205,17 @@ size_t readMonth(CURL* curl, const std::string& body) {
         for (xmlNodePtr field = entry->children; field; field = field->next) {
             if (field->type != XML_ELEMENT_NODE) continue;
             const std::string name = reinterpret_cast<const char*>(field->name);
-            if (name == "Name") post.name = childText(field);
-            if (name == "resourcename") post.key = childText(field);
-            if (name == "LastModified") post.modified = childText(field);
-            if (name == "Size") post.size = childText(field);
-            if (name == "author") post.author = childText(field);
-            if (name == "editpermission") post.permission = childText(field);
+            if (name == "Name") post.name = qvbench::elementText(field);
+            if (name == "resourcename") post.key = qvbench::elementText(field);
+            if (name == "LastModified") post.modified = qvbench::elementText(field);
+            if (name == "Size") post.size = qvbench::elementText(field);
+            if (name == "author") post.author = qvbench::elementText(field);
+            if (name == "editpermission") post.permission = qvbench::elementText(field);
         }
         const size_t second = post.name.find(kBenchMarker, kBenchMarker.size());
         if (second != std::string::npos) {
-            post.text = unescaped(curl, post.name.substr(kBenchMarker.size(), second - kBenchMarker.size()));
-            post.attachment = unescaped(curl, post.name.substr(second + kBenchMarker.size()));
+            post.text = qvbench::curlUnescaped(curl, post.name.substr(kBenchMarker.size(), second - kBenchMarker.size()));
+            post.attachment = qvbench::curlUnescaped(curl, post.name.substr(second + kBenchMarker.size()));
         }
         post.sortKey = post.modified + "    " + post.size;
         posts.push_back(std::move(post));

@@ -8,6 +8,7 @@
 
 #include "bench/ChatPangoMeasure.h"
 #include "bench/CurlClient.h"
+#include "bench/Libxml2Visit.h"
 #include "bench/FacadeSession.h"
 #include "bench/RecordedRequests.h"
 #include "bench/SideBySide.h"
@@ -119,21 +120,6 @@ bool seedDelta(qvbench::FacadeSession& facade, Delta& delta) {
     return static_cast<int64_t>(delta.listed.size()) == kListedRows;
 }
 
-std::string fieldText(xmlNodePtr node) {
-    xmlChar* content = xmlNodeGetContent(node);
-    std::string text = content ? reinterpret_cast<const char*>(content) : "";
-    xmlFree(content);
-    return text;
-}
-
-std::string unescaped(CURL* curl, const std::string& piece) {
-    int length = 0;
-    char* text = curl_easy_unescape(curl, piece.data(), static_cast<int>(piece.size()), &length);
-    std::string out(text ? text : "", text ? static_cast<size_t>(length) : 0);
-    curl_free(text);
-    return out;
-}
-
 struct PlainEntry {
     std::string name, key, modified, size, author, timestamp, text;
 };
@@ -149,16 +135,16 @@ std::vector<PlainEntry> readDelta(CURL* curl, const std::string& body) {
         for (xmlNodePtr field = entry->children; field; field = field->next) {
             if (field->type != XML_ELEMENT_NODE) continue;
             const std::string name = reinterpret_cast<const char*>(field->name);
-            if (name == "Name") plain.name = fieldText(field);
-            if (name == "resourcename") plain.key = fieldText(field);
-            if (name == "LastModified") plain.modified = fieldText(field);
-            if (name == "Size") plain.size = fieldText(field);
-            if (name == "author") plain.author = fieldText(field);
-            if (name == "timestamp") plain.timestamp = fieldText(field);
+            if (name == "Name") plain.name = qvbench::elementText(field);
+            if (name == "resourcename") plain.key = qvbench::elementText(field);
+            if (name == "LastModified") plain.modified = qvbench::elementText(field);
+            if (name == "Size") plain.size = qvbench::elementText(field);
+            if (name == "author") plain.author = qvbench::elementText(field);
+            if (name == "timestamp") plain.timestamp = qvbench::elementText(field);
         }
         const size_t second = plain.name.find(kRefreshMarker, kRefreshMarker.size());
         if (second != std::string::npos) {
-            plain.text = unescaped(curl, plain.name.substr(kRefreshMarker.size(), second - kRefreshMarker.size()));
+            plain.text = qvbench::curlUnescaped(curl, plain.name.substr(kRefreshMarker.size(), second - kRefreshMarker.size()));
         }
         entries.push_back(std::move(plain));
     }

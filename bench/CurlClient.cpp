@@ -111,4 +111,12 @@ long CurlClient::perform() {
     return status;
 }
 
+std::string curlUnescaped(CURL* curl, const std::string& piece) {
+    int length = 0;
+    char* text = curl_easy_unescape(curl, piece.data(), static_cast<int>(piece.size()), &length);
+    std::string out(text ? text : "", text ? static_cast<size_t>(length) : 0);
+    curl_free(text);
+    return out;
+}
+
 }  // namespace qvbench

@@ -13,6 +13,9 @@
 
 namespace qvbench {
 
+// A piece of a name decoded by curl_easy_unescape, as a plain program decodes it.
+std::string curlUnescaped(CURL* curl, const std::string& piece);
+
 class CurlClient {
 public:
     explicit CurlClient(const std::vector<std::string>& headers);

@@ -19,6 +19,7 @@
 #include "bench/QuietServer.h"
 #include "bench/SideBySide.h"
 #include "bench/WorkSize.h"
+#include "bench/WholeJpeg.h"
 #include "CloudServiceSDK/CloudService/CloudServiceCommand.h"
 #include "CloudServiceSDK/CloudService/HistoryBuffer.h"
 #include "CloudServiceSDK/CloudService/Path.h"
@@ -169,29 +170,7 @@ RgbImage areaScaled(const RgbImage& source, int width, int height) {
 }
 
 pf::Bytes encodeJpeg(const RgbImage& image) {
-    jpeg_compress_struct cinfo{};
-    jpeg_error_mgr error{};
-    cinfo.err = jpeg_std_error(&error);
-    jpeg_create_compress(&cinfo);
-    unsigned char* buffer = nullptr;
-    unsigned long length = 0;
-    jpeg_mem_dest(&cinfo, &buffer, &length);
-    cinfo.image_width = static_cast<JDIMENSION>(image.width);
-    cinfo.image_height = static_cast<JDIMENSION>(image.height);
-    cinfo.input_components = 3;
-    cinfo.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, 100, TRUE);
-    jpeg_start_compress(&cinfo, TRUE);
-    while (cinfo.next_scanline < cinfo.image_height) {
-        JSAMPROW row = const_cast<uint8_t*>(image.pixels.data()) + static_cast<size_t>(cinfo.next_scanline) * static_cast<size_t>(image.width) * 3;
-        jpeg_write_scanlines(&cinfo, &row, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    pf::Bytes encoded(buffer, buffer + length);
-    std::free(buffer);
-    jpeg_destroy_compress(&cinfo);
-    return encoded;
+    return qvbench::encodeWhole({image.pixels.data(), static_cast<size_t>(image.width) * 3, image.width, image.height, 3, JCS_RGB}, 100);
 }
 
 // ---- the benchmarks

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -25,6 +26,15 @@ inline size_t visitAllElements(xmlNode* node) {
         }
     }
     return visited;
+}
+
+// The text of an element and everything below it, as a reader of a field takes it; empty when
+// there is none.
+inline std::string elementText(xmlNode* node) {
+    xmlChar* content = xmlNodeGetContent(node);
+    std::string text = content ? reinterpret_cast<const char*>(content) : "";
+    xmlFree(content);
+    return text;
 }
 
 // The elements of the parsed answer; nothing when it is not XML.

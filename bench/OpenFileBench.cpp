@@ -150,21 +150,9 @@ std::size_t collectPage(char* data, std::size_t size, std::size_t count, void* t
 // navigation controller, and the PDF's record as its folder would list it.
 struct PdfSession {
     PdfSession() {
-        pf::Reachability::forceStatus(pf::Reachability::Status::reachableViaWiFi);
-        std::string error;
-        auto serverConfig = qvserver::ServerConfig::parse(
-            R"({"companies":[{"code":"acme","id":"K100","users":[{"id":"ann","name":"Ann","password":"secret1"}]}]})",
-            error);
-        server = std::make_unique<qvserver::Server>(*serverConfig, qvbench::quietServerOptions());
-        const std::string port = std::to_string(server->start());
+        server = qvbench::oneUserServer();
+        const std::string port = std::to_string(qvbench::startForTheClient(*server));
         url = "http://127.0.0.1:" + port;
-        auto& defaults = pf::UserDefaults::standard();
-        for (const auto key : {qv::StorageServiceConfig::kServerIPKey, qv::StorageServiceConfig::kLoginServerIPKey}) {
-            defaults.setString("127.0.0.1", std::string(key));
-        }
-        for (const auto key : {qv::StorageServiceConfig::kServerPortKey, qv::StorageServiceConfig::kLoginServerPortKey}) {
-            defaults.setString(port, std::string(key));
-        }
         putPdf();
 
         config = qv::AppConfig::create();

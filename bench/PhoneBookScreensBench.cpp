@@ -81,29 +81,8 @@ Bgrx scaledAndTurned(Bgrx& source, int width, int height) {
 }
 
 pf::Bytes encodeLowest(const Bgrx& image) {
-    jpeg_compress_struct cinfo{};
-    jpeg_error_mgr error{};
-    cinfo.err = jpeg_std_error(&error);
-    jpeg_create_compress(&cinfo);
-    unsigned char* buffer = nullptr;
-    unsigned long length = 0;
-    jpeg_mem_dest(&cinfo, &buffer, &length);
-    cinfo.image_width = static_cast<JDIMENSION>(image.width);
-    cinfo.image_height = static_cast<JDIMENSION>(image.height);
-    cinfo.input_components = 4;
-    cinfo.in_color_space = JCS_EXT_BGRX;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, 1, TRUE);  // quality 0.0 as the platform maps it
-    jpeg_start_compress(&cinfo, TRUE);
-    while (cinfo.next_scanline < cinfo.image_height) {
-        JSAMPROW row = const_cast<uint8_t*>(image.pixels.data()) + static_cast<size_t>(cinfo.next_scanline) * static_cast<size_t>(image.width) * 4;
-        jpeg_write_scanlines(&cinfo, &row, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    pf::Bytes encoded(buffer, buffer + length);
-    std::free(buffer);
-    jpeg_destroy_compress(&cinfo);
-    return encoded;
+    // quality 0.0 as the platform maps it
+    return qvbench::encodeWhole({image.pixels.data(), static_cast<size_t>(image.width) * 4, image.width, image.height}, 1);
 }
 
 // Standard Base64 with "=" padding and CR LF after every 76 characters but the last.

@@ -86,28 +86,9 @@ pf::Bytes heifToJpeg(const pf::Bytes& heif, int percent) {
             heif_error_Ok) {
         int stride = 0;
         const uint8_t* plane = heif_image_get_plane_readonly(image, heif_channel_interleaved, &stride);
-        jpeg_compress_struct cinfo{};
-        jpeg_error_mgr error{};
-        cinfo.err = jpeg_std_error(&error);
-        jpeg_create_compress(&cinfo);
-        unsigned char* buffer = nullptr;
-        unsigned long length = 0;
-        jpeg_mem_dest(&cinfo, &buffer, &length);
-        cinfo.image_width = static_cast<JDIMENSION>(heif_image_get_width(image, heif_channel_interleaved));
-        cinfo.image_height = static_cast<JDIMENSION>(heif_image_get_height(image, heif_channel_interleaved));
-        cinfo.input_components = 3;
-        cinfo.in_color_space = JCS_RGB;
-        jpeg_set_defaults(&cinfo);
-        jpeg_set_quality(&cinfo, percent, TRUE);
-        jpeg_start_compress(&cinfo, TRUE);
-        while (cinfo.next_scanline < cinfo.image_height) {
-            auto* row = const_cast<JSAMPROW>(plane + static_cast<size_t>(cinfo.next_scanline) * static_cast<size_t>(stride));
-            jpeg_write_scanlines(&cinfo, &row, 1);
-        }
-        jpeg_finish_compress(&cinfo);
-        jpeg_destroy_compress(&cinfo);
-        jpeg.assign(buffer, buffer + length);
-        std::free(buffer);
+        jpeg = qvbench::encodeWhole({plane, static_cast<size_t>(stride), heif_image_get_width(image, heif_channel_interleaved),
+                                     heif_image_get_height(image, heif_channel_interleaved), 3, JCS_RGB},
+                                    percent);
     }
     if (image) heif_image_release(image);
     if (handle) heif_image_handle_release(handle);

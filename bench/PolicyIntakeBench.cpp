@@ -55,20 +55,8 @@ std::string policyValue(std::string_view header) {
 // The client's session against an emulator whose every answer carries all policy headers.
 struct Session {
     Session() {
-        pf::Reachability::forceStatus(pf::Reachability::Status::reachableViaWiFi);
-        std::string error;
-        auto serverConfig = qvserver::ServerConfig::parse(
-            R"({"companies":[{"code":"acme","id":"K100","users":[{"id":"ann","name":"Ann","password":"secret1"}]}]})",
-            error);
-        server = std::make_unique<qvserver::Server>(*serverConfig, qvbench::quietServerOptions());
-        const std::string port = std::to_string(server->start());
-        auto& defaults = pf::UserDefaults::standard();
-        for (const auto key : {qv::StorageServiceConfig::kServerIPKey, qv::StorageServiceConfig::kLoginServerIPKey}) {
-            defaults.setString("127.0.0.1", std::string(key));
-        }
-        for (const auto key : {qv::StorageServiceConfig::kServerPortKey, qv::StorageServiceConfig::kLoginServerPortKey}) {
-            defaults.setString(port, std::string(key));
-        }
+        server = qvbench::oneUserServer();
+        const std::string port = std::to_string(qvbench::startForTheClient(*server));
         for (const auto& row : qv::ServerPolicyHeaders::table()) {
             const std::string header(row.header);
             server->policy().set(header, policyValue(header));

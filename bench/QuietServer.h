@@ -8,6 +8,7 @@
 #include "server/Server.h"
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 namespace qvbench {
@@ -16,6 +17,15 @@ inline qvserver::ServerOptions quietServerOptions() {
     qvserver::ServerOptions options;
     options.log = [](const std::string&) {};
     return options;
+}
+
+// A quiet emulator of one company, "acme" (K100), and its one user "ann" (password "secret1").
+inline std::unique_ptr<qvserver::Server> oneUserServer() {
+    std::string error;
+    auto config = qvserver::ServerConfig::parse(
+        R"({"companies":[{"code":"acme","id":"K100","users":[{"id":"ann","name":"Ann","password":"secret1"}]}]})", error);
+    if (!config) std::abort();
+    return std::make_unique<qvserver::Server>(*config, quietServerOptions());
 }
 
 // Starts the emulator for the client: the device on Wi-Fi, both servers' addresses in the user
