@@ -10,7 +10,7 @@ endif()
 # Unity builds: every library and program compiles its sources in batches, so that the heavy
 # standard and platform headers are parsed, and their templates instantiated, once per batch
 # rather than once per file. -DQV_UNITY=OFF compiles file by file; the sanitizer builds batch
-# by eight (scripts/sanitize), so that a source that leans on an include of a batch neighbour
+# by sixteen (scripts/sanitize), so that a source that leans on an include of a batch neighbour
 # fails in one of the two builds.
 option(QV_UNITY "Compile the sources of each target in batches (unity build)" ON)
 set(QV_UNITY_BATCH 12 CACHE STRING "Sources per batch of a unity build")

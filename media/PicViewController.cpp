@@ -60,8 +60,6 @@ const Area* areaOf(const fileInformation& record) {
     return nullptr;
 }
 
-std::shared_ptr<ConfigInfo> userRecord() { return commonAppDelegate::configDefine(); }
-
 void alertKeys(const char* title, const char* message) {
     AlertView::alertWithTitle(pf::localized(title), pf::localized(message));
 }
@@ -284,7 +282,7 @@ void PicViewController::openOfflineImage() {
 }
 
 void PicViewController::noteOfflineRead(const fileInformation& record) {
-    const auto settings = userRecord();
+    const auto settings = commonAppDelegate::configDefine();
     if (settings && settings->disableOffLineLog.load()) return;
     const Area* area = areaOf(record);
     const auto hub = commonAppDelegate::calDataManger();
@@ -297,7 +295,7 @@ void PicViewController::noteOfflineRead(const fileInformation& record) {
 
 void PicViewController::deleteLastPhotoUnlessKept() {
     if (!lastPhotoPath_) return;
-    const auto settings = userRecord();
+    const auto settings = commonAppDelegate::configDefine();
     const bool cacheOn = settings && settings->cacheOn.load() != 0;
     if (!cacheOn || lastPhotoIsOffline_) Path::deleteFile(*lastPhotoPath_);
     lastPhotoPath_.reset();

@@ -26,7 +26,7 @@ std::ostream& operator<<(std::ostream& out, const Change& c) {
     return out << "{" << c.range.location << "," << c.range.length << ",\"" << c.text << "\"}";
 }
 
-class RecordingDelegate : public pf::TextFieldDelegate {
+class RecordingFieldDelegate : public pf::TextFieldDelegate {
 public:
     std::vector<Change> changes;
     std::vector<std::string> calls;
@@ -76,7 +76,7 @@ protected:
         }
     }
 
-    std::shared_ptr<RecordingDelegate> delegate = std::make_shared<RecordingDelegate>();
+    std::shared_ptr<RecordingFieldDelegate> delegate = std::make_shared<RecordingFieldDelegate>();
     std::shared_ptr<pf::ViewController> controller;
     std::vector<std::shared_ptr<pf::TextField>> fields;
     std::shared_ptr<pf::Window> window;
