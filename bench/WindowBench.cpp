@@ -83,7 +83,7 @@ struct WindowOnMainMenu {
         // The window is looked for once it is final: SDL may make it again for its renderer.
         const auto shown = client->waitForLine("window: open") ? display.waitForWindow("Quorvane", 30) : std::nullopt;
         window = shown.value_or(0);
-        if (!shown || !display.waitForTitle(window, "LoginViewController", 30) || !qvtest::signInWithTheButton(display, window) ||
+        if (!shown || !display.waitForTitleEqual(window, qvtest::kLoginTitle, 30) || !qvtest::signInWithTheButton(display, window) ||
             !display.waitForTitle(window, qvtest::kMainMenuTitle, 60)) {
             (void)client->waitForLine("never printed", 3);
             problem = "the window did not reach the main menu (its title: " + display.title(window) + "; it printed: " +

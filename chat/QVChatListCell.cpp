@@ -81,6 +81,7 @@ void QVChatListCell::makeSubviews() {
     detailTextView_->setDataDetectorTypes(pf::DataDetectorTypeAll);
     detailTextView_->setEditable(false);
     detailTextView_->setScrollEnabled(false);
+    detailTextView_->setMaximumNumberOfLines(3);
     timeAndMemberLabel_ = lineLabel(pf::Font::boldSystemFont(ShowReadMoreModel::kTextFontSize));
     readMoreLabel_ = lineLabel(ShowReadMoreModel::textFont());
     readMoreLabel_->setTextColor(pf::Color(0.5, 0.5, 0.5));

@@ -57,6 +57,8 @@ void AssetView::refreshView(const std::shared_ptr<ModelPHAssetOne>& model) {
     videoLabel_->setHidden(!video);
     videoLabel_->setText(video ? durationText(model->asset->duration) : std::string());
     overlayView_->setHidden(!(hasItem && model->isSelected));
+    // A tile past the album's last item shows nothing and takes no tap: it is hidden.
+    setHidden(!hasItem);
     if (!hasItem) {
         assetImageView_->setImage({});
         setAccessibilityLabel({});

@@ -281,6 +281,7 @@ void PhoneBookEditView::buildPhotoArea() {
     auto shadow = photoButton("shadow", card.origin.x + 5);
     shadow->setFrame(pf::Rect(card.origin.x + 5, card.origin.y + 5, card.size.width, card.size.height));
     shadow->setAccessibilityLabel("");
+    shadow->setUserInteractionEnabled(false);  // the card's shadow: the card takes the taps
     backView_->addSubview(shadow);
     backView_->addSubview(cardPicBtn_);
 }

@@ -332,7 +332,7 @@ void DemoData::addRecords(RecordServices& records, ObjectStore& store, const Ser
     contact(first, {{"shareRange", "2"}, {"editpermission", "0"}, {"name_sei", "山田"}, {"name_mei", "太郎"},
                     {"name_kana", "やまだ"}, {"phonenumber1", "03-1111-2222"}, {"groupIndex", "-1"}});
     contact(second, {{"shareRange", "2"}, {"editpermission", "0"}, {"name_sei", "Tanaka"}, {"name_kana", "tanaka"},
-                     {"groupIndex", "-1"}});
+                     {"phonenumber1", "03-2222-3333"}, {"groupIndex", "-1"}});
     contact(first, {{"shareRange", "1"}, {"shareTarget1", team}, {"editpermission", "0"}, {"name_sei", "鈴木"},
                     {"name_kana", "すずき"}, {"groupIndex", "-1"}});
     (void)records.groups().seed(company.id, first,

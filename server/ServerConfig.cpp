@@ -162,9 +162,10 @@ ServerConfig ServerConfig::demo() {
     config.noticeText = "Welcome to the demo company. Maintenance on Sunday 02:00-04:00.";
     config.demoNetPrints = true;
     // Every API version the client asks about (slide lists and the trash's restore too), with chat and binders on: the
-    // main menu offers all its functions.
+    // main menu offers all its functions. The company has the page viewer, so a PDF opens in it.
     config.policyHeaders = {{"x-xqs-accept-api-version", "2.0,2.1,2.2,2.6,2.7"},
                             {"x-xqs-use-change-password", "1"},
+                            {"x-xqs-enable-pdf-viewer", "1"},
                             {"x-xqs-disableChat", "0"},
                             {"x-xqs-disableBinder", "0"}};
     Company company;

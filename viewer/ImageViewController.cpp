@@ -32,6 +32,7 @@ namespace qv {
 namespace {
 
 constexpr const char* kHideBarsCall = "hideNavigationBar";
+constexpr const char* kViewerTitleLabel = "viewer-title";
 constexpr const char* kActiveNotification = "APPLICATION_DID_BECOME_ACTIVE";
 constexpr double kStatusStripHeight = 20;
 constexpr double kTallBarTop = 44;
@@ -146,7 +147,10 @@ void ImageViewController::refreshNavigationBar() {
     navigationBar_->showItem(*navigationItem_, "", {});
     // The black translucent bar: the stand-in's bar draws its own background, so it is set here.
     navigationBar_->setBackgroundColor(pf::Color(0, 0, 0, kBarAlpha));
-    if (auto title = navigationBar_->titleLabel()) title->setTextColor(pf::Color::white());
+    if (auto title = navigationBar_->titleLabel()) {
+        title->setTextColor(pf::Color::white());
+        title->setAccessibilityLabel(kViewerTitleLabel);
+    }
 }
 
 void ImageViewController::buildPagingScrollView() {

@@ -3,6 +3,7 @@
 // and a driver script run against it line by line. Each line prints what it did; pictures go
 // to the output folder. The script may call the steps below by name ("do menu-style tiles").
 #include "app/road/Road.h"
+#include "app/road/ScreenCheckRules.h"
 #include "app/road/FormWalkSteps.h"
 #include "app/road/FileMenuWalkSteps.h"
 #include "app/road/OfflineWalkSteps.h"
@@ -38,12 +39,14 @@
 #include "platform/foundation/Sandbox.h"
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/photos/PhotoLibrary.h"
+#include "platform/foundation/Localization.h"
 #include "platform/ui/Driver.h"
 #include "platform/ui/DriverScript.h"
 #include "platform/ui/DriverScriptRunner.h"
 #include "screens/QVNavigationController.h"
 #include "storage/facade/StorageServiceLogic.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -114,6 +117,10 @@ bool launchDemoDevice(const Context& context) {
     fillPhotoLibrary();
     CameraWalkSteps::fillCameraFeed();
     RecorderWalkSteps::fillMicrophone();
+    // Escape (and a walk's "back") also takes the client's own words for the left items that
+    // leave a screen.
+    pf::Driver::addLeavingTitles({pf::localized("button_back"), pf::localized("button_home"), pf::localized("button_cancel"),
+                                  pf::localized("button_cancel_japanese"), pf::localized("alert_cancel")});
     return launchWithDeviceID(context);
 }
 
@@ -357,7 +364,21 @@ bool walkScript(const Context& context, const std::string& scriptFile) {
         // Each line as it is done, also when the output is a pipe that a watcher reads.
         std::fflush(stdout);
     };
+    // Every screen drawn is looked at as a person sees it; what the look finds fails the walk.
+    pf::ScreenCheck screenCheck(ScreenCheckRules::options());
+    std::chrono::steady_clock::duration checking{};
+    options.pictureDrawn = [&screenCheck, &checking](pf::Window& window, const std::string& picture) {
+        const auto start = std::chrono::steady_clock::now();
+        const auto found = screenCheck.check(window);
+        checking += std::chrono::steady_clock::now() - start;
+        for (const auto& finding : found) {
+            std::printf("walk screen check of %s: %s\n", picture.c_str(), pf::ScreenCheck::describe(finding).c_str());
+        }
+    };
     const auto result = pf::DriverScriptRunner(driver, options).run(*script);
+    std::printf("walk: the screen check took %.1f ms for %d screens\n",
+                std::chrono::duration<double, std::milli>(checking).count(), screenCheck.screensChecked());
+    ScreenCheckRules::keepSummary(screenCheck, context.output);
     if (!result.done) {
         std::fflush(stdout);
         std::fprintf(stderr, "quorvane: %s stopped at line %d: %s\n", scriptFile.c_str(), result.failedLine,
@@ -365,6 +386,11 @@ bool walkScript(const Context& context, const std::string& scriptFile) {
         return false;
     }
     std::printf("walk: all %zu lines done; pictures %s\n", script->steps().size(), pictures.c_str());
+    if (!screenCheck.findings().empty()) {
+        std::fprintf(stderr, "quorvane: the screen check found %zu faults in %s\n", screenCheck.findings().size(),
+                     scriptFile.c_str());
+        return false;
+    }
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include "platform/audio/MoviePlayback.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Application.h"
+#include "app/road/ScreenCheckRules.h"
 #include "platform/window/DeviceWindow.h"
 
 #include <cstdio>
@@ -45,7 +46,8 @@ int showInWindow(const Context& context, int scale) {
     pf::MoviePlayback::allowPictures(true);
     if (!launchDemoDevice(context)) return 1;
     pf::Error error;
-    auto window = pf::DeviceWindow::open({scale, "Quorvane", context.output}, &error);
+    auto window = pf::DeviceWindow::open(
+        {scale, ScreenCheckRules::kApplicationName, context.output, ScreenCheckRules::exceptions()}, &error);
     if (!window) {
         std::fprintf(stderr, "quorvane: no window: %s\n", error.message.c_str());
         return 2;

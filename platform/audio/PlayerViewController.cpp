@@ -137,7 +137,9 @@ void PlayerViewController::togglePlaying() {
 
 void PlayerViewController::showState() {
     if (!isViewLoaded()) return;
-    fileName_->setText(player_ ? fileNameOf(player_->url()) : std::string());
+    std::string shownName;
+    if (player_) shownName = player_->displayName().empty() ? fileNameOf(player_->url()) : player_->displayName();
+    fileName_->setText(shownName);
     const bool playing = player_ && player_->isPlaying();
     if (playback_ && playing) playback_->play();
     if (playback_ && !playing) playback_->pause();

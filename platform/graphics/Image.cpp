@@ -271,16 +271,60 @@ NamedImages& namedImages() {
     return *images;
 }
 
+// The named lookups that found nothing, until a screen check takes them.
+class MissedLookups {
+public:
+    static constexpr size_t kKept = 64;
+
+    void note(const std::string& name, const std::string& directory) {
+        std::lock_guard guard(lock_);
+        if (names_.size() < kKept) {
+            names_.push_back(directory == Image::imagesDirectory() ? name : directory + "/" + name);
+        } else {
+            ++more_;
+        }
+    }
+
+    std::vector<std::string> take() {
+        std::lock_guard guard(lock_);
+        std::vector<std::string> taken;
+        taken.swap(names_);
+        if (more_ > 0) taken.push_back("and " + std::to_string(more_) + " more");
+        more_ = 0;
+        return taken;
+    }
+
+private:
+    std::mutex lock_;
+    std::vector<std::string> names_;
+    size_t more_ = 0;
+};
+
+MissedLookups& missedLookups() {
+    static MissedLookups* missed = new MissedLookups();  // lives as long as the process
+    return *missed;
+}
+
 }  // namespace
 
 Image Image::namedForScreen(const std::string& name, const std::string& directory, double screenScale) {
-    if (name.empty() || name.find('/') != std::string::npos || name.find("..") != std::string::npos) return {};
+    if (name.empty()) return {};
+    if (name.find('/') != std::string::npos || name.find("..") != std::string::npos) {
+        missedLookups().note(name, directory);
+        return {};
+    }
     const std::string key = directory + '\n' + name + '\n' + std::to_string(screenScale);
     if (auto kept = namedImages().find(key)) return *kept;
     Image image = loadNamed(name, directory, screenScale);
-    if (!image.isNull()) namedImages().keep(key, image);
+    if (image.isNull()) {
+        missedLookups().note(name, directory);
+    } else {
+        namedImages().keep(key, image);
+    }
     return image;
 }
+
+std::vector<std::string> Image::takeMissedLookups() { return missedLookups().take(); }
 
 
 int Image::pixelWidth() const { return bitmap_ ? bitmap_->width : 0; }

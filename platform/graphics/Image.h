@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace pf {
 
@@ -76,6 +77,10 @@ public:
     static Image namedForScreen(const std::string& name, const std::string& directory, double screenScale);
     // The folder named images are read from: "images" in the bundle's resources.
     static std::string imagesDirectory();
+    // Every lookup by a name (not empty) that found nothing is noted, so that a check of the
+    // screen can name it: this hands over the names noted since the last call, in order (the
+    // first 64; later ones are counted in the last entry). Any thread.
+    static std::vector<std::string> takeMissedLookups();
 
     bool isNull() const { return !bitmap_; }
     explicit operator bool() const { return !isNull(); }

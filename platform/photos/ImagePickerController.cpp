@@ -59,11 +59,11 @@ void ImagePickerController::viewDidLoad() {
 void ImagePickerController::buildCamera() {
     view()->setBackgroundColor(Color::black());
     const Rect bounds = view()->bounds();
-    auto finder = std::make_shared<ImageView>(Rect(0, 0, bounds.size.width, bounds.size.height - kCameraBarHeight));
-    finder->setImage(CameraFeed::peekPicture());
-    finder->setContentMode(ContentMode::ScaleAspectFill);
-    finder->setClipsToBounds(true);
-    view()->addSubview(finder);
+    finder_ = std::make_shared<ImageView>(Rect(0, 0, bounds.size.width, bounds.size.height - kCameraBarHeight));
+    finder_->setImage(CameraFeed::peekPicture());
+    finder_->setContentMode(ContentMode::ScaleAspectFill);
+    finder_->setClipsToBounds(true);
+    view()->addSubview(finder_);
     if (!showsCameraControls_) return;
 
     std::weak_ptr<ImagePickerController> weak = std::static_pointer_cast<ImagePickerController>(shared_from_this());
@@ -78,6 +78,7 @@ void ImagePickerController::buildCamera() {
         if (auto self = weak.lock()) self->takePicture();
     });
     view()->addSubview(shutter);
+    cameraControls_.push_back(shutter);
 
     auto close = std::make_shared<Button>(ButtonType::System, Rect(12, barTop + 28, 72, 40));
     close->setTitle("Exit");
@@ -87,6 +88,7 @@ void ImagePickerController::buildCamera() {
         if (auto self = weak.lock()) self->cancel();
     });
     view()->addSubview(close);
+    cameraControls_.push_back(close);
 
     if (offers(mediaTypes_, kMediaTypeImage) && offers(mediaTypes_, kMediaTypeMovie)) {
         modeButton_ = std::make_shared<Button>(ButtonType::System, Rect(bounds.size.width - 84, barTop + 28, 72, 40));
@@ -97,6 +99,7 @@ void ImagePickerController::buildCamera() {
             if (self) self->setCameraCaptureMode(self->captureMode_ == kCaptureModePhoto ? kCaptureModeVideo : kCaptureModePhoto);
         });
         view()->addSubview(modeButton_);
+        cameraControls_.push_back(modeButton_);
         showCaptureMode();
     }
 }
@@ -120,6 +123,8 @@ void ImagePickerController::takePicture() {
     } else {
         info.mediaType = std::string(kMediaTypeImage);
         info.originalImage = CameraFeed::takePicture();
+        if (finder_) finder_->setImage(info.originalImage);
+        for (const auto& control : cameraControls_) control->setHidden(true);
     }
     delegate->imagePickerDidFinishPickingMediaWithInfo(*this, info);
 }

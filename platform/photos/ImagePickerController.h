@@ -9,6 +9,8 @@
 // shown, a shutter ("Shutter"), a photo/video switch ("Camera Mode", offered when the media
 // types allow both) and its own cancel ("Close Camera"). The shutter hands the delegate the
 // next picture in photo mode, or the next movie copied to a new temporary file in video mode.
+// A photo taken stays on the viewfinder, the controls gone, until whoever presented the camera
+// dismisses it (what it lays over the camera then is not crossed by a shutter).
 // Main thread only.
 
 #include "platform/graphics/Image.h"
@@ -23,6 +25,7 @@
 namespace pf {
 
 class Button;
+class ImageView;
 class ImagePickerController;
 
 enum class ImagePickerSourceType { photoLibrary = 0, camera = 1, savedPhotosAlbum = 2 };
@@ -101,6 +104,8 @@ private:
     int captureMode_ = kCaptureModePhoto;
     bool showsCameraControls_ = true;
     std::shared_ptr<Button> modeButton_;
+    std::shared_ptr<ImageView> finder_;
+    std::vector<std::shared_ptr<Button>> cameraControls_;
 };
 
 }  // namespace pf

@@ -12,6 +12,7 @@ namespace pf {
 namespace {
 const Color kSystemTint = Color::fromRgb255(0, 122, 255);
 const Color kDisabledGray = Color(0.6, 0.6, 0.6);
+constexpr double kDisabledImageAlpha = 0.4;
 constexpr double kBarItemPadding = 8;
 }  // namespace
 
@@ -68,7 +69,14 @@ void Button::setTitleColor(Color color, unsigned state) { titleColors_[state] = 
 std::optional<Color> Button::titleColorForState(unsigned state) const { return lookup(titleColors_, state); }
 
 Color Button::currentTitleColor() const {
-    if (auto color = lookup(titleColors_, state())) return *color;
+    if (auto color = lookup(titleColors_, state())) {
+        if (isEnabled() || titleColors_.count(ControlStateDisabled) != 0) return *color;
+        // A disabled title without a colour of its own for that state: the colour faded.
+        Color faded = *color;
+        faded.light.a *= kDisabledImageAlpha;
+        if (faded.dark) faded.dark->a *= kDisabledImageAlpha;
+        return faded;
+    }
     if (!isEnabled()) return kDisabledGray;
     if (type_ == ButtonType::Custom) return Color::white();
     return tintColor().value_or(kSystemTint);
@@ -156,10 +164,16 @@ Size Button::sizeThatFits(Size) const {
 }
 
 void Button::draw(GraphicsContext& context, Rect bounds) const {
+    // A disabled button without pictures of its own for that state shows its pictures faded.
+    const bool fadesDisabled = !isEnabled();
     const Image background = currentBackgroundImage();
-    if (!background.isNull()) context.drawImage(background, bounds);
+    const bool ownDisabledBackground = backgroundImages_.count(ControlStateDisabled) != 0;
+    if (!background.isNull()) {
+        context.drawImage(background, bounds, fadesDisabled && !ownDisabledBackground ? kDisabledImageAlpha : 1.0);
+    }
     const Image image = currentImage();
-    const double dim = (isHighlighted() && adjustsImageWhenHighlighted_) ? 0.7 : 1.0;
+    double dim = (isHighlighted() && adjustsImageWhenHighlighted_) ? 0.7 : 1.0;
+    if (fadesDisabled && images_.count(ControlStateDisabled) == 0) dim = kDisabledImageAlpha;
     if (!image.isNull()) context.drawImage(image, imageRect(), dim);
     const std::string title = currentTitle();
     if (!title.empty()) {

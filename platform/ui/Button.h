@@ -60,8 +60,8 @@ public:
     void setShowsTouchWhenHighlighted(bool shows) { showsTouchWhenHighlighted_ = shows; }
 
     // Where the image and the title go within the bounds.
-    Rect imageRect() const;
-    Rect titleRect() const;
+    virtual Rect imageRect() const;
+    virtual Rect titleRect() const;
 
     Size sizeThatFits(Size size) const override;
     void draw(GraphicsContext& context, Rect bounds) const override;

@@ -373,15 +373,71 @@ bool Driver::tapBarButton(const std::string& titleOrLabel) {
 }
 
 bool Driver::goBack() {
+    auto bar = shownNavigationBar();
+    if (!bar) return fail("there is no navigation bar");
+    if (auto back = bar->backButton()) return tapBarView(back);
+    // A screen that puts a button of its own in the back button's place, or a left item that
+    // leaves the screen (Home, Back, Cancel, Close); never another left item.
+    for (const auto& shown : bar->leftItems()) {
+        if (shown.item->customView() || leavesTheScreen(*shown.view)) return tapBarView(shown.view);
+    }
+    return fail("there is no back button, nor a left item that leaves the screen");
+}
+
+std::vector<std::string>& Driver::leavingTitles() {
+    static auto* titles = new std::vector<std::string>{"Back", "Home", "Cancel", "Close"};  // leaked on purpose
+    return *titles;
+}
+
+void Driver::addLeavingTitles(const std::vector<std::string>& titles) {
+    PF_REQUIRE_MAIN_THREAD();
+    for (const auto& title : titles) {
+        if (!title.empty() && std::find(leavingTitles().begin(), leavingTitles().end(), title) == leavingTitles().end()) {
+            leavingTitles().push_back(title);
+        }
+    }
+}
+
+bool Driver::leavesTheScreen(const View& view) {
+    const auto& titles = leavingTitles();
+    const auto reads = [&titles](const std::string& text) {
+        return !text.empty() && std::find(titles.begin(), titles.end(), text) != titles.end();
+    };
+    return reads(view.visibleText()) || reads(view.accessibilityLabel());
+}
+
+// The navigation bar on top: the navigation controller's or one a screen keeps in its own
+// view (the page viewer's). A bar the screen hid for now counts too: its items still work.
+std::shared_ptr<NavigationBar> Driver::shownNavigationBar() const {
+    auto w = window();
+    if (!w) return nullptr;
+    w->layoutIfNeeded();
     auto top = topViewController();
-    auto nav = top ? top->navigationController() : nullptr;
-    if (!nav) return fail("the screen is not in a navigation controller");
-    if (nav->isNavigationBarHidden()) return fail("there is no back button");
-    if (auto back = nav->navigationBar().backButton()) return tap(back);
-    // A screen that replaces the back button with a button of its own at the same place.
-    const auto left = top->navigationItem().leftBarButtonItem();
-    if (left && left->customView()) return tap(left->customView());
-    return fail("there is no back button");
+    if (!top || !top->isViewLoaded()) return nullptr;
+    std::shared_ptr<NavigationBar> found;
+    const std::function<void(const std::shared_ptr<View>&)> look = [&](const std::shared_ptr<View>& view) {
+        if (auto bar = std::dynamic_pointer_cast<NavigationBar>(view)) found = bar;
+        for (const auto& subview : view->subviews()) {
+            if (!subview->isHidden() || std::dynamic_pointer_cast<NavigationBar>(subview)) look(subview);
+        }
+    };
+    if (auto nav = top->navigationController(); nav && !nav->isNavigationBarHidden()) {
+        auto bar = std::static_pointer_cast<NavigationBar>(nav->navigationBar().shared_from_this());
+        if (bar->window()) found = bar;
+    }
+    look(top->view());
+    return found;
+}
+
+bool Driver::tapBarView(const std::shared_ptr<View>& view) {
+    if (isVisible(*view)) return tap(view);
+    // The bar is hidden for now (the page viewer's, which comes back on a tap): its item acts.
+    auto* control = dynamic_cast<Control*>(view.get());
+    if (!control) return fail("the bar is hidden: " + ViewTreeDump::describe(*view));
+    if (!control->isEnabled()) return fail("the control is disabled: " + ViewTreeDump::describe(*control));
+    control->sendActionsForControlEvents(ControlEventTouchUpInside);
+    settle();
+    return true;
 }
 
 // ---- time

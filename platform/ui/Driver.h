@@ -22,6 +22,7 @@ class DatePicker;
 class PickerView;
 class SegmentedControl;
 class Slider;
+class NavigationBar;
 class NavigationController;
 class TableView;
 class TextInput;
@@ -99,8 +100,15 @@ public:
     // ---- bars and alerts
     [[nodiscard]] bool tapAlertAction(const std::string& title);
     [[nodiscard]] bool tapBarButton(const std::string& titleOrLabel);
-    // The navigation bar's back button, or the custom left button a screen put in its place.
+    // The back button of the navigation bar on top (the navigation controller's, or one a
+    // screen keeps in its own view); without one, the left item that stands in its place: a
+    // button of the screen's own, or an item that leaves the screen (its title one of the
+    // leaving titles). Never another left item.
     [[nodiscard]] bool goBack();
+    // The titles of left items that leave a screen: "Back", "Home", "Cancel", "Close" and what
+    // the application adds (its own words for them).
+    static void addLeavingTitles(const std::vector<std::string>& titles);
+    static bool leavesTheScreen(const View& view);
 
     // ---- time
     // Runs the main loop until `condition` holds; false after `timeoutSeconds` of real time.
@@ -121,6 +129,9 @@ private:
     // The centre of the view in window coordinates, if a finger there reaches the view.
     bool touchPoint(const std::shared_ptr<View>& view, Point& point) const;
     void dragFinger(const std::vector<Point>& from, const std::vector<Point>& to, int steps);
+    std::shared_ptr<NavigationBar> shownNavigationBar() const;
+    bool tapBarView(const std::shared_ptr<View>& view);
+    static std::vector<std::string>& leavingTitles();
 
     std::shared_ptr<Window> window_;
     mutable std::string lastError_;

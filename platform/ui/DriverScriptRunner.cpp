@@ -138,6 +138,7 @@ bool DriverScriptRunner::drawPicture(const std::string& name, std::string& detai
     if (options_.pictureFolder.empty()) {
         const bool drawn = !Renderer::renderPNG(*window, options_.pictureScale).empty();
         detail = drawn ? "drawn, not kept: no picture folder" : "cannot draw the window";
+        if (drawn && options_.pictureDrawn) options_.pictureDrawn(*window, name);
         return drawn;
     }
     const std::string& folder = options_.pictureFolder;
@@ -150,6 +151,7 @@ bool DriverScriptRunner::drawPicture(const std::string& name, std::string& detai
         detail = "cannot write " + detail + ": " + error.message;
         return false;
     }
+    if (options_.pictureDrawn) options_.pictureDrawn(*window, name);
     return true;
 }
 

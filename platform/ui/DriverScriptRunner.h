@@ -13,6 +13,7 @@
 namespace pf {
 
 class Driver;
+class Window;
 
 class DriverScriptRunner {
 public:
@@ -23,6 +24,8 @@ public:
         // The steps "do <name> <argument>" runs: each answers whether it was done, and
         // fills `detail` with what it found or why not.
         std::map<std::string, std::function<bool(const std::string& argument, std::string& detail)>> hostSteps;
+        // Told about every picture drawn, with the window drawn and the picture's name.
+        std::function<void(Window& window, const std::string& picture)> pictureDrawn;
         // Told about every line run: its step, whether it was done, and what it made or why not.
         std::function<void(const DriverScriptStep& step, bool done, const std::string& detail)> report;
     };

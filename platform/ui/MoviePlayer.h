@@ -12,12 +12,16 @@ namespace pf {
 
 class MoviePlayer {
 public:
-    explicit MoviePlayer(std::string fileURL) : url_(std::move(fileURL)) {}
+    // `displayName`: the file's name as the person knows it, when the file lies under another
+    // (a cache file's hash); empty: the URL's last component.
+    explicit MoviePlayer(std::string fileURL, std::string displayName = {})
+        : url_(std::move(fileURL)), displayName_(std::move(displayName)) {}
 
     // The file URL of a local path.
     static std::string fileURLWithPath(const std::string& path) { return "file://" + path; }
 
     const std::string& url() const { return url_; }
+    const std::string& displayName() const { return displayName_; }
     void play() {
         ++playCount_;
         playing_ = true;
@@ -34,6 +38,7 @@ public:
 
 private:
     std::string url_;
+    std::string displayName_;
     int playCount_ = 0;
     bool playing_ = false;
     std::function<void()> changed_;

@@ -10,6 +10,7 @@
 
 namespace pf {
 
+class BarButtonItem;
 class Button;
 class Label;
 class NavigationItem;
@@ -32,20 +33,30 @@ public:
     // Shows `item`; `backTitle` (empty: none) is the back button's title.
     void showItem(NavigationItem& item, const std::string& backTitle, std::function<void()> onBack);
     std::shared_ptr<Button> backButton() const { return backButton_; }
+    // The left items shown (the back button aside), each with the view the bar shows for it.
+    struct ShownItem {
+        std::shared_ptr<BarButtonItem> item;
+        std::shared_ptr<View> view;
+    };
+    const std::vector<ShownItem>& leftItems() const { return leftItems_; }
     std::shared_ptr<Label> titleLabel() const { return titleLabel_; }
 
     void layoutSubviews() override;
 
 private:
     void clear();
+    double titleWidthWanted() const;
+    void fitBackButton();
 
     BarStyle barStyle_ = BarStyle::Default;
     bool translucent_ = true;
     std::optional<Color> barTintColor_;
     std::shared_ptr<Button> backButton_;
+    std::string backTitle_;
     std::shared_ptr<Label> titleLabel_;
     std::shared_ptr<View> titleView_;
     std::vector<std::shared_ptr<View>> leftViews_;
+    std::vector<ShownItem> leftItems_;
     std::vector<std::shared_ptr<View>> rightViews_;
 };
 

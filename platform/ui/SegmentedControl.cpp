@@ -7,6 +7,7 @@
 namespace pf {
 
 namespace {
+constexpr double kDisabledSegmentsAlpha = 0.45;
 const Color kTint = Color::fromRgb255(0, 122, 255);
 constexpr double kHeight = 29;
 constexpr double kTitlePadding = 24;
@@ -157,6 +158,8 @@ Size SegmentedControl::sizeThatFits(Size) const {
 }
 
 void SegmentedControl::draw(GraphicsContext& context, Rect bounds) const {
+    // A disabled control is drawn faded.
+    context.beginTransparencyLayer();
     const Color tint = tintColor().value_or(kTint);
     context.setStrokeColor(tint);
     context.setLineWidth(1);
@@ -183,6 +186,7 @@ void SegmentedControl::draw(GraphicsContext& context, Rect bounds) const {
         context.drawText(segments_[i].title, Rect(r.minX(), r.midY() - h / 2, r.width(), h), font,
                          chosen ? Color::white() : tint, layout);
     }
+    context.endTransparencyLayer(isEnabled() ? 1 : kDisabledSegmentsAlpha);
 }
 
 std::string SegmentedControl::dumpState() const {

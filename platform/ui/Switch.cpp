@@ -5,6 +5,7 @@
 namespace pf {
 
 namespace {
+constexpr double kDisabledSwitchAlpha = 0.45;
 const Color kOnGreen = Color::fromRgb255(52, 199, 89);
 const Color kOffGray(0.9, 0.9, 0.92);
 }  // namespace
@@ -24,6 +25,8 @@ void Switch::tappedAt(Point) {
 }
 
 void Switch::draw(GraphicsContext& context, Rect bounds) const {
+    // A disabled switch is drawn faded.
+    context.beginTransparencyLayer();
     const double radius = bounds.height() / 2;
     context.setFillColor(on_ ? onTintColor_.value_or(kOnGreen) : kOffGray);
     context.beginPath();
@@ -33,6 +36,7 @@ void Switch::draw(GraphicsContext& context, Rect bounds) const {
     const double x = on_ ? bounds.maxX() - knob - 2 : bounds.minX() + 2;
     context.setFillColor(Color::white());
     context.fillEllipse(Rect(x, bounds.minY() + 2, knob, knob));
+    context.endTransparencyLayer(isEnabled() ? 1 : kDisabledSwitchAlpha);
 }
 
 }  // namespace pf

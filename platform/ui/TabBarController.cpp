@@ -1,4 +1,5 @@
 #include "platform/ui/TabBarController.h"
+#include "platform/ui/TabBarButton.h"
 #include "platform/ui/MainThreadCheck.h"
 
 #include "platform/ui/Button.h"
@@ -113,13 +114,7 @@ void TabBarController::rebuildTabBar() {
     tabButtons_.clear();
     std::weak_ptr<TabBarController> weak = std::static_pointer_cast<TabBarController>(shared_from_this());
     for (size_t i = 0; i < controllers_.size(); ++i) {
-        const TabBarItem& item = shownItem(*controllers_[i]);
-        auto button = std::make_shared<Button>(ButtonType::System);
-        button->setTitle(item.title);
-        if (!item.image.isNull()) button->setImage(item.image);
-        if (!item.selectedImage.isNull()) button->setImage(item.selectedImage, ControlStateSelected);
-        button->setAccessibilityLabel(item.title);
-        button->setTag(item.tag);
+        auto button = std::make_shared<TabBarButton>(shownItem(*controllers_[i]));
         button->setSelected(i == selected_);
         button->addTarget(ControlEventTouchUpInside, [weak, i](Control&) {
             if (auto self = weak.lock()) self->selectTabByUser(i);

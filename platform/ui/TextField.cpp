@@ -12,6 +12,7 @@
 namespace pf {
 
 namespace {
+constexpr double kDisabledFieldAlpha = 0.45;
 
 constexpr double kClearButtonWidth = 30;
 constexpr double kTextInset = 7;
@@ -176,6 +177,13 @@ Size TextField::sizeThatFits(Size size) const {
 }
 
 void TextField::draw(GraphicsContext& context, Rect bounds) const {
+    // A disabled field is drawn faded: it takes no typing.
+    context.beginTransparencyLayer();
+    drawField(context, bounds);
+    context.endTransparencyLayer(isEnabled() ? 1 : kDisabledFieldAlpha);
+}
+
+void TextField::drawField(GraphicsContext& context, Rect bounds) const {
     if (!background_.isNull()) context.drawImage(background_, bounds);
     switch (borderStyle_) {
         case TextBorderStyle::None: break;

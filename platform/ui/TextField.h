@@ -94,6 +94,7 @@ public:
 
     Size sizeThatFits(Size size) const override;
     void draw(GraphicsContext& context, Rect bounds) const override;
+
     std::string visibleText() const override { return displayText(); }
     std::string dumpState() const override;
     // Where the text goes within the bounds.
@@ -105,6 +106,7 @@ protected:
     void didResignFirstResponder() override;
 
 private:
+    void drawField(GraphicsContext& context, Rect bounds) const;
     bool replace(TextRange range, const std::string& replacement);
     void changed();
 

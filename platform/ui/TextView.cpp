@@ -6,6 +6,7 @@
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/TextEditing.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace pf {
@@ -32,6 +33,23 @@ void TextView::setText(std::string text) {
     selection_ = {utf16Length(text_), 0};
     updateContentSize();
     setNeedsDisplay();
+}
+
+void TextView::setMaximumNumberOfLines(int lines) {
+    maximumNumberOfLines_ = std::max(lines, 0);
+    updateContentSize();
+    setNeedsDisplay();
+}
+
+// The layout of the text: cut after the maximum line count, when there is one.
+TextLayout TextView::textLayout() const {
+    TextLayout layout;
+    layout.alignment = alignment_;
+    if (maximumNumberOfLines_ > 0) {
+        layout.numberOfLines = maximumNumberOfLines_;
+        layout.lineBreakMode = LineBreakMode::TruncateTail;
+    }
+    return layout;
 }
 
 void TextView::setEditable(bool editable) {
@@ -104,7 +122,7 @@ void TextView::updateContentSize() {
 Size TextView::sizeThatFits(Size size) const {
     const double width = std::max(0.0, size.width - textContainerInset_.left - textContainerInset_.right - 2 * kLinePadding);
     const std::string measured = text_.empty() ? " " : text_;
-    const Rect used = font_.boundingRect(measured, Size{width, 0});
+    const Rect used = font_.boundingRect(measured, Size{width, 0}, textLayout());
     return {size.width, std::ceil(used.height()) + textContainerInset_.top + textContainerInset_.bottom};
 }
 
@@ -112,8 +130,7 @@ void TextView::draw(GraphicsContext& context, Rect bounds) const {
     if (text_.empty()) return;
     const double x = textContainerInset_.left + kLinePadding;
     const double width = bounds.width() - x - textContainerInset_.right - kLinePadding;
-    TextLayout layout;
-    layout.alignment = alignment_;
+    const TextLayout layout = textLayout();
     // The whole text in content coordinates; the bounds origin is the scroll offset.
     context.drawText(text_, Rect(x, textContainerInset_.top, width, std::max(bounds.maxY(), contentSize().height)), font_,
                      textColor_, layout);

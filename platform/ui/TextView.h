@@ -46,6 +46,10 @@ public:
     void setDataDetectorTypes(unsigned types) { dataDetectorTypes_ = types; }
     EdgeInsets textContainerInset() const { return textContainerInset_; }
     void setTextContainerInset(EdgeInsets insets) { textContainerInset_ = insets; }
+    // At most this many lines are laid out, the last one ending in "…" when the text goes on;
+    // 0 (the default) lays out every line.
+    int maximumNumberOfLines() const { return maximumNumberOfLines_; }
+    void setMaximumNumberOfLines(int lines);
     TextRange selectedRange() const { return selection_; }
     void setSelectedRange(TextRange range);
     bool isEditing() const { return editing_; }
@@ -75,6 +79,7 @@ protected:
 private:
     bool replace(TextRange range, const std::string& replacement);
     void updateContentSize();
+    TextLayout textLayout() const;
 
     std::weak_ptr<TextViewDelegate> delegate_;
     std::string text_;
@@ -85,6 +90,7 @@ private:
     bool selectable_ = true;
     unsigned dataDetectorTypes_ = DataDetectorTypeNone;
     EdgeInsets textContainerInset_{8, 0, 8, 0};
+    int maximumNumberOfLines_ = 0;
     TextRange selection_;
     bool editing_ = false;
     TextInputTraits traits_;

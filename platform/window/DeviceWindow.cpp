@@ -10,7 +10,7 @@
 #include "platform/ui/PointerTouches.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/Screen.h"
-#include "platform/ui/TypeName.h"
+#include "platform/ui/ScreenTitle.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 #include "platform/window/DisplayEventWatch.h"
@@ -102,6 +102,7 @@ bool DeviceWindow::displayNamed() {
 
 DeviceWindow::DeviceWindow(Options options) : options_(std::move(options)), pointer_(std::make_unique<PointerTouches>()) {
     if (options_.scale < 1) options_.scale = 1;
+    screenCheck_ = std::make_unique<ScreenCheck>(ScreenCheck::Options{options_.applicationName, options_.screenCheckExceptions});
 }
 
 std::shared_ptr<DeviceWindow> DeviceWindow::open(Options options, Error* error) {
@@ -275,10 +276,8 @@ void DeviceWindow::reportFrame(Window& window, bool presented) {
 }
 
 void DeviceWindow::updateTitle() {
-    auto top = Application::shared().topViewController();
-    std::string screenName;
-    if (top) screenName = top->title().empty() ? unqualifiedTypeName(typeid(*top)) : top->title();
-    std::string title = screenName.empty() ? options_.applicationName : options_.applicationName + " - " + screenName;
+    const std::string screenName = ScreenTitle::of(Application::shared().topViewController(), options_.applicationName);
+    std::string title = screenName == options_.applicationName ? screenName : options_.applicationName + " - " + screenName;
     const auto shown = screen();
     if (shown && showsTurningSpinner(*shown)) title += kBusyTitleSuffix;
     if (title == title_) return;
@@ -392,6 +391,9 @@ void DeviceWindow::writeScreenshot() {
     // overlay shown and hidden again before the next frame) is presented first.
     (void)presentIfChanged();
     if (Renderer::writePNG(*window, path, options_.scale, &error)) {
+        const auto found = screenCheck_->check(*window);
+        for (const auto& finding : found) std::printf("window: screen check: %s\n", ScreenCheck::describe(finding).c_str());
+        if (found.empty()) std::printf("window: screen check: found nothing\n");
         std::printf("window: screen written to %s\n", path.c_str());
     } else {
         std::fprintf(stderr, "window: the screen could not be written to %s: %s\n", path.c_str(), error.message.c_str());

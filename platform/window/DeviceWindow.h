@@ -26,6 +26,7 @@
 // and stops in the destructor; nothing else in the process starts it.
 
 #include "platform/foundation/Types.h"
+#include "platform/ui/ScreenCheck.h"
 
 #include <chrono>
 #include <cstdint>
@@ -52,6 +53,9 @@ public:
         int scale = 1;                // window pixels per point
         std::string applicationName;  // the first part of the title
         std::string pictureFolder;    // where F12 writes; empty: the current folder
+        // What the screen check excuses; F12 checks the screen it pictures and prints
+        // "window: screen check: …" for each finding, or "found nothing", before the picture's line.
+        std::vector<ScreenCheck::Exception> screenCheckExceptions;
     };
 
     // Whether a desktop session is there to show a window in (DISPLAY or WAYLAND_DISPLAY).
@@ -107,6 +111,7 @@ private:
     bool closed_ = false;
     std::stop_source stop_;  // ends the outermost run of the main loop
     int screenshots_ = 0;
+    std::unique_ptr<ScreenCheck> screenCheck_;
     std::string title_;
     std::unique_ptr<PointerTouches> pointer_;
     std::unique_ptr<DisplayEventWatch> watch_;

@@ -156,7 +156,8 @@ void ViewerOpeners::openPdfImageViewer(const Record& record, bool isUseCache, co
 void ViewerOpeners::openMoviePlayer(const Record& record, const Navigation& navigationController) {
     if (!record) return;
     ViewerRequest request = requestFor(record);
-    request.player = std::make_shared<pf::MoviePlayer>(pf::MoviePlayer::fileURLWithPath(localPathOfCurrentFile().value_or("")));
+    request.player = std::make_shared<pf::MoviePlayer>(pf::MoviePlayer::fileURLWithPath(localPathOfCurrentFile().value_or("")),
+                                                       request.displayName);
     const auto screen = ScreenRegistry::makeViewer(ViewerKind::moviePlayer, request);
     if (!screen || !navigationController) return;
     navigationController->presentViewController(screen, true, [player = request.player] { player->play(); });

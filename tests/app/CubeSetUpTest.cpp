@@ -50,6 +50,25 @@ TEST_F(CubeSetUpTest, TheFirstFaceTurnsItsFaceTowardsTheUserAndItsTitleShows) {
     }
 }
 
+// The title over the cube wears the colour of the face in front: a face's tile beside its
+// picture and its title's bar are one colour.
+TEST_F(CubeSetUpTest, EachFaceTitleWearsItsFacesColour) {
+    const std::pair<const char*, const char*> faces[] = {
+        {"texalbum.png", "tex_title_album.png"}, {"texmemo.png", "tex_title_memo.png"},
+        {"texrecorder.png", "tex_title_recorder.png"}, {"texsend.png", "tex_title_share.png"},
+        {"texcal.png", "tex_title_calendar.png"}, {"texpb.png", "tex_title_phonebook.png"}};
+    for (const auto& [face, title] : faces) {
+        const pf::Image tile = pf::Image::named(face), bar = pf::Image::named(title);
+        ASSERT_FALSE(tile.isNull() || bar.isNull()) << face;
+        // Half-way down the tile's left margin (every stored turn keeps it on the tile), and the
+        // bar's left end.
+        const auto faceColour = tile.pixelAt(15, tile.pixelHeight() / 2), titleColour = bar.pixelAt(6, bar.pixelHeight() / 2);
+        EXPECT_NEAR(faceColour.r, titleColour.r, 2) << title;
+        EXPECT_NEAR(faceColour.g, titleColour.g, 2) << title;
+        EXPECT_NEAR(faceColour.b, titleColour.b, 2) << title;
+    }
+}
+
 TEST_F(CubeSetUpTest, TheProjectionSeesSixtyDegreesAcrossWhateverTheShape) {
     for (const pf::Rect frame : {pf::Rect(0, 0, 320, 568), pf::Rect(0, 0, 568, 320)}) {
         pf::GLCallLog::Recording recording;

@@ -130,6 +130,9 @@ TEST(ChatRows, CellPlacesFollowTheMeasure) {
     EXPECT_EQ(cell->readMoreLabel()->frame(), pf::Rect(15, 60, 160, 18));
     EXPECT_EQ(cell->timeAndMemberLabel()->frame(), pf::Rect(15, 78, 290, 18));
     EXPECT_EQ(QVChatListCell::folderListCellHeight(width, longText, cut.get()), 102);
+    // The text itself stops after its three lines, above the "continues" line.
+    EXPECT_EQ(cell->detailTextView()->maximumNumberOfLines(), 3);
+    EXPECT_LE(cell->detailTextView()->sizeThatFits({width - 35, 0}).height, cell->readMoreLabel()->frame().minY() - 6);
 }
 
 }  // namespace

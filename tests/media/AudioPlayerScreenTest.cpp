@@ -201,10 +201,11 @@ TEST_F(AudioPlayerScreenTest, ThePlayersDeleteTheirFileByTheCacheRule) {
 }
 
 TEST_F(AudioPlayerScreenTest, TheMoviePlayerShowsItsFileAndCloses) {
-    const std::string file = pf::FileUtil::join(Path::temporaryDirectory(), "Waves.mov");
+    // The downloaded copy lies under its cache name; the person knows the file by its own.
+    const std::string file = pf::FileUtil::join(Path::temporaryDirectory(), "282a839d4e.mov");
     ASSERT_TRUE(pf::FileUtil::writeCrashSafe(file, std::string("moov")));
     auto movie = std::make_shared<QVAVPlayerViewController>();
-    movie->setPlayer(std::make_shared<pf::MoviePlayer>(pf::MoviePlayer::fileURLWithPath(file)));
+    movie->setPlayer(std::make_shared<pf::MoviePlayer>(pf::MoviePlayer::fileURLWithPath(file), "Waves.mov"));
     navigation->presentViewController(movie, false, [movie] { movie->player()->play(); });
     driver.settle();
     EXPECT_TRUE(driver.isShowing("Waves.mov"));

@@ -1,6 +1,9 @@
 #include "support/UiTest.h"
 
+#include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationBar.h"
 #include "platform/ui/Driver.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
@@ -123,13 +126,20 @@ TEST_F(ControllerTest, BarButtonsOfTheTopController) {
     EXPECT_TRUE(driver.isShowing("Renamed"));
     EXPECT_EQ(tapped.size(), 2u);
 
-    // A left item replaces the back button unless it supplements it.
+    // A left item replaces the back button unless it supplements it; going back taps it only
+    // when it leaves the screen.
     auto b = make("B");
     nav->pushViewController(b, false);
-    b->navigationItem().setLeftBarButtonItem(std::make_shared<pf::BarButtonItem>("Close", pf::BarButtonItemStyle::Plain));
+    b->navigationItem().setLeftBarButtonItem(std::make_shared<pf::BarButtonItem>("Comment", pf::BarButtonItemStyle::Plain,
+                                                                                 [&](pf::BarButtonItem&) { tapped.push_back("comment"); }));
     EXPECT_FALSE(driver.goBack());
+    b->navigationItem().setLeftBarButtonItem(std::make_shared<pf::BarButtonItem>("Close", pf::BarButtonItemStyle::Plain,
+                                                                                 [&](pf::BarButtonItem&) { tapped.push_back("close"); }));
+    EXPECT_TRUE(driver.goBack()) << driver.lastError();
+    EXPECT_EQ(tapped.back(), "close");
     b->navigationItem().setLeftItemsSupplementBackButton(true);
     EXPECT_TRUE(driver.goBack()) << driver.lastError();
+    EXPECT_EQ(tapped.back(), "close");
 }
 
 TEST_F(ControllerTest, PresentAndDismissOrderAndChain) {
@@ -326,6 +336,36 @@ TEST_F(ControllerTest, RotationOnlyToSupportedOrientations) {
     EXPECT_EQ(take(), (Log{"Root toSize 667x375"}));
     EXPECT_EQ(window->bounds(), pf::Rect(0, 0, 667, 375));
     EXPECT_EQ(root->view()->frame(), pf::Rect(0, 0, 667, 375));
+}
+
+// The back button makes room before the title is cut: the previous title shortened, then
+// "Back", then the arrow alone; the title keeps its whole width throughout.
+TEST_F(ControllerTest, TheBackTitleShortensBeforeTheTitleIsCut) {
+    auto rooms = make("Rooms"), room = make("Room");
+    rooms->setTitle("Chat rooms");
+    room->setTitle("Team");
+    auto nav = pf::NavigationController::create(rooms);
+    auto window = show(nav);
+    nav->pushViewController(room, false);
+    auto& bar = nav->navigationBar();
+    // The stages seen as the right items take more and more of the bar: 0 full, 1 shortened,
+    // 2 "Back", 3 the arrow alone.
+    std::vector<int> stages;
+    for (double width = 0; width <= 256; width += 4) {
+        auto wide = std::make_shared<pf::View>(pf::Rect(0, 0, width, 30));
+        room->navigationItem().setRightBarButtonItem(std::make_shared<pf::BarButtonItem>(wide));
+        window->layoutIfNeeded();
+        const auto title = bar.titleLabel();
+        EXPECT_GE(title->frame().width(), title->sizeThatFits({0, 44}).width) << "right items " << width;
+        EXPECT_EQ(bar.backButton()->accessibilityLabel(), "Chat rooms");
+        const std::string back = bar.backButton()->currentTitle();
+        const int stage = back == "‹ Chat rooms" ? 0 : back == "‹ Back" ? 2 : back == "‹" ? 3 : 1;
+        if (stage == 1) {
+            EXPECT_TRUE(back.starts_with("‹ Ch") && back.ends_with("…")) << back;
+        }
+        if (stages.empty() || stages.back() != stage) stages.push_back(stage);
+    }
+    EXPECT_EQ(stages, (std::vector<int>{0, 1, 2, 3}));
 }
 
 }  // namespace

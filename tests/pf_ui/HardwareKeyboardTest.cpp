@@ -3,7 +3,10 @@
 #include "support/UiTest.h"
 
 #include "platform/ui/HardwareKeyboard.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextFieldDelegate.h"
 #include "platform/ui/TextView.h"
@@ -111,6 +114,29 @@ TEST_F(HardwareKeyboardTest, EscapeIsTheNavigationBarsBackButton) {
     EXPECT_TRUE(HardwareKeyboard::press(*window, HardwareKey::Escape));
     driver.settle();
     EXPECT_EQ(navigation->topViewController(), first);
+}
+
+// A screen that hides the navigation controller's bar and keeps a bar of its own (the page
+// viewer): Escape is its left "Back" item, also while the screen has hidden that bar for now.
+TEST_F(HardwareKeyboardTest, EscapeIsTheBackItemOfABarTheScreenKeepsInItsView) {
+    auto first = std::make_shared<pf::ViewController>();
+    auto navigation = std::make_shared<pf::NavigationController>(first);
+    window->setRootViewController(navigation);
+    auto viewer = std::make_shared<pf::ViewController>();
+    navigation->pushViewController(viewer, false);
+    navigation->setNavigationBarHidden(true, false);
+    auto bar = std::make_shared<pf::NavigationBar>(pf::Rect(0, 20, 375, 44));
+    auto item = std::make_shared<pf::NavigationItem>();
+    int backs = 0;
+    item->setLeftBarButtonItem(std::make_shared<pf::BarButtonItem>("Back", pf::BarButtonItemStyle::Done,
+                                                                   [&](pf::BarButtonItem&) { ++backs; }));
+    bar->showItem(*item, "", {});
+    viewer->view()->addSubview(bar);
+    driver.settle();
+    EXPECT_TRUE(HardwareKeyboard::press(*window, HardwareKey::Escape));
+    bar->setHidden(true);
+    EXPECT_TRUE(HardwareKeyboard::press(*window, HardwareKey::Escape));
+    EXPECT_EQ(backs, 2);
 }
 
 }  // namespace

@@ -208,4 +208,23 @@ TEST_F(TextFieldTest, TextViewTypesLinesThroughItsDelegate) {
     EXPECT_FALSE(view->isFirstResponder());
 }
 
+TEST_F(TextFieldTest, TextViewWithAMaximumLineCountCutsTheTextAfterItsLastLine) {
+    auto view = std::make_shared<pf::TextView>(pf::Rect(0, 0, 120, 200));
+    view->setTextContainerInset({});
+    view->setFont(pf::Font::systemFont(14));
+    const std::string longText = "one two three four five six seven eight nine ten eleven twelve thirteen fourteen";
+    view->setText(longText);
+    const double allLines = view->sizeThatFits({120, 0}).height;
+    view->setText("one");
+    const double oneLine = view->sizeThatFits({120, 0}).height;
+    view->setMaximumNumberOfLines(3);
+    view->setText(longText);
+    const double threeLines = view->sizeThatFits({120, 0}).height;
+    EXPECT_GT(allLines, threeLines);
+    EXPECT_NEAR(threeLines, 3 * oneLine, 3);
+    EXPECT_EQ(view->contentSize().height, threeLines);
+    view->setMaximumNumberOfLines(0);
+    EXPECT_EQ(view->sizeThatFits({120, 0}).height, allLines);
+}
+
 }  // namespace

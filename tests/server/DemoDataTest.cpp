@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <algorithm>
 #include <ctime>
+#include <map>
 #include <regex>
 
 #include "server/DemoData.h"
@@ -207,6 +209,55 @@ TEST(DemoData, TheRecordingAndTheMovieAreWhatTheirHeadersSay) {
     EXPECT_EQ(movie.substr(4, 8), "ftypqt  ");
     EXPECT_NE(movie.find("moov"), std::string::npos);
     EXPECT_NE(movie.find("mvhd"), std::string::npos);
+}
+
+}  // namespace qvserver
+
+namespace qvserver {
+
+namespace {
+
+// The values of <name> in each <element>…</element> of an answer, one map per element.
+std::vector<std::map<std::string, std::string>> elementsOf(const std::string& body, const std::string& element) {
+    std::vector<std::map<std::string, std::string>> found;
+    const std::regex each("<" + element + ">([\\s\\S]*?)</" + element + ">");
+    const std::regex child("<([A-Za-z0-9_]+)[^>]*>([^<]*)</\\1>");
+    for (auto at = std::sregex_iterator(body.begin(), body.end(), each); at != std::sregex_iterator(); ++at) {
+        const std::string inner = (*at)[1];
+        std::map<std::string, std::string> fields;
+        for (auto c = std::sregex_iterator(inner.begin(), inner.end(), child); c != std::sregex_iterator(); ++c) {
+            fields[(*c)[1]] = (*c)[2];
+        }
+        found.push_back(std::move(fields));
+    }
+    return found;
+}
+
+}  // namespace
+
+// Each call in alice's history names a contact she sees, by its name and one of its numbers:
+// a call back from the history finds the person the phone book shows.
+TEST(DemoData, EveryCallNamesAContactWithItsNumber) {
+    Server server(ServerConfig::demo(), {});
+    DemoData::populate(server.store(), server.config());
+    DemoData::addRecords(server.records(), server.store(), server.config());
+    ASSERT_NE(server.start(), 0);
+    httplib::Client client("127.0.0.1", server.port());
+    const httplib::Headers headers = aliceHeaders(client, server.config());
+    const auto contacts = elementsOf(client.Get("/PHONEBOOK", headers)->body, "PhoneBookItem");
+    const auto calls = elementsOf(client.Get("/LOG/CALL", headers)->body, "Log");
+    ASSERT_FALSE(contacts.empty());
+    ASSERT_FALSE(calls.empty());
+    for (const auto& call : calls) {
+        const bool known = std::any_of(contacts.begin(), contacts.end(), [&call](auto contact) {
+            const std::string name = contact["name_mei"].empty() ? contact["name_sei"]
+                                                                 : contact["name_sei"] + " " + contact["name_mei"];
+            const auto& number = call.at("element3");
+            return name == call.at("element2") &&
+                   (contact["phonenumber1"] == number || contact["phonenumber2"] == number || contact["phonenumber3"] == number);
+        });
+        EXPECT_TRUE(known) << call.at("element2") << " " << call.at("element3");
+    }
 }
 
 }  // namespace qvserver

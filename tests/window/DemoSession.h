@@ -29,6 +29,8 @@ inline constexpr int kBackgroundX = 180, kBackgroundY = 100;
 inline constexpr int kDefaultScreenHeight = 667;
 // The main menu's title, as the window shows it.
 inline constexpr const char* kMainMenuTitle = "Quorvane - Home";
+// The login screen has no title of its own nor a screen below it: the application's name.
+inline constexpr const char* kLoginTitle = "Quorvane";
 
 // The emulator with its demo data, in this process (it logs nothing unless asked).
 class DemoServer {

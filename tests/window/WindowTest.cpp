@@ -95,6 +95,17 @@ protected:
         }
         EXPECT_EQ(differing, 0) << "the window and " << path << " differ";
         keep(display->grab(window), name);
+        expectTheScreenCheckFoundNothing();
+    }
+
+    // F12 also looks at the screen it pictures: every look so far found nothing.
+    void expectTheScreenCheckFoundNothing() {
+        const std::string& printed = client->printed();
+        EXPECT_NE(printed.find("window: screen check: found nothing"), std::string::npos) << printed;
+        for (size_t at = printed.find("window: screen check: screen"); at != std::string::npos;
+             at = printed.find("window: screen check: screen", at + 1)) {
+            ADD_FAILURE() << printed.substr(at, printed.find('\n', at) - at);
+        }
     }
 
     long differingPixelsOnceShown(qvtest::XWindowId window, const std::string& path) {
@@ -162,7 +173,7 @@ TEST_F(WindowTest, SignInWithTheMouseAndKeyboardReachesTheMainMenu) {
     ASSERT_TRUE(display->giveKey(U'日'));
     const qvtest::XWindowId window = launch();
     ASSERT_NE(window, 0u);
-    ASSERT_TRUE(display->waitForTitle(window, "LoginViewController", 30)) << display->title(window);
+    ASSERT_TRUE(display->waitForTitleEqual(window, kLoginTitle, 30)) << display->title(window);
     expectWindowShowsTheRenderersPicture(window, "login");
 
     ASSERT_TRUE(display->click(window, kCompanyFieldX, kCompanyFieldY));
@@ -182,7 +193,7 @@ TEST_F(WindowTest, SignInWithTheMouseAndKeyboardReachesTheMainMenu) {
 TEST_F(WindowTest, ClosingTheWindowLeavesTheApplicationOnceAndExitsZero) {
     const qvtest::XWindowId window = launch();
     ASSERT_NE(window, 0u);
-    ASSERT_TRUE(display->waitForTitle(window, "LoginViewController", 30));
+    ASSERT_TRUE(display->waitForTitleEqual(window, kLoginTitle, 30));
     ASSERT_TRUE(signInWithTheButton(*display, window));
     ASSERT_TRUE(display->waitForTitle(window, kMainMenuTitle, 60)) << whatIsShown(window);
 
@@ -203,7 +214,7 @@ TEST_F(WindowTest, ClosingTheWindowLeavesTheApplicationOnceAndExitsZero) {
 TEST_F(WindowTest, TheWindowDestroyedFromOutsideLeavesTheApplicationAsClosingDoes) {
     const qvtest::XWindowId window = launch();
     ASSERT_NE(window, 0u);
-    ASSERT_TRUE(display->waitForTitle(window, "LoginViewController", 30));
+    ASSERT_TRUE(display->waitForTitleEqual(window, kLoginTitle, 30));
     ASSERT_TRUE(display->destroy(window));
     EXPECT_EQ(client->waitForExit(), 0) << client->printed();
     const std::string printed = client->printed();
@@ -216,7 +227,7 @@ TEST_F(WindowTest, TheWindowDestroyedFromOutsideLeavesTheApplicationAsClosingDoe
 TEST_F(WindowTest, ScaleTwoShowsTheScreenAtTwiceItsSize) {
     const qvtest::XWindowId window = launch({"--scale", "2"});
     ASSERT_NE(window, 0u);
-    ASSERT_TRUE(display->waitForTitle(window, "LoginViewController", 30));
+    ASSERT_TRUE(display->waitForTitleEqual(window, kLoginTitle, 30));
     const Pixels shown = display->grab(window);
     EXPECT_EQ(shown.width, 750);
     EXPECT_EQ(shown.height, 1334);
@@ -228,7 +239,7 @@ TEST_F(WindowTest, ScaleTwoShowsTheScreenAtTwiceItsSize) {
 TEST_F(WindowTest, F2OnAPortraitScreenLeavesTheWindowAsItIs) {
     const qvtest::XWindowId window = launch();
     ASSERT_NE(window, 0u);
-    ASSERT_TRUE(display->waitForTitle(window, "LoginViewController", 30));
+    ASSERT_TRUE(display->waitForTitleEqual(window, kLoginTitle, 30));
     ASSERT_TRUE(display->key(window, "F2"));
     EXPECT_TRUE(client->waitForLine("window: the screen on top stays in its orientation")) << client->printed();
     const Pixels shown = display->grab(window);
@@ -272,7 +283,7 @@ protected:
             launch({"--scale", std::to_string(device.scale), "--screen", "375x" + std::to_string(device.screenHeight)},
                    variables);
         if (window == 0) return 0;
-        EXPECT_TRUE(display->waitForTitle(window, "LoginViewController", 30)) << display->title(window);
+        EXPECT_TRUE(display->waitForTitleEqual(window, kLoginTitle, 30)) << display->title(window);
         EXPECT_TRUE(signInWithTheButton(*display, window, device.scale, device.screenHeight));
         // Not busy: the sign-in's overlay is gone, so touches reach the menu.
         EXPECT_TRUE(display->waitForTitleEqual(window, kMainMenuTitle, 60)) << whatIsShown(window);
