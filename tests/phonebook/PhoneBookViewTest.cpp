@@ -10,6 +10,7 @@
 #include "common/QVActionSheet.h"
 #include "config/PhoneCallApps.h"
 #include "phonebook/PhoneBookEditView.h"
+#include "server/RecordServices.h"
 #include "server/ServerConfig.h"
 #include "support/ScriptedCommandService.h"
 
@@ -63,6 +64,15 @@ protected:
         return std::dynamic_pointer_cast<PhoneBookEditView>(book->navigationController()->topViewController());
     }
 };
+
+// bob's contact "Ito", shared with everyone, read only for alice and without a number.
+void addBobsContactWithoutANumber(qvserver::Server& server) {
+    const std::string body =
+        "<PhoneBookItem><shareRange type=\"integer\">2</shareRange><editpermission type=\"integer\">0</editpermission>"
+        "<name_sei type=\"string\">Ito</name_sei><name_kana type=\"string\">いとう</name_kana>"
+        "<groupIndex type=\"string\">-1</groupIndex></PhoneBookItem>";
+    ASSERT_TRUE(server.records().contacts().seed(server.config().companies.front().id, "bob", body).has_value());
+}
 
 TEST_F(PhoneBookViewTest, FirstAppearanceReloadsGroupsThenContactsAndTabsNarrowTheRows) {
     openPhoneBook();
@@ -227,6 +237,7 @@ TEST_F(PhoneBookViewTest, ARefusalTheAnswerAlreadySignedOutIsNotSignedOutAgain) 
 
 TEST_F(PhoneBookViewTest, ATapOffersTheNumbersOrOpensOrAsks) {
     addContact({{"name_sei", "Kato"}, {"name_kana", "かとう"}, {"phonenumber2", "03 5555 6666"}});
+    addBobsContactWithoutANumber(*server);
     openPhoneBook();
     tapRowOf("Kato");
     EXPECT_EQ(alertButtons(), (std::vector<std::string>{"0355556666", "button_cancel_japanese"}));
@@ -240,10 +251,10 @@ TEST_F(PhoneBookViewTest, ATapOffersTheNumbersOrOpensOrAsks) {
     driver.settle();
 
     server->recorder().clear();
-    tapRowOf("Tanaka");  // bob's, read only: opened at once
+    tapRowOf("Ito");  // bob's, read only, without a number: opened at once
     EXPECT_EQ(driver.visibleAlert(), nullptr);
     ASSERT_TRUE(editorOnTop());
-    EXPECT_EQ(editorOnTop()->phoneInfo()->name_sei, "Tanaka");
+    EXPECT_EQ(editorOnTop()->phoneInfo()->name_sei, "Ito");
     ASSERT_EQ(phoneBookRequests().size(), 1u);
     EXPECT_EQ(phoneBookRequests()[0].rfind("GET /PHONEBOOK/", 0), 0u);
 }
@@ -251,6 +262,7 @@ TEST_F(PhoneBookViewTest, ATapOffersTheNumbersOrOpensOrAsks) {
 TEST_F(PhoneBookViewTest, TheRowSheetOffersWhatTheContactHas) {
     addContact({{"name_sei", "Full"}, {"phonenumber1", "0311112222"}, {"mailaddres1", "a@x.jp"},
                 {"address", "東京都"}, {"url", "www.x.jp"}});
+    addBobsContactWithoutANumber(*server);
     addContact({{"name_sei", "Bare"}, {"url", "tel:0311112222"}});
     openPhoneBook();
     auto sheet = sheetOf("Full");
@@ -267,7 +279,7 @@ TEST_F(PhoneBookViewTest, TheRowSheetOffersWhatTheContactHas) {
     EXPECT_EQ(sheetRows(*sheet)[1], "title_status_callin (off)");
     sheet->close();
     driver.settle();
-    sheet = sheetOf("Tanaka");
+    sheet = sheetOf("Ito");
     EXPECT_EQ(sheetRows(*sheet), (std::vector<std::string>{"button_cancel_japanese", "menu_file_show"}));
     sheet->close();
     driver.settle();
