@@ -45,9 +45,10 @@ TEST_P(MainMenuRowTest, OpensItsScreenWithHomeAsBackText) {
     tapFunction(GetParam().row);
     EXPECT_EQ(topTitle(), GetParam().screen);
     EXPECT_EQ(QuorvaneAppDelegate::shared().prevViewIDBeforeGotoFileList(), "button_home");
-    // The file areas' folder screen has a left button of its own, titled as the back button would be.
+    // The file areas' folder screen has a left button of its own, titled as the back button would be
+    // (the back button's title may be shortened on the bar to leave the title its room).
     const auto back = navigation->navigationBar().backButton();
-    EXPECT_TRUE(back ? back->currentTitle().ends_with("button_home") : driver.isShowing("button_home"));
+    EXPECT_TRUE(back ? back->accessibilityLabel() == "button_home" : driver.isShowing("button_home"));
     const bool tabs = std::string(GetParam().screen) == "word_phone_book";
     // A screen that lists on a global queue covers the window with its overlay meanwhile: a
     // person waits for the list before going back. The requests time out on the clock: it is held.
