@@ -17,7 +17,7 @@ namespace {
 
 using Fault = pf::ScreenCheck::Fault;
 
-std::shared_ptr<pf::Button> addButton(pf::ViewController& screen, const std::string& title, pf::Rect frame);
+std::shared_ptr<pf::Button> addTitledButton(pf::ViewController& screen, const std::string& title, pf::Rect frame);
 
 class ScreenCheckTest : public qvtest::ScreenTest {
 protected:
@@ -38,12 +38,12 @@ protected:
         return all;
     }
 
-    std::shared_ptr<pf::Button> titledButton(const std::string& title, pf::Rect frame) { return addButton(*root, title, frame); }
+    std::shared_ptr<pf::Button> titledButton(const std::string& title, pf::Rect frame) { return addTitledButton(*root, title, frame); }
 
     std::optional<pf::ScreenCheck> check;
 };
 
-std::shared_ptr<pf::Button> addButton(pf::ViewController& screen, const std::string& title, pf::Rect frame) {
+std::shared_ptr<pf::Button> addTitledButton(pf::ViewController& screen, const std::string& title, pf::Rect frame) {
     auto button = std::make_shared<pf::Button>(pf::ButtonType::System, frame);
     button->setTitle(title);
     screen.view()->addSubview(button);
@@ -74,7 +74,7 @@ TEST_F(ScreenCheckTest, EachPlantedFaultIsFoundWithItsScreenAndView) {
          Fault::ShowsNothing, "Button (20,100,44,44)"},
         {"a disabled button drawn as when enabled",
          [](pf::ViewController& t) {
-             auto button = addButton(t, "Send", {20, 100, 100, 44});
+             auto button = addTitledButton(t, "Send", {20, 100, 100, 44});
              // Its own colour for the disabled state, the same as the normal one.
              button->setTitleColor(pf::Color::fromRgb255(0, 122, 255));
              button->setTitleColor(pf::Color::fromRgb255(0, 122, 255), pf::ControlStateDisabled);
@@ -82,19 +82,19 @@ TEST_F(ScreenCheckTest, EachPlantedFaultIsFoundWithItsScreenAndView) {
          },
          Fault::EnabledLook, "Button (20,100,100,44) text=\"Send\""},
         {"an enabled button drawn dimmed",
-         [](pf::ViewController& t) { addButton(t, "Send", {20, 100, 100, 44})->setAlpha(0.4); },
+         [](pf::ViewController& t) { addTitledButton(t, "Send", {20, 100, 100, 44})->setAlpha(0.4); },
          Fault::EnabledLook, "Button (20,100,100,44)"},
-        {"a button off the screen", [](pf::ViewController& t) { (void)addButton(t, "Next", {400, 100, 80, 44}); },
+        {"a button off the screen", [](pf::ViewController& t) { (void)addTitledButton(t, "Next", {400, 100, 80, 44}); },
          Fault::OutOfReach, "Button (400,100,80,44)"},
         {"a button under a view that takes its touches",
          [](pf::ViewController& t) {
-             (void)addButton(t, "Delete", {20, 100, 100, 44});
+             (void)addTitledButton(t, "Delete", {20, 100, 100, 44});
              auto cover = std::make_shared<pf::View>(pf::Rect(0, 80, 200, 100));
              cover->setBackgroundColor(pf::Color(1, 1, 1, 0.2));
              t.view()->addSubview(cover);
          },
          Fault::Covered, "Button (20,100,100,44) text=\"Delete\""},
-        {"a button's title cut", [](pf::ViewController& t) { (void)addButton(t, "Send to everyone", {20, 100, 60, 44}); },
+        {"a button's title cut", [](pf::ViewController& t) { (void)addTitledButton(t, "Send to everyone", {20, 100, 60, 44}); },
          Fault::CutText, "Button (20,100,60,44)"},
         {"a label's line cut",
          [](pf::ViewController& t) {
