@@ -1,6 +1,7 @@
 #include "chat/AllChatListViewController.h"
 
 #include "CloudServiceSDK/CloudService/Path.h"
+#include "CloudServiceSDK/CloudService/RequestWait.h"
 #include "CloudServiceSDK/CloudService/RetryStop.h"
 #include "chat/ChatEditViewController.h"
 #include "chat/ChatMessageSearch.h"
@@ -142,6 +143,7 @@ void AllChatListViewController::runRefreshLoop(const std::weak_ptr<AllChatListVi
                                                const std::string& path, uint64_t generation,
                                                const std::stop_token& stop) {
     RetryStop::setForThisThread(stop);
+    const RequestWait::OwnStopScope ownStop;  // the screen's stop ends the refresh, not the cancel flag
     const auto loop = pf::RunLoop::current();
     auto timer = pf::Timer::scheduled(
         kRefreshIntervalSeconds, true,

@@ -1,6 +1,7 @@
 #include "offline/OffLineEngineThread.h"
 
 #include "CloudServiceSDK/CloudService/CloudServiceCommand.h"
+#include "CloudServiceSDK/CloudService/RequestWait.h"
 #include "CloudServiceSDK/CloudService/RetryStop.h"
 #include "CloudServiceSDK/CloudService/StorageServiceConfig.h"
 #include "CloudServiceSDK/CloudService/fileInformation.h"
@@ -256,6 +257,7 @@ void OffLineEngineThread::batchThread() {
     pf::Thread::nameCurrentThread(kThreadName);
     const std::stop_token stop = stop_.get_token();
     RetryStop::setForThisThread(stop);
+    const RequestWait::OwnStopScope ownStop;
     while (batchFlag_.load()) {
         if (!pf::Clock::sleepFor(kPollSeconds, stop)) break;
         for (const auto& job : engine_.jobs()) {
@@ -278,6 +280,7 @@ bool OffLineEngineThread::startInBackground(std::function<void()> work) {
     auto ended = std::make_shared<std::atomic<bool>>(false);
     std::thread thread([stop = stop_.get_token(), work = std::move(work), ended] {
         RetryStop::setForThisThread(stop);
+        const RequestWait::OwnStopScope ownStop;
         work();
         ended->store(true);
     });

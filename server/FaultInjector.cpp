@@ -42,9 +42,23 @@ std::shared_ptr<const FaultRule> FaultInjector::take(const HttpRequest& request)
 bool FaultInjector::wait(std::chrono::milliseconds delay) {
     std::unique_lock lock(mutex_);
     ++waiting_;
-    const bool interrupted = wakeUp_.wait_for(lock, delay, [this] { return interrupted_; });
+    const uint64_t releases = releases_;
+    (void)wakeUp_.wait_for(lock, delay, [&] { return interrupted_ || releases_ != releases; });
     --waiting_;
-    return !interrupted;
+    return !interrupted_;
+}
+
+void FaultInjector::releaseWaiting() {
+    {
+        std::lock_guard lock(mutex_);
+        ++releases_;
+    }
+    wakeUp_.notify_all();
+}
+
+int FaultInjector::waitingCount() {
+    std::lock_guard lock(mutex_);
+    return waiting_;
 }
 
 bool FaultInjector::waiting() {

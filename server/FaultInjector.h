@@ -6,6 +6,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -47,6 +48,10 @@ public:
     bool wait(std::chrono::milliseconds delay);
     // Whether a request is waiting in a delay now.
     [[nodiscard]] bool waiting();
+    // How many requests wait in a delay now.
+    [[nodiscard]] int waitingCount();
+    // Ends the delays waiting now; their requests are answered as if the delays had run out.
+    void releaseWaiting();
 
     [[nodiscard]] static bool globMatch(std::string_view pattern, std::string_view text);
 
@@ -55,11 +60,12 @@ private:
         std::shared_ptr<const FaultRule> rule;
         int remaining;  // the turns left (the rule's own count as added); -1 for good
     };
-    std::mutex mutex_;  // guards rules_, interrupted_ and waiting_
+    std::mutex mutex_;  // guards rules_, interrupted_, waiting_ and releases_
     std::condition_variable wakeUp_;
     std::vector<Kept> rules_;
     bool interrupted_ = false;
     int waiting_ = 0;
+    uint64_t releases_ = 0;
 };
 
 }  // namespace qvserver

@@ -3,6 +3,7 @@
 #include "CloudServiceSDK/CloudService/BatchQueue.h"
 #include "CloudServiceSDK/CloudService/CloudServiceCommand.h"
 #include "CloudServiceSDK/CloudService/CurrentNetworkStatus.h"
+#include "CloudServiceSDK/CloudService/RequestWait.h"
 #include "CloudServiceSDK/CloudService/ResultCode.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/time/Clock.h"
@@ -110,6 +111,7 @@ void BatchThread::stopBatch() {
 void BatchThread::batchThread(const std::shared_ptr<State>& state) {
     if (!state->batchFlag.load()) return;
     const StopFlagScope scope(&state->stopFlag);
+    const RequestWait::OwnStopScope ownStop;  // the batch stop ends its requests, not the cancel flag
     auto& queue = state->queue;
     const auto& service = state->service;
     const auto stop = state->shutdown.get_token();

@@ -195,7 +195,10 @@ int64_t DownloadRequest::get(const std::string& path, BodySink& sink, const std:
 int64_t DownloadRequest::finish(pf::HttpRequest& request, const std::string& path, const Piece& piece,
                                 const CommandOptions& option, bool ranged, const SuccessBody& received,
                                 int64_t* answerTotal) {
-    const int64_t verdict = adaptor_.perform(request, "get", __LINE__, RequestWait::kLongSliceSeconds);
+    const auto cancelFlag =
+        optionText(option, "isOfflineGet") == "1" ? RequestWait::CancelFlag::ignored : RequestWait::CancelFlag::read;
+    const int64_t verdict =
+        adaptor_.perform(request, "get", __LINE__, RequestWait::kLongSliceSeconds, nullptr, cancelFlag);
     if (verdict == ResultCode::kNotFound && optionText(option, "isGetChatList") == "1") {
         ServerPolicyHeaders::refreshAccessTime(request.responseHeaders().toStringMap(), path, &adaptor_);
     }

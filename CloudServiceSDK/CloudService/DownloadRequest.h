@@ -8,6 +8,7 @@
 // ("Content-Range: bytes */0") is an empty answer (success); a 200 to a ranged request is
 // the whole file, of which the asked range is taken. Nothing of an error answer ever reaches
 // the buffer: a request that fails after data came takes it back (BodySink::restart).
+// A request with the option "isOfflineGet" never reads the cancel flag (RequestWait).
 
 #include "CloudServiceSDK/CloudService/CommandParameter.h"
 #include "platform/foundation/Date.h"

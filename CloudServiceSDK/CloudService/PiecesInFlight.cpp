@@ -1,12 +1,14 @@
 #include "CloudServiceSDK/CloudService/PiecesInFlight.h"
 
 #include "CloudServiceSDK/CloudService/FileBodySink.h"
+#include "CloudServiceSDK/CloudService/RequestWait.h"
 #include "CloudServiceSDK/CloudService/ResultCode.h"
 #include "CloudServiceSDK/CloudService/RetryStop.h"
 #include "platform/time/Thread.h"
 
 #include <atomic>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace qv {
@@ -100,8 +102,10 @@ PiecesInFlight::Outcome PiecesInFlight::fetch(int descriptor, uint64_t head, uin
     Lanes lanes(descriptor, head, totalSize, pieceBytes, writebackEachPiece, forward, fetchPiece);
     pf::Thread second("piece-lane");
     const std::stop_token callerStop = RetryStop::forThisThread();
-    second.start([&lanes, callerStop](std::stop_token) {
+    second.start([&lanes, callerStop, ownStop = RequestWait::threadHasOwnStop()](std::stop_token) {
         const RetryStop::Scope scope(callerStop);
+        std::optional<RequestWait::OwnStopScope> ownStopScope;  // the second lane answers as the caller does
+        if (ownStop) ownStopScope.emplace();
         lanes.run();
     });
     lanes.run();

@@ -295,9 +295,10 @@ void RestStorageServiceAdaptor::makeHeader(pf::HttpRequest& request,
 }
 
 int64_t RestStorageServiceAdaptor::perform(pf::HttpRequest& request, std::string_view operation, int line,
-                                           double sliceSeconds, const std::atomic<bool>* stopFlag) {
+                                           double sliceSeconds, const std::atomic<bool>* stopFlag,
+                                           RequestWait::CancelFlag cancelFlag) {
     if (carriesSignInHeader(request)) request.setFollowsRedirects(false);
-    const auto outcome = RequestWait::startAndWait(request, sliceSeconds, stopFlag);
+    const auto outcome = RequestWait::startAndWait(request, sliceSeconds, stopFlag, cancelFlag);
     postServerAccessCompleted();
     if (outcome == RequestWait::Outcome::cancelled) return ResultCode::kCancelled;
     (void)FailedRequestLog::writeFailedRequestLog(operation, line, request, config()->isDebugMode);

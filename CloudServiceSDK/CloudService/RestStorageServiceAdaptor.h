@@ -115,10 +115,11 @@ public:
     void applyConnectionSettings(pf::HttpRequest& request) const;
     // Runs the request and waits: 4 when cancelled, else the status map's verdict (0: the
     // operation reads the answer).
-    // `stopFlag`: see RequestWait::startAndWait.
+    // `stopFlag` and `cancelFlag`: see RequestWait::startAndWait.
     [[nodiscard]] int64_t perform(pf::HttpRequest& request, std::string_view operation, int line,
                                   double sliceSeconds = RequestWait::kSliceSeconds,
-                                  const std::atomic<bool>* stopFlag = nullptr);
+                                  const std::atomic<bool>* stopFlag = nullptr,
+                                  RequestWait::CancelFlag cancelFlag = RequestWait::CancelFlag::read);
     // After a verdict of 0: notice check, then 2xx → policy headers posted, 1; 409 → the
     // reading; anything else 2.
     [[nodiscard]] int64_t finishUsually(const pf::HttpRequest& request, StatusMap::ConflictReading reading,

@@ -181,7 +181,9 @@ int64_t UploadRequest::put(const std::string& path, int64_t& uploadedDataLength,
     std::atomic<bool>* const stopFlag = stoppable ? BatchThread::stopFlagOfThisThread() : nullptr;
     // A lock refusal's answer belongs to this request alone: an earlier one's is forgotten.
     adaptor_.setErrResponseString({});
-    const int64_t verdict = adaptor_.perform(*request, "put", __LINE__, RequestWait::kSliceSeconds, stopFlag);
+    // A piece answers to the batch stop alone: the cancel flag is the other requests' business.
+    const int64_t verdict = adaptor_.perform(*request, "put", __LINE__, RequestWait::kSliceSeconds, stopFlag,
+                                             RequestWait::CancelFlag::ignored);
     if (verdict == ResultCode::kCancelled && stopFlag) stopFlag->store(false);
     if (verdict != ResultCode::kNoVerdict) return verdict;
 

@@ -7,6 +7,8 @@
 // thread); 406 gives 25; a 409 with a lock answer keeps its body as the adaptor's error
 // body and gives 5. A request running off the main thread ends with 4 when the batch-stop
 // flag of its thread's scope is set (BatchThread::StopFlagScope; except offline-log uploads).
+// A piece never reads the cancel flag, on any thread; the status query reads it as every
+// other request does (RequestWait).
 
 #include "CloudServiceSDK/CloudService/CommandParameter.h"
 #include "platform/foundation/Types.h"

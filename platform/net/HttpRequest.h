@@ -180,6 +180,11 @@ public:
     // The request ends as cancel() ends it once `*flag` is true (read while it runs, also
     // before it starts); the flag must outlive the request's run. nullptr: none.
     void setStopFlag(const std::atomic<bool>* flag) { stopFlag_ = flag; }
+    // Asked by runSync() between its polls of the network (every 50 ms at most), and once
+    // before anything is sent; true cancels the request. Not asked once the request is
+    // cancelled or stopped, so a check that takes a one-shot signal takes it only to cancel.
+    // Set before the run; it runs on the thread that runs the transfer.
+    void setCancelCheck(std::function<bool()> check) { cancelCheck_ = std::move(check); }
     bool isFinished() const { return finished_.load(); }
     bool isCancelled() const { return cancelled_.load(); }
     // Blocks until finished (for callers that started it asynchronously off the main thread).
@@ -240,6 +245,7 @@ private:
     std::atomic<bool> finished_{false};
     std::atomic<bool> cancelled_{false};
     const std::atomic<bool>* stopFlag_ = nullptr;
+    std::function<bool()> cancelCheck_;
     struct Waiter;
     std::shared_ptr<Waiter> waiter_;
 

@@ -667,6 +667,7 @@ std::optional<CURLcode> HttpTransfer::Impl::drive() {
         if (request.stopFlag_ != nullptr && request.stopFlag_->load()) {
             request.cancel();
         }
+        if (!request.isCancelled() && request.cancelCheck_ && request.cancelCheck_()) request.cancel();
         if (request.isCancelled()) {
             stopWith(makeError(HttpRequest::Cancelled, "The request was cancelled"));
             return std::nullopt;

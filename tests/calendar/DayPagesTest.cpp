@@ -4,6 +4,7 @@
 
 #include "tests/calendar/CalendarTestSupport.h"
 
+#include "CloudServiceSDK/CloudService/RequestWait.h"
 #include "calendar/CalendarEventView.h"
 #include "calendar/CalendarEventViewController.h"
 #include "calendar/CalendarLogRowText.h"
@@ -20,6 +21,7 @@
 #include "storage/phonebook/PhoneGroupItem.h"
 #include "storage/phonebook/PhoneOutItem.h"
 #include "storage/schedule/ScheduleOperations.h"
+#include "support/HeldAnswers.h"
 
 #include "platform/time/RunLoop.h"
 #include "platform/ui/AlertAction.h"
@@ -408,6 +410,25 @@ TEST_F(DayPagesTest, ReloadAlerts) {
     events()->refreshEventListBackGroud();
     ASSERT_TRUE(reloaded());
     EXPECT_EQ(alertText(), "warning / get_event_failed");
+}
+
+// The cancel while the departments' answer is held: the day's events are not asked for,
+// nothing is said and the rows stay as they were.
+TEST_F(DayPagesTest, ACancelledReloadAsksNoMoreAndSaysNothing) {
+    addEvent(2026, 1, 1, true, "Standup");
+    openPages(EventLogTabBarController::kEventsTab);
+    const auto before = eventRows();
+    qvtest::HeldAnswers answers(*server);
+    answers.hold("GET", "/SHAREFOLDER");
+    server->recorder().clear();
+    events()->refreshEventListBackGroud();
+    ASSERT_TRUE(answers.held());
+    RequestWait::setCancelPressed(true);
+    ASSERT_TRUE(reloaded());
+    EXPECT_FALSE(RequestWait::cancelPressed());
+    EXPECT_TRUE(targets().empty()) << "the departments' answer is still held, the day not asked for";
+    EXPECT_EQ(alertText(), "(none)");
+    EXPECT_EQ(eventRows(), before);
 }
 
 TEST_F(DayPagesTest, ARowOutsideTheListDoesNothing) {

@@ -149,34 +149,6 @@ TEST_F(TransportTest, PolicyHeadersBecomeNotificationsWithTheOfflineRowsFiltered
     EXPECT_EQ(log.named("NOTIFICATION_OFFLINE_BRIEFCASE").size(), 1u);
 }
 
-TEST_F(TransportTest, ACancelOnTheMainThreadEndsInFourWhileABackgroundRequestGoesOn) {
-    ASSERT_EQ(signIn(), ResultCode::kSuccess);
-    test::NotificationLog log({std::string(RestStorageServiceAdaptor::kNotificationServerAccessCompleted)});
-    server->faults().add(delayRule("/Version", 300));
-
-    // A background request started first never reads or clears the flag.
-    int64_t background = 0;
-    std::thread worker([&] { background = adaptor->connect(); });
-    while (!server->faults().waiting()) std::this_thread::yield();
-    RequestWait::setCancelPressed(true);
-    // The main thread's waiting request consumes the flag at once.
-    EXPECT_EQ(adaptor->connect(), ResultCode::kCancelled);
-    EXPECT_FALSE(RequestWait::cancelPressed());
-    worker.join();
-    EXPECT_EQ(background, ResultCode::kSuccess);
-
-    // A flag set before a quick request starts is its own, however soon the answer would come:
-    // the request is not sent.
-    server->recorder().clear();
-    RequestWait::setCancelPressed(true);
-    auto request = adaptor->storageRequest("/FOLDER");
-    adaptor->makeHeader(*request, std::string("folder"));
-    EXPECT_EQ(adaptor->perform(*request, "ls", __LINE__), ResultCode::kCancelled);
-    EXPECT_FALSE(RequestWait::cancelPressed());
-    EXPECT_TRUE(server->recorder().requests().empty());
-    EXPECT_GE(log.posted().size(), 3u);  // after every wait, also the cancelled ones
-}
-
 // The sign-in shows its alert by the probe's result: a cancel shows none, a missing network
 // its own, anything else the storage-server address alert.
 TEST_F(TransportTest, TheProbeTellsACancelAndAMissingNetworkFromAnUnreachableServer) {

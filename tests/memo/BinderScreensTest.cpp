@@ -9,7 +9,9 @@
 #include "memo/MemoNameField.h"
 #include "memo/SelectBinderViewController.h"
 
+#include "CloudServiceSDK/CloudService/RequestWait.h"
 #include "config/ConfigInfo.h"
+#include "support/HeldAnswers.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/SearchBar.h"
@@ -175,6 +177,26 @@ TEST_F(BinderListTest, AListPoppedWhileListingDropsTheAnswer) {
     navigation->popViewControllerAnimated(false);
     list.reset();
     ASSERT_TRUE(waitFor([&] { return weak.expired() && overlayCount() == 0; }));
+}
+
+// The cancel while the listing's answer is held: no binders, as after any failed listing (the
+// header falls back to the default binder), nothing said and nothing more asked.
+TEST_F(BinderListTest, ACancelledListingShowsNoBindersAndAsksNoMore) {
+    open();
+    ASSERT_EQ(rows().size(), 3u);
+    qvtest::HeldAnswers answers(*server);
+    answers.hold("GET", "/MEMOCAT/.MEMO.");
+    server->recorder().clear();
+    list->refreshDataBackGroud();
+    ASSERT_TRUE(answers.held());
+    RequestWait::setCancelPressed(true);
+    ASSERT_TRUE(listed());
+    EXPECT_FALSE(RequestWait::cancelPressed());
+    EXPECT_TRUE(memoRequests().empty()) << "the listing's answer is still held";
+    EXPECT_TRUE(rows().empty());
+    EXPECT_EQ(header(), "word_default_binder");
+    EXPECT_FALSE(hub->currentBinderName);
+    EXPECT_EQ(driver.visibleAlert(), nullptr);
 }
 
 class BinderPickerTest : public test::MemoTest {

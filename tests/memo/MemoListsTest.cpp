@@ -3,6 +3,7 @@
 // list, and a search racing a delete.
 #include "MemoTestSupport.h"
 
+#include "CloudServiceSDK/CloudService/RequestWait.h"
 #include "memo/BinderMemoListViewController.h"
 #include "memo/FormerMemoViewController.h"
 #include "memo/MonthMemoListViewController.h"
@@ -13,6 +14,7 @@
 #include "platform/ui/SearchBar.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
+#include "support/HeldAnswers.h"
 
 #include <gtest/gtest.h>
 
@@ -94,6 +96,42 @@ TEST_F(MemoListsTest, ThisMonthsMemosShowTheirTitlesAndTheSearchIgnoresCase) {
     ASSERT_TRUE(answered());
     EXPECT_EQ(memoRequests(), std::vector<std::string>{"GET /MEMOSEARCH/.MEMO./Trips?filename=trip"})
         << "the search runs again on the next appearance";
+}
+
+// The cancel while an answer is held: a cancelled listing shows no memos, a cancelled search
+// leaves the rows and the search state as they were; nothing is said and nothing more asked.
+TEST_F(MemoListsTest, ACancelledListingOrSearchAsksNoMoreAndSaysNothing) {
+    memo("Trips", kMonth, "rome\nsocks");
+    open();
+    ASSERT_EQ(titles(*memos).size(), 1u);
+    qvtest::HeldAnswers answers(*server);
+    answers.hold("GET", "/MEMOCAT/*");
+    server->recorder().clear();
+    memos->refreshDataBackGroud();
+    ASSERT_TRUE(answers.held(1));
+    RequestWait::setCancelPressed(true);
+    ASSERT_TRUE(answered());
+    EXPECT_FALSE(RequestWait::cancelPressed());
+    EXPECT_TRUE(memoRequests().empty()) << "the listing's answer is still held";
+    EXPECT_TRUE(titles(*memos).empty());
+    EXPECT_EQ(driver.visibleAlert(), nullptr);
+
+    memos->refreshDataBackGroud();
+    ASSERT_TRUE(answered());
+    ASSERT_EQ(titles(*memos).size(), 1u);
+    answers.hold("GET", "/MEMOSEARCH/*");
+    server->recorder().clear();
+    memos->memoSearch();
+    memos->searchBar()->setText("rome");
+    memos->searchBarSearchButtonClicked(*memos->searchBar());
+    ASSERT_TRUE(answers.held(2));  // the listing's answer too, still held
+    RequestWait::setCancelPressed(true);
+    ASSERT_TRUE(answered());
+    EXPECT_FALSE(RequestWait::cancelPressed());
+    EXPECT_TRUE(memoRequests().empty()) << "the search's answer is still held";
+    EXPECT_EQ(titles(*memos), std::vector<std::string>{"rome\nsocks"});
+    EXPECT_FALSE(memos->isSearchResultStatus());
+    EXPECT_EQ(driver.visibleAlert(), nullptr);
 }
 
 TEST_F(MemoListsTest, FormerMonthsEndTheSearchAndListYearsAndMonths) {

@@ -2,6 +2,7 @@
 // contact editor's new group.
 #include "GroupScreensTest.h"
 
+#include "CloudServiceSDK/CloudService/RequestWait.h"
 #include "common/QVSegmentedControl.h"
 #include "phonebook/PhoneBookEditView.h"
 #include "phonebook/RefreshNewGroupDelegate.h"
@@ -204,16 +205,7 @@ TEST_F(GroupEditorTest, OnlyASuccessfulSavePopsAndTellsTheName) {
         EXPECT_EQ(navigation->topViewController(), editor) << row.what;
         EXPECT_EQ(editor->groupNameTextField()->text(), "Kept") << row.what;
     }
-    // Cancelled with the overlay's close button (4): silent; no network (3): said. Kept both times.
-    qvserver::FaultRule slow;
-    slow.pathPattern = "/PHONEBOOKGROUP/";
-    slow.delay = std::chrono::milliseconds(2000);
-    slow.remaining = 1;
-    server->faults().add(slow);
-    pf::DispatchQueue::main()->async([] { ActivityOverlay::doCancel(); });
-    editor->saveClick();
-    driver.settle();
-    EXPECT_EQ(alertText(), "(no alert) / (no alert)");
+    // No network (3): said, kept.
     pf::Reachability::forceStatus(pf::Reachability::Status::notReachable);
     editor->saveClick();
     driver.settle();
@@ -223,10 +215,20 @@ TEST_F(GroupEditorTest, OnlyASuccessfulSavePopsAndTellsTheName) {
     EXPECT_EQ(editor->groupNameTextField()->text(), "Kept");
     EXPECT_TRUE(catcher->names.empty());
     pf::Reachability::forceStatus(pf::Reachability::Status::reachableViaWiFi);
+    // The overlay's close button pressed while the save waits does not stop it: a save is an
+    // upload, which answers to no cancel. The flag is left for the next request.
+    qvserver::FaultRule slow;
+    slow.pathPattern = "/PHONEBOOKGROUP/";
+    slow.delay = std::chrono::milliseconds(500);
+    slow.remaining = 1;
+    server->faults().add(slow);
+    pf::DispatchQueue::main()->async([] { ActivityOverlay::doCancel(); });
     editor->saveClick();
     driver.settle();
     EXPECT_NE(navigation->topViewController(), editor);
     EXPECT_EQ(catcher->names, std::vector<std::string>{"Kept"});
+    EXPECT_TRUE(RequestWait::cancelPressed());
+    RequestWait::setCancelPressed(false);
 }
 
 TEST_F(GroupEditorTest, TheContactEditorsNewGroupRowOpensItInTheContactsRange) {

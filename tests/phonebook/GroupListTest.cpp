@@ -3,8 +3,10 @@
 
 #include "phonebook/PhoneGroupSections.h"
 #include "phonebook/SectionHeaderView.h"
+#include "CloudServiceSDK/CloudService/RequestWait.h"
 #include "CloudServiceSDK/CloudService/ResultCode.h"
 #include "storage/schedule/CalendarLogDirectoryInfo.h"
+#include "support/HeldAnswers.h"
 
 #include "platform/ui/Button.h"
 #include "platform/ui/SearchBar.h"
@@ -236,11 +238,44 @@ TEST_F(GroupListTest, ARefusedOrCancelledDepartmentReloadSkipsTheGroupsAndOnlyTh
     ASSERT_TRUE(driver.tapAlertAction("alert_ok"));
     EXPECT_EQ(hub->listCaches->phoneGroupAllArray.size(), groups);
 
-    // Cancelled (4): the groups are not asked for (the global queue's step), nothing is said and
-    // the cache stays.
-    list->applyReload(ResultCode::kCancelled, std::make_shared<PhoneGroupSections::Groups>());
+    // Cancelled (4): the cancel pressed while the departments' answer is held. The groups are
+    // not asked for, nothing is said and the cache stays.
+    qvtest::HeldAnswers answers(*server);
+    answers.hold("GET", "/SHAREFOLDER");
+    server->recorder().clear();
+    list->refreshPhoneGroupBackGround();
+    ASSERT_TRUE(answers.held());
+    RequestWait::setCancelPressed(true);
+    ASSERT_TRUE(reloadedList());
+    EXPECT_FALSE(RequestWait::cancelPressed());
+    EXPECT_TRUE(groupRequests().empty()) << "the departments' answer still held, no groups asked for";
     EXPECT_EQ(alertText(), "(no alert) / (no alert)");
     EXPECT_EQ(hub->listCaches->phoneGroupAllArray.size(), groups);
+}
+
+// A cancel while the delete's answer is held ends the delete without a word; the list goes
+// back to all groups and reloads, the group still there.
+TEST_F(GroupListTest, ACancelledDeleteSaysNothingAndTheListReloads) {
+    openGroupList();
+    const auto sales = cachedGroup("Sales");
+    ASSERT_TRUE(sales);
+    qvtest::HeldAnswers answers(*server);
+    answers.hold("DELETE", "/PHONEBOOKGROUP/*");
+    server->recorder().clear();
+    hub->setCurrentGroupIndex(2);
+    list->openActionSheet(sales);
+    driver.settle();
+    ASSERT_TRUE(driver.tapAlertAction("menu_file_delete"));
+    ASSERT_TRUE(driver.tapAlertAction("alert_ok"));
+    ASSERT_TRUE(answers.held());
+    RequestWait::setCancelPressed(true);
+    ASSERT_TRUE(waitForServer([&] { return groupRequests().size() >= 2 && !list->isReloading() && overlayCount() == 0; }));
+    EXPECT_EQ(groupRequests(), (std::vector<std::string>{"GET /SHAREFOLDER 200", "GET /PHONEBOOKGROUP 200"}))
+        << "the reload alone: the delete's answer is still held";
+    EXPECT_FALSE(RequestWait::cancelPressed());
+    EXPECT_EQ(driver.visibleAlert(), nullptr);
+    EXPECT_EQ(hub->currentGroupIndex, 0);
+    EXPECT_TRUE(cachedGroup("Sales"));
 }
 
 }  // namespace

@@ -12,7 +12,8 @@
 #include "phonebook/PhoneBookEditView.h"
 #include "server/RecordServices.h"
 #include "server/ServerConfig.h"
-#include "support/ScriptedCommandService.h"
+#include "storage/facade/StorageServiceLogic.h"
+#include "support/HeldAnswers.h"
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/AlertController.h"
@@ -21,6 +22,8 @@
 #include "platform/ui/TableView.h"
 
 #include <algorithm>
+#include <chrono>
+#include <future>
 
 namespace qv {
 namespace {
@@ -189,20 +192,36 @@ TEST_F(PhoneBookViewTest, ARefusedDeviceSignsOutOnceAndReturnsToTheRoot) {
     EXPECT_EQ(navigation->topViewController(), home);
 }
 
+// The cancel (an overlay's close button, the page viewer's cancel) while the groups' answer is
+// held: the reload's wait on the global queue takes it, no contacts are asked for, nothing is
+// said and the rows are rebuilt. A contact's upload waiting at the same moment goes on.
 TEST_F(PhoneBookViewTest, ACancelledGroupsReloadAsksNoContactsButRebuildsTheRows) {
     openPhoneBook();
     ASSERT_EQ(rowNames().size(), 3u);
     hub->listCaches->phoneBookArray.replace({});
-    qvtest::ScriptedCommandService commands;
-    commands.answer(CloudServiceCommand::kLs, qvtest::ScriptedCommandService::Answer(ResultCode::kCancelled));
+    std::future<int64_t> upload;
+    qvtest::HeldAnswers answers(*server);  // gone first: a failed test does not wait out the hold
+    answers.hold("POST", "/PHONEBOOK/");
+    upload = std::async(std::launch::async, [] {
+        PhoneBookItem contact;
+        contact.name_sei = "Later";
+        return StorageServiceLogic::uploadPhoneBook(contact, true);
+    });
+    ASSERT_TRUE(answers.held(1));
+    answers.hold("GET", "/PHONEBOOKGROUP");
     server->recorder().clear();
     book->needRefreshPhoneBookViewController();
     book->viewWillAppear(false);
+    ASSERT_TRUE(answers.held(2));
+    RequestWait::setCancelPressed(true);
     ASSERT_TRUE(reloaded());
-    EXPECT_EQ(commands.types(), std::vector<int64_t>{CloudServiceCommand::kLs}) << "the departments only";
-    EXPECT_TRUE(phoneBookRequests().empty()) << ::testing::PrintToString(answeredRequests());
+    EXPECT_FALSE(RequestWait::cancelPressed()) << "the reload took it";
+    EXPECT_EQ(phoneBookRequests(), std::vector<std::string>{"GET /SHAREFOLDER"}) << "the groups' answer still held";
     EXPECT_EQ(driver.visibleAlert(), nullptr);
     EXPECT_TRUE(rowNames().empty()) << "the rows follow what the hub holds";
+    EXPECT_EQ(upload.wait_for(std::chrono::seconds(0)), std::future_status::timeout) << "the upload still waits";
+    answers.release();
+    EXPECT_EQ(upload.get(), ResultCode::kSuccess);
 }
 
 // The application's own path for a refused device: the answer posts "NotificationUserDisabled",
@@ -347,6 +366,29 @@ TEST_F(PhoneBookViewTest, DeleteSendsTheKeyAsOneSegmentThenReloads) {
     ASSERT_TRUE(driver.tapAlertAction("alert_ok"));
     ASSERT_TRUE(waitForServer([&] { return !phoneBookRequests().empty() && overlayCount() == 0; }));
     EXPECT_EQ(phoneBookRequests().front(), "DELETE /PHONEBOOK/..%2FP1%2Fx%20y");
+}
+
+// A cancel while the delete's answer is held ends the delete (sent once, nothing said); the
+// reload shows what the server holds.
+TEST_F(PhoneBookViewTest, ACancelledDeleteSaysNothingAndTheListReloads) {
+    addContact({{"name_sei", "Kept"}});
+    openPhoneBook();
+    qvtest::HeldAnswers answers(*server);
+    answers.hold("DELETE", "/PHONEBOOK/*");
+    server->recorder().clear();
+    book->openActionSheet(rowNamed("Kept"));
+    driver.settle();
+    ASSERT_TRUE(driver.tap("menu_file_delete"));
+    ASSERT_TRUE(driver.tapAlertAction("alert_ok"));
+    ASSERT_TRUE(answers.held());
+    RequestWait::setCancelPressed(true);
+    ASSERT_TRUE(waitForServer([&] { return phoneBookRequests().size() >= 3 && overlayCount() == 0; }));
+    EXPECT_EQ(phoneBookRequests(),
+              (std::vector<std::string>{"GET /SHAREFOLDER", "GET /PHONEBOOKGROUP", "GET /PHONEBOOK"}))
+        << "the reload alone: the delete's answer is still held";
+    EXPECT_FALSE(RequestWait::cancelPressed());
+    EXPECT_EQ(driver.visibleAlert(), nullptr);
+    EXPECT_TRUE(rowNamed("Kept"));
 }
 
 TEST_F(PhoneBookViewTest, AFailedDeleteSaysSoAndTheListStillReloads) {
