@@ -1,6 +1,7 @@
 #include "CloudServiceSDK/CloudService/CommandFactory.h"
 
 #include "CloudServiceSDK/CloudService/Path.h"
+#include "platform/foundation/Format.h"
 
 #include <atomic>
 
@@ -87,8 +88,9 @@ CommandFactory::CommandPtr CommandFactory::makeGetCommand(const std::string& loc
 
 CommandFactory::CommandPtr CommandFactory::makeGetUserListCommand(const std::string& companyId,
                                                                   const std::string& busyoKey, Buffer downloadData) {
-    const std::string path = Path::appendingPathSegment(
-        Path::appendingPathSegment("/Quorvane/MoxServlet/Manager/Organize", companyId), busyoKey);
+    // Each id is one segment, an empty one included: the department never takes the company's place.
+    const std::string path = pf::format("/Quorvane/MoxServlet/Manager/Organize/%@/%@",
+                                        Path::escapedPathSegment(companyId), Path::escapedPathSegment(busyoKey));
     return makeGetCommand({}, path, std::move(downloadData));
 }
 

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <tuple>
 
 namespace qv {
 namespace {
@@ -276,9 +277,18 @@ TEST_F(CommandTest, FactoryNumbersAndParameters) {
 
     auto users = CommandFactory::makeGetUserListCommand("C1", "D9", std::make_shared<pf::Bytes>());
     EXPECT_EQ(users->commandType, CloudServiceCommand::kGet);
-    EXPECT_EQ(users->inputParameter->remoteFileName, "/Quorvane/MoxServlet/Manager/Organize/C1/D9");
-    EXPECT_EQ(CommandFactory::makeGetUserListCommand("C1", "../x?y", nullptr)->inputParameter->remoteFileName,
-              "/Quorvane/MoxServlet/Manager/Organize/C1/..%2Fx%3Fy");
+    // Each id one segment, an empty one kept empty.
+    for (const auto& [company, department, path] : std::vector<std::tuple<std::string, std::string, std::string>>{
+             {"C1", "D9", "C1/D9"},
+             {"", "D9", "/D9"},
+             {"C1", "", "C1/"},
+             {"C1", "../x?y", "C1/..%2Fx%3Fy"},
+             {"a/b?c", "..", "a%2Fb%3Fc/%2E%2E"},
+         }) {
+        EXPECT_EQ(CommandFactory::makeGetUserListCommand(company, department, nullptr)->inputParameter->remoteFileName,
+                  "/Quorvane/MoxServlet/Manager/Organize/" + path)
+            << "'" << company << "' '" << department << "'";
+    }
 
     auto print = CommandFactory::makeNetPrintCommand("/FILE/n.pdf", std::string("pw"), std::nullopt);
     EXPECT_EQ(*print->inputParameter->cmdOption, (pf::Value::Dictionary{{"password", "pw"}}));
