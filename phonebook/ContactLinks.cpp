@@ -1,9 +1,9 @@
 #include "phonebook/ContactLinks.h"
 
-#include "CloudServiceSDK/CloudService/ProtocolText.h"
-
+#include "platform/foundation/CharacterSet.h"
 #include "platform/foundation/TextUtil.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace qv {
@@ -31,11 +31,16 @@ std::string withoutOuterBlanks(std::string_view text) {
     return std::string(text);
 }
 
+bool isControlByte(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x20 || byte == 0x7F;
+}
+
 }  // namespace
 
 std::optional<std::string> ContactLinks::homePage(std::string_view text) {
     const std::string trimmed = withoutOuterBlanks(text);
-    if (trimmed.empty()) return std::nullopt;
+    if (trimmed.empty() || std::any_of(trimmed.begin(), trimmed.end(), isControlByte)) return std::nullopt;
     const auto scheme = schemeOf(trimmed);
     if (!scheme) return "http://" + trimmed;
     if (pf::equalsCaseInsensitive(*scheme, "http") || pf::equalsCaseInsensitive(*scheme, "https")) return trimmed;
@@ -43,17 +48,8 @@ std::optional<std::string> ContactLinks::homePage(std::string_view text) {
 }
 
 std::string ContactLinks::mapLink(std::string_view base, std::string_view address) {
-    std::string escaped;
-    for (char c : ProtocolText::urlEncoded(address)) {
-        if (c == '-') {
-            escaped += "%2D";
-        } else if (c == '.') {
-            escaped += "%2E";
-        } else {
-            escaped += c;
-        }
-    }
-    return std::string(base) + "/maps?q=" + escaped;
+    static const auto kept = pf::CharacterSet::alphanumerics().adding("_~");
+    return std::string(base) + "/maps?q=" + pf::percentEncode(address, kept);
 }
 
 }  // namespace qv

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qv {
@@ -133,11 +135,35 @@ TEST(ContactLinksRules, HomePagesOpenOnlyOverTheWeb) {
                                              {"", std::nullopt}}) {
         EXPECT_EQ(ContactLinks::homePage(row.text), row.url) << row.text;
     }
+    // A control byte inside is refused; outer line breaks are blanks, trimmed.
+    using namespace std::string_literals;
+    for (const auto& [text, url] : std::vector<std::pair<std::string, std::optional<std::string>>>{
+             {"http://x.jp/a\nb", std::nullopt},
+             {"http://x.jp/a\r\nLocation: y", std::nullopt},
+             {"www.x.jp\0.evil"s, std::nullopt},
+             {"www.x.jp/\x01", std::nullopt},
+             {"www.x.jp/\x7F", std::nullopt},
+             {"www.x.jp/a\tb", std::nullopt},
+             {"\r\nwww.x.jp\n", "http://www.x.jp"},
+         }) {
+        EXPECT_EQ(ContactLinks::homePage(text), url) << ::testing::PrintToString(text);
+    }
 }
 
 TEST(ContactLinksRules, TheMapLinkEscapesTheAddressAsOneQueryValue) {
-    EXPECT_EQ(ContactLinks::mapLink("http://maps.example.com", "1-2 A&B #3 +x 100% 東"),
-              "http://maps.example.com/maps?q=1%2D2%20A%26B%20%233%20%2Bx%20100%25%20%E6%9D%B1");
+    using namespace std::string_literals;
+    const std::string base = "http://maps.example.com";
+    for (const auto& [address, query] : std::vector<std::pair<std::string, std::string>>{
+             {"1-2 A&B #3 +x 100% 東", "1%2D2%20A%26B%20%233%20%2Bx%20100%25%20%E6%9D%B1"},
+             {"Tokyo\nChiyoda 1.2", "Tokyo%0AChiyoda%201%2E2"},
+             {"a\r\nb", "a%0D%0Ab"},
+             {"a\0b\x01\x1F\x7F"s, "a%00b%01%1F%7F"},
+             {"\"<>\\^`{|}", "%22%3C%3E%5C%5E%60%7B%7C%7D"},
+             {"x:/?=;,@!$'()*[]", "x%3A%2F%3F%3D%3B%2C%40%21%24%27%28%29%2A%5B%5D"},
+             {"under_score~tilde", "under_score~tilde"},
+         }) {
+        EXPECT_EQ(ContactLinks::mapLink(base, address), base + "/maps?q=" + query) << ::testing::PrintToString(address);
+    }
 }
 
 }  // namespace
