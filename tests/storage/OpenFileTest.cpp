@@ -13,7 +13,6 @@
 #include "platform/graphics/Image.h"
 #include "platform/ui/MoviePlayer.h"
 #include "platform/ui/NavigationController.h"
-#include "screens/PlaceholderScreen.h"
 #include "support/MemoScreenText.h"
 #include "viewer/DocViewController.h"
 #include "viewer/PdfImageViewController.h"
@@ -108,9 +107,6 @@ protected:
     static std::string describe(const std::shared_ptr<pf::ViewController>& screen) {
         if (const auto memo = test::memoScreenText(screen)) return *memo;
         std::string text = screen->title();
-        if (const auto placeholder = std::dynamic_pointer_cast<PlaceholderScreen>(screen)) {
-            for (const auto& line : placeholder->detailLines()) text += " | " + line;
-        }
         if (const auto chat = std::dynamic_pointer_cast<ChatEditViewController>(screen)) {
             chat->loadViewIfNeeded();
             text = pf::format("ChatEditViewController | %@ | %@ | %@", chat->displayName(), chat->remoteFileUrl().value_or(""),
