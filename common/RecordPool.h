@@ -1,15 +1,16 @@
 #pragma once
-// Records of one list made in shared blocks: a list of thousands of large records asks the heap
-// for one block per kRecordsPerBlock records instead of one allocation per record (the heap's
-// search for a free chunk of a large record's size, and its consolidation when they go, cost a
-// listing more than its parse). Each record's control block keeps the pool alive, so a record
-// kept after its list is let go stays valid, and a pool's blocks are freed when its last record
-// goes; keeping one record keeps at most one block. A pool is filled by one thread; its records
-// may then be shared and dropped on any thread.
+// Records of one list made in shared blocks: a list of thousands of large records takes one
+// block of the shelf (RecordBlockShelf) per few dozen records instead of one allocation per
+// record (the heap's search for a free chunk of a large record's size, and its consolidation
+// when they go, cost a listing more than its parse). Each record's control block keeps the
+// pool alive, so a record kept after its list is let go stays valid, and a pool's blocks go
+// back to the shelf when its last record goes; keeping one record keeps at most one block. A
+// pool is filled by one thread; its records may then be shared and dropped on any thread.
+
+#include "common/RecordBlockShelf.h"
 
 #include <cstddef>
 #include <memory>
-#include <new>
 #include <utility>
 #include <vector>
 
@@ -17,19 +18,22 @@ namespace qv {
 
 class RecordPoolBlocks {
 public:
-    explicit RecordPoolBlocks(size_t blockBytes) : blockBytes_(blockBytes) {}
+    explicit RecordPoolBlocks(RecordBlockShelf& shelf) : shelf_(shelf) {}
+    ~RecordPoolBlocks();
     RecordPoolBlocks(const RecordPoolBlocks&) = delete;
     RecordPoolBlocks& operator=(const RecordPoolBlocks&) = delete;
 
-    // `bytes` aligned to `alignment`, from the current block or a new one.
+    // `bytes` aligned to `alignment`, from the current block or the next one: a block of the
+    // shelf, or one of its own for a record larger than the shelf's blocks.
     void* allocate(size_t bytes, size_t alignment);
 
 private:
-    struct Freed {
-        void operator()(std::byte* block) const { ::operator delete[](block, std::align_val_t{alignof(std::max_align_t)}); }
+    struct Block {
+        std::byte* start;
+        size_t bytes;
     };
-    size_t blockBytes_;
-    std::vector<std::unique_ptr<std::byte, Freed>> blocks_;
+    RecordBlockShelf& shelf_;
+    std::vector<Block> blocks_;
     size_t used_ = 0;
     size_t capacity_ = 0;
 };
@@ -37,7 +41,8 @@ private:
 template <class T>
 class RecordPool {
 public:
-    static constexpr size_t kRecordsPerBlock = 32;
+    explicit RecordPool(RecordBlockShelf& shelf = RecordBlockShelf::shared())
+        : blocks_(std::make_shared<RecordPoolBlocks>(shelf)) {}
 
     template <class... Arguments>
     std::shared_ptr<T> make(Arguments&&... arguments) {
@@ -61,9 +66,7 @@ private:
         bool operator==(const Allocator<V>& other) const { return blocks == other.blocks; }
     };
 
-    // A record with its control block and the allocator the block keeps.
-    static constexpr size_t kSlotBytes = sizeof(T) + 64;
-    std::shared_ptr<RecordPoolBlocks> blocks_ = std::make_shared<RecordPoolBlocks>(kRecordsPerBlock * kSlotBytes);
+    std::shared_ptr<RecordPoolBlocks> blocks_;
 };
 
 }  // namespace qv
