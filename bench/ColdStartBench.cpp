@@ -212,15 +212,12 @@ double curlProgramSignInMilliseconds() {
     return signedIn ? elapsed : -1;
 }
 
-// The row `scripts/bench` gathers: ours and the anchor in milliseconds (medians), the ratio
-// of ours to the anchor per round (minimum, median, maximum), and the goal, a time of ours.
+// The row `scripts/bench` gathers: ours in milliseconds beside the goal's time, the ratio of
+// ours to that time per round (minimum, median, maximum).
 void printRow(const char* what, const std::vector<double>& ours, const std::vector<double>& anchor, double goal) {
-    std::vector<double> ratios;
-    for (size_t round = 0; round < ours.size(); ++round) ratios.push_back(ours[round] / anchor[round]);
-    const double middle = median(ours);
-    std::fprintf(stderr, "qvbench-row\t%s\t%.1f\t%.1f\t%.2f\t%.2f\t%.2f\t<= %.0f ms (ours)\t%s\n", what, middle,
-                 median(anchor), *std::min_element(ratios.begin(), ratios.end()), median(ratios),
-                 *std::max_element(ratios.begin(), ratios.end()), goal, middle <= goal ? "yes" : "no");
+    qvbench::RoundFigures figures;
+    for (size_t round = 0; round < ours.size(); ++round) figures.add(ours[round] / 1e3, anchor[round] / 1e3);
+    figures.printRow(what, qvbench::Goal::within(goal / 1e3));
 }
 
 void report(const char* what, const std::vector<double>& ours, const std::vector<double>& anchor, double goal) {

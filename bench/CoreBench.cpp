@@ -1,6 +1,9 @@
 // Throughput of the building blocks that uploads and the persisted queues lean on:
 // MD5 of a large file read in pieces (beside OpenSSL's EVP MD5 reading the same file in the
-// same run), and keyed archives of many queue-like rows.
+// same run), and keyed archives of many queue-like rows. None has a goal: their rows show the
+// figures (and the MD5's ratio to OpenSSL) for what they are.
+#include "bench/Elapsed.h"
+#include "bench/RoundFigures.h"
 #include "bench/WorkSize.h"
 #include "platform/foundation/FileUtil.h"
 #include "platform/foundation/KeyedArchive.h"
@@ -14,7 +17,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -89,58 +91,88 @@ std::optional<std::vector<unsigned char>> evpMd5OfFile(const std::string& path) 
     return digest;
 }
 
-double secondsOf(const std::function<bool()>& work, bool& succeeded) {
-    const auto start = std::chrono::steady_clock::now();
-    succeeded = work() && succeeded;
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 void BM_Md5OfLargeFileAgainstEvp(benchmark::State& state) {
     const std::string& path = largeFile().path();
-    double clientSeconds = 0;
-    double evpSeconds = 0;
-    bool succeeded = true;
+    qvbench::RoundFigures figures;
     bool alike = true;
+    int round = 0;
     for (auto _ : state) {
         std::optional<pf::Bytes> client;
         std::optional<std::vector<unsigned char>> anchor;
-        clientSeconds += secondsOf([&] { return (client = pf::Digest::md5OfFile(path)).has_value(); }, succeeded);
-        evpSeconds += secondsOf([&] { return (anchor = evpMd5OfFile(path)).has_value(); }, succeeded);
+        double clientSeconds = 0, evpSeconds = 0;
+        for (int side = 0; side < 2; ++side) {
+            const auto start = qvbench::Clock::now();
+            if ((side == 0) == (round % 2 == 1)) {
+                client = pf::Digest::md5OfFile(path);
+                clientSeconds = qvbench::secondsSince(start);
+            } else {
+                anchor = evpMd5OfFile(path);
+                evpSeconds = qvbench::secondsSince(start);
+            }
+        }
+        ++round;
         alike = alike && client && anchor && std::equal(client->begin(), client->end(), anchor->begin(), anchor->end());
+        figures.add(clientSeconds, evpSeconds);
     }
-    if (!succeeded || !alike) {
-        state.SkipWithError(succeeded ? "the two digests differ" : "a digest of the file failed");
+    if (!alike) {
+        state.SkipWithError("a digest of the file failed, or the two digests differ");
         return;
     }
     const double megabytes = static_cast<double>(kLargeFileBytes) / 1e6 * static_cast<double>(state.iterations());
+    const double clientSeconds = figures.oursTotal(), evpSeconds = figures.anchorTotal();
     state.counters["client_MBps"] = megabytes / clientSeconds;
     state.counters["evp_MBps"] = megabytes / evpSeconds;
     state.counters["ratio"] = evpSeconds / clientSeconds;
     std::fprintf(stderr, "MD5 of a %zu MiB file: client %.0f MB/s, OpenSSL EVP %.0f MB/s, ratio %.2f\n",
                  kLargeFileBytes >> 20, megabytes / clientSeconds, megabytes / evpSeconds, evpSeconds / clientSeconds);
+    figures.printRow("MD5 of a " + std::to_string(kLargeFileBytes >> 20) + " MiB file / OpenSSL EVP",
+                     qvbench::Goal::noneOnSpeeds());
 }
-BENCHMARK(BM_Md5OfLargeFileAgainstEvp)->Unit(benchmark::kMillisecond)->Iterations(qvbench::workSize(5, 1))->UseRealTime();
+BENCHMARK(BM_Md5OfLargeFileAgainstEvp)->Unit(benchmark::kMillisecond)->Iterations(qvbench::workSize(qvbench::kRounds, 1))->UseRealTime();
+
+// The rows of an archive read back: as many as were written, each with its display name.
+bool holdsTheRows(const std::optional<pf::Value>& decoded) {
+    if (!decoded || decoded->size() != static_cast<size_t>(kArchiveRows)) return false;
+    return decoded->at(kArchiveRows - 1).get("displayName").toString() == "photo-" + std::to_string(kArchiveRows - 1) + ".jpg";
+}
 
 void BM_KeyedArchiveEncodeRows(benchmark::State& state) {
     const pf::Value rows = queueRows();
+    const pf::KeyedArchive::ClassSet allowed{"TaskInfo"};
+    qvbench::RoundFigures figures;
+    pf::Bytes data;
     for (auto _ : state) {
-        pf::Bytes data = pf::KeyedArchive::encode(rows);
-        benchmark::DoNotOptimize(data);
+        const auto start = qvbench::Clock::now();
+        data = pf::KeyedArchive::encode(rows);
+        figures.add(qvbench::secondsSince(start));
+    }
+    if (!holdsTheRows(pf::KeyedArchive::decode(data, allowed))) {
+        state.SkipWithError("the archive does not hold the rows");
+        return;
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kArchiveRows);
+    figures.printRow("keyed archive of 10,000 queue rows written (no anchor)", qvbench::Goal::none());
 }
-BENCHMARK(BM_KeyedArchiveEncodeRows)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeyedArchiveEncodeRows)->Unit(benchmark::kMillisecond)->Iterations(qvbench::workSize(50, 2));
 
 void BM_KeyedArchiveDecodeRows(benchmark::State& state) {
     const pf::Bytes data = pf::KeyedArchive::encode(queueRows());
     const pf::KeyedArchive::ClassSet allowed{"TaskInfo"};
+    qvbench::RoundFigures figures;
+    bool whole = true;
     for (auto _ : state) {
-        auto rows = pf::KeyedArchive::decode(data, allowed);
-        if (!rows) state.SkipWithError("decode failed");
-        benchmark::DoNotOptimize(rows);
+        const auto start = qvbench::Clock::now();
+        const auto rows = pf::KeyedArchive::decode(data, allowed);
+        figures.add(qvbench::secondsSince(start));
+        whole = whole && holdsTheRows(rows);
+    }
+    if (!whole) {
+        state.SkipWithError("the archive was not read back whole");
+        return;
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kArchiveRows);
+    figures.printRow("keyed archive of 10,000 queue rows read (no anchor)", qvbench::Goal::none());
 }
-BENCHMARK(BM_KeyedArchiveDecodeRows)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeyedArchiveDecodeRows)->Unit(benchmark::kMillisecond)->Iterations(qvbench::workSize(50, 2));
 
 }  // namespace

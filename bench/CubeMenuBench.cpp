@@ -5,6 +5,7 @@
 // one-pixel read. Goals: each at most 1.5 × its bare loop.
 #include "app/CubeGeometry.h"
 #include "app/CubeMenuOpenGLView.h"
+#include "RoundFigures.h"
 #include "WorkSize.h"
 
 #include "platform/gl/GLCallLog.h"
@@ -141,15 +142,11 @@ private:
     bool ready_ = false;
 };
 
-// Seconds a call of `work`, the best of `rounds` rounds of `calls` calls.
-double bestSeconds(const std::function<void()>& work, int rounds, int calls) {
-    double best = 1e9;
-    for (int round = 0; round < rounds; ++round) {
-        const auto start = Clock::now();
-        for (int i = 0; i < calls; ++i) work();
-        best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count() / calls);
-    }
-    return best;
+// Seconds a call of `work`, over `calls` calls.
+double secondsPerCall(const std::function<void()>& work, int calls) {
+    const auto start = Clock::now();
+    for (int i = 0; i < calls; ++i) work();
+    return std::chrono::duration<double>(Clock::now() - start).count() / calls;
 }
 
 struct CubeAndBare {
@@ -173,55 +170,75 @@ struct CubeAndBare {
     std::unique_ptr<BareCube> bare;
 };
 
-void report(benchmark::State& state, const char* what, double cubeSeconds, double bareSeconds) {
+void report(benchmark::State& state, const char* what, const qvbench::RoundFigures& figures) {
+    const double cubeSeconds = figures.oursTotal() / static_cast<double>(figures.rounds());
+    const double bareSeconds = figures.anchorTotal() / static_cast<double>(figures.rounds());
     const double ratio = cubeSeconds / bareSeconds;
     state.counters["cube_ms"] = cubeSeconds * 1e3;
     state.counters["bare_ms"] = bareSeconds * 1e3;
     state.counters["ratio"] = ratio;
     std::fprintf(stderr, "%s on %d x %d: cube %.3f ms, bare EGL/GLES %.3f ms, ratio %.2f (goal <= 1.5)\n", what, kWidth,
                  kHeight, cubeSeconds * 1e3, bareSeconds * 1e3, ratio);
+    figures.printRow(std::string(what) + " / the same through bare EGL and GLES", qvbench::Goal::atMost(1.5));
+}
+
+// One round of each side, `calls` calls each, the bare loop first in every other round.
+void timeRound(qvbench::RoundFigures& figures, CubeAndBare& setup, const std::function<void()>& cubeWork,
+               const std::function<void()>& bareWork, int calls) {
+    const bool bareFirst = figures.rounds() % 2 == 0;
+    double bareSeconds = 0;
+    if (bareFirst) {
+        (void)setup.bare->makeCurrent();
+        bareSeconds = secondsPerCall(bareWork, calls);
+    }
+    const double cubeSeconds = secondsPerCall(cubeWork, calls);
+    if (!bareFirst) {
+        (void)setup.bare->makeCurrent();
+        bareSeconds = secondsPerCall(bareWork, calls);
+    }
+    figures.add(cubeSeconds, bareSeconds);
 }
 
 void BM_CubeFrameBesideBareEgl(benchmark::State& state) {
     CubeAndBare setup;
     if (!setup.ready(state)) return;
     const int calls = static_cast<int>(qvbench::workSize(30, 2));
-    double cubeSeconds = 0, bareSeconds = 0;
+    qvbench::RoundFigures figures;
     bool drew = true;
     for (auto _ : state) {
-        cubeSeconds = bestSeconds([&] { setup.cube->drawView(); }, 3, calls);
+        timeRound(figures, setup, [&] { setup.cube->drawView(); },
+                  [&] { benchmark::DoNotOptimize(setup.bare->frame()); }, calls);
         drew = drew && !setup.cube->drawable()->contents().isNull();
         (void)setup.bare->makeCurrent();
-        bareSeconds = bestSeconds([&] { benchmark::DoNotOptimize(setup.bare->frame()); }, 3, calls);
         drew = drew && setup.bare->frame() > 0 && glGetError() == GL_NO_ERROR;
     }
     if (!drew) {
         state.SkipWithError("a frame drew nothing");
         return;
     }
-    report(state, "one frame of drawView", cubeSeconds, bareSeconds);
+    report(state, "one frame of drawView", figures);
 }
-BENCHMARK(BM_CubeFrameBesideBareEgl)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_CubeFrameBesideBareEgl)->Unit(benchmark::kMillisecond)->Iterations(qvbench::workSize(qvbench::kRounds, 2))->UseRealTime();
 
 void BM_CubePickingBesideBareEgl(benchmark::State& state) {
     CubeAndBare setup;
     if (!setup.ready(state)) return;
     const int calls = static_cast<int>(qvbench::workSize(60, 2));
-    double cubeSeconds = 0, bareSeconds = 0;
+    qvbench::RoundFigures figures;
     bool picked = true;
     for (auto _ : state) {
-        cubeSeconds = bestSeconds([&] { benchmark::DoNotOptimize(setup.cube->detectMainFace()); }, 3, calls);
+        timeRound(figures, setup, [&] { benchmark::DoNotOptimize(setup.cube->detectMainFace()); },
+                  [&] { benchmark::DoNotOptimize(setup.bare->picking()); }, calls);
         picked = picked && setup.cube->detectMainFace() == 1;
         (void)setup.bare->makeCurrent();
-        bareSeconds = bestSeconds([&] { benchmark::DoNotOptimize(setup.bare->picking()); }, 3, calls);
         picked = picked && setup.bare->picking() == 255;
     }
     if (!picked) {
         state.SkipWithError("a picking pass found no face at the centre");
         return;
     }
-    report(state, "one picking pass with its read-back", cubeSeconds, bareSeconds);
+    report(state, "one picking pass with its read-back", figures);
 }
-BENCHMARK(BM_CubePickingBesideBareEgl)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_CubePickingBesideBareEgl)->Unit(benchmark::kMillisecond)->Iterations(qvbench::workSize(qvbench::kRounds, 2))->UseRealTime();
 
 }  // namespace

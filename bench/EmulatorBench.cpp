@@ -7,7 +7,10 @@
 //     the same clients opening a new connection for every request;
 //   - the process's peak memory during 64 concurrent 9 MiB uploads, above its idle figure,
 //     beside the data volume those uploads carry.
+// Goals: the download at least 0.7 × the sendfile server's rate; each peak under 64 MiB; the
+// listings have none (their ratio shows what a kept connection saves).
 #include "bench/Elapsed.h"
+#include "bench/RoundFigures.h"
 #include "bench/WorkSize.h"
 #include "server/DemoData.h"
 #include "server/ObjectStore.h"
@@ -292,25 +295,33 @@ void BM_Download256MiBAgainstSendfile(benchmark::State& state) {
     Emulator& server = emulator();
     const SendfileServer anchor(server.largeFile());
     CurlClient client(server.headers());
-    double emulatorSeconds = 0;
-    double anchorSeconds = 0;
+    qvbench::RoundFigures figures;
+    bool whole = true;
     for (auto _ : state) {
-        auto start = Clock::now();
-        if (client.download(server.url("/FILE/large.bin")) != largeBytes()) state.SkipWithError("emulator download");
-        emulatorSeconds += secondsSince(start);
-        start = Clock::now();
-        if (client.download(anchor.url()) != largeBytes()) state.SkipWithError("sendfile download");
-        anchorSeconds += secondsSince(start);
+        double seconds[2] = {0, 0};  // the emulator's, the sendfile server's
+        for (int side = 0; side < 2 && whole; ++side) {
+            const bool emulatorSide = (side == 0) == (figures.rounds() % 2 == 1);
+            const auto start = Clock::now();
+            whole = client.download(emulatorSide ? server.url("/FILE/large.bin") : anchor.url()) == largeBytes();
+            seconds[emulatorSide ? 0 : 1] = secondsSince(start);
+        }
+        if (!whole) break;
+        figures.add(seconds[0], seconds[1]);
     }
-    if (state.error_occurred()) return;
-    const double bytes = static_cast<double>(largeBytes()) * static_cast<double>(state.iterations());
-    const double emulatorRate = bytes / emulatorSeconds / 1e9;
-    const double anchorRate = bytes / anchorSeconds / 1e9;
+    if (!whole) {
+        state.SkipWithError("a download from the emulator or the sendfile server was not whole");
+        return;
+    }
+    const double bytes = static_cast<double>(largeBytes()) * static_cast<double>(figures.rounds());
+    const double emulatorRate = bytes / figures.oursTotal() / 1e9;
+    const double anchorRate = bytes / figures.anchorTotal() / 1e9;
     state.counters["emulator_GBps"] = emulatorRate;
     state.counters["sendfile_GBps"] = anchorRate;
     state.counters["ratio"] = emulatorRate / anchorRate;
     std::fprintf(stderr, "%lld MiB download: emulator %.2f GB/s, sendfile server %.2f GB/s, ratio %.2f (goal >= 0.7)\n",
                  static_cast<long long>(largeBytes() / kMiB), emulatorRate, anchorRate, emulatorRate / anchorRate);
+    figures.printRow("emulator's " + std::to_string(largeBytes() / kMiB) + " MiB download / a bare sendfile server",
+                     qvbench::Goal::atLeast(0.7));
 }
 BENCHMARK(BM_Download256MiBAgainstSendfile)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
@@ -328,10 +339,14 @@ void BM_PeakMemoryOfParallelDownloads(benchmark::State& state) {
         }
         aboveIdleMiB = *peak;
     }
-    if (state.error_occurred()) return;
     state.counters["peak_above_idle_MiB"] = aboveIdleMiB;
     std::fprintf(stderr, "10 parallel %lld MiB downloads: peak %.1f MiB above idle (goal < 64, whole process)\n",
                  static_cast<long long>(parallelBytes() / kMiB), aboveIdleMiB);
+    qvbench::RoundFigures figures(qvbench::Unit::mebibytes());
+    figures.add(aboveIdleMiB);
+    figures.printRow("peak memory above idle, 10 parallel " + std::to_string(parallelBytes() / kMiB) +
+                         " MiB downloads (whole process)",
+                     qvbench::Goal::below(64));
 }
 BENCHMARK(BM_PeakMemoryOfParallelDownloads)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
@@ -370,11 +385,16 @@ void BM_PeakMemoryOfConcurrentUploads(benchmark::State& state) {
                  "64 concurrent %lld MiB uploads: peak %.1f MiB above idle (whole process: the emulator and its 64 "
                  "libcurl clients), anchor: the %.0f MiB the uploads carry, ratio %.3f (goal: peak < 64 MiB)\n",
                  static_cast<long long>(uploadBytes() / kMiB), aboveIdleMiB, volumeMiB, aboveIdleMiB / volumeMiB);
+    qvbench::RoundFigures figures(qvbench::Unit::mebibytes());
+    figures.add(aboveIdleMiB);
+    figures.printRow("peak memory above idle, 64 concurrent " + std::to_string(uploadBytes() / kMiB) +
+                         " MiB uploads (whole process)",
+                     qvbench::Goal::below(64));
 }
 BENCHMARK(BM_PeakMemoryOfConcurrentUploads)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
-// Listings per second from 8 clients, each on its own thread.
-double listingsPerSecond(const Emulator& server, bool freshConnections) {
+// Seconds for every listing of 8 clients, each on its own thread; nothing when one failed.
+std::optional<double> listingSeconds(const Emulator& server, bool freshConnections) {
     std::atomic<int> failures{0};
     const auto start = Clock::now();
     std::vector<std::thread> clients;
@@ -387,24 +407,31 @@ double listingsPerSecond(const Emulator& server, bool freshConnections) {
         });
     }
     for (auto& client : clients) client.join();
-    return failures > 0 ? 0 : kListingClients * listingsPerClient() / secondsSince(start);
+    if (failures > 0) return std::nullopt;
+    return secondsSince(start);
 }
 
 void BM_ListingsKeptAgainstNewConnections(benchmark::State& state) {
     const Emulator& server = emulator();
-    double kept = 0;
-    double fresh = 0;
+    qvbench::RoundFigures figures;
     for (auto _ : state) {
-        kept = listingsPerSecond(server, false);
-        fresh = listingsPerSecond(server, true);
-        if (kept == 0 || fresh == 0) state.SkipWithError("a listing failed");
+        const auto kept = listingSeconds(server, false);
+        const auto fresh = listingSeconds(server, true);
+        if (!kept || !fresh) {
+            state.SkipWithError("a listing failed");
+            return;
+        }
+        figures.add(*kept, *fresh);
     }
-    if (state.error_occurred()) return;
+    const double listings = static_cast<double>(kListingClients * listingsPerClient()) * static_cast<double>(figures.rounds());
+    const double kept = listings / figures.oursTotal(), fresh = listings / figures.anchorTotal();
     state.counters["kept_per_s"] = kept;
     state.counters["new_connection_per_s"] = fresh;
-    state.counters["ratio"] = fresh > 0 ? kept / fresh : 0;
+    state.counters["ratio"] = kept / fresh;
     std::fprintf(stderr, "listings with 8 clients: %.0f/s on kept connections, %.0f/s on new ones, ratio %.2f\n", kept,
-                 fresh, fresh > 0 ? kept / fresh : 0);
+                 fresh, kept / fresh);
+    figures.printRow("emulator's listings, 8 clients on kept connections / on a new connection each",
+                     qvbench::Goal::noneOnSpeeds());
 }
 BENCHMARK(BM_ListingsKeptAgainstNewConnections)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 

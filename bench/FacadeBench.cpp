@@ -187,12 +187,14 @@ void BM_OfflineFileCopy256MiBAgainstCopyLoop(benchmark::State& state) {
     }
     (void)facade;
     qvbench::RoundFigures figures;
+    qvbench::RoundFigures gaps;  // each round's longest gap between two turns of the run loop
     double longestGap = 0;
     bool done = true;
     const auto client = [&] {
+        double roundGap = 0;
         auto last = Clock::now();
         const auto turns = pf::Timer::scheduled(0.01, true, [&](pf::Timer&) {
-            longestGap = std::max(longestGap, secondsSince(last));
+            roundGap = std::max(roundGap, secondsSince(last));
             last = Clock::now();
         });
         qv::FileDownloads::Download download;
@@ -201,6 +203,9 @@ void BM_OfflineFileCopy256MiBAgainstCopyLoop(benchmark::State& state) {
         download.offlineFile = true;
         const bool copied = qv::StorageServiceLogic::downloadFileToFile(local, download).res == 1;
         turns->invalidate();
+        roundGap = std::max(roundGap, secondsSince(last));
+        longestGap = std::max(longestGap, roundGap);
+        gaps.add(roundGap);
         return copied && pf::FileUtil::size(local) == static_cast<uint64_t>(size);
     };
     const auto anchor = [&] {
@@ -223,6 +228,7 @@ void BM_OfflineFileCopy256MiBAgainstCopyLoop(benchmark::State& state) {
     std::fprintf(stderr, "offline file copy: facade %.1f MB/s, plain copy loop %.1f MB/s, ratio %.2f (goal >= 0.8); longest gap between run-loop turns %.1f ms (goal < 100)\n",
                  megabytes / clientSeconds, megabytes / anchorSeconds, anchorSeconds / clientSeconds, longestGap * 1e3);
     figures.printRow("offline file copy 256 MiB / plain copy loop", qvbench::Goal::atLeast(0.8));
+    gaps.printRow("offline file copy 256 MiB, longest gap between run-loop turns", qvbench::Goal::below(0.1));
 }
 BENCHMARK(BM_OfflineFileCopy256MiBAgainstCopyLoop)->Unit(benchmark::kMillisecond)->Iterations(qvbench::kRounds)->UseRealTime();
 
@@ -282,35 +288,27 @@ void BM_OfflineThumbnail4000x3000At512AgainstLibjpeg(benchmark::State& state) {
     pf::Bytes stored = jpeg;
     stored.insert(stored.begin(), qv::CloudServiceCommand::kOfflineHeadBytes, 'h');
     const std::string anchorFile = qv::Path::fullPathOfTempFile("anchor-thumbnail.jpg", "image");
-    bool done = pf::FileUtil::writeCrashSafe(copy, stored);
-    double clientSeconds = 0, anchorSeconds = 0;
-    for (auto _ : state) {
-        const auto start = Clock::now();
-        const auto thumbnail = qv::StorageServiceLogic::downloadThumbnailImage("/FILE/bench/photo.jpg", 512, std::nullopt, true,
-                                                                              false, false);
-        clientSeconds += secondsSince(start);
-        done = done && thumbnail && thumbnail->thumbnailImage && thumbnail->thumbnailImage->size() == pf::Size{512, 384};
-        const auto anchorStart = Clock::now();
+    const bool placed = pf::FileUtil::writeCrashSafe(copy, stored);
+    const auto client = [&] {
+        const auto thumbnail = qv::StorageServiceLogic::downloadThumbnailImage("/FILE/bench/photo.jpg", 512, std::nullopt,
+                                                                              true, false, false);
+        return thumbnail && thumbnail->thumbnailImage && thumbnail->thumbnailImage->size() == pf::Size{512, 384};
+    };
+    const auto anchor = [&] {
         pf::Bytes body = pf::FileUtil::read(copy).value_or(pf::Bytes());
         const size_t head = std::min(body.size(), qv::CloudServiceCommand::kOfflineHeadBytes);
         body.erase(body.begin(), body.begin() + static_cast<std::ptrdiff_t>(head));
-        const pf::Bytes encoded = encodeJpeg(areaScaled(decodeJpeg(body, 512), 512, 384));
-        done = done && pf::FileUtil::writeCrashSafe(anchorFile, encoded);
-        anchorSeconds += secondsSince(anchorStart);
-    }
+        const RgbImage thumbnail = areaScaled(decodeJpeg(body, 512), 512, 384);
+        return thumbnail.width == 512 && pf::FileUtil::writeCrashSafe(anchorFile, encodeJpeg(thumbnail));
+    };
+    qvbench::RoundFigures figures;
+    const bool done = placed && qvbench::timeBoth(state, client, anchor, figures);
     (void)pf::FileUtil::remove(copy);
-    if (!done) {
-        state.SkipWithError("a thumbnail was not made");
-        return;
-    }
-    const double rounds = static_cast<double>(state.iterations());
-    state.counters["facade_ms"] = clientSeconds / rounds * 1e3;
-    state.counters["libjpeg_ms"] = anchorSeconds / rounds * 1e3;
-    state.counters["ratio"] = clientSeconds / anchorSeconds;
-    std::fprintf(stderr, "offline thumbnail at 512: facade %.1f ms, libjpeg-turbo %.1f ms, ratio %.2f (goal <= 1.5)\n",
-                 clientSeconds / rounds * 1e3, anchorSeconds / rounds * 1e3, clientSeconds / anchorSeconds);
+    (void)pf::FileUtil::remove(anchorFile);
+    qvbench::reportOrSkip(state, done, "a thumbnail was not made", "offline thumbnail of 4000 x 3000 at 512",
+                          "libjpeg-turbo shrinking decode, area scale, encode at 100, write", figures, 1.5);
 }
-BENCHMARK(BM_OfflineThumbnail4000x3000At512AgainstLibjpeg)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_OfflineThumbnail4000x3000At512AgainstLibjpeg)->Unit(benchmark::kMillisecond)->Iterations(qvbench::kRounds)->UseRealTime();
 
 // ---- the page viewer
 
@@ -367,42 +365,43 @@ void BM_ViewerPagesOfA12PageDocumentAgainstCurlAndImage(benchmark::State& state)
     const int pages = static_cast<int>(qvbench::workSize(12, 4));
     const std::string key = facade.signedIn ? facade.putPages("Docs/Bench guide.pdf", pages, 1240, 1754) : "";
     auto clock = std::make_shared<pf::VirtualClock>();
-    double clientSeconds = 0, anchorSeconds = 0;
-    bool done = !key.empty();
-    for (auto _ : state) {
-        facade.service->historyBuffer().clearAllBuffer();
-        {
-            pf::ScopedClockOverride useClock(clock);
-            const auto start = Clock::now();
-            done = done && viewerFetchesEveryPage(key, pages, clock);
-            clientSeconds += secondsSince(start);
-        }
-        const std::string base = facade.hub->storageConfig->connectUrl.get() +
-                                 qv::Path::urlPathFromPath(qv::Path::pdfPathFromFilePath(key)) + "?pageno=";
-        const auto anchorStart = Clock::now();
-        for (int page = 1; page <= pages && done; ++page) {
+    const std::string base = facade.hub->storageConfig->connectUrl.get() +
+                             qv::Path::urlPathFromPath(qv::Path::pdfPathFromFilePath(key)) + "?pageno=";
+    const auto client = [&] {
+        pf::ScopedClockOverride useClock(clock);
+        return viewerFetchesEveryPage(key, pages, clock);
+    };
+    const auto anchor = [&] {
+        for (int page = 1; page <= pages; ++page) {
             pf::Bytes body;
-            done = curlToMemory(base + std::to_string(page), facade.headers(), body) == 200;
+            if (curlToMemory(base + std::to_string(page), facade.headers(), body) != 200) return false;
             const pf::Image image = pf::Image::decode(body);
             const pf::Size size = image.size();
+            if (size.height <= 0) return false;
             const pf::Bytes thumb = qv::resizeImage(image, {80 * size.width / size.height, 80}).pngData();
             const pf::Bytes low = qv::resizeImage(image, qv::aspectFitRectInRect(size, {0, 0, 375, 375}).size).jpegData(0.5);
-            done = done && !thumb.empty() && !low.empty();
+            if (thumb.empty() || low.empty()) return false;
         }
-        anchorSeconds += secondsSince(anchorStart);
-    }
+        return true;
+    };
+    const auto prepareClient = [&] { facade.service->historyBuffer().clearAllBuffer(); };
+    qvbench::RoundFigures figures;
+    const bool done = !key.empty() && qvbench::timeBothAfter(state, prepareClient, client, [] {}, anchor, figures);
     if (!done) {
         state.SkipWithError("a page was not fetched or not made");
         return;
     }
-    const double perPage = static_cast<double>(state.iterations()) * pages;
-    state.counters["viewer_ms_per_page"] = clientSeconds / perPage * 1e3;
-    state.counters["anchor_ms_per_page"] = anchorSeconds / perPage * 1e3;
-    state.counters["ratio"] = clientSeconds / anchorSeconds;
+    const double perPage = static_cast<double>(figures.rounds()) * pages;
+    state.counters["viewer_ms_per_page"] = figures.oursTotal() / perPage * 1e3;
+    state.counters["anchor_ms_per_page"] = figures.anchorTotal() / perPage * 1e3;
+    state.counters["ratio"] = figures.oursTotal() / figures.anchorTotal();
     std::fprintf(stderr, "viewer pages: viewer %.1f ms a page, curl + pf::Image %.1f ms a page, ratio %.2f (goal <= 1.5)\n",
-                 clientSeconds / perPage * 1e3, anchorSeconds / perPage * 1e3, clientSeconds / anchorSeconds);
+                 figures.oursTotal() / perPage * 1e3, figures.anchorTotal() / perPage * 1e3,
+                 figures.oursTotal() / figures.anchorTotal());
+    figures.printRow("viewer's pages of a " + std::to_string(pages) + "-page document / curl and pf::Image, the same pages",
+                     qvbench::Goal::atMost(1.5));
 }
-BENCHMARK(BM_ViewerPagesOfA12PageDocumentAgainstCurlAndImage)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_ViewerPagesOfA12PageDocumentAgainstCurlAndImage)->Unit(benchmark::kMillisecond)->Iterations(qvbench::workSize(5, 3))->UseRealTime();
 
 void BM_ViewerHalvesA4000x3000PageAgainstLibjpeg(benchmark::State& state) {
     (void)qvbench::facadeSession();
@@ -416,32 +415,20 @@ void BM_ViewerHalvesA4000x3000PageAgainstLibjpeg(benchmark::State& state) {
     qv::PdfPageSource::Document document;
     document.key = "/FILE/bench/halved.pdf";
     qv::PdfPageSource source(document, 1, false, std::make_shared<qv::PageViewerState>(), true, 375);
-    double clientSeconds = 0, anchorSeconds = 0;
-    bool done = true;
-    for (auto _ : state) {
-        done = done && pf::FileUtil::writeCrashSafe(page, jpeg);
-        const auto start = Clock::now();
-        const pf::Image half = source.readPageHalvingIfLarge(page);
-        clientSeconds += secondsSince(start);
-        done = done && half.size() == pf::Size{width / 2, height / 2};
-        const auto anchorStart = Clock::now();
+    const auto placePage = [&] { (void)pf::FileUtil::writeCrashSafe(page, jpeg); };
+    const auto client = [&] { return source.readPageHalvingIfLarge(page).size() == pf::Size{width / 2, height / 2}; };
+    const auto anchor = [&] {
         const pf::Bytes body = pf::FileUtil::read(page).value_or(pf::Bytes());
-        done = done && pf::FileUtil::writeCrashSafe(anchorFile, encodeJpeg(decodeJpeg(body, static_cast<unsigned>(width / 2))));
-        anchorSeconds += secondsSince(anchorStart);
-    }
+        const RgbImage half = decodeJpeg(body, static_cast<unsigned>(width / 2));
+        return half.width == static_cast<int>(width / 2) && pf::FileUtil::writeCrashSafe(anchorFile, encodeJpeg(half));
+    };
+    qvbench::RoundFigures figures;
+    const bool done = qvbench::timeBothAfter(state, placePage, client, placePage, anchor, figures);
     (void)pf::FileUtil::remove(page);
     (void)pf::FileUtil::remove(anchorFile);
-    if (!done) {
-        state.SkipWithError("the page was not halved");
-        return;
-    }
-    const double rounds = static_cast<double>(state.iterations());
-    state.counters["viewer_ms"] = clientSeconds / rounds * 1e3;
-    state.counters["libjpeg_ms"] = anchorSeconds / rounds * 1e3;
-    state.counters["ratio"] = clientSeconds / anchorSeconds;
-    std::fprintf(stderr, "halving a page: viewer %.1f ms, libjpeg-turbo %.1f ms, ratio %.2f (goal <= 1.3)\n",
-                 clientSeconds / rounds * 1e3, anchorSeconds / rounds * 1e3, clientSeconds / anchorSeconds);
+    qvbench::reportOrSkip(state, done, "the page was not halved", "viewer halving a 4000 x 3000 page in its file",
+                          "libjpeg-turbo decode at half size, encode at 100, write", figures, 1.3);
 }
-BENCHMARK(BM_ViewerHalvesA4000x3000PageAgainstLibjpeg)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_ViewerHalvesA4000x3000PageAgainstLibjpeg)->Unit(benchmark::kMillisecond)->Iterations(qvbench::workSize(qvbench::kRounds, 3))->UseRealTime();
 
 }  // namespace

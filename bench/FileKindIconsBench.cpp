@@ -2,6 +2,10 @@
 // engine's My Folder job lists 10,000 changed and 10,000 deleted paths: the marks are looked
 // up in those lists under the engine's job lock for every row. Goal: a screenful within one
 // frame (16 ms). No outside library does this work, so the figure is set against the goal.
+// What the rows show is checked: the changed and the deleted row with their marks, the others
+// with plain icons of their kinds.
+#include "bench/Elapsed.h"
+#include "bench/RoundFigures.h"
 #include "CloudServiceSDK/CloudService/fileInformation.h"
 #include "app/RoomConnections.h"
 #include "common/commonAppDelegate.h"
@@ -22,8 +26,6 @@
 #include <vector>
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 constexpr int kListedPaths = 10000;
 constexpr int kRowsOnScreen = 12;
@@ -66,13 +68,22 @@ struct OffLineScreen {
     }
 
     // What a list draws for each visible row: its kind code and icon.
-    size_t drawScreen() const {
-        size_t drawn = 0;
+    std::vector<std::string> drawScreen() const {
+        std::vector<std::string> icons;
         for (const auto& row : rows) {
             benchmark::DoNotOptimize(qv::StorageServiceLogic::getFileTypeByFileInfo(*row));
-            drawn += qv::StorageServiceLogic::getFileImageByFileInfo(*row).size();
+            icons.push_back(qv::StorageServiceLogic::getFileImageByFileInfo(*row));
         }
-        return drawn;
+        return icons;
+    }
+
+    // The first two rows with their marks, every other with an icon of its own and no mark.
+    static bool drawnAsListed(const std::vector<std::string>& icons) {
+        if (icons.size() != kRowsOnScreen || !icons[0].ends_with("_upd.png") || !icons[1].ends_with("_del.png")) return false;
+        for (size_t row = 2; row < icons.size(); ++row) {
+            if (icons[row].empty() || icons[row].ends_with("_upd.png") || icons[row].ends_with("_del.png")) return false;
+        }
+        return true;
     }
 
     pf::TemporarySandbox sandbox;
@@ -83,19 +94,27 @@ struct OffLineScreen {
 
 void BM_KindAndIconOfAScreenfulBesideALargeOffLineJob(benchmark::State& state) {
     OffLineScreen screen;
-    double seconds = 0;
+    qvbench::RoundFigures figures;
+    bool listed = true;
     for (auto _ : state) {
-        const auto start = Clock::now();
-        benchmark::DoNotOptimize(screen.drawScreen());
-        seconds += std::chrono::duration<double>(Clock::now() - start).count();
+        const auto start = qvbench::Clock::now();
+        const std::vector<std::string> icons = screen.drawScreen();
+        figures.add(qvbench::secondsSince(start));
+        listed = listed && OffLineScreen::drawnAsListed(icons);
     }
-    const double millis = seconds / static_cast<double>(state.iterations()) * 1e3;
+    if (!listed) {
+        state.SkipWithError("a row showed the wrong icon or mark");
+        return;
+    }
+    const double millis = figures.oursTotal() / static_cast<double>(figures.rounds()) * 1e3;
     state.counters["screen_ms"] = millis;
     state.counters["goal_ratio"] = millis / kFrameMillis;
     std::fprintf(stderr,
                  "kind code and icon of %d offline rows beside a job of %d changed and %d deleted paths: %.3f ms a "
                  "screen; %.4f of the 16 ms frame (goal <= 1)\n",
                  kRowsOnScreen, kListedPaths, kListedPaths, millis, millis / kFrameMillis);
+    figures.printRow("kind and icon of a screenful of offline rows beside a job of 20,000 paths, within a frame",
+                     qvbench::Goal::within(kFrameMillis / 1e3));
 }
 BENCHMARK(BM_KindAndIconOfAScreenfulBesideALargeOffLineJob)->Unit(benchmark::kMillisecond)->Iterations(50)->UseRealTime();
 

@@ -4,6 +4,7 @@
 // ICU's walk.
 
 #include "bench/Elapsed.h"
+#include "bench/SideBySide.h"
 #include "bench/WorkSize.h"
 #include "browser/NameFieldLengthRule.h"
 #include "CloudServiceSDK/CloudService/fileInformation.h"
@@ -17,11 +18,8 @@
 
 namespace {
 
-using qvbench::Clock;
-using qvbench::secondsSince;
-
 size_t pastedBytes() { return static_cast<size_t>(qvbench::workSize(1 << 20, 1 << 14)); }
-int rounds() { return static_cast<int>(qvbench::workSize(20, 2)); }
+int rounds() { return static_cast<int>(qvbench::workSize(6, 2)); }
 
 std::string asciiText(size_t bytes) {
     std::string text;
@@ -62,35 +60,39 @@ void runAgainstIcu(benchmark::State& state, const char* what, const std::string&
         state.SkipWithError("the pasted text was not cut to the field's limit");
         return;
     }
-    double ruleSeconds = 0, icuSeconds = 0;
-    for (auto _ : state) {
-        auto start = Clock::now();
-        for (int i = 0; i < rounds(); ++i) benchmark::DoNotOptimize(icuWalk(pasted));
-        icuSeconds += secondsSince(start);
-        start = Clock::now();
+    const auto rule = [&] {
         for (int i = 0; i < rounds(); ++i) {
             const auto cut = once();
-            if (!cut.replacementText) state.SkipWithError("the rule kept nothing");
-            benchmark::DoNotOptimize(cut.replacementText->data());
+            if (cut.acceptEdit || !cut.replacementText || cut.replacementText != outcome.replacementText) return false;
         }
-        ruleSeconds += secondsSince(start);
+        return true;
+    };
+    const auto icu = [&] {
+        for (int i = 0; i < rounds(); ++i) benchmark::DoNotOptimize(icuWalk(pasted));
+        return true;
+    };
+    qvbench::RoundFigures figures;
+    const bool done = qvbench::timeBoth(state, rule, icu, figures);
+    if (!done) {
+        state.SkipWithError("the rule did not cut the pasted text as it did before");
+        return;
     }
-    if (state.error_occurred()) return;
-    const double count = static_cast<double>(rounds()) * static_cast<double>(state.iterations());
-    const double ruleMs = ruleSeconds / count * 1e3, icuMs = icuSeconds / count * 1e3;
+    const double count = static_cast<double>(rounds()) * static_cast<double>(figures.rounds());
+    const double ruleMs = figures.oursTotal() / count * 1e3, icuMs = figures.anchorTotal() / count * 1e3;
     state.counters["rule_ms"] = ruleMs;
     state.counters["icu_ms"] = icuMs;
     state.counters["ratio"] = ruleMs / icuMs;
     std::fprintf(stderr, "rename field, %zu bytes of %s pasted: %.3f ms; ICU's walk of the text: %.3f ms; ratio %.2f (goal <= 3)\n",
                  pasted.size(), what, ruleMs, icuMs, ruleMs / icuMs);
+    figures.printRow(std::string("rename field, 1 MiB of ") + what + " pasted / ICU's walk of the text", qvbench::Goal::atMost(3));
 }
 
 void BM_RenameFieldPasteAsciiAgainstIcu(benchmark::State& state) { runAgainstIcu(state, "ASCII", asciiText(pastedBytes())); }
-BENCHMARK(BM_RenameFieldPasteAsciiAgainstIcu)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_RenameFieldPasteAsciiAgainstIcu)->Unit(benchmark::kMillisecond)->Iterations(qvbench::kRounds)->UseRealTime();
 
 void BM_RenameFieldPasteJapaneseAgainstIcu(benchmark::State& state) {
     runAgainstIcu(state, "Japanese", japaneseText(pastedBytes()));
 }
-BENCHMARK(BM_RenameFieldPasteJapaneseAgainstIcu)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_RenameFieldPasteJapaneseAgainstIcu)->Unit(benchmark::kMillisecond)->Iterations(qvbench::kRounds)->UseRealTime();
 
 }  // namespace

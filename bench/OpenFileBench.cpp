@@ -12,6 +12,7 @@
 #include "bench/Elapsed.h"
 #include "bench/QuietServer.h"
 #include "bench/RoundFigures.h"
+#include "bench/SideBySide.h"
 #include "bench/WorkSize.h"
 #include "CloudServiceSDK/CloudService/CloudService.h"
 #include "CloudServiceSDK/CloudService/CommandFactory.h"
@@ -65,7 +66,7 @@ using qvbench::secondsSince;
 constexpr size_t kMemoUnits = 100'000;
 
 
-int memoRounds() { return static_cast<int>(qvbench::workSize(50, 3)); }
+int memoRounds() { return static_cast<int>(qvbench::workSize(15, 3)); }
 int openRounds() { return static_cast<int>(qvbench::workSize(100, 5)); }
 
 // 100,000 characters of Shift_JIS: kana, digits and line ends (CR LF), each one UTF-16 unit.
@@ -111,26 +112,27 @@ void BM_MemoStepAgainstIcu(benchmark::State& state) {
         state.SkipWithError("the memo did not decode");
         return;
     }
-    double stepSeconds = 0;
-    double icuSeconds = 0;
-    for (auto _ : state) {
-        auto start = Clock::now();
+    const auto icu = [&] {
         for (int i = 0; i < memoRounds(); ++i) {
-            if (icuUnits(memo, target) != expectedUnits) state.SkipWithError("ICU's conversion failed");
+            if (icuUnits(memo, target) != expectedUnits) return false;
         }
-        icuSeconds += secondsSince(start);
-        start = Clock::now();
+        return true;
+    };
+    const auto step = [&] {
         for (int i = 0; i < memoRounds(); ++i) {
             const auto read = qv::MemoOpeningText::measure(memo);
-            if (!read.accepted || !read.text) state.SkipWithError("the memo step refused the memo");
-            benchmark::DoNotOptimize(read.text->data());
+            if (!read.accepted || !read.text || read.text->size() != reading.text->size()) return false;
         }
-        stepSeconds += secondsSince(start);
+        return true;
+    };
+    qvbench::RoundFigures figures;
+    if (!qvbench::timeBoth(state, step, icu, figures)) {
+        state.SkipWithError("the memo step refused the memo, or ICU's conversion failed");
+        return;
     }
-    if (state.error_occurred()) return;
-    const double rounds = static_cast<double>(memoRounds()) * static_cast<double>(state.iterations());
-    const double stepMs = stepSeconds / rounds * 1e3;
-    const double icuMs = icuSeconds / rounds * 1e3;
+    const double rounds = static_cast<double>(memoRounds()) * static_cast<double>(figures.rounds());
+    const double stepMs = figures.oursTotal() / rounds * 1e3;
+    const double icuMs = figures.anchorTotal() / rounds * 1e3;
     state.counters["memo_step_ms"] = stepMs;
     state.counters["icu_ms"] = icuMs;
     state.counters["ratio"] = stepMs / icuMs;
@@ -138,8 +140,9 @@ void BM_MemoStepAgainstIcu(benchmark::State& state) {
                  "memo step on %zu units of Shift_JIS (%zu bytes): %.3f ms; ICU's converter alone: %.3f ms; "
                  "ratio %.2f (goal <= 1.5)\n",
                  kMemoUnits, memo.size(), stepMs, icuMs, stepMs / icuMs);
+    figures.printRow("memo step on 100,000 units of Shift_JIS / ICU's converter alone", qvbench::Goal::atMost(1.5));
 }
-BENCHMARK(BM_MemoStepAgainstIcu)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_MemoStepAgainstIcu)->Unit(benchmark::kMillisecond)->Iterations(qvbench::kRounds)->UseRealTime();
 
 std::size_t collectPage(char* data, std::size_t size, std::size_t count, void* target) {
     static_cast<std::string*>(target)->append(data, size * count);

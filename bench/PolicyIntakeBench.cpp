@@ -4,6 +4,7 @@
 // when no value changed, the intake takes at most a tenth of the request.
 #include "bench/Elapsed.h"
 #include "bench/QuietServer.h"
+#include "bench/SideBySide.h"
 #include "bench/WorkSize.h"
 #include "CloudServiceSDK/CloudService/CloudService.h"
 #include "CloudServiceSDK/CloudService/CommandFactory.h"
@@ -35,10 +36,8 @@
 
 namespace {
 
-using qvbench::Clock;
-using qvbench::secondsSince;
 
-int rounds() { return static_cast<int>(qvbench::workSize(200, 10)); }
+int rounds() { return static_cast<int>(qvbench::workSize(60, 10)); }
 
 
 // A value each row of the policy table accepts.
@@ -127,22 +126,24 @@ void BM_PolicyIntakeAgainstItsRequest(benchmark::State& state) {
         state.SkipWithError("sign-in or request against the emulator failed");
         return;
     }
-    double requestSeconds = 0;
-    double intakeSeconds = 0;
-    for (auto _ : state) {
-        auto start = Clock::now();
+    const auto requests = [&] {
         for (int i = 0; i < rounds(); ++i) {
-            if (!session.askStorageServer()) state.SkipWithError("request failed");
+            if (!session.askStorageServer()) return false;
         }
-        requestSeconds += secondsSince(start);
-        start = Clock::now();
+        return true;
+    };
+    const auto intakes = [&] {
         for (int i = 0; i < rounds(); ++i) session.intake();
-        intakeSeconds += secondsSince(start);
+        return true;
+    };
+    qvbench::RoundFigures figures;
+    if (!qvbench::timeBoth(state, intakes, requests, figures)) {
+        state.SkipWithError("a request to the emulator failed");
+        return;
     }
-    if (state.error_occurred()) return;
-    const double allRounds = static_cast<double>(rounds()) * static_cast<double>(state.iterations());
-    const double requestMicros = requestSeconds / allRounds * 1e6;
-    const double intakeMicros = intakeSeconds / allRounds * 1e6;
+    const double allRounds = static_cast<double>(rounds()) * static_cast<double>(figures.rounds());
+    const double requestMicros = figures.anchorTotal() / allRounds * 1e6;
+    const double intakeMicros = figures.oursTotal() / allRounds * 1e6;
     state.counters["request_us"] = requestMicros;
     state.counters["intake_us"] = intakeMicros;
     state.counters["ratio"] = intakeMicros / requestMicros;
@@ -150,7 +151,9 @@ void BM_PolicyIntakeAgainstItsRequest(benchmark::State& state) {
                  "policy intake of one answer (%zu headers, no value changed): %.1f us; the request with its intake: "
                  "%.1f us; ratio %.3f (goal <= 0.1)\n",
                  session.headers.size(), intakeMicros, requestMicros, intakeMicros / requestMicros);
+    figures.printRow("policy intake of one answer, nothing changed / its request (" + std::to_string(rounds()) + " of each)",
+                     qvbench::Goal::atMost(0.1));
 }
-BENCHMARK(BM_PolicyIntakeAgainstItsRequest)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_PolicyIntakeAgainstItsRequest)->Unit(benchmark::kMillisecond)->Iterations(qvbench::kRounds)->UseRealTime();
 
 }  // namespace

@@ -73,28 +73,37 @@ void BM_SlideList2000AppendedAgainstLibxml2(benchmark::State& state) {
     const std::string text = slideListOf(slides);
     const std::string twice = slideListOf(2 * slides);
     qvbench::RoundFigures figures;
-    double twiceSeconds = 0, twiceAnchorSeconds = 0;
     const auto client = [&] { return appendedWhole(text, slides); };
     const auto anchor = [&] { return libxml2ParsesAndWrites(text); };
-    bool done = timeBoth(state, client, anchor, figures);
-    for (int64_t round = 0; done && round < state.iterations(); ++round) {
-        const auto start = qvbench::Clock::now();
-        done = appendedWhole(twice, 2 * slides);
-        twiceSeconds += qvbench::secondsSince(start);
-        const auto anchorStart = qvbench::Clock::now();
-        done = libxml2ParsesAndWrites(twice) && done;
-        twiceAnchorSeconds += qvbench::secondsSince(anchorStart);
+    if (!timeBoth(state, client, anchor, figures)) {
+        state.SkipWithError("a slide list of 2,000 was not read, grouped, appended and written whole");
+        return;
     }
-    reportOrSkip(state, done, "a slide list was not read, grouped, appended and written whole",
-                 "slide list of 2,000 slides read, grouped, appended, written", "libxml2 parse and write",
-                 figures, 2);
-    const double clientSeconds = figures.oursTotal();
-    const double anchorSeconds = figures.anchorTotal();
-    state.counters["twice_ratio"] = twiceSeconds / clientSeconds;
+    // The same work on twice the slides, round by round beside the 2,000 slides' time again.
+    qvbench::RoundFigures scaling;
+    double twiceAnchorSeconds = 0;
+    for (size_t round = 0; round < figures.rounds(); ++round) {
+        auto start = qvbench::Clock::now();
+        bool whole = appendedWhole(text, slides);
+        const double onceSeconds = qvbench::secondsSince(start);
+        start = qvbench::Clock::now();
+        whole = appendedWhole(twice, 2 * slides) && whole;
+        const double twiceSeconds = qvbench::secondsSince(start);
+        const auto anchorStart = qvbench::Clock::now();
+        if (!whole || !libxml2ParsesAndWrites(twice)) {
+            state.SkipWithError("a slide list of 4,000 was not read, grouped, appended and written whole");
+            return;
+        }
+        twiceAnchorSeconds += qvbench::secondsSince(anchorStart);
+        scaling.add(twiceSeconds, onceSeconds);
+    }
+    report(state, "slide list of 2,000 slides read, grouped, appended, written", "libxml2 parse and write", figures, 2);
+    state.counters["twice_ratio"] = scaling.oursTotal() / scaling.anchorTotal();
     std::fprintf(stderr,
                  "slide list of 4,000 slides: %.2f ms, %.2f times the 2,000-slide time (goal <= 2.2); libxml2 %.2f times\n",
-                 twiceSeconds / static_cast<double>(state.iterations()) * 1e3, twiceSeconds / clientSeconds,
-                 twiceAnchorSeconds / anchorSeconds);
+                 scaling.oursTotal() / static_cast<double>(scaling.rounds()) * 1e3,
+                 scaling.oursTotal() / scaling.anchorTotal(), twiceAnchorSeconds / figures.anchorTotal());
+    scaling.printRow("slide list of 4,000 slides / the same work on 2,000 (ours)", qvbench::Goal::atMost(2.2));
 }
 BENCHMARK(BM_SlideList2000AppendedAgainstLibxml2)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
 

@@ -362,6 +362,11 @@ void BM_UploadAndDownload256MiBAgainstCurl(benchmark::State& state) {
                  "peak memory above idle during the client's transfers: %.1f MiB (whole process, emulator included; "
                  "goal < 32)\n",
                  peakAboveIdleMiB);
+    qvbench::RoundFigures peak(qvbench::Unit::mebibytes());
+    peak.add(peakAboveIdleMiB);
+    peak.printRow("peak memory above idle during the client's " + std::to_string(mebibytes) +
+                      " MiB transfers (whole process)",
+                  qvbench::Goal::below(32));
 }
 BENCHMARK(BM_UploadAndDownload256MiBAgainstCurl)
     ->Unit(benchmark::kMillisecond)
@@ -428,8 +433,7 @@ bool curlLoop(const Session& s, qvbench::CurlClient& curl, const std::string& fo
 void BM_BatchQueueWithoutPausesOf10000SmallFilesAgainstCurlLoop(benchmark::State& state) {
     Session& s = session();
     qvbench::CurlClient curl(s.headers);
-    double queueSeconds = 0;
-    double curlSeconds = 0;
+    qvbench::RoundFigures figures;
     double enqueueSeconds = 0;
     bool succeeded = true;
     int round = 0;
@@ -437,22 +441,25 @@ void BM_BatchQueueWithoutPausesOf10000SmallFilesAgainstCurlLoop(benchmark::State
         ++round;
         const std::vector<std::string> sources = writeSmallSources(s);
         const bool queueFirst = round % 2 == 1;
+        double seconds[2] = {0, 0};  // the queue's, curl's
         for (int side = 0; side < 2 && succeeded; ++side) {
             const auto start = Clock::now();
             if ((side == 0) == queueFirst) {
                 succeeded = queueAndReplay(s, "/FILE/small" + std::to_string(round) + "/", sources, enqueueSeconds);
-                queueSeconds += secondsSince(start);
+                seconds[0] = secondsSince(start);
             } else {
                 succeeded = curlLoop(s, curl, "/FILE/curlsmall" + std::to_string(round) + "/");
-                curlSeconds += secondsSince(start);
+                seconds[1] = secondsSince(start);
             }
         }
         if (!succeeded) break;
+        figures.add(seconds[0], seconds[1]);
     }
     if (!succeeded) {
         state.SkipWithError("a file was not queued or not uploaded");
         return;
     }
+    const double queueSeconds = figures.oursTotal(), curlSeconds = figures.anchorTotal();
     const double files = static_cast<double>(smallFiles()) * round;
     state.counters["queue_files_per_s"] = files / queueSeconds;
     state.counters["curl_files_per_s"] = files / curlSeconds;
@@ -463,6 +470,9 @@ void BM_BatchQueueWithoutPausesOf10000SmallFilesAgainstCurlLoop(benchmark::State
                  "%.1f s a round), curl loop %.0f files/s, ratio %.2f (goal >= 0.5)\n",
                  smallFiles(), files / queueSeconds, enqueueSeconds / round, files / curlSeconds,
                  curlSeconds / queueSeconds);
+    figures.printRow("batch queue of " + std::to_string(smallFiles()) +
+                         " files of 4 KiB, without the worker's pauses / a curl loop",
+                     qvbench::Goal::atLeast(0.5));
 }
 BENCHMARK(BM_BatchQueueWithoutPausesOf10000SmallFilesAgainstCurlLoop)
     ->Unit(benchmark::kMillisecond)

@@ -142,6 +142,7 @@ void BM_WindowFrameAfterATapAgainstTheRendererAlone(benchmark::State& state) {
                  "the same frame laid out and drawn anew %.2f ms, ratio %.2f (goals: at most 1.3, under 16 ms)\n",
                  taps, shown, drawn, shown / drawn);
     tapFigures.printRow("window frame after a tap / the same frame laid out and drawn", qvbench::Goal::atMost(1.3));
+    tapFigures.printRow("window frame after a tap, from the event to the presented frame", qvbench::Goal::below(0.016));
 }
 BENCHMARK(BM_WindowFrameAfterATapAgainstTheRendererAlone)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
@@ -170,6 +171,9 @@ void BM_WindowIdleCpuAgainstTheXServer(benchmark::State& state) {
                  "window idle for %.0f s on the main menu: the client used %.2f %% of one core, the X server %.2f %% "
                  "(goal: the client under 1 %%)\n",
                  seconds, 100 * client / seconds, 100 * server / seconds);
+    qvbench::RoundFigures figures(qvbench::Unit::percentOfACore());
+    figures.add(100 * client / seconds);
+    figures.printRow("window idle on the main menu, the client's CPU", qvbench::Goal::below(1));
 }
 BENCHMARK(BM_WindowIdleCpuAgainstTheXServer)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
