@@ -645,7 +645,9 @@ void Path::deleteMovedFilesNotIn(const std::set<std::string>& keptPaths) {
     }
 }
 
-void Path::deletePDFXmlInfoFile() { deleteFile(pathOfConfigEntity("PDFEditorInfo", true)); }
+// The saved file's path without making its folder: nothing is to be written there. The server's
+// policy asks for this with every answer while page notes are off.
+void Path::deletePDFXmlInfoFile() { deleteFile(fullPathOfTempFile("PDFEditorInfo.xml", keepCategory("config"), false)); }
 
 std::string Path::randomName() {
     const std::string seed = pf::format("%f%d", pf::Clock::currentTime(), randomInt32());
