@@ -14,8 +14,10 @@ int64_t overlap(int64_t firstStart, int64_t firstEnd, int64_t secondStart, int64
     return std::max<int64_t>(0, std::min(firstEnd, secondEnd) - std::max(firstStart, secondStart));
 }
 
+// Rounded half away from zero as lround does, without its call: in double, adding a half to a
+// float is exact, so the truncation rounds every float as lround would.
 uint32_t channelOf(float value, int shift) {
-    const auto rounded = static_cast<uint32_t>(std::lround(std::clamp(value, 0.0f, 255.0f)));
+    const auto rounded = static_cast<uint32_t>(static_cast<double>(std::clamp(value, 0.0f, 255.0f)) + 0.5);
     return rounded << shift;
 }
 

@@ -11,9 +11,12 @@
 #include "platform/foundation/Format.h"
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/graphics/Image.h"
+#include "platform/graphics/ImageShrink.h"
 #include "storage/facade/DownloadAlerts.h"
 #include "storage/facade/StorageServiceLogic.h"
 
+#include <algorithm>
+#include <cmath>
 #include <numbers>
 
 namespace qv {
@@ -62,6 +65,19 @@ void applyUprightTransform(pf::GraphicsContext& context, Upright upright, double
     }
 }
 
+// The pixels a side of `points` fills in a context of scale 1, as the context counts them.
+int pixelsOf(double points) { return std::max(1, static_cast<int>(std::ceil(points - 1e-9))); }
+
+// The thumbnail of a decoded picture fitted into `width` × `height`: an upright picture no
+// smaller than that is shrunk by averaging its pixels (the photos a thumbnail is made of
+// nearly always are); any other is drawn turned and scaled as scaleAndRotateImage draws it.
+pf::Image thumbnailOf(const pf::Image& image, double width, double height) {
+    if (image.orientation() == pf::ImageOrientation::Up) {
+        if (pf::Image shrunk = pf::ImageShrink::toPixels(image, pixelsOf(width), pixelsOf(height))) return shrunk;
+    }
+    return ThumbnailDownloads::scaleAndRotateImage(image, width, height);
+}
+
 std::optional<CloudResponse> offlineThumbnail(const std::string& serverPath, int64_t size, bool isBriefCaseFile) {
     const auto copy = CloudServiceCommand::offlineCopyPath(serverPath, isBriefCaseFile);
     if (!copy || !Path::fileExistsAtPath(*copy)) return std::nullopt;
@@ -77,8 +93,7 @@ std::optional<CloudResponse> offlineThumbnail(const std::string& serverPath, int
     if (!image) return response;
     const double width = stored.width;
     const double height = stored.height;
-    const pf::Image scaled = width > height ? ThumbnailDownloads::scaleAndRotateImage(image, n, height * n / width)
-                                            : ThumbnailDownloads::scaleAndRotateImage(image, width * n / height, n);
+    const pf::Image scaled = width > height ? thumbnailOf(image, n, height * n / width) : thumbnailOf(image, width * n / height, n);
     if (!scaled) return response;
     pf::Bytes encoded = scaled.jpegData(kThumbnailQuality);
     if (encoded.empty()) encoded = scaled.pngData();
