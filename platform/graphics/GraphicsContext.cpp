@@ -2,6 +2,7 @@
 
 #include "platform/graphics/ImageBitmap.h"
 #include "platform/graphics/PangoText.h"
+#include "platform/graphics/TextLayoutManager.h"
 
 #include <cairo.h>
 
@@ -390,6 +391,18 @@ void GraphicsContext::drawText(const std::string& text, Point point, const Font&
     cairo_save(cr);
     impl_->setSource(color);
     laidOut.draw(cr, point);
+    cairo_restore(cr);
+}
+
+void GraphicsContext::drawLaidOutText(const TextLayoutManager& text, Point origin, double top, double bottom,
+                                      const Color& color) {
+    if (impl_->recording) {
+        impl_->record("drawText", {origin.x, origin.y + top, text.width(), bottom - top}, text.textOfLines(top, bottom));
+    }
+    cairo_t* cr = impl_->cr;
+    cairo_save(cr);
+    impl_->setSource(color);
+    text.drawLines(cr, origin, top, bottom);
     cairo_restore(cr);
 }
 

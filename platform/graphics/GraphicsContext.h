@@ -17,6 +17,8 @@
 
 namespace pf {
 
+class TextLayoutManager;
+
 enum class LineCap { Butt, Round, Square };
 enum class LineJoin { Miter, Round, Bevel };
 
@@ -96,6 +98,8 @@ public:
                   const TextLayout& layout = {});
     // One line of text with its top left at `point`.
     void drawText(const std::string& text, Point point, const Font& font, const Color& color);
+    // The lines `text` has laid out that cross [top, bottom) of it, with its top left at `origin`.
+    void drawLaidOutText(const TextLayoutManager& text, Point origin, double top, double bottom, const Color& color);
 
     // The image turned upright and stretched into `rect`, its dark variant in the dark appearance.
     void drawImage(const Image& image, const Rect& rect, double alpha = 1);

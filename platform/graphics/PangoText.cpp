@@ -92,10 +92,7 @@ PangoText::PangoText(cairo_t* cr, const std::string& text, const Font& font, con
     gchar* valid = g_utf8_make_valid(text.data(), static_cast<gssize>(text.size()));
     pango_layout_set_text(layout_, valid, -1);
     g_free(valid);
-
-    PangoFontDescription* description = describe(font);
-    pango_layout_set_font_description(layout_, description);
-    pango_font_description_free(description);
+    setFont(layout_, font);
 
     bool wraps = layout.usesLineFragmentOrigin;
     PangoEllipsizeMode ellipsize = ellipsizeFor(layout.lineBreakMode);
@@ -104,8 +101,7 @@ PangoText::PangoText(cairo_t* cr, const std::string& text, const Font& font, con
     bool limitedWidth = box.width > 0 && !clipsOneLine && (wraps || ellipsize != PANGO_ELLIPSIZE_NONE);
     if (limitedWidth) pango_layout_set_width(layout_, static_cast<int>(box.width * PANGO_SCALE));
     pango_layout_set_wrap(layout_, layout.lineBreakMode == LineBreakMode::CharWrap ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);
-    pango_layout_set_alignment(layout_, alignmentFor(layout.alignment));
-    pango_layout_set_justify(layout_, layout.alignment == TextAlignment::Justified);
+    setAlignment(layout_, layout.alignment);
 
     int lines = wraps ? layout.numberOfLines : 1;
     if (ellipsize != PANGO_ELLIPSIZE_NONE && box.width > 0) {
@@ -178,6 +174,19 @@ void PangoText::draw(cairo_t* cr, Point origin) const {
         if (!pango_layout_iter_next_line(iter)) break;
     }
     pango_layout_iter_free(iter);
+}
+
+PangoContext* PangoText::newContext(cairo_t* cr) { return createContext(cr); }
+
+void PangoText::setFont(PangoLayout* layout, const Font& font) {
+    PangoFontDescription* description = describe(font);
+    pango_layout_set_font_description(layout, description);
+    pango_font_description_free(description);
+}
+
+void PangoText::setAlignment(PangoLayout* layout, TextAlignment alignment) {
+    pango_layout_set_alignment(layout, alignmentFor(alignment));
+    pango_layout_set_justify(layout, alignment == TextAlignment::Justified);
 }
 
 double PangoText::ascent(const Font& font) { return fontMetric(font, pango_font_metrics_get_ascent); }

@@ -30,6 +30,12 @@ public:
     static double ascent(const Font& font);
     static double descent(const Font& font);
 
+    // What the text view's layout manager shares with this class: a context with the stable
+    // options (drawing transform from `cr`, if any), and the font and alignment of a layout.
+    static PangoContext* newContext(cairo_t* cr);
+    static void setFont(PangoLayout* layout, const Font& font);
+    static void setAlignment(PangoLayout* layout, TextAlignment alignment);
+
 private:
     int shownLineCount() const;
 

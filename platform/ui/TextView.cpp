@@ -31,6 +31,7 @@ void TextView::setDelegate(std::weak_ptr<TextViewDelegate> delegate) {
 void TextView::setText(std::string text) {
     text_ = std::move(text);
     selection_ = {utf16Length(text_), 0};
+    layout_.setText(laidOutText());
     updateContentSize();
     setNeedsDisplay();
 }
@@ -50,6 +51,21 @@ TextLayout TextView::textLayout() const {
         layout.lineBreakMode = LineBreakMode::TruncateTail;
     }
     return layout;
+}
+
+void TextView::setFont(Font font) {
+    font_ = std::move(font);
+    updateContentSize();
+}
+
+void TextView::setTextAlignment(TextAlignment alignment) {
+    alignment_ = alignment;
+    updateContentSize();
+}
+
+void TextView::setTextContainerInset(EdgeInsets insets) {
+    textContainerInset_ = insets;
+    updateContentSize();
 }
 
 void TextView::setEditable(bool editable) {
@@ -94,8 +110,12 @@ bool TextView::replace(TextRange range, const std::string& replacement) {
     range = TextEditing::clamped(text_, range);
     auto d = delegate();
     if (d && !d->shouldChangeTextInRange(*this, range, replacement)) return false;
+    const bool wasEmpty = text_.empty();
+    const size_t changeStart = utf16PrefixBytes(text_, range.location);
     text_ = TextEditing::replaced(text_, range, replacement);
     selection_ = TextEditing::clamped(text_, {range.location + utf16Length(replacement), 0});
+    if (wasEmpty || text_.empty()) layout_.setText(laidOutText());
+    else layout_.replaceText(text_, changeStart);
     updateContentSize();
     setNeedsDisplay();
     if (d) d->textViewDidChange(*this);
@@ -114,26 +134,69 @@ void TextView::touchesEnded(const Touches&) {
     if (editable_) becomeFirstResponder();
 }
 
+void TextView::layoutSubviews() {
+    ScrollView::layoutSubviews();
+    updateContentSize();  // a new width lays the text out anew
+}
+
+void TextView::didScroll() { updateContentSize(); }
+
+std::string_view TextView::laidOutText() const { return text_.empty() ? std::string_view(" ") : std::string_view(text_); }
+
+double TextView::textWidth(double viewWidth) const {
+    return std::max(0.0, viewWidth - textContainerInset_.left - textContainerInset_.right - 2 * kLinePadding);
+}
+
+void TextView::matchLayoutStyle() const { layout_.setStyle(font_, alignment_, textWidth(bounds().width())); }
+
 void TextView::updateContentSize() {
-    const Size fitting = sizeThatFits({bounds().width(), 0});
-    setContentSize({bounds().width(), fitting.height});
+    if (maximumNumberOfLines_ > 0) {
+        setContentSize({bounds().width(), sizeThatFits({bounds().width(), 0}).height});
+        return;
+    }
+    matchLayoutStyle();
+    layout_.layoutThrough(bounds().maxY() - textContainerInset_.top);
+    setContentSize({bounds().width(), std::ceil(layout_.height()) + textContainerInset_.top + textContainerInset_.bottom});
 }
 
 Size TextView::sizeThatFits(Size size) const {
-    const double width = std::max(0.0, size.width - textContainerInset_.left - textContainerInset_.right - 2 * kLinePadding);
-    const std::string measured = text_.empty() ? " " : text_;
-    const Rect used = font_.boundingRect(measured, Size{width, 0}, textLayout());
-    return {size.width, std::ceil(used.height()) + textContainerInset_.top + textContainerInset_.bottom};
+    const double width = textWidth(size.width);
+    // A cut text (a cell's few lines) is short on screen: measured whole, as it is drawn.
+    if (maximumNumberOfLines_ > 0) {
+        const Rect used = font_.boundingRect(std::string(laidOutText()), Size{width, 0}, textLayout());
+        return {size.width, std::ceil(used.height()) + textContainerInset_.top + textContainerInset_.bottom};
+    }
+    matchLayoutStyle();
+    double height = 0;
+    if (width == layout_.width()) {
+        layout_.layoutAll();
+        height = layout_.height();
+    } else {
+        TextLayoutManager measuring;
+        measuring.setStyle(font_, alignment_, width);
+        measuring.setText(laidOutText());
+        measuring.layoutAll();
+        height = measuring.height();
+    }
+    return {size.width, std::ceil(height) + textContainerInset_.top + textContainerInset_.bottom};
 }
 
 void TextView::draw(GraphicsContext& context, Rect bounds) const {
     if (text_.empty()) return;
-    const double x = textContainerInset_.left + kLinePadding;
-    const double width = bounds.width() - x - textContainerInset_.right - kLinePadding;
-    const TextLayout layout = textLayout();
-    // The whole text in content coordinates; the bounds origin is the scroll offset.
-    context.drawText(text_, Rect(x, textContainerInset_.top, width, std::max(bounds.maxY(), contentSize().height)), font_,
-                     textColor_, layout);
+    if (maximumNumberOfLines_ > 0) {
+        const double x = textContainerInset_.left + kLinePadding;
+        const double width = bounds.width() - x - textContainerInset_.right - kLinePadding;
+        const TextLayout layout = textLayout();
+        // The whole text in content coordinates; the bounds origin is the scroll offset.
+        context.drawText(text_, Rect(x, textContainerInset_.top, width, std::max(bounds.maxY(), contentSize().height)), font_,
+                         textColor_, layout);
+        return;
+    }
+    // Content coordinates: the bounds origin is the scroll offset.
+    const Point origin{textContainerInset_.left + kLinePadding, textContainerInset_.top};
+    matchLayoutStyle();
+    layout_.layoutThrough(bounds.maxY() - origin.y);
+    context.drawLaidOutText(layout_, origin, bounds.minY() - origin.y, bounds.maxY() - origin.y, textColor_);
 }
 
 std::string TextView::dumpState() const {

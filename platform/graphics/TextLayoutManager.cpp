@@ -1,0 +1,281 @@
+#include "platform/graphics/TextLayoutManager.h"
+
+#include "platform/graphics/PangoText.h"
+
+#include <cairo.h>
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace pf {
+
+namespace {
+
+// Widths the estimate of text not laid out yet takes per character, in ems: a character of
+// three or four UTF-8 bytes (kana, kanji, full-width forms) as wide as the font is high, any
+// other as an average Latin letter with its share of spaces.
+constexpr double kWideAdvance = 1.0;
+constexpr double kNarrowAdvance = 0.55;
+
+double layoutPoints(int pangoUnits) { return static_cast<double>(pangoUnits) / PANGO_SCALE; }
+
+bool isUtf8Continuation(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
+
+// The nearest character start at or before `offset`.
+size_t characterStartAt(std::string_view text, size_t offset) {
+    while (offset > 0 && offset < text.size() && isUtf8Continuation(text[offset])) --offset;
+    return offset;
+}
+
+}  // namespace
+
+void TextLayoutManager::LayoutUnref::operator()(PangoLayout* layout) const { g_object_unref(layout); }
+
+TextLayoutManager::TextLayoutManager(size_t pieceBytes)
+    : context_(PangoText::newContext(nullptr)), pieceBytes_(pieceBytes) {}
+
+TextLayoutManager::~TextLayoutManager() {
+    pieces_.clear();
+    g_object_unref(context_);
+}
+
+void TextLayoutManager::setStyle(const Font& font, TextAlignment alignment, double width) {
+    width = std::max(width, 0.0);
+    if (font == font_ && alignment == alignment_ && width == width_) return;
+    font_ = font;
+    alignment_ = alignment;
+    width_ = width;
+    clearLines();
+}
+
+void TextLayoutManager::setText(std::string_view text) {
+    if (g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) {
+        text_.assign(text);
+    } else {
+        gchar* valid = g_utf8_make_valid(text.data(), static_cast<gssize>(text.size()));
+        text_ = valid;
+        g_free(valid);
+    }
+    clearLines();
+}
+
+void TextLayoutManager::replaceText(std::string_view text, size_t start) {
+    if (pieces_.empty() || !g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) return setText(text);
+    LinePlace place = lineContaining(start);
+    // An edit inside a word can move the whole word, and the word may have begun lines earlier
+    // (a long word broken between letters): back to a line that starts at a break between words.
+    while (!startsAtParagraph(place) && !startsAtWordBreak(place)) place = previousLine(place);
+    // The line before may now take up the edited word, and break rules look a few characters
+    // ahead: two lines more, within the paragraph.
+    for (int i = 0; i < 2 && !startsAtParagraph(place); ++i) place = previousLine(place);
+    truncateAt(place);
+    text_.assign(text);
+}
+
+void TextLayoutManager::layoutThrough(double y) {
+    while (!complete_ && laidOutHeight_ <= y) layoutNextPiece();
+}
+
+double TextLayoutManager::height() const { return complete_ ? laidOutHeight_ : laidOutHeight_ + estimatedRestHeight(); }
+
+std::vector<size_t> TextLayoutManager::lineStarts() const {
+    std::vector<size_t> starts;
+    for (size_t p = 0; p < pieces_.size(); ++p) {
+        for (int line = 0; line < pieces_[p].lines; ++line) starts.push_back(lineStart({p, line}));
+    }
+    return starts;
+}
+
+void TextLayoutManager::drawLines(cairo_t* cr, Point origin, double top, double bottom) const {
+    forEachLineCrossing(top, bottom, [&](const Piece& piece, PangoLayoutIter* iter) {
+        PangoRectangle logical;
+        pango_layout_iter_get_line_extents(iter, nullptr, &logical);
+        const double baseline = layoutPoints(pango_layout_iter_get_baseline(iter));
+        cairo_move_to(cr, origin.x + layoutPoints(logical.x), origin.y + piece.top + baseline);
+        pango_cairo_show_layout_line(cr, pango_layout_iter_get_line_readonly(iter));
+    });
+}
+
+std::string TextLayoutManager::textOfLines(double top, double bottom) const {
+    size_t first = std::string::npos;
+    size_t last = 0;
+    forEachLineCrossing(top, bottom, [&](const Piece& piece, PangoLayoutIter* iter) {
+        const PangoLayoutLine* line = pango_layout_iter_get_line_readonly(iter);
+        const size_t start = piece.start + static_cast<size_t>(line->start_index);
+        first = std::min(first, start);
+        last = start + static_cast<size_t>(line->length);
+    });
+    return first < last ? text_.substr(first, last - first) : std::string();
+}
+
+// ---- laying out
+
+void TextLayoutManager::clearLines() {
+    pieces_.clear();
+    next_ = 0;
+    complete_ = false;
+    laidOutHeight_ = 0;
+    laidOutLines_ = 0;
+    restEstimate_ = -1;
+}
+
+TextLayoutManager::LayoutPointer TextLayoutManager::newLayout(size_t start, size_t end) {
+    LayoutPointer layout(pango_layout_new(context_));
+    PangoText::setFont(layout.get(), font_);
+    PangoText::setAlignment(layout.get(), alignment_);
+    if (width_ > 0) pango_layout_set_width(layout.get(), static_cast<int>(width_ * PANGO_SCALE));
+    pango_layout_set_wrap(layout.get(), PANGO_WRAP_WORD_CHAR);
+    pango_layout_set_text(layout.get(), text_.data() + start, static_cast<int>(end - start));
+    ++passes_;
+    return layout;
+}
+
+bool TextLayoutManager::layoutNextPiece() {
+    if (complete_) return false;
+    const size_t start = next_;
+    const size_t newline = text_.find('\n', start);
+    const size_t paragraphEnd = newline == std::string::npos ? text_.size() : newline;
+    size_t budget = pieceBytes_ == 0 ? std::numeric_limits<size_t>::max() : pieceBytes_;
+    for (;;) {
+        const bool wholeRest = paragraphEnd - start <= budget;
+        const size_t end = wholeRest ? paragraphEnd : characterStartAt(text_, start + budget);
+        LayoutPointer layout = newLayout(start, end);
+        const int count = pango_layout_get_line_count(layout.get());
+        // A piece that stops inside its paragraph needs a line to give up: it grows until it has two.
+        if (!wholeRest && count < 2) {
+            budget *= 2;
+            continue;
+        }
+        Piece piece;
+        piece.layout = std::move(layout);
+        piece.start = start;
+        piece.top = laidOutHeight_;
+        keepLines(piece, wholeRest ? count : count - 1);
+        next_ = wholeRest ? paragraphEnd + 1 : piece.end;
+        complete_ = wholeRest && paragraphEnd == text_.size();
+        laidOutHeight_ += piece.height;
+        laidOutLines_ += static_cast<size_t>(piece.lines);
+        restEstimate_ = -1;
+        pieces_.push_back(std::move(piece));
+        return true;
+    }
+}
+
+void TextLayoutManager::keepLines(Piece& piece, int lines) {
+    PangoLayout* layout = piece.layout.get();
+    piece.lines = lines;
+    piece.height = 0;
+    PangoLayoutIter* iter = pango_layout_get_iter(layout);
+    for (int line = 0; line < lines; ++line) {
+        PangoRectangle logical;
+        pango_layout_iter_get_line_extents(iter, nullptr, &logical);
+        piece.height = layoutPoints(logical.y + logical.height);
+        if (!pango_layout_iter_next_line(iter)) break;
+    }
+    pango_layout_iter_free(iter);
+    const bool allLines = lines >= pango_layout_get_line_count(layout);
+    const size_t length = allLines ? std::char_traits<char>::length(pango_layout_get_text(layout))
+                                   : static_cast<size_t>(pango_layout_get_line_readonly(layout, lines)->start_index);
+    piece.end = piece.start + length;
+}
+
+// ---- finding lines
+
+TextLayoutManager::LinePlace TextLayoutManager::lineContaining(size_t offset) const {
+    const auto after = std::upper_bound(pieces_.begin(), pieces_.end(), offset,
+                                        [](size_t value, const Piece& piece) { return value < piece.start; });
+    const size_t p = after == pieces_.begin() ? 0 : static_cast<size_t>(after - pieces_.begin()) - 1;
+    const Piece& piece = pieces_[p];
+    int line = 0;
+    while (line + 1 < piece.lines && lineStart({p, line + 1}) <= offset) ++line;
+    return {p, line};
+}
+
+TextLayoutManager::LinePlace TextLayoutManager::previousLine(LinePlace place) const {
+    if (place.line > 0) return {place.piece, place.line - 1};
+    return {place.piece - 1, pieces_[place.piece - 1].lines - 1};
+}
+
+size_t TextLayoutManager::lineStart(LinePlace place) const {
+    const Piece& piece = pieces_[place.piece];
+    return piece.start + static_cast<size_t>(pango_layout_get_line_readonly(piece.layout.get(), place.line)->start_index);
+}
+
+bool TextLayoutManager::startsAtParagraph(LinePlace place) const {
+    const size_t start = lineStart(place);
+    return start == 0 || text_[start - 1] == '\n';
+}
+
+bool TextLayoutManager::startsAtWordBreak(LinePlace place) const {
+    // The piece that laid out the text before the line start knows the break there: the line's
+    // own piece, or for a piece's first line the piece before, whose last line it gave up.
+    const size_t start = lineStart(place);
+    const Piece& piece = place.line > 0 ? pieces_[place.piece] : pieces_[place.piece - 1];
+    const char* text = pango_layout_get_text(piece.layout.get());
+    int count = 0;
+    const PangoLogAttr* attributes = pango_layout_get_log_attrs_readonly(piece.layout.get(), &count);
+    const glong index = g_utf8_pointer_to_offset(text, text + (start - piece.start));
+    return index < count && attributes[index].is_line_break;
+}
+
+void TextLayoutManager::truncateAt(LinePlace place) {
+    next_ = lineStart(place);
+    if (place.line == 0) {
+        pieces_.resize(place.piece);
+    } else {
+        keepLines(pieces_[place.piece], place.line);
+        pieces_.resize(place.piece + 1);
+    }
+    complete_ = false;
+    laidOutHeight_ = pieces_.empty() ? 0 : pieces_.back().top + pieces_.back().height;
+    laidOutLines_ = 0;
+    for (const Piece& piece : pieces_) laidOutLines_ += static_cast<size_t>(piece.lines);
+    restEstimate_ = -1;
+}
+
+template <typename Visit>
+void TextLayoutManager::forEachLineCrossing(double top, double bottom, Visit visit) const {
+    const auto after = std::upper_bound(pieces_.begin(), pieces_.end(), top,
+                                        [](double value, const Piece& piece) { return value < piece.top; });
+    for (auto piece = after == pieces_.begin() ? after : after - 1; piece != pieces_.end() && piece->top < bottom; ++piece) {
+        PangoLayoutIter* iter = pango_layout_get_iter(piece->layout.get());
+        for (int line = 0; line < piece->lines; ++line) {
+            PangoRectangle logical;
+            pango_layout_iter_get_line_extents(iter, nullptr, &logical);
+            const double lineTop = piece->top + layoutPoints(logical.y);
+            if (lineTop >= bottom) break;
+            if (lineTop + layoutPoints(logical.height) > top) visit(*piece, iter);
+            if (!pango_layout_iter_next_line(iter)) break;
+        }
+        pango_layout_iter_free(iter);
+    }
+}
+
+// ---- estimating
+
+double TextLayoutManager::estimatedRestHeight() const {
+    if (restEstimate_ >= 0) return restEstimate_;
+    const double lineHeight = laidOutLines_ > 0 ? laidOutHeight_ / static_cast<double>(laidOutLines_) : font_.lineHeight();
+    const double em = font_.pointSize();
+    double lines = 0;
+    double advance = 0;
+    auto endParagraph = [&] {
+        lines += width_ > 0 ? std::max(1.0, std::ceil(advance / width_)) : 1.0;
+        advance = 0;
+    };
+    for (size_t i = next_; i < text_.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text_[i]);
+        if (byte == '\n') {
+            endParagraph();
+        } else if (!isUtf8Continuation(static_cast<char>(byte))) {
+            advance += em * (byte >= 0xE0 ? kWideAdvance : kNarrowAdvance);
+        }
+    }
+    endParagraph();
+    restEstimate_ = lines * lineHeight;
+    return restEstimate_;
+}
+
+}  // namespace pf
