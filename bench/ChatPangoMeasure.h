@@ -1,56 +1,16 @@
 #pragma once
-// The anchor of the chat rows' measure: Pango laying a text out in the row's font (the
-// measure's own options: no hinting, 72 dpi, unrounded glyph positions) at the text's width in
-// a row of the given width, word and character wrapped; the laid-out height in pixels.
+// The anchor of the chat rows' measure: Pango laying a text out in the row's font at the text's
+// width in a row of the given width (PangoMeasure).
 
+#include "bench/PangoMeasure.h"
 #include "chat/ShowReadMoreModel.h"
-
-#include "platform/graphics/Font.h"
-
-#include <pango/pangocairo.h>
-
-#include <string>
 
 namespace qvbench {
 
-class ChatPangoMeasure {
+class ChatPangoMeasure : public PangoMeasure {
 public:
-    explicit ChatPangoMeasure(double rowWidth) : textWidth_(rowWidth - qv::ShowReadMoreModel::kTextInsetFromRowWidth) {
-        context_ = pango_font_map_create_context(pango_cairo_font_map_get_default());
-        cairo_font_options_t* options = cairo_font_options_create();
-        cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-        cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-        pango_cairo_context_set_font_options(context_, options);
-        cairo_font_options_destroy(options);
-        pango_cairo_context_set_resolution(context_, 72);
-        pango_context_set_round_glyph_positions(context_, FALSE);
-        const pf::Font font = qv::ShowReadMoreModel::textFont();
-        description_ = pango_font_description_from_string(font.pangoDescription().c_str());
-        pango_font_description_set_absolute_size(description_, font.pointSize() * PANGO_SCALE);
-    }
-    ~ChatPangoMeasure() {
-        pango_font_description_free(description_);
-        g_object_unref(context_);
-    }
-    ChatPangoMeasure(const ChatPangoMeasure&) = delete;
-    ChatPangoMeasure& operator=(const ChatPangoMeasure&) = delete;
-
-    int height(const std::string& text) const {
-        PangoLayout* layout = pango_layout_new(context_);
-        pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
-        pango_layout_set_font_description(layout, description_);
-        pango_layout_set_width(layout, static_cast<int>(textWidth_ * PANGO_SCALE));
-        pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
-        PangoRectangle logical;
-        pango_layout_get_pixel_extents(layout, nullptr, &logical);
-        g_object_unref(layout);
-        return logical.height;
-    }
-
-private:
-    double textWidth_;
-    PangoContext* context_ = nullptr;
-    PangoFontDescription* description_ = nullptr;
+    explicit ChatPangoMeasure(double rowWidth)
+        : PangoMeasure(qv::ShowReadMoreModel::textFont(), rowWidth - qv::ShowReadMoreModel::kTextInsetFromRowWidth) {}
 };
 
 }  // namespace qvbench

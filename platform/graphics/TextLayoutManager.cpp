@@ -18,10 +18,26 @@ namespace {
 // other as an average Latin letter with its share of spaces.
 constexpr double kWideAdvance = 1.0;
 constexpr double kNarrowAdvance = 0.55;
+// A line's height in ems before any line is laid out (the sans font's; the Japanese one's is
+// taller), and the least a piece holds.
+constexpr double kLineHeightEms = 1.17;
+constexpr size_t kLeastPieceBytes = 64;
 
 double layoutPoints(int pangoUnits) { return static_cast<double>(pangoUnits) / PANGO_SCALE; }
 
 bool isUtf8Continuation(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
+
+// The estimated width of a run of text in ems (one loop the compiler can vectorise).
+double estimatedEms(std::string_view run) {
+    size_t characters = 0;
+    size_t wide = 0;
+    for (const char byte : run) {
+        const auto value = static_cast<unsigned char>(byte);
+        characters += (value & 0xC0) != 0x80 ? 1 : 0;
+        wide += value >= 0xE0 ? 1 : 0;
+    }
+    return static_cast<double>(wide) * kWideAdvance + static_cast<double>(characters - wide) * kNarrowAdvance;
+}
 
 // The nearest character start at or before `offset`.
 size_t characterStartAt(std::string_view text, size_t offset) {
@@ -75,7 +91,7 @@ void TextLayoutManager::replaceText(std::string_view text, size_t start) {
 }
 
 void TextLayoutManager::layoutThrough(double y) {
-    while (!complete_ && laidOutHeight_ <= y) layoutNextPiece();
+    while (!complete_ && laidOutHeight_ <= y) layoutNextPiece(y);
 }
 
 double TextLayoutManager::height() const { return complete_ ? laidOutHeight_ : laidOutHeight_ + estimatedRestHeight(); }
@@ -132,12 +148,32 @@ TextLayoutManager::LayoutPointer TextLayoutManager::newLayout(size_t start, size
     return layout;
 }
 
-bool TextLayoutManager::layoutNextPiece() {
+size_t TextLayoutManager::pieceBudget(size_t start, size_t paragraphEnd, double y) const {
+    if (pieceBytes_ == 0) return std::numeric_limits<size_t>::max();
+    if (width_ <= 0 || y >= kEverything) return pieceBytes_;
+    // The lines still wanted, one to give up and one to spare, by the estimate's widths.
+    const double lines = (y - laidOutHeight_) / averageLineHeight() + 2;
+    const double ems = lines * width_ / font_.pointSize();
+    double taken = 0;
+    size_t end = start;
+    const size_t last = std::min(paragraphEnd, start + pieceBytes_);
+    for (; end < last && taken < ems; ++end) {
+        const auto value = static_cast<unsigned char>(text_[end]);
+        if ((value & 0xC0) != 0x80) taken += value >= 0xE0 ? kWideAdvance : kNarrowAdvance;
+    }
+    return std::max(end - start, kLeastPieceBytes);
+}
+
+double TextLayoutManager::averageLineHeight() const {
+    return laidOutLines_ > 0 ? laidOutHeight_ / static_cast<double>(laidOutLines_) : font_.pointSize() * kLineHeightEms;
+}
+
+bool TextLayoutManager::layoutNextPiece(double y) {
     if (complete_) return false;
     const size_t start = next_;
     const size_t newline = text_.find('\n', start);
     const size_t paragraphEnd = newline == std::string::npos ? text_.size() : newline;
-    size_t budget = pieceBytes_ == 0 ? std::numeric_limits<size_t>::max() : pieceBytes_;
+    size_t budget = pieceBudget(start, paragraphEnd, y);
     for (;;) {
         const bool wholeRest = paragraphEnd - start <= budget;
         const size_t end = wholeRest ? paragraphEnd : characterStartAt(text_, start + budget);
@@ -257,24 +293,17 @@ void TextLayoutManager::forEachLineCrossing(double top, double bottom, Visit vis
 
 double TextLayoutManager::estimatedRestHeight() const {
     if (restEstimate_ >= 0) return restEstimate_;
-    const double lineHeight = laidOutLines_ > 0 ? laidOutHeight_ / static_cast<double>(laidOutLines_) : font_.lineHeight();
-    const double em = font_.pointSize();
+    const double lineEms = width_ > 0 ? width_ / font_.pointSize() : 0;
     double lines = 0;
-    double advance = 0;
-    auto endParagraph = [&] {
-        lines += width_ > 0 ? std::max(1.0, std::ceil(advance / width_)) : 1.0;
-        advance = 0;
-    };
-    for (size_t i = next_; i < text_.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(text_[i]);
-        if (byte == '\n') {
-            endParagraph();
-        } else if (!isUtf8Continuation(static_cast<char>(byte))) {
-            advance += em * (byte >= 0xE0 ? kWideAdvance : kNarrowAdvance);
-        }
+    for (size_t start = next_;;) {
+        const size_t newline = text_.find('\n', start);
+        const size_t end = newline == std::string::npos ? text_.size() : newline;
+        const double ems = estimatedEms(std::string_view(text_).substr(start, end - start));
+        lines += lineEms > 0 ? std::max(1.0, std::ceil(ems / lineEms)) : 1.0;
+        if (newline == std::string::npos) break;
+        start = newline + 1;
     }
-    endParagraph();
-    restEstimate_ = lines * lineHeight;
+    restEstimate_ = lines * averageLineHeight();
     return restEstimate_;
 }
 

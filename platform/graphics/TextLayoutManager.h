@@ -32,7 +32,8 @@ namespace pf {
 
 class TextLayoutManager {
 public:
-    // `pieceBytes`: the usual size of a piece; 0 lays out whole paragraphs (to compare with).
+    // `pieceBytes`: the largest usual piece (a piece for the lines a view still shows is sized
+    // to them); 0 lays out whole paragraphs (to compare with).
     explicit TextLayoutManager(size_t pieceBytes = kDefaultPieceBytes);
     ~TextLayoutManager();
     TextLayoutManager(const TextLayoutManager&) = delete;
@@ -89,7 +90,10 @@ private:
     static constexpr double kEverything = 1e300;
 
     void clearLines();
-    bool layoutNextPiece();
+    // Lays out the next piece, sized for the lines still wanted above `y`.
+    bool layoutNextPiece(double y);
+    size_t pieceBudget(size_t start, size_t paragraphEnd, double y) const;
+    double averageLineHeight() const;
     LayoutPointer newLayout(size_t start, size_t end);
     static void keepLines(Piece& piece, int lines);
     LinePlace lineContaining(size_t offset) const;
