@@ -13,7 +13,7 @@
 #include "memo/MemoEditView.h"
 #include "memo/QVMemoEditViewController.h"
 #include "screens/QVNavigationController.h"
-#include "storage/MemoOpeningText.h"
+#include "storage/chat/MemoOpeningText.h"
 
 #include "platform/foundation/TextUtil.h"
 #include "platform/graphics/GraphicsContext.h"
