@@ -11,6 +11,7 @@
 #include "platform/time/RunLoop.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Screen.h"
+#include "platform/web/WpeWebEngine.h"
 
 #include <cstdio>
 #include <string>
@@ -64,6 +65,8 @@ int main(int argc, char** argv) {
     const auto line = qv::road::CommandLine::parse(argc, argv);
     if (line.empty() || !line.problem().empty()) return usage(line.problem());
     qv::RoomConnections::install();
+    // Web pages are drawn by the engine; without it the client would show a toy instead.
+    if (!pf::WpeWebEngine::install()) return 1;
     pf::Screen::main().setPortraitSize({line.screenWidth(), line.screenHeight()});
     qv::road::Context context;
     context.server = line.server();

@@ -245,6 +245,7 @@ void DemoData::populate(ObjectStore& store, const ServerConfig& config) {
         addFile(store, root, {"Docs/Archive", "Minutes 2026-11.docx", std::string(2048, 'm'), 1}, meta);
         addFile(store, root, {"Docs", "Visit report.ehtml", FormDocuments::visitReport(), 0}, meta);
         addFile(store, root, {"Docs", "Price list.csv", FormDocuments::priceListShiftJis(), 0}, meta);
+        addFile(store, root, {"Docs", "Product sheet.html", FormDocuments::productSheet(), 0}, meta);
         addFile(store, root, {"Photos", "Harbour.png", pagePicture(320, 240, 0x3070B0U), 0}, meta);
         addFile(store, root, {"Photos", "Waves.mov", DemoMedia::wavesMovie(), 0}, meta);
         addFile(store, root, {"Recorder", "Welcome.caf", DemoMedia::welcomeRecording(), 0}, meta);

@@ -2,6 +2,7 @@
 #include "platform/ui/MainThreadCheck.h"
 
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
 
 #include <algorithm>
@@ -63,6 +64,13 @@ void PointerTouches::cancel(Window& window) {
 bool PointerTouches::wheel(Window& window, Point point, double right, double down) {
     PF_REQUIRE_MAIN_THREAD();
     window.layoutIfNeeded();
+    // A web page scrolls itself.
+    for (auto view = window.hitTest(point); view; view = view->superview()) {
+        auto web = std::dynamic_pointer_cast<WebView>(view);
+        if (!web || !web->enginePage()) continue;
+        web->scrollBy(web->convertPointFromView(point, nullptr), right * kWheelStep, down * kWheelStep);
+        return true;
+    }
     auto scroll = scrollViewAt(window, point, right, down);
     if (!scroll) return false;
     const Point minimum = scroll->minimumContentOffset(), maximum = scroll->maximumContentOffset();

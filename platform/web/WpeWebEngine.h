@@ -1,0 +1,19 @@
+#pragma once
+// Installs the WPE engine as every WebView's engine (WebView::setEngine). Called once at
+// start-up on the main thread, before other threads run (it sets the environment the engine's
+// processes inherit: their caches go under the sandbox home, never the user's home).
+//
+// The engine's web process runs in its bubblewrap sandbox when this machine lets bubblewrap
+// make its namespaces (checked once here); otherwise it runs without, and says so on stderr.
+
+namespace pf {
+
+class WpeWebEngine {
+public:
+    // false when the engine's backend cannot be loaded (nothing installed then).
+    static bool install();
+    // Whether the web processes of pages made from now on run in the process sandbox.
+    static bool processSandbox();
+};
+
+}  // namespace pf
