@@ -1,8 +1,12 @@
 #pragma once
 // The steps the demo walk offers for the document web viewer and the help page (`do NAME
 // ARGUMENT` lines):
-//   form-message JSON   the eHTML page on screen hands the viewer JSON as its form data (what
-//                       its script would do through alert(); no page script runs here)
+//   page-ready SECONDS  waits until the web page on top (the document viewer's or the web
+//                       screen's) has loaded and drawn; for an eHTML form, prints its form data
+//   form-saved SECONDS  waits until the eHTML page's Save has written new form data
+//                       (data/ehtml.xml, packed into the document) and prints it
+//   form-message JSON   the eHTML page on screen hands the viewer JSON as its form data, for
+//                       the fault roads a page's own script cannot take
 //   help                the main menu's help command (its sheet item stays disabled)
 // Main thread only.
 

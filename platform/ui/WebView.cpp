@@ -224,11 +224,13 @@ bool WebView::enginePageShouldNavigate(const std::string& url) { return asksToSt
 void WebView::enginePageDidStart(const std::string& url) {
     url_ = url.empty() ? std::string(kBlankPage) : url;
     loading_ = true;
+    finished_ = drawnSinceFinish_ = false;
     if (auto delegate = navigationDelegate()) delegate->webViewDidStartNavigation(*this);
 }
 
 void WebView::enginePageDidFinish() {
     loading_ = false;
+    finished_ = true;
     if (const std::string shown = page_->url(); !shown.empty()) url_ = shown;
     if (auto delegate = navigationDelegate()) delegate->webViewDidFinishNavigation(*this);
 }
@@ -240,7 +242,11 @@ void WebView::enginePageDidFail(const Error& error) {
 
 void WebView::enginePageAlert(const std::string& message) { runScriptAlert(message); }
 
-void WebView::enginePageDrew() { setNeedsDisplay(); }
+void WebView::enginePageDrew() {
+    drawnSinceFinish_ = finished_;
+    ++framesDrawn_;
+    setNeedsDisplay();
+}
 
 void WebView::enginePageProcessEnded() {
     enginePageDidFail(loadError(kErrorProcessEnded, "the page's web process ended"));

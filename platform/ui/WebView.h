@@ -67,6 +67,11 @@ public:
     // The main frame's URL once a load has started; empty before.
     const std::string& url() const { return url_; }
     bool isLoading() const { return loading_; }
+    // Whether the engine has drawn a frame since the last load finished (a load's end comes
+    // before its page is painted); the stand-in's page is drawn once loaded.
+    bool isPageDrawn() const { return page_ ? drawnSinceFinish_ : !loading_; }
+    // Frames the engine has drawn so far (a page being painted in parts draws several).
+    uint64_t framesDrawn() const { return framesDrawn_; }
     // The text shown (the stand-in's).
     const std::string& pageText() const { return pageText_; }
 
@@ -140,6 +145,9 @@ private:
     uint64_t generation_ = 0;
 
     std::unique_ptr<WebEnginePage> page_;
+    bool finished_ = false;
+    bool drawnSinceFinish_ = false;
+    uint64_t framesDrawn_ = 0;
     TextInputTraits traits_;
     Point touchStart_;
     Point touchLast_;

@@ -69,23 +69,17 @@ bool isBelowOrSame(const std::string& path, const std::string& folder) {
     return !relative.empty() && *relative.begin() != ".." && *relative.begin() != ".";
 }
 
-// A content rule's URL pattern matching exactly `text`.
-std::string escapedForRule(const std::string& text) {
-    std::string escaped;
-    for (const char c : text) {
-        if (std::string_view(".*+?()[]{}\\^$|/").find(c) != std::string_view::npos) escaped += '\\';
-        escaped += c;
+// A content rule's URL pattern matching exactly `url`, written as the inside of a JSON string:
+// each regular-expression character escaped with a backslash, itself escaped for JSON. A file
+// URL made by WebView::fileURLOfPath holds no quote or control character (they are
+// percent-escaped).
+std::string rulePattern(const std::string& url) {
+    std::string pattern;
+    for (const char c : url) {
+        if (std::string_view(".*+?()[]{}\\^$|/").find(c) != std::string_view::npos) pattern += "\\\\";
+        pattern += c;
     }
-    return escaped;
-}
-
-std::string jsonString(const std::string& text) {
-    std::string quoted = "\"";
-    for (const char c : text) {
-        if (c == '"' || c == '\\') quoted += '\\';
-        quoted += c;
-    }
-    return quoted + "\"";
+    return pattern;
 }
 
 // The compiled content rules live in the sandbox's tmp folder (a new store when the home changes).
@@ -257,11 +251,10 @@ std::string WpeWebPage::contentRules(const WebPageAccess& access) {
     if (access.kind == WebPageAccess::Kind::network) return {};
     std::string rules = R"([{"trigger":{"url-filter":".*"},"action":{"type":"block"}})";
     if (access.kind == WebPageAccess::Kind::files) {
-        const std::string url = WebView::fileURLOfPath(access.path);
-        const std::string pattern = FileUtil::isDirectory(access.path) ? "^" + escapedForRule(url) + "\\/"
-                                                                       : "^" + escapedForRule(url) + "([?#].*)?$";
-        rules += R"(,{"trigger":{"url-filter":)" + jsonString(pattern) +
-                 R"(,"url-filter-is-case-sensitive":true},"action":{"type":"ignore-previous-rules"}})";
+        const std::string url = rulePattern(WebView::fileURLOfPath(access.path));
+        const std::string pattern = FileUtil::isDirectory(access.path) ? "^" + url + "\\\\/" : "^" + url + "([?#].*)?$";
+        rules += R"(,{"trigger":{"url-filter":")" + pattern +
+                 R"(","url-filter-is-case-sensitive":true},"action":{"type":"ignore-previous-rules"}})";
     }
     return rules + "]";
 }
@@ -386,6 +379,7 @@ void WpeWebPage::startPending() {
     access_ = pending.access;
     applyFileAccess(access_);
     clientURL_ = pending.html ? std::string(kBlankPage) : pending.url;
+    issuedURL_ = pending.html && !pending.url.empty() ? pending.url : clientURL_;
     failed_ = false;
     if (pending.html) {
         webkit_web_view_load_html(engine_->view, pending.html_.c_str(), pending.url.empty() ? nullptr : pending.url.c_str());
@@ -505,15 +499,23 @@ void WpeWebPage::onLoadChanged(int event) {
     if (event == WEBKIT_LOAD_STARTED) {
         const std::string started = url();
         post([started](WpeWebPage& page) { page.client_.enginePageDidStart(started); });
-    } else if (event == WEBKIT_LOAD_FINISHED && !failed_) {
+    } else if (event == WEBKIT_LOAD_FINISHED && !failed_ && !pending_ && isIssuedDocument(url())) {
         post([](WpeWebPage& page) { page.client_.enginePageDidFinish(); });
     }
 }
 
+// Whether `shown` is the document of the load issued last: an earlier load's end (an empty
+// page the client showed first) is not this one's. A network page may have been redirected.
+bool WpeWebPage::isIssuedDocument(const std::string& shown) const {
+    if (issuedURL_.starts_with(kFileScheme)) return WebView::pathOfFileURL(shown) == WebView::pathOfFileURL(issuedURL_);
+    if (issuedURL_ == kBlankPage) return shown == kBlankPage;
+    return true;
+}
+
 void WpeWebPage::onLoadFailed(const Error& error) {
-    failed_ = true;
     // A load replaced by the next one is not a failure to report.
     if (error.domain == g_quark_to_string(WEBKIT_NETWORK_ERROR) && error.code == WEBKIT_NETWORK_ERROR_CANCELLED) return;
+    failed_ = true;
     post([error](WpeWebPage& page) { page.client_.enginePageDidFail(error); });
 }
 

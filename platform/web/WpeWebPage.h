@@ -77,6 +77,7 @@ private:
     void keyEvent(uint32_t keysym);
     void applyFileAccess(const WebPageAccess& access);
     int pixel(double points) const;
+    bool isIssuedDocument(const std::string& shown) const;
 
     WebEnginePageClient& client_;
     const Options options_;
@@ -86,6 +87,7 @@ private:
     WebPageAccess access_;       // of the page loaded last
     std::string rulesKey_ = "-";  // the content rules in force
     std::string clientURL_;      // the URL the client loaded last (not asked about again)
+    std::string issuedURL_;      // the document of the load started last
     Image frame_;
     Size size_{320, 480};
     double scale_ = 1;
