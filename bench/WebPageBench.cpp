@@ -196,7 +196,8 @@ void BM_WebPageFirstFrameAgainstBareHost(benchmark::State& state) {
     qvbench::reportOrSkip(state, done, "a page was not drawn",
                           "a styled 50-page document in a new web view, load to first frame", "bare WPE host", figures, 1.2);
 }
-BENCHMARK(BM_WebPageFirstFrameAgainstBareHost)->Unit(benchmark::kMillisecond)->Iterations(qvbench::kRounds)->UseRealTime();
+// Each round starts two web processes: a smoke run (it checks the work, not the time) does two.
+BENCHMARK(BM_WebPageFirstFrameAgainstBareHost)->Unit(benchmark::kMillisecond)->Iterations(qvbench::workSize(qvbench::kRounds, 2))->UseRealTime();
 
 // Memory in the figures' time columns: megabytes as milliseconds (the row's "ms" reads "MB").
 void BM_WebPageMemoryAgainstBareHost(benchmark::State& state) {
@@ -219,6 +220,6 @@ void BM_WebPageMemoryAgainstBareHost(benchmark::State& state) {
                           "memory (MB, in the ms columns) of the engine's processes showing the 50-page document",
                           "bare WPE host", figures, 1.2);
 }
-BENCHMARK(BM_WebPageMemoryAgainstBareHost)->Unit(benchmark::kMillisecond)->Iterations(qvbench::kRounds)->UseRealTime();
+BENCHMARK(BM_WebPageMemoryAgainstBareHost)->Unit(benchmark::kMillisecond)->Iterations(qvbench::workSize(qvbench::kRounds, 2))->UseRealTime();
 
 }  // namespace

@@ -44,6 +44,13 @@ for picture in 01-login settings callmethods-dialog callmethods-off password-dia
     album-folder album-camera album-save-bar album-menu album-comment-dialog album-size-dialog album-movie-question; do
   [ -s "$work/walk/$picture.png" ] || { echo "no picture $picture.png" >&2; exit 1; }
 done
+# the demo form filled in by taps and typing in the page and saved by its own script; opened
+# again, it reads what was saved
+for picture in form-visit-report form-filled form-visit-report-again product-sheet web-help; do
+  [ -s "$work/walk/$picture.png" ] || { echo "no picture $picture.png" >&2; exit 1; }
+done
+grep -q 'do form-saved .*<customer>Harbour Trading, Kobe</customer>' "$work/walk.out" ||
+  { echo "the form's Save did not write its data" >&2; exit 1; }
 # The photo viewer: its pictures, and the album's photo fetched (its 512 thumbnail, then the whole
 # file; the log names the path alone) before it was sent back in place with its new title.
 for picture in photo-thumbnail photo-zoomed photo-bars-hidden photo-full-image photo-comment-dialog; do
