@@ -8,7 +8,6 @@
 
 #include <atomic>
 #include <mutex>
-#include <optional>
 #include <vector>
 
 namespace qv {
@@ -104,8 +103,7 @@ PiecesInFlight::Outcome PiecesInFlight::fetch(int descriptor, uint64_t head, uin
     const std::stop_token callerStop = RetryStop::forThisThread();
     second.start([&lanes, callerStop, ownStop = RequestWait::threadHasOwnStop()](std::stop_token) {
         const RetryStop::Scope scope(callerStop);
-        std::optional<RequestWait::OwnStopScope> ownStopScope;  // the second lane answers as the caller does
-        if (ownStop) ownStopScope.emplace();
+        const RequestWait::OwnStopScope ownStopScope(ownStop);  // the second lane answers as the caller does
         lanes.run();
     });
     lanes.run();

@@ -9,9 +9,13 @@ namespace {
 thread_local int ownStopScopes = 0;
 }  // namespace
 
-RequestWait::OwnStopScope::OwnStopScope() { ++ownStopScopes; }
+RequestWait::OwnStopScope::OwnStopScope(bool active) : active_(active) {
+    if (active_) ++ownStopScopes;
+}
 
-RequestWait::OwnStopScope::~OwnStopScope() { --ownStopScopes; }
+RequestWait::OwnStopScope::~OwnStopScope() {
+    if (active_) --ownStopScopes;
+}
 
 bool RequestWait::threadHasOwnStop() { return ownStopScopes > 0; }
 

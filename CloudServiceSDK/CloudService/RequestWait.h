@@ -50,13 +50,17 @@ public:
                                               CancelFlag cancelFlag = CancelFlag::read);
 
     // Marks the calling thread, for the scope's life, as one whose requests answer to a stop
-    // of their own: none of them reads the cancel flag. Scopes nest.
+    // of their own: none of them reads the cancel flag. Scopes nest; an inactive one (a thread
+    // that works for another and answers as it does) marks nothing.
     class [[nodiscard]] OwnStopScope {
     public:
-        OwnStopScope();
+        explicit OwnStopScope(bool active = true);
         ~OwnStopScope();
         OwnStopScope(const OwnStopScope&) = delete;
         OwnStopScope& operator=(const OwnStopScope&) = delete;
+
+    private:
+        bool active_;
     };
     // Whether the calling thread is inside an OwnStopScope.
     [[nodiscard]] static bool threadHasOwnStop();

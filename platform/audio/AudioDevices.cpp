@@ -29,10 +29,11 @@ std::vector<uint32_t>& watched() {  // guarded by watchedLock
     return *devices;
 }
 
-// The default device's name, or the first one's, or a plain description.
-std::string deviceName(const SdlLibrary& sdl, bool capture, SDL_AudioSpec* spec) {
+// The default device's name, or the first one's, or a plain description; `format` receives the
+// default device's own format when SDL knows it.
+std::string deviceName(const SdlLibrary& sdl, bool capture, SDL_AudioSpec* format) {
     char* name = nullptr;
-    if (sdl.getDefaultAudioInfo(&name, spec, capture ? 1 : 0) == 0 && name) {
+    if (sdl.getDefaultAudioInfo(&name, format, capture ? 1 : 0) == 0 && name) {
         std::string named(name);
         sdl.free(name);
         return named;
@@ -104,14 +105,13 @@ std::vector<std::string> AudioDevices::choose() {
         return standIns("no sound device (SDL's " + driver + " driver)");
     }
     std::vector<std::string> lines;
-    SDL_AudioSpec spec{};
-    lines.push_back("sound: out through " + deviceName(*sdl, false, &spec) + " (SDL's " + driver + " driver)");
+    SDL_AudioSpec outputFormat{};
+    lines.push_back("sound: out through " + deviceName(*sdl, false, &outputFormat) + " (SDL's " + driver + " driver)");
     const bool hasMic = sdl->getNumAudioDevices(1) != 0;
     if (hasMic) {
-        SDL_AudioSpec micSpec{};
-        micSpec.freq = 0;
-        const std::string name = deviceName(*sdl, true, &micSpec);
-        if (micSpec.freq > 0) micRate = micSpec.freq;
+        SDL_AudioSpec micFormat{};
+        const std::string name = deviceName(*sdl, true, &micFormat);
+        if (micFormat.freq > 0) micRate = micFormat.freq;
         lines.push_back("sound: the microphone is " + name + " at " + std::to_string(micRate.load()) +
                         " Hz, used once the person allows it");
         AudioSession::shared().askPersonWith(askForTheMicrophone);
