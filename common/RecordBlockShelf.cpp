@@ -42,6 +42,6 @@ size_t RecordBlockShelf::keptBlocks() const {
     return kept_.size();
 }
 
-void RecordBlockShelf::free(std::byte* block) { ::operator delete(block, kBlockBytes, kBlockAlignment); }
+void RecordBlockShelf::free(std::byte* block) { ::operator delete(block, kBlockAlignment); }
 
 }  // namespace qv

@@ -9,7 +9,7 @@ RecordPoolBlocks::~RecordPoolBlocks() {
         if (block.bytes == RecordBlockShelf::kBlockBytes) {
             shelf_.give(block.start);
         } else {
-            ::operator delete(block.start, block.bytes, RecordBlockShelf::kBlockAlignment);
+            ::operator delete(block.start, RecordBlockShelf::kBlockAlignment);
         }
     }
 }

@@ -42,7 +42,7 @@ std::string formDataOnTop(pf::Driver& driver) {
     return pf::FileUtil::readText(pf::FileUtil::join(viewer->documentFolder(), kFormDataFile)).value_or("");
 }
 
-double secondsOf(const std::string& argument) {
+double pageWaitSeconds(const std::string& argument) {
     const double seconds = std::atof(argument.c_str());
     return seconds > 0 ? seconds : kPageSeconds;
 }
@@ -53,13 +53,13 @@ bool waitForPage(pf::Driver& driver, const std::string& argument, std::string& d
         detail = "no web page on screen";
         return false;
     }
-    if (!driver.runUntil([&page] { return page->isPageDrawn(); }, secondsOf(argument))) {
+    if (!driver.runUntil([&page] { return page->isPageDrawn(); }, pageWaitSeconds(argument))) {
         detail = "the page was not drawn";
         return false;
     }
     // The engine paints a page in parts: it is ready once no new frame came for a while (a
     // page that never stops moving, after as long again as the step allows).
-    for (int quietWaits = static_cast<int>(secondsOf(argument) / kQuietSeconds); quietWaits > 0; --quietWaits) {
+    for (int quietWaits = static_cast<int>(pageWaitSeconds(argument) / kQuietSeconds); quietWaits > 0; --quietWaits) {
         const uint64_t frames = page->framesDrawn();
         if (!driver.runUntil([&] { return page->framesDrawn() != frames; }, kQuietSeconds)) break;
     }
@@ -74,7 +74,7 @@ bool waitForSave(pf::Driver& driver, const std::string& argument, std::string& d
         const std::string data = formDataOnTop(driver);
         return !data.empty() && data != formDataWhenReady();
     };
-    if (!driver.runUntil(saved, secondsOf(argument))) {
+    if (!driver.runUntil(saved, pageWaitSeconds(argument))) {
         detail = "the page saved no new form data";
         return false;
     }

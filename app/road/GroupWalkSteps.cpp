@@ -46,7 +46,7 @@ public:
 
 bool overlayIdle() { return QuorvaneAppDelegate::shared().overlay().activityCount() == 0; }
 
-double secondsOf(const std::string& argument) { return argument.empty() ? 10 : std::atof(argument.c_str()); }
+double waitSecondsOrTen(const std::string& argument) { return argument.empty() ? 10 : std::atof(argument.c_str()); }
 
 bool waitForGroups(pf::Driver& driver, const std::string& argument, std::string& detail) {
     const auto list = std::dynamic_pointer_cast<PhoneGroupListView>(driver.topViewController());
@@ -56,7 +56,7 @@ bool waitForGroups(pf::Driver& driver, const std::string& argument, std::string&
     }
     // The reload's requests run on a global queue and time out on the clock: it is held.
     const bool done = pf::RunLoop::main()->runUntil([&list] { return !list->isReloading() && overlayIdle(); },
-                                                    secondsOf(argument), pf::RunLoop::VirtualTime::hold);
+                                                    waitSecondsOrTen(argument), pf::RunLoop::VirtualTime::hold);
     driver.settle();
     return done;
 }
@@ -78,7 +78,7 @@ std::shared_ptr<QVPhoneBookListCell> groupRow(pf::Driver& driver, const std::str
 }
 
 bool waitForCalls(pf::Driver& driver, const std::string& argument, std::string& detail) {
-    const bool done = pf::RunLoop::main()->runUntil([] { return overlayIdle(); }, secondsOf(argument),
+    const bool done = pf::RunLoop::main()->runUntil([] { return overlayIdle(); }, waitSecondsOrTen(argument),
                                                     pf::RunLoop::VirtualTime::hold);
     driver.settle();
     const auto list = std::dynamic_pointer_cast<CallHistoryList>(driver.topViewController());

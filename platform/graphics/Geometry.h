@@ -12,6 +12,9 @@ struct Point {
     constexpr bool operator==(const Point&) const = default;
 };
 
+// The straight-line distance between two points.
+inline double distanceBetween(Point a, Point b) { return std::hypot(a.x - b.x, a.y - b.y); }
+
 struct Size {
     double width = 0;
     double height = 0;

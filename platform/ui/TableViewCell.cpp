@@ -258,7 +258,7 @@ void TableViewCell::touchesBegan(const Touches& touches) {
 
 void TableViewCell::touchesMoved(const Touches& touches) {
     const Point p = touches.front()->windowLocation;
-    if (std::hypot(p.x - touchStart_.x, p.y - touchStart_.y) > kTapSlop) {
+    if (distanceBetween(p, touchStart_) > kTapSlop) {
         touchMoved_ = true;
         setHighlighted(false);
     }

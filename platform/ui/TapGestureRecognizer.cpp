@@ -2,13 +2,7 @@
 
 #include "platform/time/RunLoop.h"
 
-#include <cmath>
-
 namespace pf {
-
-namespace {
-double distance(Point a, Point b) { return std::hypot(a.x - b.x, a.y - b.y); }
-}  // namespace
 
 void TapGestureRecognizer::touchesBegan(const Touches& touches) {
     ++generation_;  // a waiting time-out no longer applies
@@ -23,7 +17,7 @@ void TapGestureRecognizer::touchesBegan(const Touches& touches) {
 
 void TapGestureRecognizer::touchesMoved(const Touches& touches) {
     for (const auto& touch : touches) {
-        if (distance(touch->windowLocation, start_) > kAllowableMovement) {
+        if (distanceBetween(touch->windowLocation, start_) > kAllowableMovement) {
             setState(GestureRecognizerState::Failed);
             return;
         }

@@ -26,14 +26,12 @@ constexpr int64_t kErrorNoAccess = -1102;
 constexpr int64_t kErrorNotOnNetwork = -1009;
 constexpr int64_t kErrorProcessEnded = -1005;
 // A finger that moves further than this drags (scrolls) the page instead of tapping it.
-constexpr double kTapSlop = 8;
+constexpr double kPageTapSlop = 8;
 
 WebEngine& installedEngine() {
     static WebEngine engine;
     return engine;
 }
-
-double distance(Point a, Point b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
 
 Error loadError(int64_t code, std::string message) { return Error{"NSURLErrorDomain", code, std::move(message), nullptr}; }
@@ -291,7 +289,7 @@ void WebView::touchesBegan(const Touches& touches) {
 void WebView::touchesMoved(const Touches& touches) {
     if (!page_) return View::touchesMoved(touches);
     if (touches.size() >= 2) {
-        const double span = distance(touches[0]->locationInView(this), touches[1]->locationInView(this));
+        const double span = distanceBetween(touches[0]->locationInView(this), touches[1]->locationInView(this));
         if (pinchStartDistance_ <= 0) {
             pinchStartDistance_ = span;
             pinchStartZoom_ = page_->zoom();
@@ -302,7 +300,7 @@ void WebView::touchesMoved(const Touches& touches) {
         return;
     }
     const Point point = touches.front()->locationInView(this);
-    if (!touchScrolls_ && distance(point, touchStart_) > kTapSlop) touchScrolls_ = true;
+    if (!touchScrolls_ && distanceBetween(point, touchStart_) > kPageTapSlop) touchScrolls_ = true;
     if (touchScrolls_) page_->scroll(point, touchLast_.x - point.x, touchLast_.y - point.y);
     touchLast_ = point;
 }
