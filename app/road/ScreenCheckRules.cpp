@@ -18,10 +18,6 @@ std::vector<pf::ScreenCheck::Exception> ScreenCheckRules::exceptions() {
          "button leave the file's name less room than a long name needs; it is cut at its end", "viewer-title"},
         {Fault::CutText, "EventListCell", "the weekly list's rows: each text has its column of fixed width and font (time "
          "and owner 58 points at 10, the event 168 at 14, the companions 54 at 13); a longer text is cut at its end", ""},
-        {Fault::OutOfReach, "PSTextEditorView", "the text note editor's panel: a fixed 600 × 500 points centred on the "
-         "screen, so on a phone its left and right ends lie off the screen", ""},
-        {Fault::CutText, "PSTextEditorView", "the text note editor's panel: the controls of its left end, off a phone's "
-         "screen, have no width on it", ""},
     };
 }
 

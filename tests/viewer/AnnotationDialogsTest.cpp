@@ -6,7 +6,12 @@
 #include "common/commonAppDelegate.h"
 #include "config/AppConfig.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/ScreenCheck.h"
+#include "platform/ui/ViewTreeDump.h"
+#include "platform/ui/Window.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/TextView.h"
 
@@ -240,6 +245,53 @@ TEST_F(AnnotationDialogs, TheKeyboardLiftsTheControlsAndAnOpenPickerFurther) {
     EXPECT_FALSE(editor->isTextViewEditing());
     EXPECT_EQ(editor->savebtn()->frame(), saveAtRest);
     EXPECT_EQ(picker[0]->frame().origin.y, 0);
+}
+
+// On a phone the panel shrinks to the screen less its margins: every control lies on the screen
+// and is reached (the screen check finds nothing), at rest and while the keyboard is up, when
+// the controls stand above the keyboard; the boxes and the square buttons share a row where it
+// is wide enough (the tablet's test above) and take two rows where it is not.
+TEST_F(AnnotationDialogs, OnAPhoneThePanelFitsTheScreenAndEveryControlIsReached) {
+    struct Phone {
+        double width, height;
+    };
+    for (const Phone phone : {Phone{375, 667}, Phone{320, 568}, Phone{375, 812}}) {
+        for (const bool fontTypes : {true, false}) {
+            SCOPED_TRACE(std::to_string(phone.width) + "x" + std::to_string(phone.height) + (fontTypes ? " types" : ""));
+            pf::Screen::main().setPortraitSize({phone.width, phone.height});
+            window = std::make_shared<pf::Window>();
+            window->setRootViewController(root);
+            window->makeKeyAndVisible();
+            serverTakesFontTypes(fontTypes);
+            auto editor = openEditor();
+            const pf::Rect screen = window->bounds();
+            const auto controlsWithin = [&](double bottom) {
+                for (const auto& control : {editor->btnSelectBox(), editor->fontSizeBigBtn(), editor->fontSizeSmallBtn(),
+                                            editor->backColorBtn(), editor->fontColorBtn(), editor->savebtn(),
+                                            editor->cancelbtn()}) {
+                    const pf::Rect at = control->convertRectToView(control->bounds(), nullptr);
+                    EXPECT_TRUE(at.minX() >= 0 && at.minY() >= 0 && at.maxX() <= screen.width() && at.maxY() <= bottom)
+                        << pf::ViewTreeDump::describe(*control);
+                }
+                const pf::Rect text = editor->contentTxtView()->frame();
+                EXPECT_GT(text.height(), 60) << "a few lines of text at least";
+                EXPECT_LE(text.maxY(), editor->savebtn()->frame().minY());
+            };
+            controlsWithin(screen.height());
+            EXPECT_GT(editor->fontColorBtn()->frame().minY(), editor->btnSelectBox()->frame().maxY())
+                << "a phone is too narrow for the boxes and the square buttons on one row";
+            pf::ScreenCheck check;
+            EXPECT_TRUE(check.check(*window).empty()) << check.summary();
+
+            ASSERT_TRUE(driver.tap(editor->contentTxtView()));
+            ASSERT_TRUE(editor->isTextViewEditing());
+            controlsWithin(screen.height() - pf::Keyboard::kPortraitHeight);
+            EXPECT_TRUE(check.check(*window).empty()) << check.summary();
+            editor->touchesEnded({});
+            controlsWithin(screen.height());
+            editor->removeFromSuperview();
+        }
+    }
 }
 
 TEST_F(AnnotationDialogs, SaveHandsTheSettingsThenTheTextEvenWhenEmpty) {

@@ -11,10 +11,12 @@
 #include "platform/foundation/Localization.h"
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/PickerView.h"
 #include "platform/ui/TextView.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -33,6 +35,7 @@ constexpr double kHelpMeasureHeight = 1000;
 constexpr double kSaveCapWidth = 48;
 constexpr double kSaveCapHeight = 20;
 constexpr const char* kTitleSpaces = "%@      ";
+const pf::Color kBoxTitleColor(0.2, 0.2, 0.2);
 
 double marginFor(bool fontTypes) { return fontTypes ? 18 : 20; }
 
@@ -75,6 +78,14 @@ void PSTextEditorView::build() {
     const bool fontTypes = PSTextShowLayer::fontTypesEnabled();
     if (fontTypes) fontSelectBox_ = makeButton("download-buttons01", &PSTextEditorView::selectFontType);
     btnSelectBox_ = makeButton(fontTypes ? "fontsize-buttons01" : "download-buttons01", &PSTextEditorView::selectFontSize);
+    // A box's picture is its background: the chosen type or size reads over its left part, the
+    // trailing spaces of the title keeping clear of the picture's arrow on the right.
+    for (const auto& box : {fontSelectBox_, btnSelectBox_}) {
+        if (!box) continue;
+        box->setBackgroundImage(box->currentImage());
+        box->setImage(pf::Image());
+        box->setTitleColor(kBoxTitleColor);
+    }
     fontSizeBigBtn_ = makeButton("ps_sizebig", &PSTextEditorView::fontToBig);
     fontSizeSmallBtn_ = makeButton("ps_sizesmall", &PSTextEditorView::fontToSmall);
     backColorBtn_ = makeButton("ps_colorbuton_paint", &PSTextEditorView::selectBackColor);
@@ -114,10 +125,36 @@ void PSTextEditorView::build() {
 
 // ---- layout
 
-void PSTextEditorView::updateLayout() {
+// The panel keeps its fixed size centred where the screen has room for it, and is lifted while
+// the keyboard is up. On a smaller screen (a phone) it shrinks to the screen less a margin, so
+// that every control stays within reach; while the keyboard is up there it takes the room above
+// the keyboard, since a lift by the fixed amount would carry its top off the screen.
+pf::Rect PSTextEditorView::panelFrame() const {
+    const pf::Rect centred = centredPanel();
+    if (!isTextViewEditing_) return centred;
+    if (keyboardLiftFits()) return centred.offsetBy(0, -kKeyboardLift);
     const pf::Rect b = bounds();
-    const double left = (b.width() - kPanelWidth) / 2;
-    const double top = (b.height() - kPanelHeight) / 2;
+    const double keyboard = b.width() > b.height() ? pf::Keyboard::kLandscapeHeight : pf::Keyboard::kPortraitHeight;
+    return pf::Rect(centred.minX(), kScreenMargin, centred.width(),
+                    std::min(centred.height(), b.height() - keyboard - 2 * kScreenMargin));
+}
+
+pf::Rect PSTextEditorView::centredPanel() const {
+    const pf::Rect b = bounds();
+    const double width = std::min(kPanelWidth, b.width() - 2 * kScreenMargin);
+    const double height = std::min(kPanelHeight, b.height() - 2 * kScreenMargin);
+    return pf::Rect((b.width() - width) / 2, (b.height() - height) / 2, width, height);
+}
+
+bool PSTextEditorView::keyboardLiftFits() const { return centredPanel().minY() >= kKeyboardLift; }
+
+// An open colour picker covers the dialog, lifted further than the panel while the keyboard
+// lifts the panel; where the panel took the room above the keyboard instead, it stays.
+double PSTextEditorView::pickerLift() const { return isTextViewEditing_ && keyboardLiftFits() ? kPickerLift : 0; }
+
+void PSTextEditorView::updateLayout() {
+    const pf::Rect panel = panelFrame();
+    const double left = panel.minX(), top = panel.minY();
     const double m = marginFor(PSTextShowLayer::fontTypesEnabled());
     double x = left + m;
     for (const auto& box : {fontSelectBox_, btnSelectBox_}) {
@@ -125,26 +162,33 @@ void PSTextEditorView::updateLayout() {
         box->setFrame(pf::Rect({x, top + m + kBoxDrop}, box->frame().size));
         x += box->frame().size.width + m;
     }
+    // The four square buttons follow the boxes on their row, or take a row of their own below
+    // them on a panel too narrow for both.
+    double squaresTop = top + m;
+    double secondRow = 0;
+    if (x + 4 * (kSquareButton + m) > panel.maxX()) {
+        x = left + m;
+        secondRow = kSquareButton + m;
+        squaresTop += secondRow;
+    }
     for (const auto& button : {fontSizeBigBtn_, fontSizeSmallBtn_, backColorBtn_, fontColorBtn_}) {
-        button->setFrame(pf::Rect(x, top + m, kSquareButton, kSquareButton));
+        button->setFrame(pf::Rect(x, squaresTop, kSquareButton, kSquareButton));
         x += kSquareButton + m;
     }
-    const double buttonWidth = (kPanelWidth - 3 * m) / 2;
-    const double buttonTop = top + kPanelHeight - kSquareButton - m;
+    const double buttonWidth = (panel.width() - 3 * m) / 2;
+    const double buttonTop = panel.maxY() - kSquareButton - m;
     savebtn_->setFrame(pf::Rect(left + m, buttonTop, buttonWidth, kSquareButton));
     cancelbtn_->setFrame(pf::Rect(left + 2 * m + buttonWidth, buttonTop, buttonWidth, kSquareButton));
-    const pf::Rect textFrame(left + m + kTextViewInset, top + 2 * m + kSquareButton, kPanelWidth - 2 * m - 2 * kTextViewInset,
-                             kPanelHeight - 4 * m - 2 * kSquareButton);
+    const pf::Rect textFrame(left + m + kTextViewInset, top + 2 * m + kSquareButton + secondRow,
+                             panel.width() - 2 * m - 2 * kTextViewInset,
+                             panel.height() - 4 * m - 2 * kSquareButton - secondRow);
     contentTxtView_->setFrame(textFrame);
     helpLab_->setFrame(pf::Rect(kHelpInset, kHelpInset, textFrame.width() - 2 * kHelpInset, helpLab_->frame().height() > 0
                                                                                                 ? helpLab_->frame().height()
                                                                                                 : textFrame.height()));
     if (const auto picker = openColorPickerView()) {
-        picker->setFrame(bounds().offsetBy(0, isTextViewEditing_ ? -kPickerLift : 0));
+        picker->setFrame(bounds().offsetBy(0, -pickerLift()));
         picker->setNeedsDisplay();
-    }
-    if (isTextViewEditing_) {
-        for (const auto& view : btnArray_) view->setFrame(view->frame().offsetBy(0, -kKeyboardLift));
     }
 }
 
@@ -155,9 +199,8 @@ std::shared_ptr<pf::View> PSTextEditorView::openColorPickerView() const {
     return nullptr;
 }
 
-void PSTextEditorView::draw(pf::GraphicsContext& context, pf::Rect bounds) const {
-    const double top = (bounds.height() - kPanelHeight) / 2 - (isTextViewEditing_ ? kKeyboardLift : 0);
-    context.drawImage(imgBack_, pf::Rect((bounds.width() - kPanelWidth) / 2, top, kPanelWidth, kPanelHeight));
+void PSTextEditorView::draw(pf::GraphicsContext& context, pf::Rect /*bounds*/) const {
+    context.drawImage(imgBack_, panelFrame());
 }
 
 // ---- preparing
@@ -300,7 +343,7 @@ void PSTextEditorView::openColorPicker(bool back) {
     picker->setDelegate(std::static_pointer_cast<PSColorSelectViewDelegate>(selfPointer()));
     picker->ChangeToOnlyColorSelectView();
     addSubview(picker);
-    if (isTextViewEditing_) picker->setFrame(picker->frame().offsetBy(0, -kPickerLift));
+    picker->setFrame(picker->frame().offsetBy(0, -pickerLift()));
 }
 
 void PSTextEditorView::selectBackColor() { openColorPicker(true); }
@@ -344,23 +387,18 @@ void PSTextEditorView::cancelInfo() { closeDialog(); }
 
 // ---- keyboard
 
-void PSTextEditorView::moveControls(double dy) {
-    for (const auto& view : btnArray_) view->setFrame(view->frame().offsetBy(0, dy));
-    if (const auto picker = openColorPickerView()) picker->setFrame(picker->frame().offsetBy(0, dy * kPickerLift / kKeyboardLift));
-}
-
 bool PSTextEditorView::textViewShouldBeginEditing(pf::TextView&) {
     if (isTextViewEditing_) return true;
     isTextViewEditing_ = true;
+    updateLayout();
     setNeedsDisplay();
-    moveControls(-kKeyboardLift);
     return true;
 }
 
 void PSTextEditorView::textViewDidEndEditing(pf::TextView&) {
     if (!isTextViewEditing_) return;
-    moveControls(kKeyboardLift);
     isTextViewEditing_ = false;
+    updateLayout();
     setNeedsDisplay();
 }
 

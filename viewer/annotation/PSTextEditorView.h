@@ -40,6 +40,7 @@ public:
     static constexpr double kPanelHeight = 500;
     static constexpr double kKeyboardLift = 150;
     static constexpr double kPickerLift = 170;
+    static constexpr double kScreenMargin = 20;  // around a panel shrunk to a small screen
     static constexpr int64_t kTypePickerTag = 9002;
     static constexpr int64_t kSizePickerTag = 9003;
     static constexpr int64_t kBackSwatchTag = 963;
@@ -120,7 +121,11 @@ private:
     pf::Font textFont() const;
     void openColorPicker(bool back);
     void openPicker(int64_t tag, const std::string& titleKey, const std::vector<std::string>& rows, int64_t row);
-    void moveControls(double dy);
+    // Where the panel is drawn and its controls laid out, for the bounds and the keyboard.
+    pf::Rect panelFrame() const;
+    pf::Rect centredPanel() const;
+    bool keyboardLiftFits() const;
+    double pickerLift() const;
     std::shared_ptr<pf::View> openColorPickerView() const;
     void closeDialog();
 
