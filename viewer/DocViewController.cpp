@@ -18,7 +18,6 @@
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
-#include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 #include "viewer/CsvFileText.h"
 #include "viewer/DocProgressOverlay.h"
@@ -33,8 +32,6 @@ constexpr std::string_view kBackLabel = "button_back";
 constexpr std::string_view kFormDataFile = "data/ehtml.xml";
 constexpr std::string_view kBlankPage = "about:blank";
 constexpr std::string_view kEmptyDocument = "<html><head></head><body></body></html>";
-constexpr double kBarsHeight = 64;
-constexpr double kLandscapeBarsHeight = 32;
 constexpr double kPhotoQuality = 1.0;
 constexpr int kVideoQuality640x480 = 3;
 
@@ -91,8 +88,7 @@ void DocViewController::loadView() {
     back->setAccessibilityLabel(std::string(kBackLabel));
     navigationItem().setLeftBarButtonItem(back);
 
-    const pf::Rect screen = pf::Screen::main().bounds();
-    const pf::Rect frame(0, 0, screen.width(), screen.height() - kBarsHeight);
+    const pf::Rect frame = view()->bounds();
     if (opening_.isEHTML) {
         ehtmlWebView_ = std::make_shared<EHTMLWebView>(frame);
         ehtmlWebView_->setEhtmlDelegate(weak);
@@ -101,6 +97,7 @@ void DocViewController::loadView() {
     } else {
         webView_ = std::make_shared<pf::WebView>(frame);
     }
+    webView_->setAutoresizingMask(pf::AutoresizingFlexibleWidth | pf::AutoresizingFlexibleHeight);
     webView_->setNavigationDelegate(weak);
     webView_->setUIDelegate(weak);
     view()->addSubview(webView_);
@@ -121,17 +118,15 @@ void DocViewController::showFile() {
 
 void DocViewController::viewWillAppear(bool animated) {
     QVViewController::viewWillAppear(animated);
-    setWebViewFrame(kBarsHeight);
+    fitWebViewToView();
 }
 
-void DocViewController::viewWillTransitionToSize(pf::Size size) {
-    setWebViewFrame(size.width > size.height ? kLandscapeBarsHeight : kBarsHeight);
-}
+void DocViewController::viewDidLayoutSubviews() { fitWebViewToView(); }
 
-void DocViewController::setWebViewFrame(double heightLess) {
-    if (!webView_) return;
-    const pf::Rect screen = pf::Screen::main().bounds();
-    webView_->setFrame(pf::Rect(0, 0, screen.width(), screen.height() - heightLess));
+// The page takes all the room the screen gives it: below the bar when the bar shows, the whole
+// screen when it is hidden, on any screen height and in either orientation.
+void DocViewController::fitWebViewToView() {
+    if (webView_ && isViewLoaded()) webView_->setFrame(view()->bounds());
 }
 
 unsigned DocViewController::supportedInterfaceOrientations() const { return pf::InterfaceOrientationMaskAll; }

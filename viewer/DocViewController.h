@@ -73,7 +73,7 @@ public:
     void loadView() override;
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
-    void viewWillTransitionToSize(pf::Size size) override;
+    void viewDidLayoutSubviews() override;
     void didReceiveMemoryWarning() override;
     unsigned supportedInterfaceOrientations() const override;
 
@@ -104,7 +104,7 @@ private:
     void presentPicker(const std::shared_ptr<pf::ImagePickerController>& picker);
     void closePicker(pf::ImagePickerController& picker);
     void deleteArchiveUnlessCached();
-    void setWebViewFrame(double heightLess);
+    void fitWebViewToView();
     std::string formDataPath() const;
 
     Opening opening_;

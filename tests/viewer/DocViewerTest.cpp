@@ -10,7 +10,9 @@
 #include "platform/photos/CaptureDevice.h"
 #include "platform/photos/ImagePickerController.h"
 #include "platform/photos/PhotoLibrary.h"
+#include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/WebView.h"
 #include "support/PhotoLibraryFiles.h"
 #include "support/TempFolder.h"
@@ -290,6 +292,26 @@ TEST_F(DocViewerTest, ACsvInShiftJisIsShownInUtf8) {
 
     open("utf8.csv", utf8 + "\xef\xbd\xb1");  // ｱ: valid UTF-8 and, byte by byte, Shift_JIS too
     EXPECT_EQ(pf::FileUtil::readText(archive), utf8 + "\xef\xbd\xb1");
+}
+
+// The page fills the room the screen gives it: below the bar while the bar shows, the whole
+// screen once it is hidden (no band of the view's grey under the page).
+TEST_F(DocViewerTest, ThePageFillsTheRoomBelowTheBarAndTheWholeScreenWithoutIt) {
+    open("sheet.html", "<p>Sheet</p>");
+    const auto web = viewer->webView();
+    const pf::Rect screen = pf::Screen::main().bounds();
+    const auto onScreen = [&web] { return web->convertRectToView(web->bounds(), nullptr); };
+    pf::NavigationBar& bar = navigation->navigationBar();
+    const double barBottom = bar.convertRectToView(bar.bounds(), nullptr).maxY();
+    const pf::Rect belowTheBar(0, barBottom, screen.width(), screen.height() - barBottom);
+    EXPECT_EQ(onScreen(), belowTheBar);
+
+    navigation->setNavigationBarHidden(true, false);
+    driver.settle();
+    EXPECT_EQ(onScreen(), screen);
+    navigation->setNavigationBarHidden(false, false);
+    driver.settle();
+    EXPECT_EQ(onScreen(), belowTheBar);
 }
 
 TEST_F(DocViewerTest, LeavingDeletesTheArchiveUnlessTheCacheKeepsIt) {
