@@ -14,6 +14,7 @@
 #include "platform/ui/TypeName.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/ViewTreeDump.h"
+#include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
 
 #include <algorithm>
@@ -71,6 +72,7 @@ public:
         auto* control = dynamic_cast<Control*>(&view);
         if (control && !insideDisabledControl) lookAtControl(*control, alpha);
         lookAtText(view);
+        lookAtWebPage(view);
         const bool disabled = insideDisabledControl || (control && !control->isEnabled());
         // Subviews may go while a control is drawn in its other state: walk a copy.
         const auto subviews = view.subviews();
@@ -269,6 +271,15 @@ private:
             report(&view, ScreenCheck::Fault::CutText,
                    "the text needs " + pointsText(needed) + " points of height, it has " + pointsText(view.bounds().height()));
         }
+    }
+
+    // A page of the web engine counts as drawn once the engine has painted it after its load; a
+    // view still empty (the load under way, or finished and not yet painted) shows nothing.
+    void lookAtWebPage(const View& view) {
+        const auto* web = dynamic_cast<const WebView*>(&view);
+        if (!web || !web->enginePage() || web->loads().empty() || web->bounds().width() < 1 || web->bounds().height() < 1) return;
+        if (web->isPageDrawn()) return;
+        report(web, ScreenCheck::Fault::ShowsNothing, "a web page the engine has not drawn since its load");
     }
 
     Window& window_;

@@ -8,6 +8,8 @@
 //     own), unless it is a tap area over what its siblings below it draw, or the backmost view
 //     filling its superview (a background that takes the taps beside the fields); a disabled
 //     control drawn as when enabled; an enabled one drawn dimmed as disabled;
+//   - a web view on the engine that shows nothing yet: its page loading, or loaded and not yet
+//     painted by the engine (the look judges the page the engine drew, never an empty view);
 //   - a control outside the screen, outside the view that clips it or outside its scroll view's
 //     content, or under another view that takes its touches and lets it show (a layer over the
 //     whole screen while it is shown, such as the activity overlay, an alert, a dialog or the

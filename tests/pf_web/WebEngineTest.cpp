@@ -4,6 +4,7 @@
 #include "platform/foundation/Sandbox.h"
 #include "platform/time/RunLoop.h"
 #include "platform/ui/PointerTouches.h"
+#include "platform/ui/ScreenCheck.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/WebView.h"
@@ -127,6 +128,22 @@ TEST_F(WebEngineTest, DrawsTheBoxAPagesStyleFixes) {
     EXPECT_TRUE(near(pixel(70, 62), 0xff, 0xff, 0xff));
     EXPECT_TRUE(near(pixel(122, 40), 0xff, 0xff, 0xff));
     EXPECT_EQ(web->enginePage()->frame().pixelWidth(), 320 * pf::Screen::main().scale());
+}
+
+// The screen check looks at the page the engine drew: a view whose page is not drawn yet shows
+// nothing; once the engine has painted it, the screen passes.
+TEST_F(WebEngineTest, TheScreenCheckJudgesThePageTheEngineDrewNotAnEmptyView) {
+    pf::ScreenCheck check;
+    EXPECT_TRUE(check.check(*window).empty()) << "nothing asked of the view yet";
+    const std::string page = folder.write("site/red.html", "<html><body style='background:#cc0033'>red</body></html>");
+    web->loadFileURL(pf::WebView::fileURLOfPath(page), pf::WebView::fileURLOfPath(page));
+    const auto found = check.check(*window);
+    ASSERT_EQ(found.size(), 1u) << check.summary();
+    EXPECT_EQ(found[0].fault, pf::ScreenCheck::Fault::ShowsNothing);
+    EXPECT_TRUE(found[0].view.starts_with("WebView")) << found[0].view;
+
+    ASSERT_TRUE(waitFor([&] { return web->isPageDrawn() && drawn(100, 100, 0xcc, 0x00, 0x33); }));
+    EXPECT_TRUE(check.check(*window).empty()) << check.summary();
 }
 
 TEST_F(WebEngineTest, AFormFilledByTapsAndTypingHandsItsAlertToTheDelegate) {
