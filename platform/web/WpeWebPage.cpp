@@ -275,7 +275,9 @@ void WpeWebPage::ensureEngine(const WebPageAccess& access) {
         }
     }
     WebKitSettings* settings = webkit_settings_new();
-    g_object_set(settings, "enable-javascript", TRUE, "allow-universal-access-from-file-urls", FALSE, "enable-dns-prefetching", FALSE, "enable-webgl", FALSE,
+    // A page that names no encoding (a text or CSV file: the client keeps those in UTF-8) is read
+    // as UTF-8, not as the engine's Latin-1 default.
+    g_object_set(settings, "default-charset", "UTF-8", "enable-javascript", TRUE, "allow-universal-access-from-file-urls", FALSE, "enable-dns-prefetching", FALSE, "enable-webgl", FALSE,
                  "enable-webaudio", FALSE, "enable-page-cache", FALSE, "enable-developer-extras", FALSE,
                  "enable-html5-database", FALSE, "enable-html5-local-storage", FALSE,
                  "javascript-can-open-windows-automatically", FALSE, "enable-write-console-messages-to-stdout", FALSE,

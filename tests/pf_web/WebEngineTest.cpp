@@ -146,6 +146,13 @@ TEST_F(WebEngineTest, TheScreenCheckJudgesThePageTheEngineDrewNotAnEmptyView) {
     EXPECT_TRUE(check.check(*window).empty()) << check.summary();
 }
 
+// A file that names no encoding, such as a CSV file, is read as UTF-8 (the client keeps such
+// files in UTF-8): its first character is 品 (U+54C1), not the first byte of its encoding.
+TEST_F(WebEngineTest, AFileThatNamesNoEncodingIsReadAsUtf8) {
+    loadPage("prices.csv", "\xe5\x93\x81\xe5\x90\x8d,\xe4\xbe\xa1\xe6\xa0\xbc\n");
+    EXPECT_TRUE(pageAnswers("document.body.textContent.charCodeAt(0)", "21697"));
+}
+
 TEST_F(WebEngineTest, AFormFilledByTapsAndTypingHandsItsAlertToTheDelegate) {
     loadPage("form.html", "<html><body style='margin:0'>"
                           "<input id='name' style='position:absolute;left:10px;top:10px;width:200px;height:30px' "
