@@ -39,6 +39,8 @@ public:
         qvserver::DemoData::populate(server_.store(), server_.config());
         port_ = server_.start();
     }
+    // The demo's records too (the phone book's contacts, calls, events), as the program's --demo.
+    void addRecords() { qvserver::DemoData::addRecords(server_.records(), server_.store(), server_.config()); }
     std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
     bool running() const { return port_ != 0; }
 

@@ -384,6 +384,56 @@ INSTANTIATE_TEST_SUITE_P(Devices, WindowCubeTest,
                                     std::to_string(device.param.scale);
                          });
 
+// ---- Escape in the window
+
+// Escape is what a tap on the left bar item does where that item leaves the screen: the phone
+// book's Home goes back to the menu, a contact's Cancel back to the phone book.
+class WindowEscapeTest : public WindowCubeTest {
+protected:
+    // Waits until the pixel at (x, y) passes `test`.
+    bool waitForPixel(qvtest::XWindowId window, int x, int y, const std::function<bool(uint32_t)>& test) {
+        const auto deadline = qvtest::deadlineAfter(30);
+        do {
+            const Pixels shown = display->grab(window);
+            if (x < shown.width && y < shown.height && test(shown.rgb[static_cast<size_t>(y) * shown.width + x])) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));  // the frame is on its way to the server
+        } while (qvtest::SteadyClock::now() < deadline);
+        return false;
+    }
+    // The phone book's face turned to the front (it is the left one after a sign-in) and opened.
+    bool openThePhoneBook(qvtest::XWindowId window) {
+        const int y = centreY() + 200;
+        return display->drag(window, centreX() - kQuarterTurn / 2, y, centreX() + kQuarterTurn / 2, y) &&
+               display->click(window, centreX(), centreY()) && display->waitForTitleEqual(window, kPhoneBookTitle, 30);
+    }
+    static constexpr const char* kPhoneBookTitle = "Quorvane - Phone Book";
+};
+
+TEST_P(WindowEscapeTest, EscapeLeavesThePhoneBookByHomeAndAContactByCancel) {
+    server.addRecords();
+    const qvtest::XWindowId window = signedInOnTheMenu();
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(openThePhoneBook(window)) << whatIsShown(window);
+    ASSERT_TRUE(display->key(window, "Escape"));
+    ASSERT_TRUE(display->waitForTitleEqual(window, kMainMenuTitle, 30)) << whatIsShown(window);
+
+    ASSERT_TRUE(display->click(window, centreX(), centreY()));
+    ASSERT_TRUE(display->waitForTitleEqual(window, kPhoneBookTitle, 30)) << whatIsShown(window);
+    // Tanaka's row, the first, once listed (its red share mark); its menu's last action opens it.
+    const auto red = [](uint32_t rgb) { return (rgb >> 16 & 0xFF) > 180 && (rgb >> 8 & 0xFF) < 80 && (rgb & 0xFF) < 80; };
+    ASSERT_TRUE(waitForPixel(window, 358, 163, red)) << whatIsShown(window);
+    ASSERT_TRUE(display->click(window, 358, 184));
+    const auto dimmed = [](uint32_t rgb) { return (rgb & 0xFF) < 200; };  // the list's white under the sheet's shade
+    ASSERT_TRUE(waitForPixel(window, 187, 400, dimmed)) << whatIsShown(window);
+    ASSERT_TRUE(display->click(window, 187, 636));
+    ASSERT_TRUE(display->waitForTitleEqual(window, "Quorvane - View contact", 30)) << whatIsShown(window);
+    ASSERT_TRUE(display->key(window, "Escape"));
+    EXPECT_TRUE(display->waitForTitleEqual(window, kPhoneBookTitle, 30)) << whatIsShown(window);
+}
+
+INSTANTIATE_TEST_SUITE_P(Phone, WindowEscapeTest, ::testing::Values(WindowDevice{1, 667, "667"}),
+                         [](const ::testing::TestParamInfo<WindowDevice>&) { return std::string("Screen667"); });
+
 // Without a desktop session there is nothing to show a window in: a message, status 2, and
 // the application never launched.
 TEST(WindowWithoutDisplay, EndsAtOnceWithAMessageAndStatusTwo) {
