@@ -143,7 +143,8 @@ pf::Rect PSTextEditorView::centredPanel() const {
     const pf::Rect b = bounds();
     const double width = std::min(kPanelWidth, b.width() - 2 * kScreenMargin);
     const double height = std::min(kPanelHeight, b.height() - 2 * kScreenMargin);
-    return pf::Rect((b.width() - width) / 2, (b.height() - height) / 2, width, height);
+    // Whole points: the panel's and the buttons' stretched pictures show no seams at any scale.
+    return pf::Rect(std::floor((b.width() - width) / 2), std::floor((b.height() - height) / 2), width, height);
 }
 
 bool PSTextEditorView::keyboardLiftFits() const { return centredPanel().minY() >= kKeyboardLift; }
@@ -175,7 +176,7 @@ void PSTextEditorView::updateLayout() {
         button->setFrame(pf::Rect(x, squaresTop, kSquareButton, kSquareButton));
         x += kSquareButton + m;
     }
-    const double buttonWidth = (panel.width() - 3 * m) / 2;
+    const double buttonWidth = std::floor((panel.width() - 3 * m) / 2);
     const double buttonTop = panel.maxY() - kSquareButton - m;
     savebtn_->setFrame(pf::Rect(left + m, buttonTop, buttonWidth, kSquareButton));
     cancelbtn_->setFrame(pf::Rect(left + 2 * m + buttonWidth, buttonTop, buttonWidth, kSquareButton));
