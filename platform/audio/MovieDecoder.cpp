@@ -14,6 +14,8 @@ namespace {
 // it goes on past the pictures while the sound runs low, up to a hard bound.
 constexpr size_t kPicturesAhead = 4;
 constexpr size_t kPicturesAtMost = 32;
+// Bitmaps kept for the next pictures once shown: those ahead, the one on screen and a spare.
+constexpr size_t kBitmapsKept = kPicturesAhead + 2;
 constexpr double kSoundAheadSeconds = 1.0;
 constexpr double kSoundLowSeconds = 0.25;
 // A wait with nothing to do still looks at the stop and a seek this often.
@@ -74,6 +76,7 @@ bool MovieDecoder::openFile(const std::string& path, Error* error) {
     duration_ = format_->duration > 0 ? static_cast<double>(format_->duration) / AV_TIME_BASE : 0;
     packet_ = av_.packetAlloc();
     frame_ = av_.frameAlloc();
+    bitmaps_ = BitmapPool::make(kBitmapsKept);
     return packet_ && frame_;
 }
 
@@ -244,12 +247,14 @@ void MovieDecoder::queuePicture(const AVFrame& frame) {
     scaler_ = av_.scalerContext(scaler_, width, height, static_cast<AVPixelFormat>(frame.format), width, height,
                                 AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
     if (!scaler_) return;
-    // BGRA bytes, opaque: the native-endian ARGB32 of the screen on a little-endian machine.
-    pixels_.resize(static_cast<size_t>(width) * height * 4);
-    uint8_t* planes[4] = {pixels_.data(), nullptr, nullptr, nullptr};
-    const int strides[4] = {width * 4, 0, 0, 0};
-    av_.scale(scaler_, frame.data, frame.linesize, 0, height, planes, strides);
-    Picture picture{time, Image::fromARGB32(width, height, width * 4, pixels_.data())};
+    // BGRA bytes, opaque: the native-endian ARGB32 of the screen on a little-endian machine,
+    // converted straight into the picture's own bitmap.
+    Picture picture{time, bitmaps_->written(width, height, [&](uint8_t* pixels, int bytesPerRow) {
+                        uint8_t* planes[4] = {pixels, nullptr, nullptr, nullptr};
+                        const int strides[4] = {bytesPerRow, 0, 0, 0};
+                        return av_.scale(scaler_, frame.data, frame.linesize, 0, height, planes, strides) == height;
+                    })};
+    if (!picture.image) return;
     std::lock_guard lock(lock_);
     if (!seekTo_) pictures_.push_back(std::move(picture));
 }

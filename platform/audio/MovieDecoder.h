@@ -15,6 +15,7 @@
 
 #include "platform/audio/AudioOutput.h"
 #include "platform/foundation/Types.h"
+#include "platform/graphics/BitmapPool.h"
 #include "platform/graphics/Image.h"
 #include "platform/time/Thread.h"
 
@@ -100,8 +101,8 @@ private:
     SwrContext* resampler_ = nullptr;
     AVPacket* packet_ = nullptr;
     AVFrame* frame_ = nullptr;
-    std::vector<uint8_t> pixels_;
     std::vector<int16_t> resampled_;
+    std::shared_ptr<BitmapPool> bitmaps_;  // the pictures' pixels, used again once shown
     double skipBefore_ = 0;
 
     mutable std::mutex lock_;

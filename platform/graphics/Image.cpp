@@ -122,11 +122,15 @@ std::shared_ptr<Image::Bitmap> Image::Bitmap::allocate(int width, int height) {
 
 std::shared_ptr<Image::Bitmap> Image::Bitmap::allocateUncleared(int width, int height) {
     auto bitmap = std::make_shared<Bitmap>();
-    bitmap->width = width;
-    bitmap->height = height;
-    bitmap->stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width);
-    bitmap->pixels.resize(static_cast<size_t>(bitmap->stride) * static_cast<size_t>(height));
+    bitmap->resizeUncleared(width, height);
     return bitmap;
+}
+
+void Image::Bitmap::resizeUncleared(int newWidth, int newHeight) {
+    width = newWidth;
+    height = newHeight;
+    stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, newWidth);
+    pixels.resize(static_cast<size_t>(stride) * static_cast<size_t>(newHeight));
 }
 
 uint32_t Image::Bitmap::argbAt(int x, int y) const {

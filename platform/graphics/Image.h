@@ -8,6 +8,7 @@
 #include "platform/graphics/Geometry.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,6 +47,10 @@ public:
     static Image blank(int pixelWidth, int pixelHeight, double scale = 1);
     // Copies premultiplied ARGB32 pixels (native endian, as Cairo keeps them).
     static Image fromARGB32(int pixelWidth, int pixelHeight, int bytesPerRow, const uint8_t* pixels, double scale = 1);
+    // Fills a new bitmap in place, every pixel of every row (premultiplied ARGB32, native
+    // endian), given its first row and the bytes from one row to the next; false when it could
+    // not. A decoder's pixels so land once in their final place (BitmapPool).
+    using PixelWriter = std::function<bool(uint8_t* pixels, int bytesPerRow)>;
 
     // Decodes JPEG (with its EXIF orientation), PNG, HEIC or HEIF. Null, with `error` set when
     // given, for unknown, corrupt or oversized input.

@@ -41,6 +41,8 @@ struct Image::Bitmap {
     static std::shared_ptr<Bitmap> allocate(int width, int height);
     // The same for a writer that fills every pixel of every row: its bytes are not cleared.
     static std::shared_ptr<Bitmap> allocateUncleared(int width, int height);
+    // This bitmap made that size, its bytes (old or new) not cleared.
+    void resizeUncleared(int newWidth, int newHeight);
 
     uint32_t argbAt(int x, int y) const;
     void setArgb(int x, int y, uint32_t argb);

@@ -1,3 +1,4 @@
+#include "platform/graphics/BitmapPool.h"
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/graphics/Image.h"
 #include "support/TempFolder.h"
@@ -13,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 namespace {
 
@@ -275,6 +277,43 @@ TEST(Image, EachOrientationTurnsTheStoredPixelsUpright) {
         Image reread = Image::decode(turned.pngData());
         EXPECT_EQ(reread.pixelAt(c.redX, c.redY), upright.pixelAt(c.redX, c.redY));
     }
+}
+
+TEST(Image, APoolsWriterFillsTheBitmapInPlaceAndItsMemoryServesAgainOnceNoImageHoldsIt) {
+    auto pool = pf::BitmapPool::make(2);
+    // Red rows then blue rows, each row written at the stride the pool hands out.
+    const auto rows = [](uint32_t top, uint32_t bottom) {
+        return [top, bottom](uint8_t* pixels, int bytesPerRow) {
+            EXPECT_GE(bytesPerRow, 3 * 4);
+            for (int y = 0; y < 2; ++y) {
+                auto* row = reinterpret_cast<uint32_t*>(pixels + static_cast<ptrdiff_t>(y) * bytesPerRow);  // NOLINT(cppcoreguidelines-pro-type-reinterpret-cast)
+                std::fill_n(row, 3, y == 0 ? top : bottom);
+            }
+            return true;
+        };
+    };
+    Image first = pool->written(3, 2, rows(0xFFFF0000U, 0xFF0000FFU));
+    ASSERT_FALSE(first.isNull());
+    EXPECT_TRUE(near(first.pixelAt(2, 0), 255, 0, 0, 0));
+    EXPECT_TRUE(near(first.pixelAt(0, 1), 0, 0, 255, 0));
+    const uint8_t* memory = first.bitmapData();
+
+    Image second = pool->written(3, 2, rows(0xFF00FF00U, 0xFF00FF00U));
+    EXPECT_NE(second.bitmapData(), memory) << "a bitmap an image holds is never written again";
+    EXPECT_TRUE(near(first.pixelAt(2, 0), 255, 0, 0, 0));
+    Image copy = first;
+    first = Image();
+    EXPECT_NE(pool->written(3, 2, rows(0xFF00FF00U, 0xFF00FF00U)).bitmapData(), memory) << "a copy still holds it";
+    copy = Image();
+    Image reused = pool->written(3, 2, rows(0xFF0000FFU, 0xFF0000FFU));
+    EXPECT_EQ(reused.bitmapData(), memory) << "the last bitmap let go serves first";
+    EXPECT_TRUE(near(reused.pixelAt(2, 0), 0, 0, 255, 0));
+    EXPECT_EQ(pool->written(3, 4, rows(0xFF00FF00U, 0xFF00FF00U)).pixelHeight(), 4) << "another size, another bitmap";
+    EXPECT_TRUE(pool->written(3, 2, [](uint8_t*, int) { return false; }).isNull()) << "a writer that failed";
+    EXPECT_TRUE(pool->written(0, 2, [](uint8_t*, int) { return true; }).isNull());
+    // An image outlives its pool.
+    pool.reset();
+    EXPECT_TRUE(near(second.pixelAt(1, 1), 0, 255, 0, 0));
 }
 
 TEST(Image, ResizeOverlayAndCrop) {
