@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <functional>
 #include <mutex>
 
@@ -23,10 +24,25 @@ std::atomic<bool> microphone{false};
 std::atomic<int> micRate{kFallbackMicrophoneRate};
 std::atomic<const SdlLibrary*> chosenSdl{nullptr};
 
+struct WatchedDevice {
+    uint32_t device = 0;
+    bool lost = false;
+};
+
 std::mutex watchedLock;
-std::vector<uint32_t>& watched() {  // guarded by watchedLock
-    static auto* devices = new std::vector<uint32_t>;  // leaked on purpose
+std::vector<WatchedDevice>& watched() {  // guarded by watchedLock
+    static auto* devices = new std::vector<WatchedDevice>;  // leaked on purpose
     return *devices;
+}
+
+// Marks a watched device lost; false when it is not watched or was lost before.
+bool markLost(uint32_t device) {
+    std::lock_guard lock(watchedLock);
+    auto& devices = watched();
+    const auto found = std::find_if(devices.begin(), devices.end(), [device](const WatchedDevice& at) { return at.device == device; });
+    if (found == devices.end() || found->lost) return false;
+    found->lost = true;
+    return true;
 }
 
 // The default device's name, or the first one's, or a plain description; `format` receives the
@@ -59,12 +75,12 @@ bool outputOpens(const SdlLibrary& sdl) {
 
 // Runs on the thread that noticed the loss (SDL's): the route changes on the main queue.
 int SDLCALL watchDeviceLoss(void*, SDL_Event* event) {
-    if (event->type != SDL_AUDIODEVICEREMOVED || event->adevice.iscapture) return 1;
-    {
-        std::lock_guard lock(watchedLock);
-        const auto& devices = watched();
-        if (std::find(devices.begin(), devices.end(), event->adevice.which) == devices.end()) return 1;
+    if (event->type != SDL_AUDIODEVICEREMOVED || !markLost(event->adevice.which)) return 1;
+    if (event->adevice.iscapture) {
+        std::fprintf(stderr, "sound: the microphone went away; the recording keeps what it heard until then\n");
+        return 1;
     }
+    std::fprintf(stderr, "sound: the output device went away; what was playing pauses\n");
     DispatchQueue::main()->async([] {
         AudioSession::shared().changeRoute(AudioSession::kReasonOldDeviceUnavailable, {std::string(AudioSession::kPortSpeaker)});
     });
@@ -140,15 +156,28 @@ bool AudioDevices::hasMicrophone() { return microphone.load(); }
 const SdlLibrary* AudioDevices::sdl() { return chosenSdl.load(); }
 int AudioDevices::microphoneRate() { return micRate.load(); }
 
-void AudioDevices::watchOutput(uint32_t device) {
+void AudioDevices::watchDevice(uint32_t device) {
     std::lock_guard lock(watchedLock);
-    watched().push_back(device);
+    watched().push_back({device, false});
 }
 
-void AudioDevices::forgetOutput(uint32_t device) {
+void AudioDevices::forgetDevice(uint32_t device) {
     std::lock_guard lock(watchedLock);
     auto& devices = watched();
-    devices.erase(std::remove(devices.begin(), devices.end(), device), devices.end());
+    std::erase_if(devices, [device](const WatchedDevice& at) { return at.device == device; });
+}
+
+bool AudioDevices::deviceLost(uint32_t device) {
+    std::lock_guard lock(watchedLock);
+    const auto& devices = watched();
+    return std::any_of(devices.begin(), devices.end(), [device](const WatchedDevice& at) { return at.device == device && at.lost; });
+}
+
+std::vector<uint32_t> AudioDevices::watchedDevices() {
+    std::lock_guard lock(watchedLock);
+    std::vector<uint32_t> devices;
+    for (const auto& at : watched()) devices.push_back(at.device);
+    return devices;
 }
 
 }  // namespace pf

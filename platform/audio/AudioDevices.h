@@ -8,7 +8,9 @@
 //
 // When the output a player plays through goes away (a headset unplugged), the session's route
 // changes with reason 2 from the "Headphones" port to the speaker: the desktop's chosen output
-// stands for the headphones, the device that can leave while playing.
+// stands for the headphones, the device that can leave while playing. A microphone that goes
+// away while recording is only marked lost: its recorder keeps what it heard until then. Either
+// loss is said once on stderr, where the window's log is.
 //
 // choose: once, on the main thread, before any player or recorder uses a device; the rest:
 // any thread.
@@ -39,9 +41,12 @@ public:
     // The microphone's own rate (what it captures at before the recorder resamples).
     static int microphoneRate();
 
-    // Output devices a player holds open: losing one of them is a route change.
-    static void watchOutput(uint32_t device);
-    static void forgetOutput(uint32_t device);
+    // Devices a player or a recorder holds open (SDL's numbers, one series for outputs and
+    // microphones): losing an output is a route change; a lost one stays marked until forgotten.
+    static void watchDevice(uint32_t device);
+    static void forgetDevice(uint32_t device);
+    static bool deviceLost(uint32_t device);
+    static std::vector<uint32_t> watchedDevices();
 };
 
 }  // namespace pf

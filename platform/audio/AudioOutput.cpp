@@ -1,6 +1,7 @@
 #include "platform/audio/AudioOutput.h"
 
 #include "platform/audio/AudioDevices.h"
+#include "platform/audio/AudioSession.h"
 #include "platform/sdl/SdlLibrary.h"
 
 #include <algorithm>
@@ -34,16 +35,20 @@ std::unique_ptr<AudioOutput> AudioOutput::open(int sampleRate, int channels, Sou
         if (error) *error = Error{kErrorDomain, 2, sdl->getError(), nullptr};
         return nullptr;
     }
-    AudioDevices::watchOutput(output->device_);
+    AudioDevices::watchDevice(output->device_);
+    // The desktop's output is there again after a loss: the next loss is a route change too.
+    AudioSession::shared().useOutputs({std::string(AudioSession::kPortHeadphones)});
     return output;
 }
 
 AudioOutput::~AudioOutput() {
     if (device_ == 0) return;
-    AudioDevices::forgetOutput(device_);
+    AudioDevices::forgetDevice(device_);
     // Waits for SDL's audio thread: no pull runs after this.
     AudioDevices::sdl()->closeAudioDevice(device_);
 }
+
+bool AudioOutput::lost() const { return AudioDevices::deviceLost(device_); }
 
 void AudioOutput::resume() { AudioDevices::sdl()->pauseAudioDevice(device_, 0); }
 

@@ -6,6 +6,7 @@
 //
 //   open (paused) ─ resume ─▶ running ─ pause ─▶ paused … ─ the Source gives fewer frames than
 //   asked and is exhausted ─▶ ended (silence follows) ─ the destructor closes the device.
+//   A device that goes away is marked lost; SDL goes on pulling its frames at its pace, unheard.
 //
 // The owner's thread: every call. SDL's audio thread: the Source's pull, never at the same time
 // as a held change (held()), nor after the destructor returns.
@@ -50,6 +51,8 @@ public:
     // Frames the device took from the source since open or the last restart.
     int64_t framesPlayed() const { return played_.load(); }
     bool reachedEnd() const { return ended_.load(); }
+    // The device went away.
+    bool lost() const;
 
 private:
     AudioOutput(Source& source, int rate, int channels) : source_(source), rate_(rate), channels_(channels) {}

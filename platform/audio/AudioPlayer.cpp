@@ -78,6 +78,7 @@ bool AudioPlayer::play() {
 }
 
 bool AudioPlayer::openDevice() {
+    if (device_ && device_->output->lost()) device_.reset();  // the desktop's output now, if any
     if (device_) return true;
     if (!AudioDevices::hasOutput()) return false;
     auto sound = std::make_unique<DeviceSound>(*file_);

@@ -133,12 +133,27 @@ bool AudioRecorder::writeUpTo(int64_t target) {
 void AudioRecorder::captureUntilStopped(std::stop_token stop) {
     for (;;) {
         const bool stopping = stop.stop_requested();
-        if (!writeCaptured(stopping)) {
+        const bool lost = capture_->lost();
+        if (!writeCaptured(stopping || lost)) {
             capture_->close();  // nothing more is kept
+            return;
+        }
+        if (lost) {
+            keepWhatWasHeard();
             return;
         }
         if (stopping) return;
         (void)Clock::sleepFor(kWriteInterval, stop);
+    }
+}
+
+void AudioRecorder::keepWhatWasHeard() {
+    // The recording goes on until it is stopped, with nothing more to add: what the microphone
+    // heard is made durable now, not only at the stop, which may never come.
+    writeError_ = Error{kErrorDomain, kErrorMicrophoneLost, "the microphone went away while recording", nullptr};
+    file_->flush();
+    if (!FileUtil::syncFile(path_)) {
+        writeError_ = Error{SoundFile::kErrorDomain, SoundFile::kErrorWrite, "the recording could not be synced", nullptr};
     }
 }
 
@@ -178,7 +193,9 @@ void AudioRecorder::finishFile() {
     Error closing;
     if (!file_->close(&closing) && !lastError_) lastError_ = closing;
     file_.reset();
-    if (!lastError_ && !FileUtil::syncFile(path_)) {
+    // A lost microphone leaves a good file: it is synced all the same.
+    const bool lostMicrophone = lastError_ && *lastError_ == Error{kErrorDomain, kErrorMicrophoneLost, {}, nullptr};
+    if ((!lastError_ || lostMicrophone) && !FileUtil::syncFile(path_)) {
         lastError_ = Error{SoundFile::kErrorDomain, SoundFile::kErrorWrite, "the recording could not be synced", nullptr};
     }
 }

@@ -3,8 +3,9 @@
 // of 16-bit little-endian integer linear PCM, written through libsndfile. The microphone is the
 // desktop's own when one was chosen (AudioDevices) and no WAV file was (Microphone::setWavFile):
 // then the file holds what the device captured, resampled to the file's rate (MicrophoneCapture),
-// and a device lost while recording leaves what it captured, the recorder still recording until
-// it is stopped. Otherwise it is the stand-in (Microphone), heard by the clock.
+// and a device lost while recording leaves what it captured, written and synced at once, the
+// recorder still recording (adding nothing) until it is stopped, when lastError says the loss and
+// the finish is unsuccessful. Otherwise it is the stand-in (Microphone), heard by the clock.
 //
 //   create(file URL, settings) ─ prepareToRecord (the file made, its header written)
 //     ─ record ─▶ recording: a writer thread adds rate × seconds frames of pf::Clock time
@@ -58,6 +59,7 @@ public:
     static constexpr const char* kErrorDomain = "AudioRecorderErrorDomain";
     static constexpr int64_t kErrorUnsupportedSettings = 1;
     static constexpr int64_t kErrorMicrophone = 2;
+    static constexpr int64_t kErrorMicrophoneLost = 3;
 
     // initWithURL:settings:error: — nothing for settings the recorder cannot write
     // (only 16-bit little-endian integer linear PCM, 1 to 8 channels, 1 Hz to 384 kHz).
@@ -92,6 +94,8 @@ private:
     // The device's frames so far (all of them once `last`); false on a write error.
     bool writeCaptured(bool last);
     bool writeFrames(const int16_t* mono, int64_t frames);
+    // A lost microphone: what was written is made durable and the loss kept for the stop.
+    void keepWhatWasHeard();
     void finishFile();
 
     std::string url_;

@@ -41,6 +41,7 @@ std::unique_ptr<MicrophoneCapture> MicrophoneCapture::open(int sampleRate, Error
         reportCaptureError(error, 3, sdl->getError());
         return nullptr;  // the destructor closes the device
     }
+    AudioDevices::watchDevice(capture->device_);
     sdl->pauseAudioDevice(capture->device_, 0);
     return capture;
 }
@@ -50,8 +51,11 @@ MicrophoneCapture::~MicrophoneCapture() {
     if (resampler_) AudioDevices::sdl()->freeAudioStream(resampler_);
 }
 
+bool MicrophoneCapture::lost() const { return device_ != 0 && AudioDevices::deviceLost(device_); }
+
 void MicrophoneCapture::close() {
     if (device_ == 0) return;
+    AudioDevices::forgetDevice(device_);
     // Waits for SDL's audio thread: no hand-over runs after this.
     AudioDevices::sdl()->closeAudioDevice(device_);
     device_ = 0;

@@ -6,7 +6,8 @@
 //
 //   open (capturing) ─ take … take ─ close (the device stops) ─ take (the resampler's rest)
 //
-// A device lost while capturing stops handing buffers over: what was taken stays.
+// A device lost while capturing is marked lost (SDL then hands over silence): what was taken
+// before stays, and the owner closes it.
 //
 // The owner's thread: every call (the recorder's writer); SDL's audio thread: the hand-over.
 
@@ -34,6 +35,8 @@ public:
     int deviceRate() const { return deviceRate_; }
     // Appends the frames captured since the last take, at the recorder's rate.
     void take(std::vector<int16_t>& frames);
+    // The device went away (until close).
+    bool lost() const;
     // Stops the device; the next take adds what the resampler still holds.
     void close();
 

@@ -47,6 +47,7 @@ RuntimeFunctions<SdlLibrary> open() {
                       findRuntimeFunction(library, "SDL_FreeAudioStream", f.freeAudioStream, why) &
                       findRuntimeFunction(library, "SDL_AddEventWatch", f.addEventWatch, why) &
                       findRuntimeFunction(library, "SDL_DelEventWatch", f.delEventWatch, why) &
+                      findRuntimeFunction(library, "SDL_PushEvent", f.pushEvent, why) &
                       findRuntimeFunction(library, "SDL_free", f.free, why);
     return loaded;
 }

@@ -56,6 +56,7 @@ struct SdlLibrary {
     decltype(&SDL_FreeAudioStream) freeAudioStream = nullptr;
     decltype(&SDL_AddEventWatch) addEventWatch = nullptr;
     decltype(&SDL_DelEventWatch) delEventWatch = nullptr;
+    decltype(&SDL_PushEvent) pushEvent = nullptr;
     decltype(&SDL_free) free = nullptr;
 
     // The library, loaded on the first call and kept for the process; nullptr, with why in

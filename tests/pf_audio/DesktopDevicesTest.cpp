@@ -2,12 +2,16 @@
 // played is written to a file in the device's format, and what the microphone hears is read from
 // one. No sound card is needed; the devices run at their own pace, on the real clock.
 
+#include "support/FileSizeLimit.h"
 #include "support/SoundFiles.h"
 #include "support/TempFolder.h"
 
 #include "platform/audio/AudioDevices.h"
 #include "platform/audio/AudioPlayer.h"
 #include "platform/audio/AudioRecorder.h"
+#include "platform/audio/AudioSession.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/sdl/SdlLibrary.h"
 #include "platform/time/RunLoop.h"
 
 #include <gtest/gtest.h>
@@ -134,6 +138,96 @@ TEST_F(DesktopDevicesTest, RecorderWritesAKilohertzToneHeardAt48kHzAsAKilohertzT
     int crossings = 0;
     for (auto sample = first; sample + 1 < last; ++sample) crossings += (*sample < 0 && *(sample + 1) >= 0) ? 1 : 0;
     EXPECT_NEAR(crossings, 500, 2) << "a 1 kHz tone over half a second";
+}
+
+// The disk device's file stops taking bytes half a second in: SDL takes the output for lost
+// (its write failed) and says so, as it does of a headset unplugged.
+TEST_F(DesktopDevicesTest, AnOutputLostMidPlayChangesTheRouteAndTheNextPlayOpensTheDesktopsOutputAnew) {
+    choose();
+    Sound sound{8000, 1, {}};
+    for (int i = 0; i < 16000; ++i) sound.samples.push_back(static_cast<int16_t>(1000 + (i * 7) % 20000));
+    ASSERT_TRUE(writeWav(folder.path("long.wav"), sound));
+    std::vector<std::pair<int64_t, std::string>> changes;
+    [[maybe_unused]] const auto observing = pf::NotificationCenter::defaultCenter().addObserver(
+        std::string(pf::AudioSession::kRouteChangeNotification), [&](const pf::Notification& posted) {
+            const auto previous = posted.userInfo.get(std::string(pf::AudioSession::kRouteChangePreviousOutputsKey));
+            changes.emplace_back(posted.userInfo.get(std::string(pf::AudioSession::kRouteChangeReasonKey)).toInteger(),
+                                 previous.size() > 0 ? previous.at(0).toString() : "");
+        });
+    auto ends = std::make_shared<PlayerEnds>();
+    auto player = pf::AudioPlayer::createWithContentsOfURL(folder.path("long.wav"));
+    player->setDelegate(ends);
+    {
+        FileSizeLimit limit(8000);  // half a second of the file's frames
+        ASSERT_TRUE(player->play());
+        ASSERT_TRUE(pf::RunLoop::current()->runUntil([&] { return !changes.empty(); }, 10)) << "the loss is never said";
+    }
+    EXPECT_EQ(changes, (std::vector<std::pair<int64_t, std::string>>{{pf::AudioSession::kReasonOldDeviceUnavailable, "Headphones"}}));
+    // What the screen does on that change; the position stands where the lost device left it.
+    player->pause();
+    EXPECT_GT(player->currentTime(), 0.2);
+    EXPECT_LT(player->currentTime(), 1.9);
+
+    // Playing again takes the desktop's output as it is now: a new device, heard from the start.
+    ::setenv("SDL_DISKAUDIOFILE", folder.path("again.raw").c_str(), 1);
+    player->setCurrentTime(0);
+    ASSERT_TRUE(player->play());
+    ASSERT_TRUE(pf::RunLoop::current()->runUntil([&] { return ends->count == 1; }, 10));
+    player.reset();  // the device closed, its file complete
+    auto again = rawSamples(folder.path("again.raw"));
+    again.erase(again.begin(), std::find_if(again.begin(), again.end(), [](int16_t sample) { return sample != 0; }));
+    again.resize(std::min(again.size(), sound.samples.size()));
+    EXPECT_EQ(again, sound.samples);
+    EXPECT_EQ(pf::AudioSession::shared().currentOutputs(), (std::vector<std::string>{"Headphones"})) << "the next loss pauses too";
+}
+
+// SDL's disk driver never loses its microphone: the loss is said as SDL says it, by its event.
+void loseTheMicrophones() {
+    const pf::SdlLibrary& sdl = *pf::AudioDevices::sdl();
+    for (const uint32_t device : pf::AudioDevices::watchedDevices()) {
+        SDL_Event removed{};
+        removed.type = SDL_AUDIODEVICEREMOVED;
+        removed.adevice.which = device;
+        removed.adevice.iscapture = 1;
+        ASSERT_EQ(sdl.pushEvent(&removed), 1);
+    }
+}
+
+TEST_F(DesktopDevicesTest, AMicrophoneLostWhileRecordingLeavesWhatItHeardSyncedAndTheLossSaid) {
+    // Steps at 48 kHz, never 0, far longer than the test records.
+    std::vector<int16_t> heard(48000 * 4);
+    for (size_t i = 0; i < heard.size(); ++i) heard[i] = static_cast<int16_t>(2000 + (i % 48) * 100);
+    std::ofstream(folder.path("in.raw"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(heard.data()), static_cast<std::streamsize>(heard.size() * sizeof(int16_t)));
+    choose();
+    ASSERT_TRUE(pf::AudioDevices::hasMicrophone());
+    auto recorder = pf::AudioRecorder::create("file://" + folder.path("take.caf"), {});
+    ASSERT_TRUE(recorder->record());
+    ASSERT_TRUE(pf::RunLoop::current()->runUntil([&] { return recorder->framesWritten() >= 2000; }, 10));
+    testing::internal::CaptureStderr();
+    loseTheMicrophones();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("the microphone went away"), std::string::npos) << said;
+
+    // Nothing more is added, and what was written is already in the file, its header saying so.
+    ASSERT_TRUE(pf::RunLoop::current()->runUntil(
+        [&] {
+            const auto take = readSound(folder.path("take.caf"));
+            return take && static_cast<int64_t>(take->samples.size()) == recorder->framesWritten();
+        },
+        10));
+    const int64_t kept = recorder->framesWritten();
+    (void)pf::RunLoop::current()->runUntil([] { return false; }, 0.3);  // six of the writer's rounds
+    EXPECT_EQ(recorder->framesWritten(), kept);
+    EXPECT_TRUE(recorder->isRecording()) << "the recorder records until it is stopped";
+
+    recorder->stop();
+    ASSERT_TRUE(recorder->lastError());
+    EXPECT_EQ(recorder->lastError()->code, pf::AudioRecorder::kErrorMicrophoneLost);
+    const auto take = readSound(folder.path("take.caf"));
+    ASSERT_TRUE(take);
+    EXPECT_EQ(static_cast<int64_t>(take->samples.size()), kept);
+    EXPECT_GE(kept, 2000);
 }
 
 }  // namespace
