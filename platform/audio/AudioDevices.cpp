@@ -1,5 +1,6 @@
 #include "platform/audio/AudioDevices.h"
 
+#include "platform/audio/AlsaMessages.h"
 #include "platform/audio/AudioSession.h"
 #include "platform/sdl/SdlLibrary.h"
 #include "platform/time/DispatchQueue.h"
@@ -114,6 +115,7 @@ std::vector<std::string> AudioDevices::choose() {
     std::string why;
     const SdlLibrary* sdl = SdlLibrary::load(&why);
     if (!sdl) return standIns("SDL cannot be loaded (" + why + ")");
+    (void)AlsaMessages::quietWithoutCards();  // before SDL looks for a card through ALSA
     if (sdl->initSubSystem(SDL_INIT_AUDIO) != 0) return standIns(std::string("no sound (") + sdl->getError() + ")");
     const std::string driver = sdl->getCurrentAudioDriver() ? sdl->getCurrentAudioDriver() : "none";
     if (driver == "dummy" || !outputOpens(*sdl)) {

@@ -6,6 +6,7 @@
 #include "support/SoundFiles.h"
 #include "support/TempFolder.h"
 
+#include "platform/audio/AlsaMessages.h"
 #include "platform/audio/AudioDevices.h"
 #include "platform/audio/AudioPlayer.h"
 #include "platform/audio/AudioRecorder.h"
@@ -16,7 +17,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <cstring>
@@ -228,6 +233,31 @@ TEST_F(DesktopDevicesTest, AMicrophoneLostWhileRecordingLeavesWhatItHeardSyncedA
     ASSERT_TRUE(take);
     EXPECT_EQ(static_cast<int64_t>(take->samples.size()), kept);
     EXPECT_GE(kept, 2000);
+}
+
+// On a machine without a sound card SDL looks for one through ALSA, whose library prints a
+// screenful of its own lines ("ALSA lib confmisc.c ... cannot find card '0'"); choosing the
+// devices says nothing on stderr. In a fresh process, so that SDL's audio starts there.
+TEST(SoundWithoutACard, ChoosingTheDevicesLeavesStderrQuiet) {
+    if (pf::AlsaMessages::machineHasSoundCard()) GTEST_SKIP() << "this machine has a sound card: ALSA's lines are kept";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    TempFolder folder;
+    const std::string said = folder.path("stderr.txt");
+    EXPECT_EXIT(
+        {
+            ::unsetenv("SDL_AUDIODRIVER");
+            std::fflush(stderr);
+            const int saved = ::dup(2);
+            const int file = ::open(said.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            ::dup2(file, 2);
+            const auto lines = pf::AudioDevices::choose();
+            std::fflush(stderr);
+            ::dup2(saved, 2);
+            const std::string text = fileText(said);
+            std::fprintf(stderr, "%s", text.c_str());
+            std::exit(text.empty() && !lines.empty() ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
