@@ -2,8 +2,8 @@
 // time) and bytes in a named charset (pf::decodeText). The input is repeated (as often as its
 // first byte says) so that the chunks' edges fall inside characters and line ends. Any bytes
 // give the same text, line ends and length from the piecewise reader as from the whole-text
-// readers, or nothing from both; text decoded from a charset encodes into it and decodes back
-// to the same text.
+// readers, or nothing from both, and a limit below its length gives its length without the
+// text; text decoded from a charset encodes into it and decodes back to the same text.
 
 #include "fuzz/FuzzInput.h"
 #include "platform/foundation/TextUtil.h"
@@ -21,6 +21,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (lines) {
         qvfuzz::require(lines->text == pf::replaceAll(*whole, "\r\n", "\n"), "the piecewise text is the whole text");
         qvfuzz::require(lines->utf16Units == pf::utf16Length(lines->text), "the length counts the text's UTF-16 units");
+        const size_t limit = lines->utf16Units - (lines->utf16Units > 0 ? 1 : 0);
+        const auto limited = pf::decodeTextFileLines(bytes, limit);
+        qvfuzz::require(limited.has_value(), "a limit does not change which bytes are taken");
+        qvfuzz::require(lines->utf16Units > limit ? limited->text.empty() && limited->utf16Units > limit
+                                                  : limited->text == lines->text,
+                        "a text over the limit is measured without its text");
     }
 
     static const char* const kCharsets[] = {"UTF-8", "Shift_JIS", "ISO-8859-1", "EUC-JP"};

@@ -12,6 +12,7 @@
 #include <unicode/unistr.h>
 #include <unicode/utf16.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -24,10 +25,12 @@ namespace {
 using icutext::toUnicode;
 using icutext::toUtf8;
 
+// The high bit of each of eight bytes: set in every byte of a multi-byte UTF-8 sequence.
+constexpr uint64_t kHighBits = 0x8080808080808080ULL;
+
 // The length of the text's leading run of ASCII bytes: each is one byte and one UTF-16 unit,
 // so keys and paths, which are mostly ASCII, are measured without decoding.
 size_t asciiPrefixLength(std::string_view text) {
-    constexpr uint64_t kHighBits = 0x8080808080808080ULL;
     size_t index = 0;
     for (uint64_t word = 0; index + sizeof word <= text.size(); index += sizeof word) {
         std::memcpy(&word, text.data() + index, sizeof word);
@@ -102,27 +105,107 @@ ConverterPtr strictConverter(const std::string& charset) {
     return converter;
 }
 
-// Valid UTF-8 with CR LF read as LF, measured in UTF-16 units: the runs between dropped CRs
-// are copied whole.
-TextFileText utf8Lines(std::string_view text) {
-    TextFileText lines;
-    lines.text.reserve(text.size());
-    size_t run = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        if (byte == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-            lines.text.append(text.substr(run, i - run));
-            run = i + 1;
+// The length of the well-formed multi-byte sequence that starts at `bytes` (a lead byte of
+// 0x80 or more), `left` bytes from the text's end; 0 when it is malformed: no overlong form,
+// no surrogate, nothing past U+10FFFF (as utf8::next reads).
+size_t multiByteLength(const unsigned char* bytes, size_t left) {
+    const auto continues = [&](size_t k) { return (bytes[k] & 0xC0) == 0x80; };
+    const unsigned char lead = bytes[0];
+    // Three bytes first: kana, kanji and most symbols.
+    if (lead >= 0xE0 && lead <= 0xEF) {
+        if (left < 3 || !continues(1) || !continues(2)) return 0;
+        const bool outOfRange = (lead == 0xE0 && bytes[1] < 0xA0) || (lead == 0xED && bytes[1] > 0x9F);
+        return outOfRange ? 0 : 3;
+    }
+    if (lead >= 0xC2 && lead <= 0xDF) return left >= 2 && continues(1) ? 2 : 0;
+    if (lead < 0xF0 || lead > 0xF4 || left < 4 || !continues(1) || !continues(2) || !continues(3)) return 0;
+    const bool outOfRange = (lead == 0xF0 && bytes[1] < 0x90) || (lead == 0xF4 && bytes[1] > 0x8F);
+    return outOfRange ? 0 : 4;
+}
+
+// Whether a well-formed three-byte sequence starts at `bytes` whose lead needs no range check
+// (E1 to EC, EE, EF: most kana, kanji and symbols), `left` bytes from the text's end: the
+// quick case of multiByteLength, small enough to sit in the loops.
+inline bool isPlainThreeBytes(const unsigned char* bytes, size_t left) {
+    const unsigned lead = bytes[0];
+    return left >= 3 && lead - 0xE1U <= 0xEFU - 0xE1U && lead != 0xED &&
+           ((bytes[1] ^ 0x80U) | (bytes[2] ^ 0x80U)) < 0x40U;
+}
+
+// Whether the eight bytes at `bytes` are all ASCII, read into `word`.
+bool isAsciiWord(const unsigned char* bytes, uint64_t& word) {
+    std::memcpy(&word, bytes, sizeof word);
+    return (word & kHighBits) == 0;
+}
+
+// Whether any of the eight bytes of `word` is a CR.
+bool holdsCarriageReturn(uint64_t word) {
+    constexpr uint64_t kOnes = 0x0101010101010101ULL;
+    const uint64_t crsAsZeros = word ^ (kOnes * '\r');
+    return ((crsAsZeros - kOnes) & ~crsAsZeros & kHighBits) != 0;
+}
+
+// What a count does with a malformed byte: stops (the text is not valid UTF-8), or counts it
+// as one U+FFFD.
+enum class Malformed { refused, oneUnit };
+
+// The UTF-16 units of UTF-8, with every CR LF counted as its LF alone when `crLfAsLf`; nullopt
+// for a malformed byte when those are refused. One pass, no copy: runs of ASCII (without a CR,
+// when those count) go eight bytes at a time.
+template <bool crLfAsLf, Malformed malformed>
+std::optional<size_t> countUnits(std::string_view text) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    const size_t size = text.size();
+    size_t units = 0;
+    size_t index = 0;
+    while (index < size) {
+        const unsigned char byte = bytes[index];
+        if (byte < 0x80) {
+            uint64_t word = 0;
+            if (index + sizeof word <= size && isAsciiWord(bytes + index, word) &&
+                !(crLfAsLf && holdsCarriageReturn(word))) {
+                units += sizeof word;
+                index += sizeof word;
+                continue;
+            }
+            const bool droppedCr = crLfAsLf && byte == '\r' && index + 1 < size && bytes[index + 1] == '\n';
+            units += droppedCr ? 0 : 1;
+            ++index;
             continue;
         }
-        // Each lead byte starts one unit, a four-byte sequence a second one.
-        lines.utf16Units += ((byte & 0xC0) != 0x80 ? 1 : 0) + (byte >= 0xF0 ? 1 : 0);
+        if (isPlainThreeBytes(bytes + index, size - index)) {
+            ++units;
+            index += 3;
+            continue;
+        }
+        const size_t length = multiByteLength(bytes + index, size - index);
+        if (length == 0 && malformed == Malformed::refused) return std::nullopt;
+        units += length == 4 ? 2 : 1;
+        index += length == 0 ? 1 : length;
     }
-    lines.text.append(text.substr(run));
+    return units;
+}
+
+// Valid UTF-8 with CR LF read as LF: the runs between dropped CRs are copied whole.
+std::string utf8WithoutCrLf(std::string_view text) {
+    std::string lines;
+    lines.reserve(text.size());
+    size_t run = 0;
+    for (size_t pair = text.find("\r\n"); pair != std::string_view::npos; pair = text.find("\r\n", pair + 2)) {
+        lines.append(text.substr(run, pair - run));
+        run = pair + 1;
+    }
+    lines.append(text.substr(run));
     return lines;
 }
 
 constexpr size_t kDecodeChunkUnits = 8192;
+
+// A text found longer than its maximum: its count so far, without the text.
+TextFileText countedOnly(TextFileText& lines) {
+    lines.text = std::string();
+    return std::move(lines);
+}
 
 // One chunk of UTF-16 appended as UTF-8 with CR LF read as LF; an unpaired surrogate becomes
 // U+FFFD (one unit, as the surrogate was). The caller holds back a chunk's last CR or lead
@@ -169,11 +252,7 @@ void appendUtf16Lines(const UChar* units, size_t length, TextFileText& lines) {
 
 }  // namespace
 
-size_t utf16Length(std::string_view text) {
-    size_t units = asciiPrefixLength(text);
-    for (size_t index = units; index < text.size();) units += utf8::utf16Units(utf8::next(text, index));
-    return units;
-}
+size_t utf16Length(std::string_view text) { return *countUnits<false, Malformed::oneUnit>(text); }
 
 std::string utf16Substring(std::string_view text, size_t location, size_t length) {
     size_t start = byteOffsetOfUtf16(text, location, true);
@@ -198,11 +277,10 @@ std::string utf16Prefix(std::string_view text, size_t maxLength) {
 
 size_t utf16PrefixBytes(std::string_view text, size_t maxLength) { return byteOffsetOfUtf16(text, maxLength, true); }
 
-bool isValidUtf8(std::string_view text) {
-    for (size_t index = 0; index < text.size();) {
-        if (utf8::next(text, index) == utf8::invalid) return false;
-    }
-    return true;
+bool isValidUtf8(std::string_view text) { return validUtf16Length(text).has_value(); }
+
+std::optional<size_t> validUtf16Length(std::string_view text) {
+    return countUnits<false, Malformed::refused>(text);
 }
 
 int compareCaseInsensitive(std::string_view a, std::string_view b) {
@@ -341,14 +419,19 @@ std::optional<std::string> decodeUtf8OrShiftJis(const Bytes& data) {
     return decodeText(data, "Shift_JIS");
 }
 
-std::optional<TextFileText> decodeTextFileLines(const Bytes& data) {
+std::optional<TextFileText> decodeTextFileLines(const Bytes& data, size_t maximumUnits) {
     std::string_view text(reinterpret_cast<const char*>(data.data()), data.size());
-    if (isValidUtf8(text)) return utf8Lines(text);
+    if (const auto units = countUnits<true, Malformed::refused>(text)) {
+        TextFileText lines;
+        lines.utf16Units = *units;
+        if (*units <= maximumUnits) lines.text = utf8WithoutCrLf(text);
+        return lines;
+    }
     ConverterPtr converter = strictConverter("Shift_JIS");
     if (!converter) return std::nullopt;
     TextFileText lines;
     // Mostly two-byte characters of three UTF-8 bytes each; the text grows when it needs more.
-    lines.text.reserve(text.size() / 2 * 3 + 16);
+    lines.text.reserve(std::min(text.size() / 2 * 3, maximumUnits * 3) + 16);
     // Decoded a chunk at a time: no buffer of the whole text in UTF-16.
     std::array<UChar, kDecodeChunkUnits> chunk;
     const char* source = text.data();
@@ -365,6 +448,7 @@ std::optional<TextFileText> decodeTextFileLines(const Bytes& data) {
         const bool holdLast = more && length > 0 && (chunk[length - 1] == u'\r' || U16_IS_LEAD(chunk[length - 1]));
         if (holdLast) --length;
         appendUtf16Lines(chunk.data(), length, lines);
+        if (lines.utf16Units > maximumUnits) return countedOnly(lines);
         heldBack = holdLast ? 1 : 0;
         if (holdLast) chunk[0] = chunk[length];
         if (!more) return lines;

@@ -7,6 +7,7 @@
 #include "platform/foundation/Types.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,6 +25,8 @@ std::string utf16Prefix(std::string_view text, size_t maxLength);
 // The same prefix's length in bytes.
 size_t utf16PrefixBytes(std::string_view text, size_t maxLength);
 bool isValidUtf8(std::string_view text);
+// The UTF-16 length of valid UTF-8; nullopt when the text is not valid UTF-8 (both in one pass).
+std::optional<size_t> validUtf16Length(std::string_view text);
 
 // Comparisons answer <0, 0, >0.
 int compareCaseInsensitive(std::string_view a, std::string_view b);
@@ -64,11 +67,14 @@ std::string replaceAll(std::string_view text, std::string_view from, std::string
 std::optional<std::string> decodeUtf8OrShiftJis(const Bytes& data);
 // A text file's bytes as text: UTF-8 when they are valid UTF-8, else Shift_JIS, with every
 // CR LF read as LF, and the text's length in UTF-16 units; nullopt when neither decoding fits.
+// A text longer than `maximumUnits` comes back without its text (nothing is copied for a text
+// that will be refused), its length more than the maximum: UTF-8's whole length, Shift_JIS's
+// as far as it was decoded.
 struct TextFileText {
     std::string text;
     size_t utf16Units = 0;
 };
-std::optional<TextFileText> decodeTextFileLines(const Bytes& data);
+std::optional<TextFileText> decodeTextFileLines(const Bytes& data, size_t maximumUnits = SIZE_MAX);
 // Bytes in the named charset ("UTF-8", "Shift_JIS", "ISO-8859-1", ...) as UTF-8; nullopt when
 // the charset is unknown or the bytes are invalid in it.
 std::optional<std::string> decodeText(const Bytes& data, const std::string& charset);

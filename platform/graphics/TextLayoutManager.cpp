@@ -1,5 +1,6 @@
 #include "platform/graphics/TextLayoutManager.h"
 
+#include "platform/foundation/TextUtil.h"
 #include "platform/graphics/PangoText.h"
 
 #include <cairo.h>
@@ -7,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace pf {
@@ -27,17 +30,47 @@ double layoutPoints(int pangoUnits) { return static_cast<double>(pangoUnits) / P
 
 bool isUtf8Continuation(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
 
-// The estimated width of a run of text in ems (one loop the compiler can vectorise).
+// The sum of the eight byte-wide counters of `lanes`.
+size_t laneSum(uint64_t lanes) {
+    constexpr uint64_t kEvenBytes = 0x00FF00FF00FF00FFULL;
+    const uint64_t pairs = (lanes & kEvenBytes) + ((lanes >> 8) & kEvenBytes);
+    return static_cast<size_t>((pairs * 0x0001000100010001ULL) >> 48);
+}
+
+// The estimated width of a run of text in ems: its characters (bytes but UTF-8 continuations,
+// 10xxxxxx) and among them the wide ones (lead bytes 111xxxxx), counted eight bytes at a time
+// in byte-wide counters, which are added up before they can overflow.
 double estimatedEms(std::string_view run) {
-    size_t characters = 0;
+    constexpr uint64_t kLowBits = 0x0101010101010101ULL;
+    constexpr size_t kWordsPerSum = 255;
+    size_t continuations = 0;
     size_t wide = 0;
-    for (const char byte : run) {
-        const auto value = static_cast<unsigned char>(byte);
-        characters += (value & 0xC0) != 0x80 ? 1 : 0;
+    size_t index = 0;
+    while (index + sizeof(uint64_t) <= run.size()) {
+        uint64_t continuationLanes = 0;
+        uint64_t wideLanes = 0;
+        for (size_t words = 0; words < kWordsPerSum && index + sizeof(uint64_t) <= run.size(); ++words) {
+            uint64_t word = 0;
+            std::memcpy(&word, run.data() + index, sizeof word);
+            index += sizeof word;
+            // Bit 7 of each byte, with bits 6 and 5 shifted under it.
+            continuationLanes += ((word & ~(word << 1)) >> 7) & kLowBits;
+            wideLanes += ((word & (word << 1) & (word << 2)) >> 7) & kLowBits;
+        }
+        continuations += laneSum(continuationLanes);
+        wide += laneSum(wideLanes);
+    }
+    for (; index < run.size(); ++index) {
+        const auto value = static_cast<unsigned char>(run[index]);
+        continuations += (value & 0xC0) == 0x80 ? 1 : 0;
         wide += value >= 0xE0 ? 1 : 0;
     }
+    const size_t characters = run.size() - continuations;
     return static_cast<double>(wide) * kWideAdvance + static_cast<double>(characters - wide) * kNarrowAdvance;
 }
+
+// Text Pango takes as it is: valid UTF-8 without NUL bytes (as g_utf8_validate checks, faster).
+bool isLayoutText(std::string_view text) { return text.find('\0') == std::string_view::npos && isValidUtf8(text); }
 
 // The nearest character start at or before `offset`.
 size_t characterStartAt(std::string_view text, size_t offset) {
@@ -49,8 +82,8 @@ size_t characterStartAt(std::string_view text, size_t offset) {
 
 void TextLayoutManager::LayoutUnref::operator()(PangoLayout* layout) const { g_object_unref(layout); }
 
-TextLayoutManager::TextLayoutManager(size_t pieceBytes)
-    : context_(PangoText::newContext(nullptr)), pieceBytes_(pieceBytes) {}
+TextLayoutManager::TextLayoutManager(size_t pieceCharacters)
+    : context_(PangoText::newContext(nullptr)), pieceCharacters_(pieceCharacters) {}
 
 TextLayoutManager::~TextLayoutManager() {
     pieces_.clear();
@@ -66,8 +99,14 @@ void TextLayoutManager::setStyle(const Font& font, TextAlignment alignment, doub
     clearLines();
 }
 
+void TextLayoutManager::setValidText(std::string_view text) {
+    if (text.find('\0') != std::string_view::npos) return setText(text);
+    text_.assign(text);
+    clearLines();
+}
+
 void TextLayoutManager::setText(std::string_view text) {
-    if (g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) {
+    if (isLayoutText(text)) {
         text_.assign(text);
     } else {
         gchar* valid = g_utf8_make_valid(text.data(), static_cast<gssize>(text.size()));
@@ -78,7 +117,7 @@ void TextLayoutManager::setText(std::string_view text) {
 }
 
 void TextLayoutManager::replaceText(std::string_view text, size_t start) {
-    if (pieces_.empty() || !g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) return setText(text);
+    if (pieces_.empty() || !isLayoutText(text)) return setText(text);
     LinePlace place = lineContaining(start);
     // An edit inside a word can move the whole word, and the word may have begun lines earlier
     // (a long word broken between letters): back to a line that starts at a break between words.
@@ -149,17 +188,21 @@ TextLayoutManager::LayoutPointer TextLayoutManager::newLayout(size_t start, size
 }
 
 size_t TextLayoutManager::pieceBudget(size_t start, size_t paragraphEnd, double y) const {
-    if (pieceBytes_ == 0) return std::numeric_limits<size_t>::max();
-    if (width_ <= 0 || y >= kEverything) return pieceBytes_;
-    // The lines still wanted, one to give up and one to spare, by the estimate's widths.
-    const double lines = (y - laidOutHeight_) / averageLineHeight() + 2;
-    const double ems = lines * width_ / font_.pointSize();
+    if (pieceCharacters_ == 0) return std::numeric_limits<size_t>::max();
+    // The lines still wanted, one to give up and one to spare, by the estimate's widths; as
+    // many as a piece holds when the text is laid out to its end or unbounded in width.
+    const bool fill = width_ <= 0 || y >= kEverything;
+    const double lines = fill ? 0 : (y - laidOutHeight_) / averageLineHeight() + 2;
+    const double ems = fill ? std::numeric_limits<double>::infinity() : lines * width_ / font_.pointSize();
     double taken = 0;
+    size_t characters = 0;
     size_t end = start;
-    const size_t last = std::min(paragraphEnd, start + pieceBytes_);
-    for (; end < last && taken < ems; ++end) {
+    for (; end < paragraphEnd && taken < ems; ++end) {
         const auto value = static_cast<unsigned char>(text_[end]);
-        if ((value & 0xC0) != 0x80) taken += value >= 0xE0 ? kWideAdvance : kNarrowAdvance;
+        if ((value & 0xC0) == 0x80) continue;
+        if (characters == pieceCharacters_) break;
+        ++characters;
+        taken += value >= 0xE0 ? kWideAdvance : kNarrowAdvance;
     }
     return std::max(end - start, kLeastPieceBytes);
 }

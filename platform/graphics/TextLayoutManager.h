@@ -4,7 +4,7 @@
 // change. The height of the text not laid out yet is estimated from its characters, so a long
 // text costs what its first screen costs until someone scrolls down.
 //
-// The text is laid out a piece at a time: a few hundred bytes of one paragraph, starting at a
+// The text is laid out a piece at a time: a few hundred characters of one paragraph, starting at a
 // line start. A piece's lines are final except its last, which the text after the piece could
 // lengthen; so a piece that ends inside its paragraph keeps all its lines but the last, and the
 // next piece starts where that line started. Besides laying out only what is needed, the pieces
@@ -32,19 +32,22 @@ namespace pf {
 
 class TextLayoutManager {
 public:
-    // `pieceBytes`: the largest usual piece (a piece for the lines a view still shows is sized
-    // to them); 0 lays out whole paragraphs (to compare with).
-    explicit TextLayoutManager(size_t pieceBytes = kDefaultPieceBytes);
+    // `pieceCharacters`: the largest usual piece (a piece for the lines a view still shows is
+    // sized to them); 0 lays out whole paragraphs (to compare with). Counted in characters, as
+    // Pango's work is: a screenful of kanji is as cheap as one of letters in as many bytes.
+    explicit TextLayoutManager(size_t pieceCharacters = kDefaultPieceCharacters);
     ~TextLayoutManager();
     TextLayoutManager(const TextLayoutManager&) = delete;
     TextLayoutManager& operator=(const TextLayoutManager&) = delete;
 
-    static constexpr size_t kDefaultPieceBytes = 512;
+    static constexpr size_t kDefaultPieceCharacters = 512;
 
     // A width of 0 or less is unbounded. A change lays the text out anew.
     void setStyle(const Font& font, TextAlignment alignment, double width);
     // The whole text anew.
     void setText(std::string_view text);
+    // The same for a text the caller has found to be valid UTF-8 (not looked through again).
+    void setValidText(std::string_view text);
     // The text after an edit that changed it from byte `start` on (the bytes before are the same).
     void replaceText(std::string_view text, size_t start);
 
@@ -107,7 +110,7 @@ private:
     double estimatedRestHeight() const;
 
     PangoContext* context_ = nullptr;
-    size_t pieceBytes_;
+    size_t pieceCharacters_;
     Font font_;
     TextAlignment alignment_ = TextAlignment::Natural;
     double width_ = 0;

@@ -30,8 +30,14 @@ void TextView::setDelegate(std::weak_ptr<TextViewDelegate> delegate) {
 
 void TextView::setText(std::string text) {
     text_ = std::move(text);
-    selection_ = {utf16Length(text_), 0};
-    layout_.setText(laidOutText());
+    // A long text is looked through once: its length and whether it is valid as it stands.
+    const auto validUnits = validUtf16Length(text_);
+    selection_ = {validUnits ? *validUnits : utf16Length(text_), 0};
+    if (validUnits) {
+        layout_.setValidText(laidOutText());
+    } else {
+        layout_.setText(laidOutText());
+    }
     updateContentSize();
     setNeedsDisplay();
 }

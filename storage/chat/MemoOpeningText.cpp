@@ -8,10 +8,16 @@ namespace qv {
 
 MemoOpeningText::Reading MemoOpeningText::measure(const pf::Bytes& data) {
     Reading reading;
-    auto lines = pf::decodeTextFileLines(data);
+    auto lines = pf::decodeTextFileLines(data, kMaximumUnits);
     reading.accepted = !lines || lines->utf16Units <= kMaximumUnits;
-    if (lines) reading.text = std::move(lines->text);
+    if (lines && reading.accepted) reading.text = std::move(lines->text);
     return reading;
+}
+
+std::optional<std::string> MemoOpeningText::text(const pf::Bytes& data) {
+    auto lines = pf::decodeTextFileLines(data);
+    if (!lines) return std::nullopt;
+    return std::move(lines->text);
 }
 
 MemoOpeningText::Reading MemoOpeningText::read(const pf::Bytes& data) {

@@ -23,10 +23,13 @@ public:
         std::optional<std::string> text;
     };
 
-    // Decodes and measures; shows the alert for a text over the limit.
+    // Decodes and measures; shows the alert for a text over the limit. A refused reading has
+    // no text: a text over the limit is measured and never copied.
     static Reading read(const pf::Bytes& data);
     // The same without the alert.
     static Reading measure(const pf::Bytes& data);
+    // The decoded text whatever its length.
+    static std::optional<std::string> text(const pf::Bytes& data);
 };
 
 }  // namespace qv

@@ -127,7 +127,7 @@ void openPageImages(const Record& record, const Option& option, const Navigation
 void openSlideList(const Record& record, const Option& option, const Navigation& navigation) {
     FileDownloads::downloadFileToMemory(*record, [record, option, navigation](const pf::Bytes& data) {
         const auto settings = commonAppDelegate::settings();
-        const auto text = MemoOpeningText::measure(data).text;
+        const auto text = MemoOpeningText::text(data);
         if (settings) settings->initialContentOfCurrentFile.set(text);
         const auto firstPage = SlideListFile::firstPageOf(text.value_or(""));
         const pf::StringMap slideOption{

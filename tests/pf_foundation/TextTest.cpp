@@ -3,6 +3,7 @@
 #include "platform/foundation/Locale.h"
 #include "platform/foundation/RegularExpression.h"
 #include "platform/foundation/TextUtil.h"
+#include "platform/foundation/Utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -45,6 +46,36 @@ TEST(Text, Utf16LengthsAndRangesKeepCharactersWhole) {
     EXPECT_FALSE(isValidUtf8("\xc0\xaf"));  // overlong '/'
     EXPECT_FALSE(isValidUtf8("\xed\xa0\x80"));  // surrogate
     EXPECT_TRUE(isValidUtf8("日本😀"));
+}
+
+// Lengths and validity are found eight ASCII bytes at a time and a sequence at a time: each
+// sequence, well-formed or not, at every place against an eight-byte word's edge, measures as
+// reading one character at a time does.
+TEST(Text, LengthsAndValidityAgreeWithReadingCharacterByCharacter) {
+    const auto byCharacters = [](std::string_view text) {
+        size_t units = 0;
+        bool valid = true;
+        for (size_t index = 0; index < text.size();) {
+            const int32_t c = utf8::next(text, index);
+            valid = valid && c != utf8::invalid;
+            units += utf8::utf16Units(c);
+        }
+        return std::make_pair(units, valid);
+    };
+    const char* const sequences[] = {
+        "\xc3\xa9", "\xe6\x97\xa5", "\xf0\x9f\x98\x80", "\xe0\xa0\x80", "\xed\x9f\xbf", "\xef\xbf\xbf",
+        "\xf4\x8f\xbf\xbf", "\xc1\xbf", "\xe0\x9f\xbf", "\xed\xa0\x80", "\xf0\x8f\xbf\xbf", "\xf4\x90\x80\x80",
+        "\xf5\x80\x80\x80", "\x80", "\xe6\x97", "\xe6\x97x", "\xf0\x9f\x98", "\xc3", "\xff"};
+    for (const char* sequence : sequences) {
+        for (size_t before = 0; before < 10; ++before) {
+            for (const char* after : {"", "abcdefghij", "\xe6\x97\xa5" "abcdefgh"}) {
+                const std::string text = std::string(before, 'a') + sequence + after;
+                const auto [units, valid] = byCharacters(text);
+                EXPECT_EQ(utf16Length(text), units) << before << " " << text;
+                EXPECT_EQ(isValidUtf8(text), valid) << before << " " << text;
+            }
+        }
+    }
 }
 
 TEST(Text, PercentEncodingWithStandardAndExplicitSets) {
@@ -144,6 +175,34 @@ TEST(Text, TextFilesReadCrLfAsLfAndCountUtf16Units) {
         EXPECT_EQ(lines->text, *c.text) << c.what;
         EXPECT_EQ(lines->utf16Units, utf16Length(*c.text)) << c.what;
     }
+}
+
+// A text over the caller's limit is measured, not copied: UTF-8 to its whole length (CR LF
+// pairs on either side of an eight-byte word's edge counted once), Shift_JIS as far as it went.
+TEST(Text, TextFilesOverALimitAreMeasuredWithoutTheirText) {
+    std::string crLfs;
+    for (size_t i = 0; i < 40; ++i) crLfs += std::string(i % 9, 'a') + "\r\n" + (i % 3 == 0 ? "\r" : "日");
+    const Bytes utf8(crLfs.begin(), crLfs.end());
+    const auto whole = decodeTextFileLines(utf8);
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(whole->text, replaceAll(crLfs, "\r\n", "\n"));
+    EXPECT_EQ(whole->utf16Units, utf16Length(whole->text));
+    const auto atLimit = decodeTextFileLines(utf8, whole->utf16Units);
+    ASSERT_TRUE(atLimit);
+    EXPECT_EQ(atLimit->text, whole->text);
+    const auto overLimit = decodeTextFileLines(utf8, whole->utf16Units - 1);
+    ASSERT_TRUE(overLimit);
+    EXPECT_EQ(overLimit->text, "");
+    EXPECT_EQ(overLimit->utf16Units, whole->utf16Units);
+
+    Bytes shiftJis;
+    for (int i = 0; i < 20'000; ++i) shiftJis.insert(shiftJis.end(), {0x93, 0xFA, '\r', '\n'});
+    const auto counted = decodeTextFileLines(shiftJis, 100);
+    ASSERT_TRUE(counted);
+    EXPECT_EQ(counted->text, "");
+    EXPECT_GT(counted->utf16Units, 100U);
+    EXPECT_EQ(decodeTextFileLines(shiftJis, 40'000)->text.size(), 20'000U * 4);
+    EXPECT_FALSE(decodeTextFileLines(bytesOf({0x81}), 0));
 }
 
 TEST(Text, SortKeysOrderAsTheCaseInsensitiveCollation) {

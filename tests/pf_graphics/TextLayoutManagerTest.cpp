@@ -31,9 +31,9 @@ struct Laid {
     double height = 0;
 };
 
-Laid laidOut(const std::string& text, size_t pieceBytes, const pf::Font& font = pf::Font::systemFont(18),
+Laid laidOut(const std::string& text, size_t pieceCharacters, const pf::Font& font = pf::Font::systemFont(18),
              pf::TextAlignment alignment = pf::TextAlignment::Natural, double width = kWidth) {
-    TextLayoutManager layout(pieceBytes);
+    TextLayoutManager layout(pieceCharacters);
     layout.setStyle(font, alignment, width);
     layout.setText(text);
     layout.layoutAll();
@@ -57,18 +57,18 @@ TEST(TextLayoutManager, PiecesBreakLinesWhereWholeParagraphsDo) {
     };
     const pf::TextAlignment alignments[] = {pf::TextAlignment::Natural, pf::TextAlignment::Justified};
     for (const auto& c : cases) {
-        for (size_t pieceBytes : {size_t{64}, TextLayoutManager::kDefaultPieceBytes}) {
+        for (size_t pieceCharacters : {size_t{64}, TextLayoutManager::kDefaultPieceCharacters}) {
             for (const auto alignment : alignments) {
                 const Laid whole = laidOut(c.text, 0, pf::Font::systemFont(18), alignment);
-                const Laid pieces = laidOut(c.text, pieceBytes, pf::Font::systemFont(18), alignment);
-                EXPECT_EQ(pieces.starts, whole.starts) << c.what << ", pieces of " << pieceBytes;
-                EXPECT_DOUBLE_EQ(pieces.height, whole.height) << c.what << ", pieces of " << pieceBytes;
+                const Laid pieces = laidOut(c.text, pieceCharacters, pf::Font::systemFont(18), alignment);
+                EXPECT_EQ(pieces.starts, whole.starts) << c.what << ", pieces of " << pieceCharacters;
+                EXPECT_DOUBLE_EQ(pieces.height, whole.height) << c.what << ", pieces of " << pieceCharacters;
             }
         }
         if (c.text.empty()) continue;
         // And as the one layout of the whole text that measured it before.
         const pf::Rect measured = pf::Font::systemFont(18).boundingRect(c.text, {kWidth, 0});
-        EXPECT_NEAR(laidOut(c.text, TextLayoutManager::kDefaultPieceBytes).height, measured.height(), 0.01) << c.what;
+        EXPECT_NEAR(laidOut(c.text, TextLayoutManager::kDefaultPieceCharacters).height, measured.height(), 0.01) << c.what;
     }
 }
 
@@ -83,7 +83,8 @@ TEST(TextLayoutManager, LaysOutWhatIsAskedAndEstimatesTheRest) {
         EXPECT_EQ(layout.layoutPasses(), 0u) << "nothing before it is asked";
         layout.layoutThrough(230);
         EXPECT_GT(layout.laidOutHeight(), 230);
-        EXPECT_LT(layout.laidOutBytes(), 2 * TextLayoutManager::kDefaultPieceBytes);
+        EXPECT_LT(pf::utf16Length(std::string_view(memo).substr(0, layout.laidOutBytes())),
+                  2 * TextLayoutManager::kDefaultPieceCharacters);
         EXPECT_FALSE(layout.isComplete());
         const double estimate = layout.height();
         const size_t passes = layout.layoutPasses();

@@ -47,7 +47,9 @@ TEST_F(TextViewTest, ALongTextIsLaidOutAsFarAsItIsShownAndScrolled) {
         const pf::TextLayoutManager& layout = view->layoutManager();
         const size_t passesBefore = layout.layoutPasses();
         view->setText(memoOf(part, 100'000));
-        EXPECT_LT(layout.laidOutBytes(), 2 * pf::TextLayoutManager::kDefaultPieceBytes) << part;
+        EXPECT_LT(pf::utf16Length(std::string_view(view->text()).substr(0, layout.laidOutBytes())),
+                  2 * pf::TextLayoutManager::kDefaultPieceCharacters)
+            << part;
         EXPECT_LE(layout.layoutPasses() - passesBefore, 2u) << "a piece sized to the lines shown, or one more";
         EXPECT_GT(layout.laidOutHeight(), kViewHeight - 16);
         EXPECT_GT(view->contentSize().height, 100 * kViewHeight) << "the rest estimated";
