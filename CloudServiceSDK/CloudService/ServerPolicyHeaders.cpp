@@ -96,9 +96,14 @@ const std::unordered_map<std::string, size_t>& rowsByLowerHeader() {
     return rows;
 }
 
+// A row's value posted under its notification, when anyone observes it (most rows have one
+// observer or none; the details are made only for a post that reaches someone).
 void post(const Row& row, const std::string& value, const void* sender) {
-    pf::NotificationCenter::defaultCenter().post(std::string(row.notification), sender,
-                                                 pf::Value::dictionary({{std::string(row.key), pf::Value(value)}}));
+    auto& center = pf::NotificationCenter::defaultCenter();
+    if (!center.isObserved(row.notification, sender)) return;
+    pf::Value::Dictionary details;
+    details.emplace(std::string(row.key), pf::Value(value));
+    center.post(std::string(row.notification), sender, pf::Value(std::move(details)));
 }
 
 // The table's row of a header name, whatever its case; `lowerName` is room for the lowered name.

@@ -1,6 +1,7 @@
 #include "platform/foundation/NotificationCenter.h"
 
 #include <algorithm>
+#include <array>
 #include <condition_variable>
 #include <thread>
 
@@ -42,14 +43,38 @@ struct NotificationCenter::Entry {
         });
     }
 
-    bool matches(const Notification& notification) const {
-        return (name.empty() || name == notification.name) && (object == nullptr || object == notification.object);
+};
+
+// The observers one post reaches, kept alive while their handlers run: a few inline, any
+// more in a vector (a post then allocates nothing for its usual one or two observers).
+class NotificationCenter::Snapshot {
+public:
+    void add(const std::shared_ptr<Entry>& entry) {
+        if (inlineCount_ < inline_.size()) {
+            inline_[inlineCount_++] = entry;
+        } else {
+            more_.push_back(entry);
+        }
     }
+    template <typename Visit>
+    void forEach(Visit visit) const {
+        for (size_t i = 0; i < inlineCount_; ++i) visit(*inline_[i]);
+        for (const auto& entry : more_) visit(*entry);
+    }
+
+private:
+    std::array<std::shared_ptr<Entry>, 4> inline_;
+    size_t inlineCount_ = 0;
+    Entries more_;
 };
 
 NotificationCenter& NotificationCenter::defaultCenter() {
     static NotificationCenter* center = new NotificationCenter();  // lives as long as the process
     return *center;
+}
+
+NotificationCenter::Entries& NotificationCenter::listFor(const std::string& name) {
+    return name.empty() ? ofEveryName_ : byName_[name];
 }
 
 ObserverToken NotificationCenter::addObserver(std::string name, const void* object, Handler handler) {
@@ -59,7 +84,8 @@ ObserverToken NotificationCenter::addObserver(std::string name, const void* obje
     entry->handler = std::move(handler);
     std::lock_guard guard(observersLock_);
     entry->id = ++lastId_;
-    observers_.push_back(entry);
+    listFor(entry->name).push_back(entry);
+    ++count_;
     return ObserverToken{entry->id};
 }
 
@@ -67,32 +93,71 @@ void NotificationCenter::removeObserver(ObserverToken token) {
     std::shared_ptr<Entry> entry;
     {
         std::lock_guard guard(observersLock_);
-        auto it = std::find_if(observers_.begin(), observers_.end(),
-                               [&](const std::shared_ptr<Entry>& candidate) { return candidate->id == token.id; });
-        if (it == observers_.end()) return;
-        entry = *it;
-        observers_.erase(it);
+        const auto takeFrom = [&](Entries& list) {
+            const auto it = std::find_if(list.begin(), list.end(),
+                                         [&](const std::shared_ptr<Entry>& candidate) { return candidate->id == token.id; });
+            if (it == list.end()) return false;
+            entry = *it;
+            list.erase(it);
+            return true;
+        };
+        if (!takeFrom(ofEveryName_)) {
+            for (auto named = byName_.begin(); named != byName_.end() && !entry; ++named) {
+                if (!takeFrom(named->second)) continue;
+                if (named->second.empty()) byName_.erase(named);
+                break;
+            }
+        }
+        if (!entry) return;
+        --count_;
     }
     entry->remove();  // outside the list's lock: a running handler may post or add meanwhile
 }
 
+template <typename Visit>
+void NotificationCenter::forEachMatch(std::string_view name, const void* object, Visit visit) const {
+    const auto matches = [&](const Entry& entry) { return entry.object == nullptr || entry.object == object; };
+    static const Entries kNone;
+    const auto named = byName_.find(name);
+    const Entries& ofName = named == byName_.end() ? kNone : named->second;
+    // The two lists merged by id: the order the observers were added in.
+    auto one = ofName.begin();
+    auto every = ofEveryName_.begin();
+    while (one != ofName.end() || every != ofEveryName_.end()) {
+        const bool takeNamed = every == ofEveryName_.end() || (one != ofName.end() && (*one)->id < (*every)->id);
+        const std::shared_ptr<Entry>& entry = takeNamed ? *one++ : *every++;
+        if (matches(*entry) && !visit(entry)) return;
+    }
+}
+
+bool NotificationCenter::isObserved(std::string_view name, const void* object) const {
+    bool observed = false;
+    std::lock_guard guard(observersLock_);
+    forEachMatch(name, object, [&](const std::shared_ptr<Entry>&) {
+        observed = true;
+        return false;
+    });
+    return observed;
+}
+
 void NotificationCenter::post(const Notification& notification) {
-    std::vector<std::shared_ptr<Entry>> matching;
+    Snapshot matching;
     {
         std::lock_guard guard(observersLock_);
-        for (const auto& entry : observers_) {
-            if (entry->matches(notification)) matching.push_back(entry);
-        }
+        forEachMatch(notification.name, notification.object, [&](const std::shared_ptr<Entry>& entry) {
+            matching.add(entry);
+            return true;
+        });
     }
     // The snapshot keeps handlers alive while they run; those removed meanwhile are skipped.
-    for (const auto& entry : matching) {
-        if (!entry->beginDelivery()) continue;
+    matching.forEach([&](Entry& entry) {
+        if (!entry.beginDelivery()) return;
         struct EndDelivery {
             Entry& entry;
             ~EndDelivery() { entry.endDelivery(); }
-        } end{*entry};
-        entry->handler(notification);
-    }
+        } end{entry};
+        entry.handler(notification);
+    });
 }
 
 void NotificationCenter::post(std::string name, const void* object, Value userInfo) {
@@ -101,7 +166,7 @@ void NotificationCenter::post(std::string name, const void* object, Value userIn
 
 size_t NotificationCenter::observerCount() const {
     std::lock_guard guard(observersLock_);
-    return observers_.size();
+    return count_;
 }
 
 ScopedObserver::ScopedObserver(ScopedObserver&& other) noexcept : center_(other.center_), token_(other.token_) {

@@ -12,9 +12,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace pf {
@@ -47,13 +49,27 @@ public:
 
     void post(const Notification& notification);
     void post(std::string name, const void* object = nullptr, Value userInfo = {});
+    // Whether a post of this name from this sender would reach an observer now: a poster whose
+    // details cost something to make asks first.
+    bool isObserved(std::string_view name, const void* object = nullptr) const;
 
     size_t observerCount() const;
 
 private:
     struct Entry;
+    using Entries = std::vector<std::shared_ptr<Entry>>;
+    class Snapshot;
+    Entries& listFor(const std::string& name);
+    // The observers a post reaches, in the order they were added. Called with the lock held.
+    template <typename Visit>
+    void forEachMatch(std::string_view name, const void* object, Visit visit) const;
+
     mutable std::mutex observersLock_;
-    std::vector<std::shared_ptr<Entry>> observers_;
+    // Each in the order of its ids: the observers of one name, looked up by the posted name,
+    // and those of every name.
+    std::map<std::string, Entries, std::less<>> byName_;
+    Entries ofEveryName_;
+    size_t count_ = 0;
     uint64_t lastId_ = 0;
 };
 

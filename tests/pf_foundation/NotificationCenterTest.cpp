@@ -20,16 +20,40 @@ TEST(NotificationCenter, DeliversByNameAndSenderWithUserInfo) {
     });
     auto onlyA = center.addObserver("Changed", &senderA, [&](const Notification&) { seen.push_back("a"); });
     auto everything = center.addObserver("", [&](const Notification& n) { seen.push_back("all:" + n.name); });
+    // Observers of one name and of every name are called in the order they were added.
+    auto later = center.addObserver("Changed", [&](const Notification&) { seen.push_back("later"); });
 
     center.post("Changed", &senderB, pf::Value::dictionary({{"k", "v"}}));
     center.post("Changed", &senderA);
     center.post("Other");
-    EXPECT_EQ(seen, (std::vector<std::string>{"any:v", "all:Changed", "any:", "a", "all:Changed", "all:Other"}));
+    EXPECT_EQ(seen, (std::vector<std::string>{"any:v", "all:Changed", "later", "any:", "a", "all:Changed", "later",
+                                              "all:Other"}));
+    center.removeObserver(later);
 
     center.removeObserver(anySender);
     center.removeObserver(anySender);  // twice is harmless
     center.removeObserver(onlyA);
     center.removeObserver(everything);
+    EXPECT_EQ(center.observerCount(), 0u);
+}
+
+// A poster asks before it makes costly details: the answer is whether the post would reach
+// anyone, by name and sender, observers of every name included.
+TEST(NotificationCenter, TellsWhetherAPostWouldReachAnObserver) {
+    NotificationCenter center;
+    int sender = 0;
+    int other = 0;
+    EXPECT_FALSE(center.isObserved("N"));
+    auto fromSender = center.addObserver("N", &sender, [](const Notification&) {});
+    EXPECT_TRUE(center.isObserved("N", &sender));
+    EXPECT_FALSE(center.isObserved("N", &other));
+    EXPECT_FALSE(center.isObserved("N"));
+    EXPECT_FALSE(center.isObserved("M", &sender));
+    auto everything = center.addObserver("", [](const Notification&) {});
+    EXPECT_TRUE(center.isObserved("M", &other));
+    center.removeObserver(everything);
+    center.removeObserver(fromSender);
+    EXPECT_FALSE(center.isObserved("N", &sender));
     EXPECT_EQ(center.observerCount(), 0u);
 }
 
