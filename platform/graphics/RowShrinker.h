@@ -38,7 +38,7 @@ private:
     // Per target column, its shares: columnShares_[begin_[x] … begin_[x + 1]).
     std::vector<Share> columnShares_;
     std::vector<int> begin_;
-    std::vector<float> across_;  // the current source row shrunk across, four channels a pixel
+    std::vector<float> across_;  // the current source row shrunk across: blue, green, red, alpha a pixel
     std::vector<float> sum_;     // the current target row's weighted sum of such rows
     int sourceRow_ = 0;
     int targetRow_ = 0;
