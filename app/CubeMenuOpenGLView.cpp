@@ -24,6 +24,7 @@
 #include "platform/graphics/Color.h"
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/graphics/Image.h"
+#include "platform/time/Clock.h"
 #include "platform/time/DispatchQueue.h"
 #include "platform/time/RunLoop.h"
 #include "platform/time/Timer.h"
@@ -34,6 +35,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace qv {
 
@@ -259,6 +261,7 @@ bool CubeMenuOpenGLView::createFramebuffer() {
 }
 
 void CubeMenuOpenGLView::destroyFramebuffer() {
+    lastFrame_.reset();
     pf::gl::deleteFramebuffersOES(1, &viewFramebuffer_);
     viewFramebuffer_ = 0;
     pf::gl::deleteRenderbuffersOES(1, &viewRenderbuffer_);
@@ -277,8 +280,22 @@ void CubeMenuOpenGLView::draw(pf::GraphicsContext& context, pf::Rect area) const
 
 // ---- one frame
 
+CubeMenuOpenGLView::FrameKey CubeMenuOpenGLView::frameKey() const {
+    return FrameKey{rightX4_,         zoomRate_,       selFace_.load(),   backingWidth_,
+                    backingHeight_,   texturesLoaded_, backgroundDepth(), backgroundIsAnImage()};
+}
+
 void CubeMenuOpenGLView::drawView() {
     if (QuorvaneAppDelegate::shared().sleepFlag.load()) return;
+    const FrameKey key = frameKey();
+    if (lastFrame_ == key) {
+        // The drawable shows this frame already: no tick until something changes it.
+        if (animationTimer_ && !timerResting_) {
+            animationTimer_->setFireDate(std::numeric_limits<double>::infinity());
+            timerResting_ = true;
+        }
+        return;
+    }
     // A tick never waits for a context still being made; one that is ready is taken.
     if (!context_ && !(pendingContext_ && pendingContext_->isFinished() && takeContext())) return;
     CubeGeometry::Vertices vertices;
@@ -306,11 +323,18 @@ void CubeMenuOpenGLView::drawView() {
     pf::gl::bindRenderbufferOES(GL_RENDERBUFFER_OES, viewRenderbuffer_);
     if (context_->presentRenderbuffer()) {
         ++framesPresented_;
+        lastFrame_ = key;
         picture_ = pf::Image();  // GL's own frame shows from now on
         // The drawing timer is quiet: a picture that differs from the last is what wakes the window.
         if (drawable_->contentsChanged()) pf::RunLoop::main()->noteScreenChanged();
     }
     checkGLError(false);
+}
+
+void CubeMenuOpenGLView::frameChanged() {
+    if (!timerResting_) return;
+    timerResting_ = false;
+    if (animationTimer_) animationTimer_->setFireDate(pf::Clock::currentTime() + animationInterval_);
 }
 
 void CubeMenuOpenGLView::drawFaces() {
@@ -356,6 +380,7 @@ void CubeMenuOpenGLView::checkGLError(bool visible) {
 void CubeMenuOpenGLView::setAnimationTimer(std::shared_ptr<pf::Timer> timer) {
     if (animationTimer_) animationTimer_->invalidate();
     animationTimer_ = std::move(timer);
+    timerResting_ = false;
 }
 
 void CubeMenuOpenGLView::setAnimationInterval(double seconds) {
@@ -376,6 +401,7 @@ void CubeMenuOpenGLView::startAnimation() {
             if (auto view = weak.lock()) view->drawView();
         });
         timer->setQuiet(true);
+        timer->setPassive(true);
         self->setAnimationTimer(std::move(timer));
     });
 }
@@ -390,11 +416,15 @@ void CubeMenuOpenGLView::stopAnimation() {
 // ---- textures
 
 void CubeMenuOpenGLView::loadTexture(const std::string& name, GLuint location) {
+    ++texturesLoaded_;
+    frameChanged();
     (void)CubeFaceTextures::loadTexture(name, location);
 }
 
 void CubeMenuOpenGLView::loadCalendarTexture(const std::string& weekday, const std::string& units,
                                              const std::optional<std::string>& tens, GLuint location) {
+    ++texturesLoaded_;
+    frameChanged();
     CubeFaceTextures::loadCalendarTexture(weekday, units, tens, location);
 }
 
@@ -477,6 +507,7 @@ void CubeMenuOpenGLView::touchesMoved(const pf::Touches& touches) {
     }
     zoomRate_ = startZoomRate_ + 2 * (distance - initialDistance_) / CubeRotation::kPointsPerStep;
     zoomRate_ = std::clamp(zoomRate_, kFarthestZoomRate, kNearestZoomRate);
+    frameChanged();
 }
 
 void CubeMenuOpenGLView::touchesEnded(const pf::Touches& touches) {
@@ -507,6 +538,7 @@ void CubeMenuOpenGLView::touchesEnded(const pf::Touches& touches) {
 void CubeMenuOpenGLView::cubeMoveByDx(float dx, float dy) {
     initMx_ = rightX4_;
     rightX4_ = CubeRotation::turn(initMx_, dx, dy, &yy3_);
+    frameChanged();
 }
 
 double CubeMenuOpenGLView::distanceBetweenTwoPoints(pf::Point from, pf::Point to) {

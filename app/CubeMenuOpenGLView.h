@@ -7,8 +7,12 @@
 //
 // The view draws into a GLDrawable through its own GL context; each frame is read back into
 // the drawable, which the view shows when the screen is drawn. Backing scale 1: touch points
-// are pixels of the frame buffer. The drawing timer is quiet: a tick whose picture equals the
-// last one leaves the window asleep (the run loop's before-waiting drawing).
+// are pixels of the frame buffer. A tick whose frame would equal the one presented last (the
+// same turn, distance, chosen face, size and textures) draws nothing, and its timer is quiet:
+// such a tick leaves the window asleep (the run loop's before-waiting drawing). The timer then
+// rests until the next change of what a frame shows (a turn, a pinch, a face chosen, textures
+// loaded), so a cube nobody touches costs nothing at all. The timer is passive too: a test
+// waiting on a virtual clock is not pulled forward a tick at a time by it.
 //
 // Made with createDrawingLater, the cube shows before its GL context exists: the context is
 // made off the main thread (PendingGLContext) and meanwhile the view shows the first frame
@@ -139,12 +143,21 @@ public:
 
     // ---- state
     const pf::Matrix4& rightX4() const { return rightX4_; }
-    void setRightX4(const pf::Matrix4& matrix) { rightX4_ = matrix; }
+    void setRightX4(const pf::Matrix4& matrix) {
+        rightX4_ = matrix;
+        frameChanged();
+    }
     float zoomRate() const { return zoomRate_; }
-    void setZoomRate(float rate) { zoomRate_ = rate; }
+    void setZoomRate(float rate) {
+        zoomRate_ = rate;
+        frameChanged();
+    }
     float initialDistance() const { return initialDistance_; }
     int64_t selFace() const { return selFace_.load(); }
-    void setSelFace(int64_t face) { selFace_ = face; }
+    void setSelFace(int64_t face) {
+        selFace_ = face;
+        frameChanged();
+    }
     const pf::Vector3& YY3() const { return yy3_; }
     const std::array<GLuint, CubeFaceTextures::kSlotCount>& textures() const { return textures_; }
     int backingWidth() const { return backingWidth_; }
@@ -156,11 +169,28 @@ public:
     int64_t titleFace() const { return titleFace_; }
     // Frames presented so far.
     int64_t framesPresented() const { return framesPresented_; }
+    // The next drawView draws even when nothing it shows has changed.
+    void setNeedsNewFrame() { lastFrame_.reset(); }
 
     // Public for make_shared only; use create().
     explicit CubeMenuOpenGLView(pf::Rect frame);
 
 private:
+    // What one frame shows: equal keys draw equal pictures.
+    struct FrameKey {
+        pf::Matrix4 turn;
+        float zoomRate = 0;
+        int64_t chosenFace = -1;
+        int width = 0, height = 0;
+        uint64_t texturesLoaded = 0;
+        float backgroundDepth = 0;
+        bool transparent = false;
+        bool operator==(const FrameKey&) const = default;
+    };
+    FrameKey frameKey() const;
+    // What the next frame shows may differ from the last: a resting drawing timer ticks again.
+    void frameChanged();
+
     void prepare();
     bool adoptContext(std::shared_ptr<pf::GLContext> context, pf::Error error, std::string* why);
     void drawPicture();
@@ -203,6 +233,9 @@ private:
     std::weak_ptr<CubeMenuOpenGLViewDelegate> delegateC_;
     int64_t titleFace_ = -1;
     int64_t framesPresented_ = 0;
+    uint64_t texturesLoaded_ = 0;
+    std::optional<FrameKey> lastFrame_;  // the frame the drawable shows
+    bool timerResting_ = false;          // its next tick is put off until frameChanged()
     std::vector<pf::ScopedObserver> observers_;
 };
 

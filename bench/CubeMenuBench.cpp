@@ -206,7 +206,12 @@ void BM_CubeFrameBesideBareEgl(benchmark::State& state) {
     qvbench::RoundFigures figures;
     bool drew = true;
     for (auto _ : state) {
-        timeRound(figures, setup, [&] { setup.cube->drawView(); },
+        // Each frame anew, as while the cube turns (an unchanged cube draws nothing).
+        timeRound(figures, setup,
+                  [&] {
+                      setup.cube->setNeedsNewFrame();
+                      setup.cube->drawView();
+                  },
                   [&] { benchmark::DoNotOptimize(setup.bare->frame()); }, calls);
         drew = drew && !setup.cube->drawable()->contents().isNull();
         (void)setup.bare->makeCurrent();

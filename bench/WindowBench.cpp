@@ -6,7 +6,9 @@
 //     right after: every view of the window laid out again and the screen drawn to an image
 //     surface. Goal: at most 1.3 × the anchor, and under 16 ms at scale 1.
 //   - idle: the process's CPU time while nothing happens for 10 s, beside the X server's in the
-//     same span. Goal: under 1 % of one core.
+//     same span, once the main menu has finished showing (its cube's GL context is made off
+//     the main thread after the title changes, and its first frames drawn: start-up, not
+//     idling). Goal: under 1 % of one core.
 // Medians of the taps. A window that does not come up, sign in or report prints an error.
 #include "RoundFigures.h"
 #include "WorkSize.h"
@@ -37,6 +39,9 @@ namespace {
 
 // The menu button of the main menu, bottom right, in points.
 constexpr int kMenuButtonX = 343, kMenuButtonY = 643;
+// What the main menu's start-up may still take after its title shows: the cube's GL context
+// and first frames.
+constexpr auto kMenuSettling = std::chrono::seconds(3);
 
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
@@ -153,6 +158,7 @@ void BM_WindowIdleCpuAgainstTheXServer(benchmark::State& state) {
         return;
     }
     const auto span = std::chrono::seconds(qvbench::workSize(10, 1));
+    std::this_thread::sleep_for(kMenuSettling);
     double client = -1, server = -1;
     for (auto _ : state) {
         const double clientBefore = cpuSeconds(session.client->pid()), serverBefore = cpuSeconds(session.display.pid());

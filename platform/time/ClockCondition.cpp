@@ -35,6 +35,7 @@ struct Waiters {
     struct Sleeper {
         std::thread::id id;
         std::string name;  // pf::Thread::currentName() of the sleeping thread
+        double deadline;   // on the clock
     };
     std::vector<Sleeper> sleepers;  // threads inside a wait with a finite deadline
     std::condition_variable sleepersChanged;
@@ -116,7 +117,7 @@ public:
         if (marked_) {
             std::string name = Thread::currentName();
             std::lock_guard lock(waiters().mutex);
-            waiters().sleepers.push_back({std::this_thread::get_id(), std::move(name)});
+            waiters().sleepers.push_back({std::this_thread::get_id(), std::move(name), deadline});
             waiters().sleepersChanged.notify_all();
         }
     }
@@ -211,10 +212,13 @@ bool ClockCondition::waitForSleepingThreads(std::size_t count, double realTimeou
 }
 
 bool ClockCondition::waitForSleepingThread(std::string_view name, double realTimeoutSeconds) {
+    const auto clock = Clock::current();
     std::unique_lock lock(waiters().mutex);
     return waiters().sleepersChanged.wait_until(lock, steadyAfter(realTimeoutSeconds), [&] {
         const auto& sleepers = waiters().sleepers;
-        return std::any_of(sleepers.begin(), sleepers.end(), [&](const auto& s) { return s.name == name; });
+        // One whose deadline the clock has reached is waking up, though not yet running.
+        return std::any_of(sleepers.begin(), sleepers.end(),
+                           [&](const auto& s) { return s.name == name && clock->now() < s.deadline; });
     });
 }
 

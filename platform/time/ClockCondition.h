@@ -48,8 +48,10 @@ public:
     static std::size_t sleepingThreadCount();
     // Blocks until sleepingThreadCount() >= count or `realTimeoutSeconds` of real time pass.
     static bool waitForSleepingThreads(std::size_t count, double realTimeoutSeconds);
-    // Blocks until a thread named `name` (pf::Thread::currentName) is in such a wait, or
-    // `realTimeoutSeconds` of real time pass. Returns whether it is.
+    // Blocks until a thread named `name` (pf::Thread::currentName) is in such a wait whose
+    // deadline the clock has not reached yet, or `realTimeoutSeconds` of real time pass.
+    // Returns whether it is. A thread the clock has just been moved past is waking, not
+    // asleep: a test that moves the clock each time the thread sleeps moves it once a sleep.
     static bool waitForSleepingThread(std::string_view name, double realTimeoutSeconds);
 
     struct State;  // shared with the clock's wake-up list

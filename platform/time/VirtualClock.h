@@ -41,7 +41,8 @@ public:
     // pass. Returns whether they are. A test calls it before advance() so that a background
     // loop's sleep is measured from the time before the jump.
     bool waitForSleepers(std::size_t count, double realTimeoutSeconds = 10) const;
-    // As waitForSleepers, for one thread by its name (pf::Thread::currentName): a test that
+    // As waitForSleepers, for one thread by its name (pf::Thread::currentName), asleep until a
+    // time the clock has not reached yet (see ClockCondition::waitForSleepingThread): a test that
     // drives one worker moves the clock only while that worker sleeps, not while another
     // loop (a periodic check) does and the worker's transfer would age on the clock.
     bool waitForSleeper(std::string_view threadName, double realTimeoutSeconds = 10) const;

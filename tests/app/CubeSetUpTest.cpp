@@ -208,9 +208,10 @@ TEST_F(CubeSetUpTest, NothingIsDrawnWhileInactiveAndTheFirstTickAfterDrawsAgain)
     EXPECT_EQ(framesPresented(), 1u);
 }
 
-// A cube nobody turns draws the same picture at every tick: its timer being quiet, those ticks
-// do not wake the window's before-waiting drawing; a turn's new picture does.
-TEST_F(CubeSetUpTest, AnUnchangedCubeLeavesTheWindowAsleep) {
+// A cube nobody turns draws its frame once: later ticks present nothing and, its timer being
+// quiet, do not wake the window's before-waiting drawing; a turn, a new size or new textures
+// draw again at the next tick.
+TEST_F(CubeSetUpTest, AnUnchangedCubeDrawsNothingAndLeavesTheWindowAsleep) {
     showCube();
     ticks(1);
     int wakes = 0;
@@ -222,13 +223,21 @@ TEST_F(CubeSetUpTest, AnUnchangedCubeLeavesTheWindowAsleep) {
         clock_->advance(cube()->animationInterval());
         pf::RunLoop::main()->runFor(0.02);
     }
-    EXPECT_EQ(framesPresented(), 5u) << "one frame a tick";
-    EXPECT_EQ(wakes, 0) << "the same picture does not wake the window";
+    EXPECT_EQ(framesPresented(), 0u) << "nothing changed";
+    EXPECT_EQ(wakes, 0) << "the window is not woken by a tick that drew nothing";
 
     cube()->cubeMoveByDx(0.1f, 0);
     clock_->advance(cube()->animationInterval());
     pf::RunLoop::main()->runFor(0.02);
-    EXPECT_EQ(wakes, 1) << "a turn's new picture wakes it";
+    EXPECT_EQ(framesPresented(), 1u) << "a turn draws";
+    EXPECT_EQ(wakes, 1) << "and the new picture wakes the window";
+    cube()->refreshImage();
+    ticks(2);
+    EXPECT_EQ(framesPresented(), 2u) << "new textures draw once";
+    cube()->setFrame(pf::Rect(0, 0, 300, 400));
+    cube()->layoutIfNeeded();
+    ticks(2);
+    EXPECT_EQ(framesPresented(), 3u) << "a new size draws once (its layout does)";
     pf::RunLoop::main()->setBeforeWaiting({});
 }
 
