@@ -199,11 +199,11 @@ void BM_WebPageFirstFrameAgainstBareHost(benchmark::State& state) {
 // Each round starts two web processes: a smoke run (it checks the work, not the time) does two.
 BENCHMARK(BM_WebPageFirstFrameAgainstBareHost)->Unit(benchmark::kMillisecond)->Iterations(qvbench::workSize(qvbench::kRounds, 2))->UseRealTime();
 
-// Memory in the figures' time columns: megabytes as milliseconds (the row's "ms" reads "MB").
+// The resident memory of the engine's processes, ours beside the bare host's, in MiB.
 void BM_WebPageMemoryAgainstBareHost(benchmark::State& state) {
     pf::Screen::main().setScale(kScale);
     Work work;
-    qvbench::RoundFigures figures;
+    qvbench::RoundFigures figures(qvbench::Unit::mebibytes());
     bool done = work.ready;
     for (auto _ : state) {
         double ours = 0, bare = 0;
@@ -214,10 +214,10 @@ void BM_WebPageMemoryAgainstBareHost(benchmark::State& state) {
             bare = engineMemory();
         }
         done = waitUntilEngineGone() && done;
-        figures.add(ours / 1e9, bare / 1e9);
+        figures.add(ours / (1024.0 * 1024.0), bare / (1024.0 * 1024.0));
     }
     qvbench::reportOrSkip(state, done, "a page was not drawn",
-                          "memory (MB, in the ms columns) of the engine's processes showing the 50-page document",
+                          "memory of the engine's processes showing the 50-page document",
                           "bare WPE host", figures, 1.2);
 }
 BENCHMARK(BM_WebPageMemoryAgainstBareHost)->Unit(benchmark::kMillisecond)->Iterations(qvbench::workSize(qvbench::kRounds, 2))->UseRealTime();
