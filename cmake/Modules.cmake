@@ -72,9 +72,21 @@ add_library(qv_test_support INTERFACE)
 target_include_directories(qv_test_support INTERFACE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
 target_link_libraries(qv_test_support INTERFACE GTest::gtest GTest::gmock)
 
+# A test program's own sources are compiled without optimization, whatever the build's level: the
+# code under test is the libraries', which keep it, while a test's fixtures, expectations and
+# GoogleTest's macros run once and cost the optimizer twice their unoptimized compile time, the
+# larger part of a cold build. QV_TEST_OPTIMIZATION="" compiles them as the libraries.
+set(QV_TEST_OPTIMIZATION -O0 CACHE STRING "Optimization of the test programs' own sources")
+
+# How CTest runs a test program's tests: 0, each test in a process of its own, a CTest entry
+# named "<area>.Suite.Test"; N, the program's tests split across N processes ("<area>.shard<i>of<N>").
+# Either way `ctest -R "^pf_ui[.]"` runs one area. A process costs the sanitizer builds about
+# 0.4 s to start and end (shadow memory, the leak check), which over some 1,900 tests is a third
+# of their suite: scripts/sanitize runs shards.
+set(QV_TEST_SHARDS 0 CACHE STRING "Processes a test program's tests are split across (0: one per test)")
+
 # qv_test_program(<area> LIBS libs...)
-# One GoogleTest program of every .cpp in tests/<area>; each test is its own CTest entry,
-# named "<area>.Suite.Test" so that `ctest -R "^pf_ui[.]"` runs one area.
+# One GoogleTest program of every .cpp in tests/<area>; its tests run as QV_TEST_SHARDS says.
 function(qv_test_program area)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${area}/*.cpp)
@@ -100,7 +112,19 @@ function(qv_test_program area)
     target_link_libraries(${target} PRIVATE pf_time)
   endif()
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} qv_test_support GTest::gtest_main)
-  target_compile_options(${target} PRIVATE ${QV_WARNINGS})
-  gtest_discover_tests(${target} TEST_PREFIX "${area}." DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QUORVANE_RESOURCES=${CMAKE_SOURCE_DIR}/resources")
+  target_compile_options(${target} PRIVATE ${QV_WARNINGS} ${QV_TEST_OPTIMIZATION})
+  if(QV_TEST_SHARDS GREATER 0)
+    # Each shard is one process running its share of the program's tests (GoogleTest's own
+    # sharding): "<area>.shard<i>of<n>".
+    math(EXPR last "${QV_TEST_SHARDS} - 1")
+    foreach(index RANGE ${last})
+      set(name ${area}.shard${index}of${QV_TEST_SHARDS})
+      add_test(NAME ${name} COMMAND ${target})
+      set_tests_properties(${name} PROPERTIES ENVIRONMENT
+        "QUORVANE_RESOURCES=${CMAKE_SOURCE_DIR}/resources;GTEST_TOTAL_SHARDS=${QV_TEST_SHARDS};GTEST_SHARD_INDEX=${index}")
+    endforeach()
+  else()
+    gtest_discover_tests(${target} TEST_PREFIX "${area}." DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+      PROPERTIES ENVIRONMENT "QUORVANE_RESOURCES=${CMAKE_SOURCE_DIR}/resources")
+  endif()
 endfunction()
