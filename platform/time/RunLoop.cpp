@@ -170,6 +170,8 @@ void RunLoop::resetForTesting() {
     for (const auto& timer : droppedTimers) {
         timer->invalidate();
     }
+    // The dropped work showed nothing: the next wait has nothing to show for it.
+    if (isCurrent()) ranSinceBeforeWaiting_ = false;
 }
 
 void RunLoop::wakeOutsideWait() {

@@ -19,8 +19,11 @@ protected:
     static constexpr double kTimeoutSeconds = 10;
 
     void SetUp() override { override_.emplace(clock); }
+    // The main loop is the process's: what a test left on it (a delayed task, a timer) must not
+    // run inside the next test of the same program.
     void TearDown() override {
         pf::resetDispatchForTesting();
+        pf::RunLoop::main()->resetForTesting();
         override_.reset();
     }
 
