@@ -216,16 +216,16 @@ void Settings::takeDisableSendFileToOtherApp(const std::string& value) {
     storeAndSave(&ConfigInfo::disableSendFileToOtherApp, isOne(value));
 }
 
+// The annotations go when the viewer or its notes are switched off; while they stay off the
+// viewer keeps none, so an answer that repeats the switch has nothing to reset.
 void Settings::takeEnablePDFViewer(const std::string& value) {
     const bool enabled = isNotZero(value);
-    storeAndSave(&ConfigInfo::enablePDFViewer, enabled);
-    if (!enabled) resetAnnotations();
+    if (storeAndSave(&ConfigInfo::enablePDFViewer, enabled) && !enabled) resetAnnotations();
 }
 
 void Settings::takeDisablePDFNote(const std::string& value) {
     const bool disabled = isNotZero(value);
-    storeAndSave(&ConfigInfo::disablePDFNote, disabled);
-    if (disabled) resetAnnotations();
+    if (storeAndSave(&ConfigInfo::disablePDFNote, disabled) && disabled) resetAnnotations();
 }
 
 // Stored annotations go, and the annotation font type returns to the default.

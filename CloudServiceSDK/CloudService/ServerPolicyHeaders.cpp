@@ -4,9 +4,9 @@
 #include "platform/foundation/Value.h"
 
 #include <algorithm>
-#include <cctype>
+#include <cstdint>
+#include <optional>
 #include <string>
-#include <unordered_map>
 
 namespace qv {
 
@@ -72,48 +72,64 @@ constexpr size_t kLongestHeader = [] {
     return longest;
 }();
 
-std::string lowerCase(std::string_view text) {
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return out;
-}
-
 bool optionIsOne(const CommandOptions& option, const char* key) {
     if (!option) return false;
     auto found = option->find(key);
     return found != option->end() && found->second.toString() == "1";
 }
 
-char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+constexpr char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-// The table's rows by their header's lower-case name, made once.
-const std::unordered_map<std::string, size_t>& rowsByLowerHeader() {
-    static const auto rows = [] {
-        std::unordered_map<std::string, size_t> byName;
-        for (size_t index = 0; index < kTable.size(); ++index) byName.emplace(lowerCase(kTable[index].header), index);
-        return byName;
-    }();
-    return rows;
+// No name shorter than the table's shortest can be one of its rows.
+constexpr size_t kShortestHeader = [] {
+    size_t shortest = kLongestHeader;
+    for (const Row& row : kTable) shortest = std::min(shortest, row.header.size());
+    return shortest;
+}();
+static_assert(kShortestHeader >= 3, "a header's slot key reads its last three bytes");
+
+// A header name's slot key whatever its case: its length and three of its bytes, where the
+// rows' names differ enough that a slot's probe finds its row at once or nearly.
+constexpr size_t policyHeaderKey(std::string_view name) {
+    const size_t size = name.size();
+    const auto at = [&](size_t index) { return static_cast<size_t>(static_cast<uint8_t>(asciiLower(name[index]))); };
+    return size * 31 + at(size / 2) * 7 + at(size - 1) * 3 + at(size - 3);
 }
+
+// Slots of the table's rows by their header's key (open addressing, a power of two about
+// three times the rows): a slot holds its row's index + 1, or 0 when free. An answer's field
+// is so found without lowering or copying its name.
+constexpr size_t kPolicyHeaderSlots = 128;
+constexpr auto kPolicyRowSlots = [] {
+    std::array<uint8_t, kPolicyHeaderSlots> slots{};
+    for (size_t index = 0; index < kTable.size(); ++index) {
+        size_t slot = policyHeaderKey(kTable[index].header) & (kPolicyHeaderSlots - 1);
+        while (slots[slot] != 0) slot = (slot + 1) & (kPolicyHeaderSlots - 1);
+        slots[slot] = static_cast<uint8_t>(index + 1);
+    }
+    return slots;
+}();
 
 // A row's value posted under its notification, when anyone observes it (most rows have one
 // observer or none; the details are made only for a post that reaches someone).
 void post(const Row& row, const std::string& value, const void* sender) {
-    auto& center = pf::NotificationCenter::defaultCenter();
-    if (!center.isObserved(row.notification, sender)) return;
-    pf::Value::Dictionary details;
-    details.emplace(std::string(row.key), pf::Value(value));
-    center.post(std::string(row.notification), sender, pf::Value(std::move(details)));
+    (void)pf::NotificationCenter::defaultCenter().postIfObserved(row.notification, sender, [&] {
+        pf::Value::Dictionary details;
+        details.emplace(std::string(row.key), pf::Value(value));
+        return pf::Value(std::move(details));
+    });
 }
 
-// The table's row of a header name, whatever its case; `lowerName` is room for the lowered name.
-const size_t* rowOfHeader(const std::string& name, std::string& lowerName) {
-    if (name.size() > kLongestHeader) return nullptr;
-    lowerName.resize(name.size());
-    std::transform(name.begin(), name.end(), lowerName.begin(), asciiLower);
-    const auto& rows = rowsByLowerHeader();
-    const auto row = rows.find(lowerName);
-    return row == rows.end() ? nullptr : &row->second;
+// The table's row of a header name, whatever its case.
+std::optional<size_t> rowOfHeader(std::string_view name) {
+    if (name.size() > kLongestHeader || name.size() < kShortestHeader) return std::nullopt;
+    for (size_t slot = policyHeaderKey(name) & (kPolicyHeaderSlots - 1); kPolicyRowSlots[slot] != 0;
+         slot = (slot + 1) & (kPolicyHeaderSlots - 1)) {
+        const std::string_view header = kTable[kPolicyRowSlots[slot] - 1U].header;
+        // Servers spell the names as the table does: the plain comparison settles most.
+        if (header == name || pf::HttpHeaders::sameName(header, name)) return kPolicyRowSlots[slot] - 1U;
+    }
+    return std::nullopt;
 }
 
 using RowValues = std::array<const std::string*, kTable.size()>;
@@ -152,10 +168,9 @@ void ServerPolicyHeaders::postNotification(const pf::StringMap& headers, const C
                              (headers.contains(std::string(kIsLoginEntry)) && isPressButtonLogin);
     // Each row's value: of the answer's fields whose names differ only in case, the first.
     RowValues values{};
-    std::string lowerName;
     for (const auto& [name, value] : headers) {
-        const size_t* row = rowOfHeader(name, lowerName);
-        if (row != nullptr && values[*row] == nullptr) values[*row] = &value;
+        const auto row = rowOfHeader(name);
+        if (row && values[*row] == nullptr) values[*row] = &value;
     }
     postRows(values, option, keepOffline, sender);
 }
@@ -167,10 +182,9 @@ void ServerPolicyHeaders::postNotification(const pf::HttpHeaders& headers, const
                              ((isLogin || namesLoginEntry(headers)) && isPressButtonLogin);
     RowValues values{};
     std::array<std::string, kTable.size()> joined;  // a row's fields when it has more than one
-    std::string lowerName;
     for (const auto& field : headers.fields()) {
-        const size_t* row = rowOfHeader(field.name, lowerName);
-        if (row == nullptr) continue;
+        const auto row = rowOfHeader(field.name);
+        if (!row) continue;
         const std::string*& value = values[*row];
         if (value == nullptr) {
             value = &field.value;
@@ -187,7 +201,7 @@ void ServerPolicyHeaders::postNotification(const pf::HttpHeaders& headers, const
 void ServerPolicyHeaders::refreshAccessTime(const pf::StringMap& headers, std::string_view path, const void* sender) {
     if (headers.empty() || !refreshesAccessTime(path)) return;
     for (const auto& [name, value] : headers) {
-        if (lowerCase(name) != "x-xqs-access-time") continue;
+        if (!pf::HttpHeaders::sameName(name, "x-xqs-access-time")) continue;
         pf::NotificationCenter::defaultCenter().post(std::string(kNotificationLastAccessTime), sender,
                                                      pf::Value::dictionary({{"accessTime", pf::Value(value)}}));
         return;

@@ -30,7 +30,8 @@ struct NotificationCenter::Entry {
     void endDelivery() {
         std::lock_guard guard(deliveryLock);
         deliveringThreads.erase(std::find(deliveringThreads.begin(), deliveringThreads.end(), std::this_thread::get_id()));
-        deliveryEnded.notify_all();
+        // Only a removal waits, and it marks the entry removed before it does.
+        if (removed) deliveryEnded.notify_all();
     }
 
     // Stops further deliveries and waits for those running on other threads.
@@ -56,6 +57,7 @@ public:
             more_.push_back(entry);
         }
     }
+    bool empty() const { return inlineCount_ == 0; }
     template <typename Visit>
     void forEach(Visit visit) const {
         for (size_t i = 0; i < inlineCount_; ++i) visit(*inline_[i]);
@@ -130,26 +132,16 @@ void NotificationCenter::forEachMatch(std::string_view name, const void* object,
     }
 }
 
-bool NotificationCenter::isObserved(std::string_view name, const void* object) const {
-    bool observed = false;
+void NotificationCenter::snapshotMatches(std::string_view name, const void* object, Snapshot& matching) const {
     std::lock_guard guard(observersLock_);
-    forEachMatch(name, object, [&](const std::shared_ptr<Entry>&) {
-        observed = true;
-        return false;
+    forEachMatch(name, object, [&](const std::shared_ptr<Entry>& entry) {
+        matching.add(entry);
+        return true;
     });
-    return observed;
 }
 
-void NotificationCenter::post(const Notification& notification) {
-    Snapshot matching;
-    {
-        std::lock_guard guard(observersLock_);
-        forEachMatch(notification.name, notification.object, [&](const std::shared_ptr<Entry>& entry) {
-            matching.add(entry);
-            return true;
-        });
-    }
-    // The snapshot keeps handlers alive while they run; those removed meanwhile are skipped.
+// The snapshot keeps handlers alive while they run; those removed meanwhile are skipped.
+void NotificationCenter::deliver(const Snapshot& matching, const Notification& notification) {
     matching.forEach([&](Entry& entry) {
         if (!entry.beginDelivery()) return;
         struct EndDelivery {
@@ -158,6 +150,20 @@ void NotificationCenter::post(const Notification& notification) {
         } end{entry};
         entry.handler(notification);
     });
+}
+
+void NotificationCenter::post(const Notification& notification) {
+    Snapshot matching;
+    snapshotMatches(notification.name, notification.object, matching);
+    deliver(matching, notification);
+}
+
+bool NotificationCenter::postIfObserved(std::string_view name, const void* object, const std::function<Value()>& userInfo) {
+    Snapshot matching;
+    snapshotMatches(name, object, matching);
+    if (matching.empty()) return false;
+    deliver(matching, Notification{std::string(name), object, userInfo()});
+    return true;
 }
 
 void NotificationCenter::post(std::string name, const void* object, Value userInfo) {

@@ -12,11 +12,11 @@
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace pf {
@@ -49,9 +49,10 @@ public:
 
     void post(const Notification& notification);
     void post(std::string name, const void* object = nullptr, Value userInfo = {});
-    // Whether a post of this name from this sender would reach an observer now: a poster whose
-    // details cost something to make asks first.
-    bool isObserved(std::string_view name, const void* object = nullptr) const;
+    // Posts only when the post reaches an observer, its details made (`userInfo()`) only
+    // then: for a poster whose details cost something to make, with one look-up of the
+    // observers. Answers whether it posted.
+    bool postIfObserved(std::string_view name, const void* object, const std::function<Value()>& userInfo);
 
     size_t observerCount() const;
 
@@ -63,11 +64,17 @@ private:
     // The observers a post reaches, in the order they were added. Called with the lock held.
     template <typename Visit>
     void forEachMatch(std::string_view name, const void* object, Visit visit) const;
+    void snapshotMatches(std::string_view name, const void* object, Snapshot& matching) const;
+    static void deliver(const Snapshot& matching, const Notification& notification);
 
     mutable std::mutex observersLock_;
     // Each in the order of its ids: the observers of one name, looked up by the posted name,
     // and those of every name.
-    std::map<std::string, Entries, std::less<>> byName_;
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+    };
+    std::unordered_map<std::string, Entries, NameHash, std::equal_to<>> byName_;
     Entries ofEveryName_;
     size_t count_ = 0;
     uint64_t lastId_ = 0;

@@ -310,6 +310,41 @@ TEST(ServerPolicyHeadersTest, DefaultsAndTheOfflineFilter) {
     EXPECT_EQ(access.posted()[0].userInfo, pf::Value::dictionary({{"accessTime", "t"}}));
 }
 
+// Every row is found by its header in any case, and a name that differs from one in a single
+// byte, or is a row's name cut short, is none of them.
+TEST(ServerPolicyHeadersTest, EveryRowFoundWhateverItsCaseAndNoNameNearOne) {
+    std::vector<std::string> names;
+    for (const auto& row : ServerPolicyHeaders::table()) names.emplace_back(row.notification);
+    const auto keep = std::make_shared<pf::Value::Dictionary>(pf::Value::Dictionary{{"isRealTime", pf::Value("1")}});
+    const auto postedFor = [&](const std::string& name) {
+        test::NotificationLog log(names);
+        pf::HttpHeaders fields;
+        fields.add(name, "7");
+        fields.add("x-xqs-disableOfflineLog", "0");  // present, so that it posts only itself
+        ServerPolicyHeaders::postNotification(fields, keep, false, false, nullptr);
+        std::vector<std::string> posted;
+        for (const auto& note : log.posted()) posted.push_back(note.name);
+        std::erase(posted, "NOTIFICATION_DISABLE_OFFLINELOG");
+        return posted;
+    };
+    for (const auto& row : ServerPolicyHeaders::table()) {
+        const std::string header(row.header);
+        if (header == "x-xqs-disableOfflineLog") continue;
+        SCOPED_TRACE(header);
+        std::string upper = header;
+        std::string lower = header;
+        std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return std::toupper(c); });
+        std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+        for (const std::string& spelling : {header, upper, lower}) {
+            EXPECT_EQ(postedFor(spelling), std::vector<std::string>{std::string(row.notification)});
+        }
+        std::string changed = header;
+        changed[changed.size() / 2] = changed[changed.size() / 2] == 'q' ? 'z' : 'q';
+        EXPECT_TRUE(postedFor(changed).empty());
+        EXPECT_TRUE(postedFor(header.substr(0, header.size() - 1)).empty());
+    }
+}
+
 TEST(FailedRequestLogTest, SecretHeadersAreRecognisedWhateverTheirCase) {
     for (const char* name : {"authorization", "PROXY-AUTHORIZATION", "userpassword", "X-ZVN-PASSWORD",
                              "x-zvn-newpassword", "X-Xqs-Netprint-Password"}) {

@@ -37,23 +37,35 @@ TEST(NotificationCenter, DeliversByNameAndSenderWithUserInfo) {
     EXPECT_EQ(center.observerCount(), 0u);
 }
 
-// A poster asks before it makes costly details: the answer is whether the post would reach
-// anyone, by name and sender, observers of every name included.
-TEST(NotificationCenter, TellsWhetherAPostWouldReachAnObserver) {
+// A poster whose details cost something posts only when the post reaches anyone, by name and
+// sender, observers of every name included; the details are made only for such a post.
+TEST(NotificationCenter, PostsOnlyWhenObservedMakingTheDetailsOnlyThen) {
     NotificationCenter center;
     int sender = 0;
     int other = 0;
-    EXPECT_FALSE(center.isObserved("N"));
-    auto fromSender = center.addObserver("N", &sender, [](const Notification&) {});
-    EXPECT_TRUE(center.isObserved("N", &sender));
-    EXPECT_FALSE(center.isObserved("N", &other));
-    EXPECT_FALSE(center.isObserved("N"));
-    EXPECT_FALSE(center.isObserved("M", &sender));
-    auto everything = center.addObserver("", [](const Notification&) {});
-    EXPECT_TRUE(center.isObserved("M", &other));
+    int made = 0;
+    std::vector<std::string> seen;
+    const auto details = [&] {
+        ++made;
+        return pf::Value::dictionary({{"k", "v"}});
+    };
+    EXPECT_FALSE(center.postIfObserved("N", nullptr, details));
+    auto fromSender = center.addObserver("N", &sender, [&](const Notification& n) {
+        seen.push_back(n.name + ":" + n.userInfo.get("k").toString());
+    });
+    EXPECT_TRUE(center.postIfObserved("N", &sender, details));
+    EXPECT_FALSE(center.postIfObserved("N", &other, details));
+    EXPECT_FALSE(center.postIfObserved("N", nullptr, details));
+    EXPECT_FALSE(center.postIfObserved("M", &sender, details));
+    EXPECT_EQ(made, 1);
+    auto everything = center.addObserver("", [&](const Notification& n) { seen.push_back("all:" + n.name); });
+    EXPECT_TRUE(center.postIfObserved("M", &other, details));
+    EXPECT_EQ(made, 2);
     center.removeObserver(everything);
     center.removeObserver(fromSender);
-    EXPECT_FALSE(center.isObserved("N", &sender));
+    EXPECT_FALSE(center.postIfObserved("N", &sender, details));
+    EXPECT_EQ(made, 2);
+    EXPECT_EQ(seen, (std::vector<std::string>{"N:v", "all:M"}));
     EXPECT_EQ(center.observerCount(), 0u);
 }
 
