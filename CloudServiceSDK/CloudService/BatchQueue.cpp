@@ -93,6 +93,7 @@ bool BatchQueue::addCommandLocked(CloudServiceCommand& command, uint64_t filesiz
     auto entry = entryFor(command, file, filesize);
     command.task = entry;
     entries_.push_back(std::move(entry));
+    noteNamesAdded();
     noteChange();
     return true;
 }
@@ -117,7 +118,10 @@ bool BatchQueue::addCommandMovingFile(CloudServiceCommand& command, const std::s
     const std::string previousPath = command.localpath;
     // The command names the file's new place before the file goes there.
     if (addCommandLocked(command, filesize)) {
-        if (Path::move(sourcePath, moved)) return true;
+        if (Path::move(sourcePath, moved)) {
+            noteNamesAdded();  // the moved file's name, too, is synced before the next list
+            return true;
+        }
         (void)removeEntry(command.task);
         command.task = nullptr;
         command.localpath = previousPath;
@@ -257,6 +261,11 @@ void BatchQueue::flush() {
     --flushesWaiting_;
 }
 
+void BatchQueue::noteNamesAdded() {
+    std::lock_guard guard(writerLock_);
+    ++namesAdded_;
+}
+
 void BatchQueue::noteChange() {
     bool writerGone = false;
     {
@@ -303,8 +312,7 @@ void BatchQueue::writeSnapshot(const Snapshot& snapshot) {
     if (!onDisk) {
         // The queue is durable, and the command files and moved files it names are on disk
         // before it.
-        pf::FileUtil::syncFolder(commandFolder_);
-        pf::FileUtil::syncFolder(movedFolder_);
+        syncAddedNamesLocked();
         onDisk = CloudArchive::writeFile(commandDataFilePath_, queue, pf::FileUtil::Durability::durable);
         if (onDisk) queueOnDisk_ = std::move(queue);
     }
@@ -315,6 +323,20 @@ void BatchQueue::writeSnapshot(const Snapshot& snapshot) {
         writtenSeq_ = std::max(writtenSeq_, snapshot.seq);
     }
     written_.notify_all();
+}
+
+// The folders of the command files and moved files hold every name added so far on disk. A
+// list that only drops entries (an upload done) names nothing new: its folders need no sync.
+void BatchQueue::syncAddedNamesLocked() {
+    uint64_t added = 0;
+    {
+        std::lock_guard guard(writerLock_);
+        added = namesAdded_;
+    }
+    if (added == namesSynced_) return;
+    const bool commandsSynced = pf::FileUtil::syncFolder(commandFolder_);
+    const bool movedSynced = pf::FileUtil::syncFolder(movedFolder_);
+    if (commandsSynced && movedSynced) namesSynced_ = added;
 }
 
 void BatchQueue::writerLoop(const std::stop_token& /*stop*/) {
@@ -408,6 +430,7 @@ void BatchQueue::adoptJournalledCommandsLocked() {
     }
     // The queue file names them all now; both journals go once it is written.
     journalHasNames_ = pf::FileUtil::exists(journalPath_);
+    noteNamesAdded();
     noteChange();
     writeSnapshot(snapshotLocked());
 }

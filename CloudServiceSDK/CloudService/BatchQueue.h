@@ -8,8 +8,8 @@
 //    taken before the history's own lock.
 //  - A change costs the caller O(1) file work (an add: its command file, whose folder the
 //    next queue file write syncs together with the moved files' folder, and one line of
-//    the journal below), whatever the queue's
-//    length: the queue file is rewritten whole (its format is fixed) by a background writer
+//    the journal below; a write of a list that only dropped entries syncs neither folder,
+//    having no new name to cover), whatever the queue's length: the queue file is rewritten whole (its format is fixed) by a background writer
 //    that folds every change made meanwhile into its next write, and rests after each write
 //    for a few times as long as it took, so that the rewrites of a long queue take a bounded
 //    share of a core. flush() ends the rest and waits until the file holds every change made
@@ -108,6 +108,8 @@ private:
     bool addCommandLocked(CloudServiceCommand& command, uint64_t filesize);
     static Entry entryFor(const CloudServiceCommand& command, const std::string& file, uint64_t filesize);
     void noteChange();
+    void noteNamesAdded();
+    void syncAddedNamesLocked();  // under fileLock_
     Snapshot snapshotLocked();
     void writeSnapshot(const Snapshot& snapshot);
     void dropUnreadableHeadLocked();
@@ -140,6 +142,10 @@ private:
     uint64_t changeSeq_ = 0;
     uint64_t writtenSeq_ = 0;
     bool stopping_ = false;
+    // Files put in the two folders (under writerLock_); one for what an earlier run left there,
+    // so that this run's first write of the list syncs them too.
+    uint64_t namesAdded_ = 1;
+    uint64_t namesSynced_ = 0;  // of those, how many their folders' last syncs cover (under fileLock_)
     int flushesWaiting_ = 0;
     std::optional<pf::Value> historyOnDisk_;  // guarded by fileLock_
     std::optional<pf::Value> queueOnDisk_;    // guarded by fileLock_

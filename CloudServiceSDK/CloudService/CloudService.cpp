@@ -13,6 +13,8 @@
 #include "CloudServiceSDK/CloudService/ResultCode.h"
 #include "CloudServiceSDK/CloudService/RetryStop.h"
 #include "CloudServiceSDK/CloudService/StorageServiceAdaptor.h"
+#include "CloudServiceSDK/CloudService/UploadDigests.h"
+#include "CloudServiceSDK/CloudService/UploadRequest.h"
 #include "common/TextHelpers.h"
 #include "platform/net/Reachability.h"
 #include "platform/time/Clock.h"
@@ -407,7 +409,15 @@ bool CloudService::batchStopped() const { return batchStopFlag_->load(); }
 void CloudService::setBatchStopped(bool stopped) { batchStopFlag_->store(stopped); }
 
 void CloudService::addCommand(const std::shared_ptr<CloudServiceCommand>& command) {
-    (void)batchQueue_->addCommand(*command);
+    if (!batchQueue_->addCommand(*command)) return;
+    // A queued memory upload's digest is worked out now, on another thread, rather than by the
+    // worker when the upload's turn comes.
+    const auto& in = command->inputParameter;
+    const bool memoryUpload = command->commandType == CloudServiceCommand::kPut && in && in->localFileName.empty() &&
+                              in->memoryData && !in->memoryData->empty();
+    if (memoryUpload && UploadRequest::sendsContentDigest(command->applicationType)) {
+        UploadDigests::computeAhead(command->localpath, in->memoryData);
+    }
 }
 
 void CloudService::startBatch() {

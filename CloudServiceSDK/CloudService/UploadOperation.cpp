@@ -7,7 +7,7 @@
 #include "CloudServiceSDK/CloudService/StorageServiceAdaptor.h"
 #include "CloudServiceSDK/CloudService/StorageServiceConfig.h"
 #include "CloudServiceSDK/CloudService/TaskInfo.h"
-#include "common/MD5Digest.h"
+#include "CloudServiceSDK/CloudService/UploadDigests.h"
 #include "platform/foundation/FileUtil.h"
 #include "platform/foundation/Localization.h"
 #include "platform/security/Digest.h"
@@ -197,7 +197,8 @@ void UploadOperation::putByFile(StorageServiceAdaptor& storage, CloudServiceComm
 void UploadOperation::putByMemory(StorageServiceAdaptor& storage, CloudServiceCommand& command) {
     auto& in = command.input();
     const auto data = in.memoryData ? in.memoryData : std::make_shared<pf::Bytes>();
-    const std::string md5 = storage.sendsContentDigest(command.applicationType) ? MD5DigestString(*data) : std::string();
+    const std::string md5 =
+        storage.sendsContentDigest(command.applicationType) ? UploadDigests::md5Of(command.localpath, *data) : std::string();
     const int64_t size = static_cast<int64_t>(data->size());
     int64_t count = command.uploadedSize;
     const bool wholeInOne = isWholeInOneRequest(command);

@@ -8,6 +8,7 @@
 #include "CloudServiceSDK/CloudService/ResultCode.h"
 #include "CloudTestSupport.h"
 #include "RecordedBatchWorker.h"
+#include "support/FileSystemRecorder.h"
 #include "platform/foundation/FileUtil.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/net/Reachability.h"
@@ -176,6 +177,41 @@ TEST_F(BatchQueueTest, AfterTheWriterHasFinishedEveryChangeIsOnDiskAtOnce) {
     ASSERT_TRUE(stored && stored->asArray());
     EXPECT_EQ(stored->asArray()->size(), 2u);
     queue.flush();  // writes on this thread instead of waiting for a writer that is gone
+}
+
+// The folders whose sync came before the list's write, of the events recorded.
+std::vector<std::string> foldersSyncedBeforeTheList(const qvtest::FileSystemRecorder& recorder, const std::string& list) {
+    std::vector<std::string> folders;
+    for (const auto& event : recorder.events()) {
+        using Kind = qvtest::FileSystemRecorder::Event::Kind;
+        if (event.kind == Kind::wrote && event.path == list) return folders;
+        if (event.kind == Kind::syncedFolder) folders.push_back(event.path);
+    }
+    ADD_FAILURE() << "the list was not written";
+    return folders;
+}
+
+// The list names a command file only once its folder is synced; a list that only dropped
+// entries names nothing new, and its write (still durable) syncs no folder before it.
+TEST_F(BatchQueueTest, OnlyAListNamingNewCommandFilesSyncsTheirFolderFirst) {
+    queue.finishWriting();  // each change written at once, on this thread
+    const auto commandFolder = pf::FileUtil::parentFolder(CloudServiceCommand::newFilePath(true));
+    const auto movedFolder = pf::FileUtil::parentFolder(Path::randomFileNameBasedOn("file"));
+    const auto& list = queue.commandDataFilePath();
+    qvtest::FileSystemRecorder recorder;
+    ASSERT_TRUE(queue.addCommand(*upload("A")));
+    ASSERT_TRUE(queue.addCommand(*upload("B")));
+    EXPECT_EQ(foldersSyncedBeforeTheList(recorder, list), (std::vector<std::string>{commandFolder, movedFolder}));
+
+    recorder.clear();
+    queue.delCommand();
+    EXPECT_EQ(foldersSyncedBeforeTheList(recorder, list), std::vector<std::string>{});
+    EXPECT_EQ(recorder.syncs(), 2) << "the list's file and its folder:\n" << recorder.describeSyncs();
+
+    recorder.clear();
+    ASSERT_TRUE(queue.addCommand(*upload("C")));
+    EXPECT_EQ(foldersSyncedBeforeTheList(recorder, list), (std::vector<std::string>{commandFolder, movedFolder}));
+    EXPECT_EQ(names(queue.batchQueue()), (std::vector<std::string>{"B", "C"}));
 }
 
 class BatchWorkerTest : public BatchQueueTest {};
