@@ -4,7 +4,8 @@
 //     beside curl sending the same 1,001 requests (the targets, headers and bodies the client
 //     sent, recorded by the emulator) and libxml2 reading the listing's Name elements and
 //     curl_easy_unescape on each name after its 35th byte (goal: ≤ 1.5 × its time);
-//   - the delete walk of a binder of 2 years × 12 months × 10 memos (27 listings, 267 DELETEs),
+//   - the delete walk of a binder of 2 years × 12 months × 10 memos (27 listings, 267 DELETEs; 11
+//     rounds, as three were too few to read a median from),
 //     beside curl sending the same listings and DELETEs in the same order (goal: ≤ 1.3 ×).
 // Each round fills the server before each side, untimed; the order of the sides alternates.
 #include "bench/Elapsed.h"
@@ -275,4 +276,4 @@ void BM_BinderDeleteWalkAgainstCurl(benchmark::State& state) {
     qvbench::reportOrSkip(state, done, "a side failed",
                           "binder delete walk 2 x 12 x 10 / curl", "curl", figures, 1.3);
 }
-BENCHMARK(BM_BinderDeleteWalkAgainstCurl)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_BinderDeleteWalkAgainstCurl)->Unit(benchmark::kMillisecond)->Iterations(11)->UseRealTime();

@@ -2,16 +2,15 @@
 
 #include "CloudServiceSDK/CloudService/ProtocolText.h"
 #include "common/RecordPool.h"
+#include "common/XmlEventParser.h"
 #include "platform/foundation/NumberText.h"
 
 #include <libxml/parser.h>
-#include <libxml/parserInternals.h>
 
 #include <algorithm>
 #include <array>
 #include <bitset>
 #include <cstdint>
-#include <climits>
 #include <cstddef>
 #include <cstring>
 #include <optional>
@@ -77,9 +76,6 @@ const std::unordered_map<std::string_view, size_t>& contentsFieldIndex() {
     return index;
 }
 
-// Well-formedness only: nothing outside the text is fetched, nothing is printed.
-constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
-
 std::string_view textOf(const xmlChar* text) {
     return text ? std::string_view(reinterpret_cast<const char*>(text)) : std::string_view();
 }
@@ -136,10 +132,6 @@ public:
         if (field_) text_.append(data, length);
     }
 
-    // The parser of the document itself, set once it is made.
-    void setDocumentParser(const void* parser) { documentParser_ = parser; }
-    bool isDocument(const void* parser) const { return parser == documentParser_; }
-
 private:
     struct Open {
         size_t index;
@@ -183,7 +175,6 @@ private:
     }
 
     const std::string& namespace_;
-    const void* documentParser_ = nullptr;
     FileInfoList& records_;
     size_t first_;
     std::vector<ContentsXmlReader::Confidential>& confidential_;
@@ -196,15 +187,7 @@ private:
     std::string text_;
 };
 
-// The collector of the document's own events. The parser checks an internal entity's text at
-// its first reference by parsing it with a context of its own, which hands the same events
-// here: those are not the document's (a reference is left out of the text, at every use
-// alike), so only the document's context reaches the collector.
-Collector* collectorOf(void* context) {
-    auto* parser = static_cast<xmlParserCtxtPtr>(context);
-    auto* collector = static_cast<Collector*>(parser->_private);
-    return collector && collector->isDocument(parser) ? collector : nullptr;
-}
+Collector* collectorOf(void* context) { return static_cast<Collector*>(XmlEventParser::receiverOf(context)); }
 
 void onStart(void* context, const xmlChar* name, const xmlChar* /*prefix*/, const xmlChar* uri, int /*namespaces*/,
              const xmlChar** /*namespaceList*/, int /*attributes*/, int /*defaulted*/, const xmlChar** /*attributeList*/) {
@@ -224,32 +207,16 @@ void onText(void* context, const xmlChar* text, int length) {
 
 bool ContentsXmlReader::read(std::string_view answer, const std::string& serverNamespace, FileInfoList& records,
                              std::vector<Confidential>& confidential) {
-    if (answer.empty() || answer.size() > static_cast<size_t>(INT_MAX)) return false;
     xmlSAXHandler handler;
     std::memset(&handler, 0, sizeof handler);
-    handler.initialized = XML_SAX2_MAGIC;
     handler.startElementNs = &onStart;
     handler.endElementNs = &onEnd;
     handler.characters = &onText;
     handler.cdataBlock = &onText;
-    handler.serror = [](void*, xmlErrorPtr) {};  // a damaged answer is told by the result alone
-
-    // Parsed where it lies: a parser of the whole text in memory, the events to the collector.
-    xmlParserCtxtPtr context = xmlCreateMemoryParserCtxt(answer.data(), static_cast<int>(answer.size()));
-    if (!context) return false;
     const size_t recordsBefore = records.size();
     const size_t confidentialBefore = confidential.size();
-    xmlSAXHandlerPtr ownHandler = context->sax;
-    context->sax = &handler;
     Collector collector(serverNamespace, records, confidential);
-    collector.setDocumentParser(context);
-    context->_private = &collector;
-    context->userData = context;  // the callbacks reach the collector through the context
-    xmlCtxtUseOptions(context, kParseOptions);
-    const int failed = xmlParseDocument(context);
-    const bool wellFormed = failed == 0 && context->wellFormed != 0;
-    context->sax = ownHandler;
-    xmlFreeParserCtxt(context);
+    const bool wellFormed = XmlEventParser::parse(answer, handler, &collector);
     if (!wellFormed) {
         records.resize(recordsBefore);
         confidential.resize(confidentialBefore);

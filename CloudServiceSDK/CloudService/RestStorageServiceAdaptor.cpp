@@ -73,10 +73,9 @@ private:
         bool operator==(const Stamp&) const = default;
     };
     static Stamp stampOf(const std::string& file) {
-        const auto size = pf::FileUtil::size(file);
-        const auto modified = size ? pf::FileUtil::modificationDate(file) : std::nullopt;
-        if (!size || !modified) return {};
-        return {true, *size, modified->secondsSince1970};
+        const auto stamp = pf::FileUtil::stamp(file);
+        if (!stamp) return {};
+        return {true, stamp->size, stamp->modified.secondsSince1970};
     }
 
     std::mutex lock_;

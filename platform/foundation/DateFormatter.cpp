@@ -150,14 +150,22 @@ std::optional<Date> DateFormatter::dateFromString(std::string_view text) const {
 }
 
 std::string DateFormatter::rfc1123String(Date date) {
+    // Every request stamps its Date, many in a second: each thread keeps its last second's text.
+    thread_local bool lastIsSet = false;
+    thread_local time_t lastSeconds = 0;
+    thread_local std::string lastText;
     auto seconds = static_cast<time_t>(std::floor(date.secondsSince1970));
+    if (lastIsSet && seconds == lastSeconds) return lastText;
     std::tm fields{};
     if (!::gmtime_r(&seconds, &fields)) return {};
     char text[40];
     std::snprintf(text, sizeof text, "%s, %02d %s %04d %02d:%02d:%02d GMT", weekdayNames[static_cast<size_t>(fields.tm_wday)],
                   fields.tm_mday, monthNames[static_cast<size_t>(fields.tm_mon)], fields.tm_year + 1900, fields.tm_hour,
                   fields.tm_min, fields.tm_sec);
-    return text;
+    lastText = text;
+    lastSeconds = seconds;
+    lastIsSet = true;
+    return lastText;
 }
 
 std::optional<Date> DateFormatter::parseHttpDate(std::string_view input) {

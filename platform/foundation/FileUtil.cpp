@@ -131,6 +131,10 @@ std::optional<struct stat> statPath(const std::string& path, Error* error) {
     return info;
 }
 
+Date modificationDateOf(const struct stat& info) {
+    return Date(static_cast<double>(info.st_mtim.tv_sec) + static_cast<double>(info.st_mtim.tv_nsec) / 1e9);
+}
+
 std::optional<struct statvfs> statFileSystem(const std::string& path, Error* error) {
     struct statvfs info {};
     if (::statvfs(path.c_str(), &info) != 0) {
@@ -204,7 +208,13 @@ std::optional<uint64_t> FileUtil::size(const std::string& path, Error* error) {
 std::optional<Date> FileUtil::modificationDate(const std::string& path, Error* error) {
     auto info = statPath(path, error);
     if (!info) return std::nullopt;
-    return Date(static_cast<double>(info->st_mtim.tv_sec) + static_cast<double>(info->st_mtim.tv_nsec) / 1e9);
+    return modificationDateOf(*info);
+}
+
+std::optional<FileUtil::Stamp> FileUtil::stamp(const std::string& path, Error* error) {
+    auto info = statPath(path, error);
+    if (!info) return std::nullopt;
+    return Stamp{static_cast<uint64_t>(info->st_size), modificationDateOf(*info)};
 }
 
 bool FileUtil::setModificationDate(const std::string& path, Date date, Error* error) {

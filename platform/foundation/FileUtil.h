@@ -32,6 +32,13 @@ public:
 
     static std::optional<uint64_t> size(const std::string& path, Error* error = nullptr);
     static std::optional<Date> modificationDate(const std::string& path, Error* error = nullptr);
+    // Size and modification date from one look at the file: what tells a file changed since it
+    // was last read, for a caller that asks often.
+    struct Stamp {
+        uint64_t size = 0;
+        Date modified;
+    };
+    static std::optional<Stamp> stamp(const std::string& path, Error* error = nullptr);
     static bool setModificationDate(const std::string& path, Date date, Error* error = nullptr);
 
     // Copies a file or a tree; an existing destination is refused.

@@ -1,85 +1,16 @@
 #include "storage/opening/SlideListFile.h"
 
-#include "common/XmlDocument.h"
+#include "common/RecordPool.h"
 #include "common/XmlMarkup.h"
-
-#include <libxml/tree.h>
+#include "storage/opening/SlideListReader.h"
 
 #include <algorithm>
-#include <charconv>
 #include <string>
 #include <unordered_map>
 
 namespace qv {
 
 namespace {
-
-bool isSlideElement(const xmlNode* node, std::string_view name) {
-    return node->type == XML_ELEMENT_NODE && reinterpret_cast<const char*>(node->name) == name;
-}
-
-// The text and CDATA directly inside the element; entity references read as nothing.
-std::string slideFieldText(const xmlNode* node) {
-    std::string text;
-    for (const xmlNode* part = node->children; part; part = part->next) {
-        if ((part->type == XML_TEXT_NODE || part->type == XML_CDATA_SECTION_NODE) && part->content) {
-            text += reinterpret_cast<const char*>(part->content);
-        }
-    }
-    return text;
-}
-
-// The element's integer less one (the file counts from 1); -1 for no number.
-int64_t countedFromOne(const xmlNode* node) {
-    const std::string text = slideFieldText(node);
-    const char* begin = text.data();
-    const char* end = text.data() + text.size();
-    while (begin != end && (*begin == ' ' || *begin == '\n' || *begin == '\t' || *begin == '\r')) ++begin;
-    int64_t value = 0;
-    if (std::from_chars(begin, end, value).ec != std::errc() || value == INT64_MIN) return -1;
-    return value - 1;
-}
-
-std::shared_ptr<PdfInfoModel> selectedSlide(bool picture) {
-    auto slide = std::make_shared<PdfInfoModel>();
-    slide->isImagePIC = picture;
-    slide->isSelected = true;
-    return slide;
-}
-
-// A "PDF" entry: every Slide takes the path and owner seen last before it in the entry.
-void readDocumentSlides(const xmlNode* pdf, SlideListFile::Slides& slides) {
-    std::string path;
-    std::optional<std::string> owner;
-    for (const xmlNode* child = pdf->children; child; child = child->next) {
-        if (isSlideElement(child, "FullPath")) path = slideFieldText(child);
-        if (isSlideElement(child, "OwnerName")) {
-            std::string text = slideFieldText(child);
-            if (!text.empty()) owner = std::move(text);
-        }
-        if (!isSlideElement(child, "Slide")) continue;
-        auto slide = selectedSlide(false);
-        slide->fullPathPDF = path;
-        slide->OwnerName = owner;
-        for (const xmlNode* field = child->children; field; field = field->next) {
-            if (isSlideElement(field, "SlideNum")) slide->slideNum = countedFromOne(field);
-            if (isSlideElement(field, "PDFPageNo")) slide->indexPageNo = countedFromOne(field);
-            if (isSlideElement(field, "RegistUsr")) slide->registerUser = slideFieldText(field);
-        }
-        slides.push_back(std::move(slide));
-    }
-}
-
-std::shared_ptr<PdfInfoModel> readPictureSlide(const xmlNode* picture) {
-    auto slide = selectedSlide(true);
-    for (const xmlNode* field = picture->children; field; field = field->next) {
-        if (isSlideElement(field, "SlideNum")) slide->slideNum = countedFromOne(field);
-        if (isSlideElement(field, "FullPath")) slide->fullPathPDF = slideFieldText(field);
-        if (isSlideElement(field, "RegistUsr")) slide->registerUser = slideFieldText(field);
-        if (isSlideElement(field, "OwnerName")) slide->OwnerName = slideFieldText(field);
-    }
-    return slide;
-}
 
 void sortBySlideNumber(SlideListFile::Slides& slides) {
     std::stable_sort(slides.begin(), slides.end(),
@@ -128,14 +59,8 @@ void appendDocument(std::string& out, const SlideListFile::Group& group, int64_t
 
 std::optional<SlideListFile::Slides> SlideListFile::read(std::string_view xml) {
     if (xml.size() > kMaxBytes) return std::nullopt;
-    const auto document = XmlDocument::parse(xml);
-    if (!document || !isSlideElement(document->rootElement(), "SlideListInfo")) return std::nullopt;
-    Slides slides;
-    for (const xmlNode* child = document->rootElement()->children; child; child = child->next) {
-        if (isSlideElement(child, "PDF")) readDocumentSlides(child, slides);
-        if (isSlideElement(child, "Picture")) slides.push_back(readPictureSlide(child));
-    }
-    sortBySlideNumber(slides);
+    auto slides = SlideListReader::read(xml);
+    if (slides) sortBySlideNumber(*slides);
     return slides;
 }
 
@@ -147,9 +72,11 @@ std::shared_ptr<PdfInfoModel> SlideListFile::firstPageOf(std::string_view xml) {
 }
 
 SlideListFile::Slides SlideListFile::renumbered(const Slides& slides) {
+    RecordPool<PdfInfoModel> pool;  // the copies share blocks of the heap
     Slides copies;
+    copies.reserve(slides.size());
     for (const auto& slide : slides) {
-        if (slide && slide->isSelected) copies.push_back(std::make_shared<PdfInfoModel>(*slide));
+        if (slide && slide->isSelected) copies.push_back(pool.make(*slide));
     }
     Slides sorted = copies;
     sortBySlideNumber(sorted);

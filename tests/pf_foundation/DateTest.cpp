@@ -49,6 +49,9 @@ TEST_F(InTokyo, FormatsPatternsInTheDeviceZoneUnlessTold) {
 TEST(DateFormatter, HttpDatesInAllThreeForms) {
     EXPECT_EQ(DateFormatter::rfc1123String(Date(sample)), "Sun, 06 Nov 1994 08:49:37 GMT");
     EXPECT_EQ(DateFormatter::rfc1123String(Date(0)), "Thu, 01 Jan 1970 00:00:00 GMT");
+    // A second's text is kept: later in the same second it stays, the next second has its own.
+    EXPECT_EQ(DateFormatter::rfc1123String(Date(sample + 0.75)), "Sun, 06 Nov 1994 08:49:37 GMT");
+    EXPECT_EQ(DateFormatter::rfc1123String(Date(sample + 1)), "Sun, 06 Nov 1994 08:49:38 GMT");
     for (const char* text : {"Sun, 06 Nov 1994 08:49:37 GMT", "Sunday, 06-Nov-94 08:49:37 GMT", "Sun Nov  6 08:49:37 1994"}) {
         EXPECT_EQ(DateFormatter::parseHttpDate(text), Date(sample)) << text;
     }

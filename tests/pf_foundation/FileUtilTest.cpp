@@ -68,6 +68,11 @@ TEST(FileUtil, RangedReadsAreClampedToTheFile) {
     }
     EXPECT_FALSE(FileUtil::readRange(path + ".missing", 0, 1).has_value());
     EXPECT_EQ(FileUtil::size(path), 10u);
+    const auto stamp = FileUtil::stamp(path);
+    ASSERT_TRUE(stamp);
+    EXPECT_EQ(stamp->size, 10u);
+    EXPECT_EQ(stamp->modified.secondsSince1970, FileUtil::modificationDate(path)->secondsSince1970);
+    EXPECT_FALSE(FileUtil::stamp(path + ".missing"));
 }
 
 TEST(FileUtil, TreeOperations) {

@@ -69,6 +69,17 @@ TEST(SlideListFileRead, EntriesInAnyOrderGiveTheRecordsTheViewersExpect) {
          std::string("<?xml version=\"1.0\"?><!DOCTYPE SlideListInfo [<!ENTITY x \"/FILE/evil\">]>") +
              "<SlideListInfo><Picture><FullPath>&x;/p.png</FullPath><SlideNum>1</SlideNum></Picture></SlideListInfo>",
          {"/p.png#0@0p by "}},
+        {"elements out of place, comments, namespaces and an entity of markup: a field's own text counts",
+         std::string("<?xml version=\"1.0\"?><!DOCTYPE SlideListInfo [<!ENTITY x \"<SlideNum>7</SlideNum>/e\">]>") +
+             "<SlideListInfo> <Other><Picture><SlideNum>4</SlideNum></Picture></Other>\n"
+             "<Picture><FullPath>/FILE/<b>x</b>p.png&x;</FullPath><SlideNum> 1<!-- c -->0</SlideNum>"
+             "<a:RegistUsr xmlns:a=\"urn:a\">u</a:RegistUsr><b:RegistUsr>w</b:RegistUsr><OwnerName/><x>&x;</x></Picture>"
+             "<PDF><FullPath>/FILE/d.pdf</FullPath><Slide><SlideNum>1<i>5</i></SlideNum><Slide><SlideNum>9</SlideNum></Slide>"
+             "<RegistUsr>&x;v&#65;</RegistUsr></Slide><Picture><SlideNum>3</SlideNum></Picture>"
+             "<Slide><PDFPageNo>x</PDFPageNo></Slide></PDF>"
+             "<Picture><SlideNum>3</SlideNum><SlideNum>2</SlideNum><Slide><SlideNum>8</SlideNum></Slide></Picture>"
+             "</SlideListInfo>",
+         {"/FILE/d.pdf#0@0 by vA", "/FILE/d.pdf#-1@0 by ", "#0@1p by ", "/FILE/p.png#0@9p/ by u"}},
     };
     for (const Case& c : cases) {
         const auto slides = SlideListFile::read(c.text);
