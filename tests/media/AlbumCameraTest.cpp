@@ -276,7 +276,11 @@ TEST_F(AlbumCameraTest, ALocationErrorAsksRetrySaveWithoutOrCancel) {
     EXPECT_EQ(pf::LocationManager::startCount(), 3);
     ASSERT_TRUE(uploadsDone());
     ASSERT_EQ(postsTo(kDayFolder).size(), 1u);
-    EXPECT_FALSE(pf::ImageMetadata::read(*storedInDay("20261213090507_009.jpg"))->gpsPosition());
+    const auto stored = storedInDay("20261213090507_009.jpg");
+    ASSERT_TRUE(stored);
+    const auto metadata = pf::ImageMetadata::read(*stored);
+    ASSERT_TRUE(metadata);
+    EXPECT_FALSE(metadata->gpsPosition());
 }
 
 TEST_F(AlbumCameraTest, ASilentLocationServiceEndsTheWaitAfterThirtySeconds) {
