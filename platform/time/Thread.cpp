@@ -8,7 +8,7 @@ namespace pf {
 
 namespace {
 
-thread_local std::string threadName;
+thread_local std::string currentThreadName;
 
 // The kernel keeps 15 bytes of a thread's name.
 constexpr std::size_t kKernelNameLength = 15;
@@ -68,14 +68,14 @@ bool Thread::isRunning() const {
 }
 
 std::string Thread::currentName() {
-    if (threadName.empty() && RunLoop::isMainThread()) {
+    if (currentThreadName.empty() && RunLoop::isMainThread()) {
         return "main";
     }
-    return threadName;
+    return currentThreadName;
 }
 
 void Thread::nameCurrentThread(const std::string& name) {
-    threadName = name;
+    currentThreadName = name;
     pthread_setname_np(pthread_self(), name.substr(0, kKernelNameLength).c_str());
 }
 
