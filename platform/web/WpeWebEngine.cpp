@@ -23,8 +23,6 @@ namespace {
 
 constexpr const char* kBackendLibrary = "libWPEBackend-fdo-1.0.so.1";
 
-bool sandboxAvailable = false;
-
 // Whether bubblewrap can make the namespaces the engine's sandbox needs here (a container may
 // refuse them).
 bool bubblewrapWorks() {
@@ -43,6 +41,17 @@ bool bubblewrapWorks() {
     return waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// Asked once, when the first page is made or the question is first asked: the probe forks and
+// waits for bubblewrap, which a start that shows no web page (the login screen's) need not pay.
+bool sandboxWorksHere() {
+    static const bool works = [] {
+        const bool available = bubblewrapWorks();
+        if (!available) std::fprintf(stderr, "web engine: bubblewrap cannot run here; web pages run without the process sandbox\n");
+        return available;
+    }();
+    return works;
+}
+
 }  // namespace
 
 bool WpeWebEngine::install() {
@@ -56,14 +65,12 @@ bool WpeWebEngine::install() {
     (void)FileUtil::createDirectories(caches);
     setenv("XDG_CACHE_HOME", caches.c_str(), 1);
     setenv("MESA_SHADER_CACHE_DIR", caches.c_str(), 1);
-    sandboxAvailable = bubblewrapWorks();
-    if (!sandboxAvailable) std::fprintf(stderr, "web engine: bubblewrap cannot run here; web pages run without the process sandbox\n");
     WebView::setEngine([](WebEnginePageClient& client) -> std::unique_ptr<WebEnginePage> {
-        return std::make_unique<WpeWebPage>(client, WpeWebPage::Options{sandboxAvailable});
+        return std::make_unique<WpeWebPage>(client, WpeWebPage::Options{sandboxWorksHere()});
     });
     return true;
 }
 
-bool WpeWebEngine::processSandbox() { return sandboxAvailable; }
+bool WpeWebEngine::processSandbox() { return sandboxWorksHere(); }
 
 }  // namespace pf

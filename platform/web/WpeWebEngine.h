@@ -4,7 +4,8 @@
 // processes inherit: their caches go under the sandbox home, never the user's home).
 //
 // The engine's web process runs in its bubblewrap sandbox when this machine lets bubblewrap
-// make its namespaces (checked once here); otherwise it runs without, and says so on stderr.
+// make its namespaces (checked once, when the first page is made); otherwise it runs without,
+// and says so on stderr.
 
 namespace pf {
 
