@@ -6,6 +6,7 @@
 #include "CloudServiceSDK/CloudService/HistoryBuffer.h"
 #include "CloudServiceSDK/CloudService/MemoryBodySink.h"
 #include "CloudServiceSDK/CloudService/Path.h"
+#include "CloudServiceSDK/CloudService/PieceWriteback.h"
 #include "CloudServiceSDK/CloudService/PiecesInFlight.h"
 #include "CloudServiceSDK/CloudService/ProgressReceiver.h"
 #include "CloudServiceSDK/CloudService/ResultCode.h"
@@ -117,9 +118,17 @@ bool inFlightTogether(bool once, uint64_t totalSize, uint64_t pieceBytes) {
     return !once && pieceBytes > 0 && totalSize > pieceBytes && !pf::RunLoop::isMainThread();
 }
 
+// Whether a download may come in more than one piece: only then is a piece handed to the
+// disk before the end (a thread of its own for each file of a folder of small ones would cost
+// more than it saves). An unknown size (0) may.
+bool morePiecesThanOne(bool once, uint64_t totalSize, uint64_t pieceBytes) {
+    return !once && pieceBytes > 0 && (totalSize == 0 || totalSize > pieceBytes);
+}
+
 // The pieces one after the other from `head` on, until a short one, the size or a failure.
+// `writeback` (none: null) is handed each whole piece.
 PiecesInFlight::Outcome piecesOneByOne(int descriptor, uint64_t head, uint64_t totalSize, uint64_t length, bool once,
-                                       bool writebackEachPiece, ProgressReceiver& progress,
+                                       PieceWriteback* writeback, ProgressReceiver& progress,
                                        const PiecesInFlight::FetchPiece& fetch) {
     FileBodySink piece(descriptor);
     uint64_t end = head;
@@ -129,11 +138,36 @@ PiecesInFlight::Outcome piecesOneByOne(int descriptor, uint64_t head, uint64_t t
         if (result != ResultCode::kSuccess) return {result, end};
         end += piece.received();
         if (once || piece.received() < length) break;
-        if (writebackEachPiece) piece.startWritebackOfPiece();
+        if (writeback != nullptr) piece.handPieceTo(*writeback);
         start += length;
         if (totalSize >= 1 && start >= totalSize) break;
     }
     return {ResultCode::kSuccess, end};
+}
+
+// Where and how a file download's pieces are fetched.
+struct PieceLayout {
+    int descriptor;
+    uint64_t head;       // where the first piece starts in the file
+    uint64_t totalSize;  // of the resource; 0 when unknown
+    uint64_t length;     // of a piece
+    bool once;           // one piece only
+};
+
+// The pieces of a file download, two in flight when they can be (PiecesInFlight), each whole
+// one handed to `writeback` (none: null).
+PiecesInFlight::Outcome fetchPieces(const DownloadOperation::Context& context, CloudServiceCommand& command,
+                                    const PieceLayout& layout, PieceWriteback* writeback) {
+    CommandProgress progress(command);
+    const auto fetch = [&](BodySink& piece, uint64_t start, uint64_t pieceLength, ProgressReceiver& pieceProgress) {
+        return fetchPiece(context, command, piece, start, pieceLength, pieceProgress);
+    };
+    if (inFlightTogether(layout.once, layout.totalSize, layout.length)) {
+        return PiecesInFlight::fetch(layout.descriptor, layout.head, layout.totalSize, layout.length, writeback, progress,
+                                     fetch);
+    }
+    return piecesOneByOne(layout.descriptor, layout.head, layout.totalSize, layout.length, layout.once, writeback,
+                          progress, fetch);
 }
 
 // Opens the temporary file of a download, empty. Its folder is made only when it is missing:
@@ -362,7 +396,8 @@ int64_t DownloadOperation::getToFile(const Context& context, CloudServiceCommand
     uint64_t end = 0;  // where the next piece starts in the file
     bool written = true;
     // An offline copy is synced before its record is written: its pieces go to the disk as
-    // they come, so that sync has little left to wait for.
+    // they come, started by a thread of their own so that the lanes receiving them never wait
+    // for the disk, and the sync has little left to wait for.
     const bool syncedWhenWhole = isOfflineCopy(local);
     if (syncedWhenWhole) {
         const std::string head = offlineHead();
@@ -373,15 +408,16 @@ int64_t DownloadOperation::getToFile(const Context& context, CloudServiceCommand
     // Each piece is written by the transfer, chunk by chunk, where it belongs in the file.
     int64_t result = ResultCode::kSuccess;
     if (written) {
-        CommandProgress progress(command);
-        const auto fetch = [&](BodySink& piece, uint64_t start, uint64_t pieceLength, ProgressReceiver& pieceProgress) {
-            return fetchPiece(context, command, piece, start, pieceLength, pieceProgress);
-        };
-        const auto outcome = inFlightTogether(once, totalSize, length)
-                                 ? PiecesInFlight::fetch(descriptor, end, totalSize, length, syncedWhenWhole, progress, fetch)
-                                 : piecesOneByOne(descriptor, end, totalSize, length, once, syncedWhenWhole, progress, fetch);
+        std::optional<PieceWriteback> writeback;
+        if (syncedWhenWhole && morePiecesThanOne(once, totalSize, length)) writeback.emplace(descriptor);
+        const auto outcome = fetchPieces(context, command, {descriptor, end, totalSize, length, once},
+                                         writeback ? &*writeback : nullptr);
         result = outcome.result;
         end = outcome.end;
+        // A whole copy flushed once more before it takes its name; a failed one dropped. Either
+        // way the thread is joined here, before the descriptor is closed.
+        if (writeback && result == ResultCode::kSuccess && !writeback->finish()) result = ResultCode::kFailed;
+        writeback.reset();
     }
     if (result == ResultCode::kSuccess && !written) result = ResultCode::kFailed;
     // A failed attempt of a piece may have written further than the one that succeeded.

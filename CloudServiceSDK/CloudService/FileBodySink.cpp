@@ -1,11 +1,11 @@
 #include "CloudServiceSDK/CloudService/FileBodySink.h"
 
+#include "CloudServiceSDK/CloudService/PieceWriteback.h"
 #include "platform/net/HttpRequest.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace qv {
@@ -38,11 +38,7 @@ bool FileBodySink::settle() {
     return true;
 }
 
-void FileBodySink::startWritebackOfPiece() const {
-    if (received_ == 0) return;
-    (void)::sync_file_range(descriptor_, static_cast<off_t>(pieceOffset_), static_cast<off_t>(received_),
-                            SYNC_FILE_RANGE_WRITE);
-}
+void FileBodySink::handPieceTo(PieceWriteback& writeback) const { writeback.handPiece(pieceOffset_, received_); }
 
 bool FileBodySink::writeAt(int descriptor, uint64_t offset, const uint8_t* data, size_t length) {
     while (length > 0) {

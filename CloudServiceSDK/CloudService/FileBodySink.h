@@ -8,9 +8,10 @@
 // written again over the same bytes.
 //
 // A file that will be synced when it is whole (an offline copy) can have each finished piece
-// sent on its way to the disk at once (`startWritebackOfPiece`): the disk then writes while
-// the next pieces arrive, and the final sync waits for the last piece alone instead of the whole
-// file. Starting the writeback promises nothing about durability; the sync still does that.
+// sent on its way to the disk at once (`handPieceTo` a PieceWriteback, whose thread starts it):
+// the disk then writes while the next pieces arrive, and the final sync waits for the last
+// pieces alone instead of the whole file. Starting the writeback promises nothing about
+// durability; the sync still does that.
 
 #include "CloudServiceSDK/CloudService/BodySink.h"
 
@@ -18,6 +19,8 @@
 #include <memory>
 
 namespace qv {
+
+class PieceWriteback;
 
 class FileBodySink final : public BodySink {
 public:
@@ -37,8 +40,8 @@ public:
     }
     // Writes the block gathered last.
     [[nodiscard]] bool settle() override;
-    // Starts the disk's write of the piece received last (see above); a hint, never an error.
-    void startWritebackOfPiece() const;
+    // Hands the piece received last to `writeback`, to be sent to the disk (see above).
+    void handPieceTo(PieceWriteback& writeback) const;
     [[nodiscard]] uint64_t received() const override { return received_; }
 
     // Writes `length` bytes at `offset`, all of them; false on a write error.

@@ -42,7 +42,7 @@ struct PieceResult {
 // The pieces and the lanes' shared count of the next one to take.
 class Lanes {
 public:
-    Lanes(int descriptor, uint64_t head, uint64_t totalSize, uint64_t pieceBytes, bool writeback,
+    Lanes(int descriptor, uint64_t head, uint64_t totalSize, uint64_t pieceBytes, PieceWriteback* writeback,
           ProgressReceiver& progress, const PiecesInFlight::FetchPiece& fetchPiece)
         : descriptor_(descriptor), head_(head), pieceBytes_(pieceBytes), writeback_(writeback), progress_(progress),
           fetchPiece_(fetchPiece), pieces_(PiecesInFlight::pieceCount(totalSize, pieceBytes)) {}
@@ -59,8 +59,8 @@ public:
             piece.received = sink.received();
             if (piece.result != ResultCode::kSuccess || piece.received < pieceBytes_) {
                 ended_.store(true);
-            } else if (writeback_) {
-                sink.startWritebackOfPiece();
+            } else if (writeback_ != nullptr) {
+                sink.handPieceTo(*writeback_);
             }
         }
     }
@@ -80,7 +80,7 @@ private:
     const int descriptor_;
     const uint64_t head_;
     const uint64_t pieceBytes_;
-    const bool writeback_;
+    PieceWriteback* const writeback_;  // not owned; none when null
     ProgressReceiver& progress_;
     const PiecesInFlight::FetchPiece& fetchPiece_;
     std::vector<PieceResult> pieces_;  // each written by the lane that took it, read after both ended
@@ -95,10 +95,10 @@ uint64_t PiecesInFlight::pieceCount(uint64_t totalSize, uint64_t pieceBytes) {
 }
 
 PiecesInFlight::Outcome PiecesInFlight::fetch(int descriptor, uint64_t head, uint64_t totalSize, uint64_t pieceBytes,
-                                              bool writebackEachPiece, ProgressReceiver& progress,
+                                              PieceWriteback* writeback, ProgressReceiver& progress,
                                               const FetchPiece& fetchPiece) {
     ForwardOnlyProgress forward(progress);
-    Lanes lanes(descriptor, head, totalSize, pieceBytes, writebackEachPiece, forward, fetchPiece);
+    Lanes lanes(descriptor, head, totalSize, pieceBytes, writeback, forward, fetchPiece);
     pf::Thread second("piece-lane");
     const std::stop_token callerStop = RetryStop::forThisThread();
     second.start([&lanes, callerStop, ownStop = RequestWait::threadHasOwnStop()](std::stop_token) {

@@ -24,6 +24,7 @@
 namespace qv {
 
 class BodySink;
+class PieceWriteback;
 
 class PiecesInFlight {
 public:
@@ -37,10 +38,10 @@ public:
     };
 
     // Fetches the `totalSize` bytes of a resource in pieces of `pieceBytes` into the open file
-    // `descriptor`, piece i at `head` + i × `pieceBytes`. `writebackEachPiece`: each whole
-    // piece is sent to the disk at once (a file synced when whole).
+    // `descriptor`, piece i at `head` + i × `pieceBytes`. `writeback` (none: null): each whole
+    // piece is handed to it, to be sent to the disk at once (a file synced when whole).
     static Outcome fetch(int descriptor, uint64_t head, uint64_t totalSize, uint64_t pieceBytes,
-                         bool writebackEachPiece, ProgressReceiver& progress, const FetchPiece& fetchPiece);
+                         PieceWriteback* writeback, ProgressReceiver& progress, const FetchPiece& fetchPiece);
 
     // The number of pieces of `pieceBytes` that cover `totalSize` bytes.
     static uint64_t pieceCount(uint64_t totalSize, uint64_t pieceBytes);

@@ -3,6 +3,7 @@
 // one-by-one loop reads it (the first failed piece's result, else success up to the first short
 // piece). Progress only moves forward; the second lane's retry waits end with the caller's stop.
 #include "CloudServiceSDK/CloudService/BodySink.h"
+#include "CloudServiceSDK/CloudService/PieceWriteback.h"
 #include "CloudServiceSDK/CloudService/PiecesInFlight.h"
 #include "CloudServiceSDK/CloudService/ResultCode.h"
 #include "CloudServiceSDK/CloudService/RetryStop.h"
@@ -101,8 +102,9 @@ TEST_F(PiecesInFlightTest, PiecesLandAtTheirOffsetsWithTwoInFlightAtOnce) {
     std::mutex lock;
     std::set<uint64_t> asked;
     Progress progress;
+    PieceWriteback writeback(descriptor);  // both lanes hand it their pieces as they end
     const auto outcome = PiecesInFlight::fetch(
-        descriptor, kHead, kSize, kPiece, false, progress,
+        descriptor, kHead, kSize, kPiece, &writeback, progress,
         [&](BodySink& sink, uint64_t start, uint64_t length, ProgressReceiver& report) {
             {
                 std::lock_guard guard(lock);
@@ -118,6 +120,7 @@ TEST_F(PiecesInFlightTest, PiecesLandAtTheirOffsetsWithTwoInFlightAtOnce) {
     EXPECT_EQ(outcome.end, kHead + kSize);
     EXPECT_EQ(overlap.mostAtOnce(), 2);
     EXPECT_EQ(asked.size(), 8u) << "each piece asked for once";
+    EXPECT_TRUE(writeback.finish());
     const auto file = pf::FileUtil::read(path);
     ASSERT_TRUE(file);
     ASSERT_EQ(file->size(), kHead + kSize);
@@ -151,7 +154,7 @@ TEST_F(PiecesInFlightTest, TheOutcomeIsReadInPieceOrderAsOneByOne) {
         std::vector<uint64_t> taken;
         Progress progress;
         const auto outcome = PiecesInFlight::fetch(
-            descriptor, kHead, kAsked, kPiece, false, progress,
+            descriptor, kHead, kAsked, kPiece, nullptr, progress,
             [&](BodySink& sink, uint64_t start, uint64_t length, ProgressReceiver&) {
                 const uint64_t index = start / kPiece;
                 {
@@ -184,7 +187,7 @@ TEST_F(PiecesInFlightTest, TheSecondLaneWaitsOnTheCallersRetryStop) {
     std::set<bool> sameStop;
     Overlap overlap(4);
     Progress progress;
-    const auto outcome = PiecesInFlight::fetch(descriptor, 0, 4 * kPiece, kPiece, false, progress,
+    const auto outcome = PiecesInFlight::fetch(descriptor, 0, 4 * kPiece, kPiece, nullptr, progress,
                                                [&](BodySink& sink, uint64_t start, uint64_t length, ProgressReceiver&) {
                                                    {
                                                        std::lock_guard guard(lock);
