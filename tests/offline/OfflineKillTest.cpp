@@ -9,6 +9,7 @@
 #include "OfflineEngineFixture.h"
 
 #include "CloudServiceSDK/CloudService/CloudServiceCommand.h"
+#include "CloudServiceSDK/CloudService/StorageServiceConfig.h"
 #include "support/ReportingChild.h"
 
 #include <gtest/gtest.h>
@@ -43,6 +44,13 @@ protected:
                 contents_[name] = content;
             }
         }
+        // One copy of three pieces, whose pieces go to the disk from a thread of their own: a kill
+        // may land while they do.
+        const std::string big = "big-in-pieces.bin";
+        std::string content(2 * StorageServiceConfig::kPieceBytes + 4096, 'z');
+        for (size_t at = 0; at < content.size(); at += 4096) content[at] = static_cast<char>('a' + at / 4096 % 26);
+        file(folder(kept.id, "part-big").id, big, content);
+        contents_[big] = content;
     }
 
     qvtest::ReportingChild child() const {
