@@ -17,7 +17,9 @@
 // tried once. Results 4, 6, 7, 8, 9, 11, 16, 19, 21, 22,
 // 23, 24, 26, 27 end the loop at once. A download to a file is written under a temporary
 // name beside the file and renamed into place only when complete; a failed or cut one
-// leaves no file behind and no history entry. A file that cannot be written gives 2.
+// leaves no file behind and no history entry. A file that cannot be written gives 2. An offline
+// copy of more than one piece goes to the disk as it comes (PieceWriteback) and is flushed
+// before its rename; a flush that failed fails the download.
 //
 // Runs on the thread of its command; the history is locked one short section at a time.
 
