@@ -1,7 +1,7 @@
 #pragma once
 // The web engine (WPE WebKit, its fdo backend, libwpe and the Wayland server's buffer calls)
 // loaded when the first web page needs it (dlopen), never when the process starts: WebKit and
-// the hundred-odd libraries it brings (GStreamer, libsoup, their trees) cost every start some
+// the fifty-odd libraries it brings (GStreamer, libsoup, their trees) cost every start some
 // fifty milliseconds of relocations, and the login screen shows no web page. The
 // functions the pages call, looked up once; the GObject type macros of the engine's headers
 // call the engine's own functions, so its pages cast plainly and take the types from here.
