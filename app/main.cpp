@@ -65,8 +65,9 @@ int main(int argc, char** argv) {
     const auto line = qv::road::CommandLine::parse(argc, argv);
     if (line.empty() || !line.problem().empty()) return usage(line.problem());
     qv::RoomConnections::install();
-    // Web pages are drawn by the engine; without it the client would show a toy instead.
-    if (!pf::WpeWebEngine::install()) return 1;
+    // Web pages are drawn by the engine (loaded with the first page); without it the client
+    // would show a toy instead.
+    pf::WpeWebEngine::install();
     pf::Screen::main().setPortraitSize({line.screenWidth(), line.screenHeight()});
     qv::road::Context context;
     context.server = line.server();

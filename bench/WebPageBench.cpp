@@ -163,7 +163,8 @@ bool showInWebView(const std::string& path, const std::string& folder, const std
 
 struct Work {
     Work() {
-        const bool installed = pf::WebView::hasEngine() || pf::WpeWebEngine::install();
+        if (!pf::WebView::hasEngine()) pf::WpeWebEngine::install();
+        const bool installed = pf::WpeWebEngine::loads();
         folder = fs::temp_directory_path() / ("qv-web-bench-" + std::to_string(getpid()));
         fs::create_directories(folder);
         page = (folder / "document.html").string();

@@ -27,9 +27,12 @@ pkg_check_modules(SDL2    REQUIRED IMPORTED_TARGET sdl2)
 # FFmpeg: its headers only; the libraries are loaded with the first movie shown (FfmpegLibrary).
 pkg_check_modules(FFMPEG  REQUIRED libavformat libavcodec libavutil libswscale libswresample)
 pkg_check_modules(X11     REQUIRED IMPORTED_TARGET x11)
-# The web engine (WPE WebKit, headless, frames exported to shared memory): web pages are not
-# shown without it, so a build without it stops here.
+# The web engine (WPE WebKit, headless, frames exported to shared memory): the client takes its
+# headers only and loads the libraries with the first web page (WebEngineLibrary); the web
+# page benchmark's bare host links them. Web pages are not shown without it, so a build
+# without it stops here. GObject: the engine's object calls.
 pkg_check_modules(WPE IMPORTED_TARGET wpe-webkit-1.1 wpebackend-fdo-1.0 wpe-1.0 wayland-server)
+pkg_check_modules(GOBJECT REQUIRED IMPORTED_TARGET gobject-2.0)
 if(NOT WPE_FOUND)
   message(FATAL_ERROR "The web engine (pkg-config wpe-webkit-1.1, wpebackend-fdo-1.0) is missing: run scripts/deps")
 endif()

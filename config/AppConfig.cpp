@@ -100,7 +100,6 @@ AppConfig::AppConfig()
 std::shared_ptr<AppConfig> AppConfig::create() { return createEdition<AppConfig>(); }
 
 void AppConfig::finishCreation() {
-    buildMainMenuImages();
     callApps = std::make_shared<PhoneCallApps>();
     callApps->loadAtStartUp(callAppsDefaultList());
 }
@@ -111,13 +110,16 @@ PhoneCallApps::Apps AppConfig::callAppsDefaultList() const {
 
 // ---- main-menu images
 
-void AppConfig::buildMainMenuImages() {
-    for (const MenuTexture& texture : kMenuTextures) {
-        pf::Image image = pf::Image::named(texture.base);
-        const pf::Image overlay = texture.overlay ? pf::Image::named(texture.overlay) : pf::Image();
-        if (image && overlay) image = image.overlaid(overlay, pf::Rect(pf::Point{0, 0}, image.size()));
-        setMainMenuImage(image, texture.index);
-    }
+std::map<std::string, pf::Image>& AppConfig::builtMainMenuImages() const {
+    std::call_once(mainMenuImagesDrawn_, [this] {
+        for (const MenuTexture& texture : kMenuTextures) {
+            pf::Image image = pf::Image::named(texture.base);
+            const pf::Image overlay = texture.overlay ? pf::Image::named(texture.overlay) : pf::Image();
+            if (image && overlay) image = image.overlaid(overlay, pf::Rect(pf::Point{0, 0}, image.size()));
+            storeImage(mainMenuImages_, image, texture.index);
+        }
+    });
+    return mainMenuImages_;
 }
 
 void AppConfig::storeImage(std::map<std::string, pf::Image>& images, const pf::Image& image, int64_t index) {
@@ -127,14 +129,14 @@ void AppConfig::storeImage(std::map<std::string, pf::Image>& images, const pf::I
     stored = image;
 }
 
-void AppConfig::setMainMenuImage(const pf::Image& image, int64_t index) { storeImage(mainMenuImages_, image, index); }
+void AppConfig::setMainMenuImage(const pf::Image& image, int64_t index) { storeImage(builtMainMenuImages(), image, index); }
 
 void AppConfig::setMainMenuHighlightedImage(const pf::Image& image, int64_t index) {
     storeImage(mainMenuHighlightedImages_, image, index);
 }
 
 pf::Image AppConfig::mainMenuImageAtIndex(int64_t index) const {
-    pf::Image image = imageAt(mainMenuImages_, index);
+    pf::Image image = imageAt(builtMainMenuImages(), index);
     if (!image && index == kCalendarIndex) return mainMenuCalendarImage();
     return image;
 }

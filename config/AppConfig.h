@@ -17,6 +17,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -84,14 +85,15 @@ public:
     // The edition's outgoing-call methods, built anew on each call.
     virtual PhoneCallApps::Apps callAppsDefaultList() const;
 
-    // ---- main-menu images by function index
+    // ---- main-menu images by function index: the edition's textures are drawn when first
+    // asked for (the main menu's), not when the configuration is made (before the login screen).
     // Nothing for a null image or the image already stored.
     void setMainMenuImage(const pf::Image& image, int64_t index);
     void setMainMenuHighlightedImage(const pf::Image& image, int64_t index);
     // The stored image; for the calendar (2) without one, today's calendar icon.
     pf::Image mainMenuImageAtIndex(int64_t index) const;
     pf::Image mainMenuHighlightedImageAtIndex(int64_t index) const;
-    const std::map<std::string, pf::Image>& mainMenuImages() const { return mainMenuImages_; }
+    const std::map<std::string, pf::Image>& mainMenuImages() const { return builtMainMenuImages(); }
     const std::map<std::string, pf::Image>& mainMenuHighlightedImages() const { return mainMenuHighlightedImages_; }
     // The calendar icon of a day: its weekday and day of the month drawn on the calendar page.
     static pf::Image mainMenuCalendarImage(const TodayInfo& day);
@@ -138,10 +140,12 @@ protected:
     }
 
 private:
-    void buildMainMenuImages();
+    // The textures drawn on the first call (any thread: once).
+    std::map<std::string, pf::Image>& builtMainMenuImages() const;
     static void storeImage(std::map<std::string, pf::Image>& images, const pf::Image& image, int64_t index);
 
-    std::map<std::string, pf::Image> mainMenuImages_;             // key: the index in decimal
+    mutable std::once_flag mainMenuImagesDrawn_;
+    mutable std::map<std::string, pf::Image> mainMenuImages_;     // key: the index in decimal
     std::map<std::string, pf::Image> mainMenuHighlightedImages_;  // no edition stores any
 };
 

@@ -3,15 +3,17 @@
 // apart, the layout Cairo's image surfaces use. Private to the graphics module.
 
 #include "platform/graphics/Image.h"
+#include "platform/graphics/LargePixelMemory.h"
 
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <vector>
 
 namespace pf {
 
 // Leaves new bytes as they come from the allocator: a decoder that writes every pixel does not
-// pay for clearing them first.
+// pay for clearing them first. A large block is mapped on its own (LargePixelMemory).
 template <class T>
 struct UnclearedAllocator : std::allocator<T> {
     template <class U>
@@ -29,6 +31,11 @@ struct UnclearedAllocator : std::allocator<T> {
     void construct(U* at, Arguments&&... arguments) {
         ::new (static_cast<void*>(at)) U(std::forward<Arguments>(arguments)...);
     }
+    T* allocate(size_t count) {
+        if (count > SIZE_MAX / sizeof(T)) throw std::bad_array_new_length();
+        return static_cast<T*>(LargePixelMemory::allocate(count * sizeof(T)));
+    }
+    void deallocate(T* at, size_t count) noexcept { LargePixelMemory::release(at, count * sizeof(T)); }
 };
 
 struct Image::Bitmap {

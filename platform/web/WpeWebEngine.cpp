@@ -4,11 +4,8 @@
 #include "platform/foundation/Sandbox.h"
 #include "platform/ui/MainThreadCheck.h"
 #include "platform/ui/WebView.h"
+#include "platform/web/WebEngineLibrary.h"
 #include "platform/web/WpeWebPage.h"
-
-#include <wpe/fdo.h>
-#include <wpe/unstable/fdo-shm.h>
-#include <wpe/webkit.h>
 
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -20,8 +17,6 @@
 namespace pf {
 
 namespace {
-
-constexpr const char* kBackendLibrary = "libWPEBackend-fdo-1.0.so.1";
 
 // Whether bubblewrap can make the namespaces the engine's sandbox needs here (a container may
 // refuse them).
@@ -54,12 +49,8 @@ bool sandboxWorksHere() {
 
 }  // namespace
 
-bool WpeWebEngine::install() {
+void WpeWebEngine::install() {
     PF_REQUIRE_MAIN_THREAD();
-    if (!wpe_loader_init(kBackendLibrary) || !wpe_fdo_initialize_shm()) {
-        std::fprintf(stderr, "web engine: its backend %s cannot be loaded\n", kBackendLibrary);
-        return false;
-    }
     // The engine's processes (fonts, shaders) keep their caches in the sandbox home.
     const std::string caches = FileUtil::join(Sandbox::caches(), "WebEngine");
     (void)FileUtil::createDirectories(caches);
@@ -68,8 +59,9 @@ bool WpeWebEngine::install() {
     WebView::setEngine([](WebEnginePageClient& client) -> std::unique_ptr<WebEnginePage> {
         return std::make_unique<WpeWebPage>(client, WpeWebPage::Options{sandboxWorksHere()});
     });
-    return true;
 }
+
+bool WpeWebEngine::loads() { return WebEngineLibrary::load() != nullptr; }
 
 bool WpeWebEngine::processSandbox() { return sandboxWorksHere(); }
 

@@ -7,16 +7,13 @@
 #include "platform/ui/WebView.h"
 #include "platform/web/EngineProcesses.h"
 #include "platform/web/GLibLoopPump.h"
-
-#include <wayland-server.h>
-#include <wpe/fdo.h>
-#include <wpe/unstable/fdo-shm.h>
-#include <wpe/webkit.h>
+#include "platform/web/WebEngineLibrary.h"
 
 #include <signal.h>
 #include <time.h>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 
@@ -29,9 +26,26 @@ constexpr std::string_view kBlankPage = "about:blank";
 constexpr const char* kEngineErrorDomain = "WebEngineErrorDomain";
 constexpr int64_t kErrorContentRules = -1;
 constexpr int64_t kErrorProcessEnded = -2;
+constexpr int64_t kErrorEngineMissing = -3;
 constexpr uint32_t kLeftButton = 1;
 constexpr double kSmallestZoom = 0.25;
 constexpr double kLargestZoom = 5;
+
+// The engine's functions; only called once a page has its engine, which the engine loaded.
+const WebEngineLibrary& loadedWebEngine() { return *WebEngineLibrary::load(); }
+
+// The engine, loaded with the first page that needs it; nullptr, said once on stderr, when it
+// cannot be loaded (its pages stay empty).
+const WebEngineLibrary* webEngineOrSay() {
+    static bool said = false;
+    std::string why;
+    const WebEngineLibrary* library = WebEngineLibrary::load(&why);
+    if (!library && !said) {
+        said = true;
+        std::fprintf(stderr, "web engine: it cannot be loaded (%s); web pages stay empty\n", why.c_str());
+    }
+    return library;
+}
 
 uint32_t nowMilliseconds() {
     timespec now{};
@@ -90,7 +104,7 @@ WebKitUserContentFilterStore* contentRulesStore() {
         if (store) g_object_unref(store);
         generation = Sandbox::generation();
         const std::string folder = FileUtil::join(Sandbox::tmp(), "WebContentRules");
-        store = webkit_user_content_filter_store_new(folder.c_str());
+        store = loadedWebEngine().filterStoreNew(folder.c_str());
     }
     return store;
 }
@@ -120,14 +134,14 @@ struct WpeWebPage::Engine {
     FrameSink* sink = nullptr;
     std::shared_ptr<void> pump;
 
-    wpe_view_backend* backend() const { return wpe_view_backend_exportable_fdo_get_view_backend(sink->exportable); }
+    wpe_view_backend* backend() const { return loadedWebEngine().exportableViewBackend(sink->exportable); }
 
     ~Engine() {
         sink->page = nullptr;
         g_signal_handlers_disconnect_matched(view, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, sink);
         // Its web process ends now, not when the engine gets round to it; the backend goes
         // with the view.
-        webkit_web_view_terminate_web_process(view);
+        loadedWebEngine().viewTerminateWebProcess(view);
         g_object_unref(view);
         g_object_unref(contentManager);
         g_object_unref(context);
@@ -150,17 +164,18 @@ namespace {
 
 void exportFrame(void* data, wpe_fdo_shm_exported_buffer* buffer) {
     auto* sink = static_cast<WpeWebPage::Engine::FrameSink*>(data);
-    wl_shm_buffer* shm = wpe_fdo_shm_exported_buffer_get_shm_buffer(buffer);
+    const WebEngineLibrary& wpe = loadedWebEngine();
+    wl_shm_buffer* shm = wpe.exportedBufferShmBuffer(buffer);
     Image frame;
     if (sink->page && shm) {
-        wl_shm_buffer_begin_access(shm);
-        frame = Image::fromARGB32(wl_shm_buffer_get_width(shm), wl_shm_buffer_get_height(shm),
-                                  wl_shm_buffer_get_stride(shm), static_cast<const uint8_t*>(wl_shm_buffer_get_data(shm)));
-        wl_shm_buffer_end_access(shm);
+        wpe.shmBufferBeginAccess(shm);
+        frame = Image::fromARGB32(wpe.shmBufferWidth(shm), wpe.shmBufferHeight(shm), wpe.shmBufferStride(shm),
+                                  static_cast<const uint8_t*>(wpe.shmBufferData(shm)));
+        wpe.shmBufferEndAccess(shm);
     }
     // Every buffer goes back and every frame is completed, or the engine draws no more.
-    wpe_view_backend_exportable_fdo_dispatch_release_shm_exported_buffer(sink->exportable, buffer);
-    wpe_view_backend_exportable_fdo_dispatch_frame_complete(sink->exportable);
+    wpe.exportableReleaseShmBuffer(sink->exportable, buffer);
+    wpe.exportableFrameComplete(sink->exportable);
     if (sink->page && !frame.isNull()) sink->page->onFrame(frame);
 }
 
@@ -181,7 +196,7 @@ gboolean onDecidePolicySignal(WebKitWebView*, WebKitPolicyDecision* decision, We
                               gpointer data) {
     auto* page = pageOf(data);
     if (!page) {
-        webkit_policy_decision_ignore(decision);
+        loadedWebEngine().policyIgnore(decision);
         return TRUE;
     }
     return page->onDecidePolicy(decision, type) ? TRUE : FALSE;
@@ -189,18 +204,17 @@ gboolean onDecidePolicySignal(WebKitWebView*, WebKitPolicyDecision* decision, We
 
 gboolean onScriptDialogSignal(WebKitWebView*, WebKitScriptDialog* dialog, gpointer data) {
     auto* page = pageOf(data);
-    if (page && webkit_script_dialog_get_dialog_type(dialog) == WEBKIT_SCRIPT_DIALOG_ALERT) {
-        page->onAlert(webkit_script_dialog_get_message(dialog));
-    }
-    if (webkit_script_dialog_get_dialog_type(dialog) == WEBKIT_SCRIPT_DIALOG_CONFIRM ||
-        webkit_script_dialog_get_dialog_type(dialog) == WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM) {
-        webkit_script_dialog_confirm_set_confirmed(dialog, FALSE);
+    const WebEngineLibrary& wpe = loadedWebEngine();
+    const WebKitScriptDialogType type = wpe.scriptDialogType(dialog);
+    if (page && type == WEBKIT_SCRIPT_DIALOG_ALERT) page->onAlert(wpe.scriptDialogMessage(dialog));
+    if (type == WEBKIT_SCRIPT_DIALOG_CONFIRM || type == WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM) {
+        wpe.scriptDialogSetConfirmed(dialog, FALSE);
     }
     return TRUE;  // answered: nothing is shown
 }
 
 gboolean onPermissionSignal(WebKitWebView*, WebKitPermissionRequest* request, gpointer) {
-    webkit_permission_request_deny(request);
+    loadedWebEngine().permissionDeny(request);
     return TRUE;
 }
 
@@ -209,8 +223,9 @@ void onProcessTerminatedSignal(WebKitWebView*, WebKitWebProcessTerminationReason
 }
 
 void finishScript(GObject* view, GAsyncResult* result, gpointer) {
-    if (auto* value = webkit_web_view_run_javascript_finish(WEBKIT_WEB_VIEW(view), result, nullptr)) {
-        webkit_javascript_result_unref(value);
+    const WebEngineLibrary& wpe = loadedWebEngine();
+    if (auto* value = wpe.viewRunJavascriptFinish(reinterpret_cast<WebKitWebView*>(view), result, nullptr)) {
+        wpe.javascriptResultUnref(value);
     }
 }
 
@@ -222,10 +237,11 @@ struct RulesRequest {
 
 void rulesSaved(GObject* store, GAsyncResult* result, gpointer data) {
     std::unique_ptr<RulesRequest> request(static_cast<RulesRequest*>(data));
+    const WebEngineLibrary& wpe = loadedWebEngine();
     WebKitUserContentFilter* filter =
-        webkit_user_content_filter_store_save_finish(WEBKIT_USER_CONTENT_FILTER_STORE(store), result, nullptr);
+        wpe.filterStoreSaveFinish(reinterpret_cast<WebKitUserContentFilterStore*>(store), result, nullptr);
     if (request->life.expired()) {
-        if (filter) webkit_user_content_filter_unref(filter);
+        if (filter) wpe.filterUnref(filter);
         return;
     }
     request->page->onRulesReady(request->key, filter);
@@ -259,22 +275,24 @@ std::string WpeWebPage::contentRules(const WebPageAccess& access) {
     return rules + "]";
 }
 
-void WpeWebPage::ensureEngine(const WebPageAccess& access) {
-    if (engine_) return;
+bool WpeWebPage::ensureEngine(const WebPageAccess& access) {
+    if (engine_) return true;
+    const WebEngineLibrary* wpe = webEngineOrSay();
+    if (!wpe) return false;
     auto engine = std::make_unique<Engine>();
     ++Engine::liveEngines();
     engine->pump = GLibLoopPump::acquire();
-    engine->context = webkit_web_context_new_ephemeral();
-    webkit_web_context_set_cache_model(engine->context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+    engine->context = wpe->contextNewEphemeral();
+    wpe->contextSetCacheModel(engine->context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
     if (options_.processSandbox) {
-        webkit_web_context_set_sandbox_enabled(engine->context, TRUE);
+        wpe->contextSetSandboxEnabled(engine->context, TRUE);
         // The process sees the page's folder (read only) and nothing else of this machine's files.
         if (access.kind == WebPageAccess::Kind::files) {
             const std::string folder = FileUtil::isDirectory(access.path) ? access.path : FileUtil::parentFolder(access.path);
-            webkit_web_context_add_path_to_sandbox(engine->context, folder.c_str(), TRUE);
+            wpe->contextAddPathToSandbox(engine->context, folder.c_str(), TRUE);
         }
     }
-    WebKitSettings* settings = webkit_settings_new();
+    WebKitSettings* settings = wpe->settingsNew();
     // A page that names no encoding (a text or CSV file: the client keeps those in UTF-8) is read
     // as UTF-8, not as the engine's Latin-1 default.
     g_object_set(settings, "default-charset", "UTF-8", "enable-javascript", TRUE, "allow-universal-access-from-file-urls", FALSE, "enable-dns-prefetching", FALSE, "enable-webgl", FALSE,
@@ -282,28 +300,27 @@ void WpeWebPage::ensureEngine(const WebPageAccess& access) {
                  "enable-html5-database", FALSE, "enable-html5-local-storage", FALSE,
                  "javascript-can-open-windows-automatically", FALSE, "enable-write-console-messages-to-stdout", FALSE,
                  nullptr);
-    engine->contentManager = webkit_user_content_manager_new();
+    engine->contentManager = wpe->contentManagerNew();
     engine->sink = new Engine::FrameSink{this, nullptr};
     // Sized in points: the engine multiplies by the device scale for its buffers.
-    engine->sink->exportable = wpe_view_backend_exportable_fdo_create(
-        &kFrameClient, engine->sink, static_cast<uint32_t>(std::max(1.0, size_.width)),
-        static_cast<uint32_t>(std::max(1.0, size_.height)));
-    WebKitWebViewBackend* backend = webkit_web_view_backend_new(
+    engine->sink->exportable = wpe->exportableCreate(&kFrameClient, engine->sink,
+                                                     static_cast<uint32_t>(std::max(1.0, size_.width)),
+                                                     static_cast<uint32_t>(std::max(1.0, size_.height)));
+    WebKitWebViewBackend* backend = wpe->viewBackendNew(
         engine->backend(),
         [](gpointer data) {
             auto* sink = static_cast<Engine::FrameSink*>(data);
-            wpe_view_backend_exportable_fdo_destroy(sink->exportable);
+            loadedWebEngine().exportableDestroy(sink->exportable);
             delete sink;
         },
         engine->sink);
-    engine->view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "backend", backend, "web-context", engine->context,
-                                                "settings", settings, "user-content-manager", engine->contentManager,
-                                                nullptr));
+    engine->view = static_cast<WebKitWebView*>(g_object_new(wpe->viewType(), "backend", backend, "web-context",
+                                                            engine->context, "settings", settings,
+                                                            "user-content-manager", engine->contentManager, nullptr));
     g_object_unref(settings);
-    wpe_view_backend_dispatch_set_device_scale_factor(engine->backend(), static_cast<float>(scale_));
-    wpe_view_backend_add_activity_state(engine->backend(), wpe_view_activity_state_visible |
-                                                               wpe_view_activity_state_focused |
-                                                               wpe_view_activity_state_in_window);
+    wpe->backendDispatchSetDeviceScaleFactor(engine->backend(), static_cast<float>(scale_));
+    wpe->backendAddActivityState(engine->backend(), wpe_view_activity_state_visible | wpe_view_activity_state_focused |
+                                                        wpe_view_activity_state_in_window);
     g_signal_connect(engine->view, "load-changed", G_CALLBACK(onLoadChangedSignal), engine->sink);
     g_signal_connect(engine->view, "load-failed", G_CALLBACK(onLoadFailedSignal), engine->sink);
     g_signal_connect(engine->view, "decide-policy", G_CALLBACK(onDecidePolicySignal), engine->sink);
@@ -312,7 +329,8 @@ void WpeWebPage::ensureEngine(const WebPageAccess& access) {
     g_signal_connect(engine->view, "web-process-terminated", G_CALLBACK(onProcessTerminatedSignal), engine->sink);
     engine_ = std::move(engine);
     applyFileAccess(access);
-    if (zoom_ != 1) webkit_web_view_set_zoom_level(engine_->view, zoom_);
+    if (zoom_ != 1) wpe->viewSetZoomLevel(engine_->view, zoom_);
+    return true;
 }
 
 void WpeWebPage::load(const std::string& url, const WebPageAccess& access) {
@@ -326,29 +344,37 @@ void WpeWebPage::loadHTML(const std::string& html, const std::string& baseURL) {
 }
 
 void WpeWebPage::request(Pending pending) {
-    ensureEngine(pending.access);
+    if (!ensureEngine(pending.access)) {
+        // Without the engine the page stays empty; the client hears so, as of any failed load.
+        post([](WpeWebPage& page) {
+            page.client_.enginePageDidFail(Error{kEngineErrorDomain, kErrorEngineMissing, "the web engine cannot be loaded", nullptr});
+        });
+        return;
+    }
     pending_ = std::make_unique<Pending>(std::move(pending));
     const std::string rules = contentRules(pending_->access);
     if (rules == rulesKey_) {
         startPending();
         return;
     }
+    const WebEngineLibrary& wpe = loadedWebEngine();
     if (rules.empty()) {
-        webkit_user_content_manager_remove_all_filters(engine_->contentManager);
+        wpe.contentManagerRemoveAllFilters(engine_->contentManager);
         rulesKey_ = rules;
         startPending();
         return;
     }
     GBytes* bytes = g_bytes_new(rules.data(), rules.size());
-    webkit_user_content_filter_store_save(contentRulesStore(), rulesIdentifier(rules).c_str(), bytes, nullptr, rulesSaved,
-                                          new RulesRequest{life_, this, rules});
+    wpe.filterStoreSave(contentRulesStore(), rulesIdentifier(rules).c_str(), bytes, nullptr, rulesSaved,
+                        new RulesRequest{life_, this, rules});
     g_bytes_unref(bytes);
 }
 
 void WpeWebPage::onRulesReady(const std::string& key, void* filter) {
     auto* rules = static_cast<WebKitUserContentFilter*>(filter);
+    const WebEngineLibrary& wpe = loadedWebEngine();
     if (!pending_ || contentRules(pending_->access) != key) {
-        if (rules) webkit_user_content_filter_unref(rules);
+        if (rules) wpe.filterUnref(rules);
         if (pending_ && contentRules(pending_->access) == rulesKey_) startPending();
         return;
     }
@@ -360,9 +386,9 @@ void WpeWebPage::onRulesReady(const std::string& key, void* filter) {
         });
         return;
     }
-    webkit_user_content_manager_remove_all_filters(engine_->contentManager);
-    webkit_user_content_manager_add_filter(engine_->contentManager, rules);
-    webkit_user_content_filter_unref(rules);
+    wpe.contentManagerRemoveAllFilters(engine_->contentManager);
+    wpe.contentManagerAddFilter(engine_->contentManager, rules);
+    wpe.filterUnref(rules);
     rulesKey_ = key;
     startPending();
 }
@@ -370,8 +396,9 @@ void WpeWebPage::onRulesReady(const std::string& key, void* filter) {
 // A file page's scripts may read the files its content rules let through (an eHTML form reads
 // its own data); any other page's may read no file.
 void WpeWebPage::applyFileAccess(const WebPageAccess& access) {
-    WebKitSettings* settings = webkit_web_view_get_settings(engine_->view);
-    webkit_settings_set_allow_file_access_from_file_urls(settings, access.kind == WebPageAccess::Kind::files);
+    const WebEngineLibrary& wpe = loadedWebEngine();
+    WebKitSettings* settings = wpe.viewSettings(engine_->view);
+    wpe.settingsSetAllowFileAccessFromFileURLs(settings, access.kind == WebPageAccess::Kind::files);
 }
 
 void WpeWebPage::startPending() {
@@ -384,25 +411,25 @@ void WpeWebPage::startPending() {
     issuedURL_ = pending.html && !pending.url.empty() ? pending.url : clientURL_;
     failed_ = false;
     if (pending.html) {
-        webkit_web_view_load_html(engine_->view, pending.html_.c_str(), pending.url.empty() ? nullptr : pending.url.c_str());
+        loadedWebEngine().viewLoadHTML(engine_->view, pending.html_.c_str(), pending.url.empty() ? nullptr : pending.url.c_str());
     } else {
-        webkit_web_view_load_uri(engine_->view, pending.url.c_str());
+        loadedWebEngine().viewLoadURI(engine_->view, pending.url.c_str());
     }
 }
 
 void WpeWebPage::stop() {
     PF_REQUIRE_MAIN_THREAD();
     pending_.reset();
-    if (engine_) webkit_web_view_stop_loading(engine_->view);
+    if (engine_) loadedWebEngine().viewStopLoading(engine_->view);
 }
 
 void WpeWebPage::runScript(const std::string& script) {
     PF_REQUIRE_MAIN_THREAD();
-    if (engine_) webkit_web_view_run_javascript(engine_->view, script.c_str(), nullptr, finishScript, nullptr);
+    if (engine_) loadedWebEngine().viewRunJavascript(engine_->view, script.c_str(), nullptr, finishScript, nullptr);
 }
 
 std::string WpeWebPage::url() const {
-    const char* uri = engine_ ? webkit_web_view_get_uri(engine_->view) : nullptr;
+    const char* uri = engine_ ? loadedWebEngine().viewURI(engine_->view) : nullptr;
     return uri ? uri : "";
 }
 
@@ -412,15 +439,16 @@ void WpeWebPage::setSize(Size size, double scale) {
     size_ = size;
     scale_ = scale;
     if (!engine_) return;
-    wpe_view_backend_dispatch_set_device_scale_factor(engine_->backend(), static_cast<float>(scale));
-    wpe_view_backend_dispatch_set_size(engine_->backend(), static_cast<uint32_t>(std::max(1.0, size.width)),
-                                       static_cast<uint32_t>(std::max(1.0, size.height)));
+    const WebEngineLibrary& wpe = loadedWebEngine();
+    wpe.backendDispatchSetDeviceScaleFactor(engine_->backend(), static_cast<float>(scale));
+    wpe.backendDispatchSetSize(engine_->backend(), static_cast<uint32_t>(std::max(1.0, size.width)),
+                               static_cast<uint32_t>(std::max(1.0, size.height)));
 }
 
 void WpeWebPage::setZoom(double zoom) {
     PF_REQUIRE_MAIN_THREAD();
     zoom_ = std::clamp(zoom, kSmallestZoom, kLargestZoom);
-    if (engine_) webkit_web_view_set_zoom_level(engine_->view, zoom_);
+    if (engine_) loadedWebEngine().viewSetZoomLevel(engine_->view, zoom_);
 }
 
 // ---- input (the engine takes positions in pixels)
@@ -433,7 +461,7 @@ void WpeWebPage::pointerMove(Point point) {
     wpe_input_pointer_event event{wpe_input_pointer_event_type_motion, nowMilliseconds(), pixel(point.x),
                                   pixel(point.y), pointerDown_ ? kLeftButton : 0, pointerDown_ ? 1u : 0u,
                                   pointerDown_ ? static_cast<uint32_t>(wpe_input_pointer_modifier_button1) : 0u};
-    wpe_view_backend_dispatch_pointer_event(engine_->backend(), &event);
+    loadedWebEngine().backendDispatchPointerEvent(engine_->backend(), &event);
 }
 
 void WpeWebPage::pointerButton(Point point, bool pressed) {
@@ -443,7 +471,7 @@ void WpeWebPage::pointerButton(Point point, bool pressed) {
     wpe_input_pointer_event event{wpe_input_pointer_event_type_button, nowMilliseconds(), pixel(point.x),
                                   pixel(point.y), kLeftButton, pressed ? 1u : 0u,
                                   pressed ? static_cast<uint32_t>(wpe_input_pointer_modifier_button1) : 0u};
-    wpe_view_backend_dispatch_pointer_event(engine_->backend(), &event);
+    loadedWebEngine().backendDispatchPointerEvent(engine_->backend(), &event);
 }
 
 void WpeWebPage::scroll(Point point, double right, double down) {
@@ -457,14 +485,14 @@ void WpeWebPage::scroll(Point point, double right, double down) {
     event.base.y = pixel(point.y);
     event.x_axis = right * scale_;
     event.y_axis = down * scale_;
-    wpe_view_backend_dispatch_axis_event(engine_->backend(), &event.base);
+    loadedWebEngine().backendDispatchAxisEvent(engine_->backend(), &event.base);
 }
 
 void WpeWebPage::keyEvent(uint32_t keysym) {
     if (!engine_) return;
     for (const bool pressed : {true, false}) {
         wpe_input_keyboard_event event{nowMilliseconds(), keysym, 0, pressed, 0};
-        wpe_view_backend_dispatch_keyboard_event(engine_->backend(), &event);
+        loadedWebEngine().backendDispatchKeyboardEvent(engine_->backend(), &event);
     }
 }
 
@@ -516,40 +544,43 @@ bool WpeWebPage::isIssuedDocument(const std::string& shown) const {
 
 void WpeWebPage::onLoadFailed(const Error& error) {
     // A load replaced by the next one is not a failure to report.
-    if (error.domain == g_quark_to_string(WEBKIT_NETWORK_ERROR) && error.code == WEBKIT_NETWORK_ERROR_CANCELLED) return;
+    const GQuark networkError = loadedWebEngine().networkErrorQuark();
+    if (error.domain == g_quark_to_string(networkError) && error.code == WEBKIT_NETWORK_ERROR_CANCELLED) return;
     failed_ = true;
     post([error](WpeWebPage& page) { page.client_.enginePageDidFail(error); });
 }
 
 bool WpeWebPage::onDecidePolicy(void* decisionObject, int type) {
     auto* decision = static_cast<WebKitPolicyDecision*>(decisionObject);
+    const WebEngineLibrary& wpe = loadedWebEngine();
     if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
         // A page shows what the engine can show; nothing is downloaded.
-        auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
-        if (!webkit_response_policy_decision_is_mime_type_supported(response)) webkit_policy_decision_ignore(decision);
-        else webkit_policy_decision_use(decision);
+        auto* response = reinterpret_cast<WebKitResponsePolicyDecision*>(decision);
+        if (!wpe.responseMimeTypeSupported(response)) wpe.policyIgnore(decision);
+        else wpe.policyUse(decision);
         return true;
     }
     if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
-        webkit_policy_decision_ignore(decision);  // no new windows
+        wpe.policyIgnore(decision);  // no new windows
         return true;
     }
-    auto* action = webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-    const std::string url = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+    auto* action = wpe.navigationAction(reinterpret_cast<WebKitNavigationPolicyDecision*>(decision));
+    const std::string url = wpe.requestURI(wpe.navigationActionRequest(action));
     if (url == clientURL_ || url == kBlankPage) {
         clientURL_.clear();
-        webkit_policy_decision_use(decision);
+        wpe.policyUse(decision);
         return true;
     }
     if (!allows(access_, url)) {
-        webkit_policy_decision_ignore(decision);
+        wpe.policyIgnore(decision);
         return true;
     }
     // The client decides from a plain task; the engine waits for the answer.
     g_object_ref(decision);
     post([decision, url](WpeWebPage& page) {
-        if (page.client_.enginePageShouldNavigate(url)) webkit_policy_decision_use(decision);
-        else webkit_policy_decision_ignore(decision);
+        const WebEngineLibrary& engine = loadedWebEngine();
+        if (page.client_.enginePageShouldNavigate(url)) engine.policyUse(decision);
+        else engine.policyIgnore(decision);
         g_object_unref(decision);
     });
     return true;

@@ -70,7 +70,7 @@ private:
         WebPageAccess access;
     };
 
-    void ensureEngine(const WebPageAccess& access);
+    bool ensureEngine(const WebPageAccess& access);  // false: the engine cannot be loaded
     void request(Pending pending);
     void startPending();
     void post(std::function<void(WpeWebPage&)> task);

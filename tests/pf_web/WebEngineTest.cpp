@@ -10,11 +10,13 @@
 #include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
 #include "platform/web/EngineProcesses.h"
+#include "platform/web/WebEngineLibrary.h"
 #include "platform/web/WpeWebEngine.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -36,7 +38,7 @@ struct EngineHomes : ::testing::Environment {
         setenv("HOME", folder.path("outside-home").c_str(), 1);
         std::filesystem::create_directories(folder.path("outside-home"));
         pf::Sandbox::setHome(folder.path("sandbox"));
-        ASSERT_TRUE(pf::WpeWebEngine::install());
+        pf::WpeWebEngine::install();
     }
     qvtest::TempFolder folder;
 };
@@ -56,6 +58,13 @@ public:
 };
 
 bool waitFor(const std::function<bool()>& done) { return pf::RunLoop::main()->runUntil(done, kPatience); }
+
+// Whether this process has WebKit's library mapped (asked without loading it).
+bool webKitMapped() {
+    void* library = dlopen("libWPEWebKit-1.1.so.0", RTLD_NOW | RTLD_NOLOAD);
+    if (library) dlclose(library);
+    return library != nullptr;
+}
 
 bool near(pf::Image::Pixel pixel, int r, int g, int b) {
     return std::abs(pixel.r - r) <= 8 && std::abs(pixel.g - g) <= 8 && std::abs(pixel.b - b) <= 8;
@@ -244,6 +253,45 @@ TEST_F(WebEngineTest, AKilledWebProcessLeavesAnEmptyPageAndTheNextViewStartsAnot
     recorder->failures.clear();
     loadPage("page.html", "<html><body style='margin:0;background:#0033cc'></body></html>");
     ASSERT_TRUE(waitFor([&] { return drawn(10, 10, 0x00, 0x33, 0xcc); }));
+}
+
+// The engine is loaded by the first page that loads something, not at start-up nor by making a
+// view. In a fresh process, where no page has loaded yet.
+TEST_F(WebEngineTest, TheEngineIsLoadedByTheFirstPageThatLoads) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const bool loadedBefore = webKitMapped();
+            const std::string page = folder.write("site/first.html", "<html><body style='background:#0033cc'></body></html>");
+            web->loadFileURL(pf::WebView::fileURLOfPath(page), pf::WebView::fileURLOfPath(folder.path("site")));
+            const bool drew = waitFor([&] { return drawn(10, 10, 0x00, 0x33, 0xcc); });
+            const bool loadedAfter = webKitMapped();
+            web->removeFromSuperview();
+            web.reset();
+            const bool ended = waitFor([] { return pf::EngineProcesses::running().empty(); });
+            std::exit(!loadedBefore && drew && loadedAfter && ended ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+// Without WebKit's library a page stays empty and each load fails; the process goes on and
+// says why once. In a fresh process, whose first load looks for a library that is not there.
+TEST_F(WebEngineTest, WithoutTheEngineAPageStaysEmptyAndItsLoadsFail) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            pf::WebEngineLibrary::useWebKitLibraryForTesting("libWPEWebKit-absent.so.0");
+            const std::string page = folder.write("site/page.html", "<html><body></body></html>");
+            for (int load = 1; load <= 2; ++load) {
+                web->loadFileURL(pf::WebView::fileURLOfPath(page), pf::WebView::fileURLOfPath(folder.path("site")));
+                (void)waitFor([&] { return static_cast<int>(recorder->failures.size()) == load; });
+            }
+            web->evaluateJavaScript("1");
+            web->scrollBy({10, 10}, 0, 20);
+            const bool empty = web->enginePage()->frame().isNull() && !web->isLoading();
+            std::exit(recorder->failures.size() == 2 && empty && !webKitMapped() ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "^web engine: it cannot be loaded \\(libWPEWebKit-absent.so.0[^\n]*\\); web pages stay empty\n$");
 }
 
 // Runs last in this program (gtest keeps the file's order): every page before it has loaded.

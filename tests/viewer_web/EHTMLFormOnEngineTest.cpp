@@ -24,7 +24,10 @@ namespace {
 
 constexpr double kPatience = 30;  // seconds of real time for the engine's answer
 
-const bool kEngineInstalled = [] { return pf::WpeWebEngine::install(); }();
+const bool kEngineInstalled = [] {
+    pf::WpeWebEngine::install();
+    return pf::WpeWebEngine::loads();
+}();
 
 constexpr const char* kFormPage = R"page(<!DOCTYPE html><html><head><meta charset="utf-8"><style>
 body { margin: 0; background: #fff; }
