@@ -113,6 +113,11 @@ function(qv_test_program area)
   endif()
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} qv_test_support GTest::gtest_main)
   target_compile_options(${target} PRIVATE ${QV_WARNINGS} ${QV_TEST_OPTIMIZATION})
+  # The fuzzer's coverage serves the libraries the fuzz targets link, never a test program: at
+  # -O0 its counters on every branch cost a test source a good part of its compile time.
+  if(QV_FUZZ)
+    target_compile_options(${target} PRIVATE -fno-sanitize=fuzzer-no-link)
+  endif()
   if(QV_TEST_SHARDS GREATER 0)
     # Each shard is one process running its share of the program's tests (GoogleTest's own
     # sharding): "<area>.shard<i>of<n>".

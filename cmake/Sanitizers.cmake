@@ -20,7 +20,8 @@ if(QV_FUZZ)
     message(FATAL_ERROR "QV_FUZZ runs with QV_SANITIZE=address, not thread")
   endif()
   set(QV_SANITIZE address CACHE STRING "" FORCE)
-  # Coverage for the fuzzer in every library; only the fuzz targets link its main().
+  # Coverage for the fuzzer in every library (test programs leave it out: cmake/Modules.cmake);
+  # only the fuzz targets link its main().
   add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
 
