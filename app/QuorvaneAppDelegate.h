@@ -183,7 +183,8 @@ public:
     std::shared_ptr<pf::DocumentInteractionController> diCtrl() const override { return diCtrl_; }
     std::shared_ptr<pf::View> viewUseOpenUIDocumentInteractionController() const override;
 
-    // Forgets the records, the steps, the prompt and the overlay's levels (tests).
+    // Forgets the records, the steps and the prompt, puts a fresh overlay in place and empties the
+    // alert queue (tests).
     void resetForTesting();
 
 private:

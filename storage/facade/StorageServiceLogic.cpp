@@ -380,8 +380,10 @@ int64_t StorageServiceLogic::commonLogin(bool isAutoLogin) {
     runCommand(connect, kRunNow);
     if (connect->commandRes != ResultCode::kSuccess) {
         const int64_t result = connect->commandRes;
-        return result == ResultCode::kNoNetwork || result == ResultCode::kCancelled ? result
-                                                                                   : ResultCode::kServerUnreachable;
+        // A failed probe is this sign-in's failure: an earlier sign-in's code must not choose its alert.
+        lastErrorCode = result == ResultCode::kNoNetwork || result == ResultCode::kCancelled ? result
+                                                                                            : ResultCode::kServerUnreachable;
+        return lastErrorCode;
     }
     auto info = commonAppDelegate::configDefine();
     if (!info) return ResultCode::kFailed;
