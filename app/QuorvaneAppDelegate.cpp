@@ -644,6 +644,8 @@ void QuorvaneAppDelegate::resetForTesting() {
     overlay_->activityBack()->removeFromSuperview();
     overlay_ = std::make_unique<ActivityOverlay>();
     AlertQueue::resetForTesting();
+    // An earlier test's failed sign-in must not choose this one's alert.
+    StorageServiceLogic::forgetLastErrorForTesting();
 }
 
 }  // namespace qv

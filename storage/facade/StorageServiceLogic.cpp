@@ -375,15 +375,15 @@ void StorageServiceLogic::setCommandRunner(CommandRunner runner) {
 
 int64_t StorageServiceLogic::getLastErrorCode() { return lastErrorCode.load(); }
 
+void StorageServiceLogic::forgetLastErrorForTesting() { lastErrorCode = 0; }
+
 int64_t StorageServiceLogic::commonLogin(bool isAutoLogin) {
     CommandPtr connect = CommandFactory::makeConnectCommand();
     runCommand(connect, kRunNow);
     if (connect->commandRes != ResultCode::kSuccess) {
         const int64_t result = connect->commandRes;
-        // A failed probe is this sign-in's failure: an earlier sign-in's code must not choose its alert.
-        lastErrorCode = result == ResultCode::kNoNetwork || result == ResultCode::kCancelled ? result
-                                                                                            : ResultCode::kServerUnreachable;
-        return lastErrorCode;
+        return result == ResultCode::kNoNetwork || result == ResultCode::kCancelled ? result
+                                                                                   : ResultCode::kServerUnreachable;
     }
     auto info = commonAppDelegate::configDefine();
     if (!info) return ResultCode::kFailed;
