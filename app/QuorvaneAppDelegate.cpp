@@ -10,6 +10,7 @@
 #include "app/shell/ReceivedDocuments.h"
 #include "app/shell/ServerSwitches.h"
 #include "browser/DirectoryBaseViewController.h"
+#include "common/AlertQueue.h"
 #include "common/AlertView.h"
 #include "common/PlovikAlertView.h"
 #include "common/QVCommon.h"
@@ -638,7 +639,13 @@ void QuorvaneAppDelegate::resetForTesting() {
     pushRegistrations_ = 0;
     forceLogoutSteps_.clear();
     passwordChange_.reset();
-    while (overlay_->activityCount() > 0) overlay_->hide();
+    // A fresh overlay: no level, timer, filled-bar pause or shown title of an earlier test
+    // stays, and no alert waits for it.
+    overlay_->activityBack()->removeFromSuperview();
+    overlay_ = std::make_unique<ActivityOverlay>();
+    AlertQueue::resetForTesting();
+    // An earlier test's failed sign-in must not choose this one's alert.
+    StorageServiceLogic::forgetLastErrorForTesting();
 }
 
 }  // namespace qv

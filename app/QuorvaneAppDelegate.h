@@ -183,7 +183,8 @@ public:
     std::shared_ptr<pf::DocumentInteractionController> diCtrl() const override { return diCtrl_; }
     std::shared_ptr<pf::View> viewUseOpenUIDocumentInteractionController() const override;
 
-    // Forgets the records, the steps, the prompt and the overlay's levels (tests).
+    // Forgets the records, the steps and the prompt, puts a fresh overlay in place, empties the
+    // alert queue and the sign-in's last error (tests).
     void resetForTesting();
 
 private:

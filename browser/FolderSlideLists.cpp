@@ -69,28 +69,31 @@ std::shared_ptr<FolderSlideLists> FolderSlideLists::openSlidePanelView(
 }
 
 void FolderSlideLists::showPanel() {
-    panel_ = SlidePanelView::create();
-    panel_->setDelegate(weak_from_this());
-    // The panel's block keeps this object while the panel is shown; closePanel lets it go.
-    panel_->setOnButtonTouchUpInside([keep = shared_from_this()](PlovikAlertView&, int64_t) {});
+    const auto panel = SlidePanelView::create();
+    panel_ = panel;
+    panel->setDelegate(weak_from_this());
+    // The panel's host holds the panel while it is shown, and the panel's block holds this
+    // object; this object only looks at the panel. A panel that goes any other way than
+    // closePanel (its host gone) takes this object with it.
+    panel->setOnButtonTouchUpInside([keep = shared_from_this()](PlovikAlertView&, int64_t) {});
     const std::weak_ptr<FolderSlideLists> weak = weak_from_this();
-    panel_->btnAddFile()->addTarget(pf::ControlEventTouchUpInside, [weak](pf::Control&) {
+    panel->btnAddFile()->addTarget(pf::ControlEventTouchUpInside, [weak](pf::Control&) {
         if (auto self = weak.lock()) self->addSlideNewFile();
     });
-    panel_->btnAddFolder()->addTarget(pf::ControlEventTouchUpInside, [weak](pf::Control&) {
+    panel->btnAddFolder()->addTarget(pf::ControlEventTouchUpInside, [weak](pf::Control&) {
         if (auto self = weak.lock()) self->addSlideNewFolder();
     });
-    panel_->setTitle(pf::localized("pdfpicker_root_myslide"));
-    panel_->show(pf::Application::shared().statusBarOrientation());
+    panel->setTitle(pf::localized("pdfpicker_root_myslide"));
+    panel->show(pf::Application::shared().statusBarOrientation());
     auto slides = std::make_shared<fileInformation>();
     slides->fileType = 1;
     slides->uk = std::string(SlidePanelView::kSlideFolderUk);
-    panel_->accessFolder(slides, nullptr);
+    panel->accessFolder(slides, nullptr);
 }
 
 void FolderSlideLists::closePanel() {
-    if (!panel_) return;
-    const auto panel = panel_;
+    const auto panel = panel_.lock();
+    if (!panel) return;
     panel->close();
     panel->setOnButtonTouchUpInside({});
 }
@@ -136,14 +139,15 @@ void FolderSlideLists::addSlideNewFolder() {
 }
 
 void FolderSlideLists::createNewSildeFile(const std::string& typedName) {
-    if (!panel_ || panel_->infoArray().empty()) return;
+    const auto panel = panel_.lock();
+    if (!panel || panel->infoArray().empty()) return;
     const std::string name = Path::makeSureFileNameDisplayName(typedName, std::string(SlideListFile::kExtension));
-    if (panel_->fileAlreadyExistWithName(name)) {
+    if (panel->fileAlreadyExistWithName(name)) {
         AlertView::alertWithTitle(pf::localized("title_error"), pf::localized("message_same_folder_name_exist"));
         return;
     }
     if (!Path::checkFileName(name, true, nullptr)) return;
-    const std::string path = fileInformation::textOf(panel_->infoArray().back()->uk) + "/" + name;
+    const std::string path = fileInformation::textOf(panel->infoArray().back()->uk) + "/" + name;
     closePanel();
     if (row_->fileExt == StorageServiceLogic::kKindPdf) {
         auto option = std::make_shared<OpenFileOption>();
@@ -179,8 +183,10 @@ void FolderSlideLists::plovikdialogButtonTouchUpInside(PlovikAlertView& /*dialog
 }
 
 void FolderSlideLists::addToChosenList() {
-    const auto& rows = panel_->dataArrayQV();
-    const int64_t chosen = panel_->selectIndex();
+    const auto panel = panel_.lock();
+    if (!panel) return;
+    const auto& rows = panel->dataArrayQV();
+    const int64_t chosen = panel->selectIndex();
     if (chosen < 0 || chosen >= static_cast<int64_t>(rows.size())) return;
     const auto list = rows[static_cast<size_t>(chosen)];
     const auto config = commonAppDelegate::config();

@@ -11,8 +11,9 @@
 //          → PDF: the page viewer in mode 3 | picture: the list uploaded again with the picture added
 //     → any button closes the panel
 //
-// The object lives while its panel is shown (the panel's button block holds it) and lets go
-// when the panel closes. Uploads are synchronous inside the activity overlay. Main thread only.
+// The object lives while its panel is shown (the panel's button block holds it, and it only
+// looks at the panel) and goes with the panel, however the panel goes. Uploads are synchronous
+// inside the activity overlay. Main thread only.
 
 #include "common/PlovikAlertViewDelegate.h"
 
@@ -53,7 +54,8 @@ public:
     std::string createUploadSlideXmlDataForImage() const;
     std::optional<std::string> createUploadSlideXmlData3() const;
 
-    const std::shared_ptr<SlidePanelView>& panel() const { return panel_; }
+    // The panel while its host holds it.
+    std::shared_ptr<SlidePanelView> panel() const { return panel_.lock(); }
 
 private:
     FolderSlideLists(std::weak_ptr<DirectoryBaseViewController> screen, std::shared_ptr<fileInformation> row);
@@ -67,7 +69,7 @@ private:
 
     std::weak_ptr<DirectoryBaseViewController> screen_;
     std::shared_ptr<fileInformation> row_;
-    std::shared_ptr<SlidePanelView> panel_;
+    std::weak_ptr<SlidePanelView> panel_;
 };
 
 }  // namespace qv

@@ -79,16 +79,20 @@ target_link_libraries(qv_test_support INTERFACE GTest::gtest GTest::gmock)
 set(QV_TEST_OPTIMIZATION -O0 CACHE STRING "Optimization of the test programs' own sources")
 
 # How CTest runs a test program's tests: 0, each test in a process of its own, a CTest entry
-# named "<area>.Suite.Test"; N, the program's tests split across N processes ("<area>.shard<i>of<N>").
-# Either way `ctest -R "^pf_ui[.]"` runs one area. A process costs the sanitizer builds about
-# 0.4 s to start and end (shadow memory, the leak check), which over some 1,900 tests is a third
-# of their suite: scripts/sanitize runs shards.
+# named "<area>.Suite.Test"; N, the program's tests split across N processes ("<area>.shard<i>of<N>",
+# GoogleTest's own sharding; a program may ask for more with SHARDS). Either way `ctest -R
+# "^pf_ui[.]"` runs one area, and a shard that fails prints the name of each failed test. A
+# process costs the sanitizer builds about 0.4 s to start and end (shadow memory, the leak
+# check), which over some 1,900 tests is a third of their suite: scripts/sanitize runs shards.
+# ALONE (GoogleTest filters) names tests that keep a process and a CTest entry of their own:
+# tests that set something for the whole process that cannot be undone, and single tests as
+# long as a whole shard (CTest then runs them beside the shards, not inside one).
 set(QV_TEST_SHARDS 0 CACHE STRING "Processes a test program's tests are split across (0: one per test)")
 
-# qv_test_program(<area> LIBS libs...)
+# qv_test_program(<area> LIBS libs... [SHARDS n] [ALONE filters...])
 # One GoogleTest program of every .cpp in tests/<area>; its tests run as QV_TEST_SHARDS says.
 function(qv_test_program area)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "SHARDS" "LIBS;ALONE" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${area}/*.cpp)
   if(NOT sources)
     return()
@@ -118,18 +122,32 @@ function(qv_test_program area)
   if(QV_FUZZ)
     target_compile_options(${target} PRIVATE -fno-sanitize=fuzzer-no-link)
   endif()
+  set(environment "QUORVANE_RESOURCES=${CMAKE_SOURCE_DIR}/resources")
   if(QV_TEST_SHARDS GREATER 0)
-    # Each shard is one process running its share of the program's tests (GoogleTest's own
-    # sharding): "<area>.shard<i>of<n>".
-    math(EXPR last "${QV_TEST_SHARDS} - 1")
+    set(shards ${QV_TEST_SHARDS})
+    if(ARG_SHARDS AND ARG_SHARDS GREATER shards)
+      set(shards ${ARG_SHARDS})
+    endif()
+    # A fresh build folder has no costs of earlier runs: CTest starts the processes of the long
+    # programs (those that ask for more shards) and the tests kept alone first, so that neither
+    # ends last on a core of its own.
+    set(cost ${shards})
+    set(shared_filter "")
+    if(ARG_ALONE)
+      list(JOIN ARG_ALONE ":" alone)
+      set(shared_filter ";GTEST_FILTER=-${alone}")
+      gtest_discover_tests(${target} TEST_PREFIX "${area}." TEST_FILTER "${alone}" DISCOVERY_MODE PRE_TEST
+        DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "${environment}" COST 100)
+    endif()
+    math(EXPR last "${shards} - 1")
     foreach(index RANGE ${last})
-      set(name ${area}.shard${index}of${QV_TEST_SHARDS})
+      set(name ${area}.shard${index}of${shards})
       add_test(NAME ${name} COMMAND ${target})
-      set_tests_properties(${name} PROPERTIES ENVIRONMENT
-        "QUORVANE_RESOURCES=${CMAKE_SOURCE_DIR}/resources;GTEST_TOTAL_SHARDS=${QV_TEST_SHARDS};GTEST_SHARD_INDEX=${index}")
+      set_tests_properties(${name} PROPERTIES COST ${cost} ENVIRONMENT
+        "${environment};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}${shared_filter}")
     endforeach()
   else()
     gtest_discover_tests(${target} TEST_PREFIX "${area}." DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-      PROPERTIES ENVIRONMENT "QUORVANE_RESOURCES=${CMAKE_SOURCE_DIR}/resources")
+      PROPERTIES ENVIRONMENT "${environment}")
   endif()
 endfunction()

@@ -28,6 +28,11 @@ std::string PhotoFileNames::next() {
     return nameAt(chosen);
 }
 
+void PhotoFileNames::forgetHandedOutForTesting() {
+    std::lock_guard lock(namesLock);
+    lastHandedOut = std::numeric_limits<int64_t>::min();
+}
+
 std::string PhotoFileNames::nameAt(int64_t millisecondsSince1970) {
     // The middle of the millisecond, so that rounding never lands in the one before.
     return Path::fileNameFromTime((static_cast<double>(millisecondsSince1970) + 0.5) / 1000.0);

@@ -18,6 +18,8 @@ public:
     static std::string next();
     // The name at a given millisecond since 1970, as next() forms it.
     static std::string nameAt(int64_t millisecondsSince1970);
+    // Forgets the names handed out, as a new process would (tests: each begins on a clock of its own).
+    static void forgetHandedOutForTesting();
 };
 
 }  // namespace qv

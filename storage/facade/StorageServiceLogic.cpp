@@ -375,6 +375,8 @@ void StorageServiceLogic::setCommandRunner(CommandRunner runner) {
 
 int64_t StorageServiceLogic::getLastErrorCode() { return lastErrorCode.load(); }
 
+void StorageServiceLogic::forgetLastErrorForTesting() { lastErrorCode = 0; }
+
 int64_t StorageServiceLogic::commonLogin(bool isAutoLogin) {
     CommandPtr connect = CommandFactory::makeConnectCommand();
     runCommand(connect, kRunNow);

@@ -148,6 +148,8 @@ public:
 
     // The code the latest failed sign-in or password change carried (13 when it carried none).
     static int64_t getLastErrorCode();
+    // No failure yet, as at start-up: a test's sign-in meets no code an earlier test left.
+    static void forgetLastErrorForTesting();
     // Connects and signs in with the record's identity; on success the record takes the
     // answer, is saved, and "LOGIN_END" is posted. Shows no alert.
     [[nodiscard]] static int64_t commonLogin(bool isAutoLogin);

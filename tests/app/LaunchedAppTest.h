@@ -17,6 +17,7 @@
 #include "support/TempFolder.h"
 #include "support/UiTest.h"
 
+#include "CloudServiceSDK/CloudService/CloudAppHooks.h"
 #include "CloudServiceSDK/CloudService/StorageServiceConfig.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/FileUtil.h"
@@ -83,6 +84,7 @@ protected:
         pf::resetDispatchForTesting();
         if (delegate) delegate->window.reset();
         delegate.reset();
+        forgetWhatTheLaunchInstalled();
         pf::Bundle::main().setResourcesPath(previousResources_);
         pf::UserNotificationCenter::current().reset();
         EditionFactory::overrideForTesting({});
@@ -91,6 +93,20 @@ protected:
         OffLineEngineWorkSeam::withoutWorkForTesting(false);
         pf::Localization::clearTable();
         UiTest::TearDown();
+    }
+
+    // The launch installs the session's objects and the command service's hooks for the whole
+    // process; a later test of the same process must not meet them (an upload failing there
+    // would raise its alert through this application's presenter).
+    static void forgetWhatTheLaunchInstalled() {
+        CloudAppHooks::setAlertPresenter({});
+        CloudAppHooks::setCanUseTrash({});
+        commonAppDelegate::setNetworkReachability({});
+        commonAppDelegate::setCloudSrv(nullptr);
+        commonAppDelegate::setCalDataManger(nullptr);
+        commonAppDelegate::setConfigDefine(nullptr);
+        commonAppDelegate::setSettings(nullptr);
+        commonAppDelegate::setConfig(nullptr);
     }
 
     std::unique_ptr<qvserver::Server> startServer(int* boundPort = nullptr) {

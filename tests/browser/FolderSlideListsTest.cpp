@@ -184,8 +184,20 @@ TEST_F(FolderSlideListsTest, OkWithoutAChosenListOnlyClosesThePanel) {
     ASSERT_TRUE(driver.tap("alert_ok")) << driver.lastError();
     driver.settle();
     EXPECT_TRUE(targets().empty());
-    EXPECT_FALSE(work->panel()->superview());
+    const auto closed = work->panel();
+    EXPECT_FALSE(closed && closed->superview());
     EXPECT_TRUE(screen->opened.empty());
+}
+
+TEST_F(FolderSlideListsTest, APanelWhoseHostLetsGoTakesItsWorkWithIt) {
+    std::weak_ptr<FolderSlideLists> watched;
+    {
+        const auto work = open("/FOLDER/Photos", "h.png");
+        ASSERT_TRUE(work && work->panel());
+        watched = work;
+        work->panel()->removeFromSuperview();
+    }
+    EXPECT_TRUE(watched.expired()) << "the panel and the work driving it hold each other";
 }
 
 TEST_F(FolderSlideListsTest, ThePickerOffersTheTwoAreasAndPostsAPictureAsOneSlide) {

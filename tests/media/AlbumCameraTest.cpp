@@ -12,6 +12,7 @@
 #include "media/AlbumSaveBar.h"
 #include "media/AlbumViewController.h"
 #include "media/GpsInfo.h"
+#include "media/PhotoFileNames.h"
 #include "media/PicViewCommitDialogIOS7.h"
 #include "media/PickedMediaUpload.h"
 #include "media/PhotoQuality.h"
@@ -60,6 +61,7 @@ protected:
         NavigationEmulatorTest::SetUp();
         ASSERT_TRUE(pf::TimeZone::setDefault("UTC"));
         clock_->set(kShotTime);
+        PhotoFileNames::forgetHandedOutForTesting();  // the names follow this test's clock
         pf::CaptureDevice::setHasCamera(true);
         pf::CaptureDevice::setAuthorizationStatusForVideo(Status::Authorized);
         pf::LocationManager::reset();
@@ -246,7 +248,9 @@ TEST_F(AlbumCameraTest, SaveRoadsOfTheLocationSwitch) {
         ASSERT_EQ(posts.size(), static_cast<size_t>(shot));
         const auto stored = storedInDay(posts.back().substr(0, posts.back().find(' ')));
         ASSERT_TRUE(stored);
-        const auto position = pf::ImageMetadata::read(*stored)->gpsPosition();
+        const auto metadata = pf::ImageMetadata::read(*stored);
+        ASSERT_TRUE(metadata);
+        const auto position = metadata->gpsPosition();
         EXPECT_EQ(position.has_value(), c.stamped);
         if (position) {
             EXPECT_EQ(*position, GpsInfo::positionOf({-33.8568, 151.2153}));

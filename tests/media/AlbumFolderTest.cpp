@@ -13,6 +13,7 @@ namespace qv::test {
 namespace {
 
 TEST(DateFolderJump, NothingInstalledMakesAnEmptyJump) {
+    ScreenRegistry::installDateFolder(DateFolderKind::album, nullptr);  // what an earlier test's start-up installed
     const auto jump = ScreenRegistry::makeDateFolder(DateFolderKind::album, std::make_shared<fileInformation>());
     EXPECT_TRUE(jump.empty());
     EXPECT_FALSE(jump.open);

@@ -17,6 +17,7 @@ namespace {
 // The names of the local time; the process's zone is what the device shows.
 TEST(PhotoFileNames, NamesAreTheLocalTimeToTheMillisecondAndNeverRepeat) {
     ASSERT_TRUE(pf::TimeZone::setDefault("UTC"));
+    PhotoFileNames::forgetHandedOutForTesting();
     auto clock = std::make_shared<pf::VirtualClock>(1765800000.25);  // 2025-12-15 12:00:00.250 UTC
     pf::ScopedClockOverride useClock(clock);
     EXPECT_EQ(PhotoFileNames::nameAt(1765800000999), "20251215120000_999");

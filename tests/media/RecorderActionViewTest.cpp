@@ -6,6 +6,7 @@
 #include "support/SoundFiles.h"
 
 #include "CloudServiceSDK/CloudService/Path.h"
+#include "media/PhotoFileNames.h"
 #include "media/RecorderActionView.h"
 #include "platform/audio/AudioSession.h"
 #include "platform/audio/Microphone.h"
@@ -33,6 +34,7 @@ protected:
         NavigationEmulatorTest::SetUp();
         ASSERT_TRUE(pf::TimeZone::setDefault("UTC"));
         clock_->set(kStart);
+        PhotoFileNames::forgetHandedOutForTesting();  // the names follow this test's clock
         pf::SystemSound::reset();
         pf::Microphone::setWavFile(std::nullopt);
         // The application's own navigation at the root, whose top screen hears the background.

@@ -34,6 +34,7 @@
 #include "platform/net/Reachability.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/ApplicationDelegate.h"
+#include "platform/time/DispatchQueue.h"
 #include "platform/time/RunLoop.h"
 
 #include <filesystem>
@@ -114,6 +115,10 @@ protected:
     }
 
     void TearDown() override {
+        // Work a test left on the global queues (a listing answering late) ends here, while this
+        // test's services, emulator and window still stand, the main loop turning for it; what it
+        // leaves on the main loop is dropped. Bounded: it gives up after ten seconds.
+        pf::resetDispatchForTesting();
         commonAppDelegate::setCloudSrv(nullptr);
         if (hub) hub->cloudSrv.reset();
         service.reset();
