@@ -4,6 +4,7 @@
 #include "common/commonAppDelegate.h"
 #include "config/CalendarDataManager.h"
 #include "platform/graphics/Image.h"
+#include "platform/time/ChangeSignal.h"
 #include "platform/time/Clock.h"
 #include "platform/time/DispatchQueue.h"
 #include "storage/facade/StorageServiceLogic.h"
@@ -82,8 +83,8 @@ void ThumbnailDownloadQueue::shutdown() {
 
 void ThumbnailDownloadQueue::runWorker(const std::stop_token& stop) {
     while (!stop.stop_requested() && !finishWhenEmpty()) {
-        if (hubIsBusy()) {
-            (void)pf::Clock::sleepFor(kBusyWaitSeconds, stop);
+        if (const auto busy = busyHubSignal()) {
+            (void)busy->signal->waitForChange(busy->seen, kBusyWaitSeconds, stop);
             continue;
         }
         if (const auto row = takeFirst()) requestServerThumbnail(*row);
@@ -93,10 +94,15 @@ void ThumbnailDownloadQueue::runWorker(const std::stop_token& stop) {
 
 // The hub is held only while it is asked, never through the worker's sleep: a hub let go
 // meanwhile (a sign-out) goes where its owner lets it go, not later on this thread, where its
-// end would wait for commands that the sleeping worker's clock has to move.
-bool ThumbnailDownloadQueue::hubIsBusy() {
+// end would wait for commands that the sleeping worker's clock has to move. The sleep holds
+// the hub's count of commands that left, read before the hub was asked.
+std::optional<ThumbnailDownloadQueue::BusyHub> ThumbnailDownloadQueue::busyHubSignal() {
     const auto hub = commonAppDelegate::calDataManger();
-    return hub && hub->toDoCount() >= kMaxCommandsInFlight;
+    if (!hub) return std::nullopt;
+    BusyHub busy{hub->toDoLeft(), 0};
+    busy.seen = busy.signal->generation();
+    if (hub->toDoCount() < kMaxCommandsInFlight) return std::nullopt;
+    return busy;
 }
 
 std::shared_ptr<fileInformation> ThumbnailDownloadQueue::takeFirst() {

@@ -2,13 +2,14 @@
 // The thumbnail downloads of one folder screen's list. Picture rows of the server go into a
 // pending queue that one worker drains: it hands the storage facade one asynchronous
 // thumbnail request at a time, only while the data hub has fewer than two asynchronous
-// commands in flight, and else sleeps 1 s on pf::Clock. Offline copies are read one after
-// another, 0.2 s apart, on a serial queue of their own per call. Finished server thumbnails
-// reach the hub, which hands them to its current albumView; offline ones are stored in their
-// row on the main thread and announced to the owner's callback.
+// commands in flight, and else sleeps until one of them leaves the hub, at most 1 s on
+// pf::Clock. Offline copies are read one after another, 0.2 s apart, on a serial queue of their
+// own per call. Finished server thumbnails reach the hub, which hands them to its current
+// albumView; offline ones are stored in their row on the main thread and announced to the
+// owner's callback.
 //
 //   idle ──add──▶ running (worker thread "thumbnails")
-//   running: queue empty ─▶ idle │ hub busy ─▶ sleep 1 s │ else take the first row, request
+//   running: queue empty ─▶ idle │ hub busy ─▶ sleep (≤ 1 s) │ else take the first row, request
 //
 // A row is asked for once: startDownloadThumbnail marks it (isStartDownloadThumbnail). A page
 // change puts the rows of that page and the following ones first; a new listing empties the
@@ -25,6 +26,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <stop_token>
 #include <string_view>
 #include <vector>
@@ -32,6 +34,7 @@
 #include "platform/time/Thread.h"
 
 namespace pf {
+class ChangeSignal;
 class DispatchQueue;
 }  // namespace pf
 
@@ -80,7 +83,13 @@ private:
 
     void runWorker(const std::stop_token& stop);
     // The first pending row, taken out; nothing when the queue is empty.
-    static bool hubIsBusy();
+    // The hub's signal of commands that left and its count, while the hub has kMaxCommandsInFlight
+    // commands in flight; nothing when it has fewer or there is no hub.
+    struct BusyHub {
+        std::shared_ptr<pf::ChangeSignal> signal;
+        uint64_t seen = 0;
+    };
+    static std::optional<BusyHub> busyHubSignal();
     std::shared_ptr<fileInformation> takeFirst();
     bool finishWhenEmpty();
     static void requestServerThumbnail(const fileInformation& row);

@@ -111,6 +111,7 @@ CalendarDataManager::~CalendarDataManager() {
         std::lock_guard lock(toDoLock_);
         pending.swap(toDoArray_);
     }
+    toDoLeft_->changed();
     pending.clear();
     picArray.clear();
     stopOfflineEngine();
@@ -239,11 +240,16 @@ std::vector<std::shared_ptr<CloudServiceCommand>> CalendarDataManager::toDoArray
 }
 
 bool CalendarDataManager::removeToDoCommand(const CloudServiceCommand* command) {
-    std::lock_guard lock(toDoLock_);
-    const auto found = std::find_if(toDoArray_.begin(), toDoArray_.end(),
-                                    [command](const auto& pending) { return pending.get() == command; });
-    if (found == toDoArray_.end()) return false;
-    toDoArray_.erase(found);
+    std::shared_ptr<CloudServiceCommand> leaving;  // let go once the lock is
+    {
+        std::lock_guard lock(toDoLock_);
+        const auto found = std::find_if(toDoArray_.begin(), toDoArray_.end(),
+                                        [command](const auto& pending) { return pending.get() == command; });
+        if (found == toDoArray_.end()) return false;
+        leaving = std::move(*found);
+        toDoArray_.erase(found);
+    }
+    toDoLeft_->changed();
     return true;
 }
 

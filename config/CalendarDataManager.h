@@ -20,6 +20,7 @@
 #include "CloudServiceSDK/CloudService/AtomicField.h"
 #include "CloudServiceSDK/CloudService/CloudServiceDelegate.h"
 #include "platform/graphics/Image.h"
+#include "platform/time/ChangeSignal.h"
 
 #include <atomic>
 #include <cstdint>
@@ -96,6 +97,9 @@ public:
     void addToDoCommand(std::shared_ptr<CloudServiceCommand> command);
     size_t toDoCount() const;
     std::vector<std::shared_ptr<CloudServiceCommand>> toDoArray() const;
+    // Counts every command that leaves the list (after the list's lock is let go): a thread
+    // waiting for fewer commands in flight waits on it, without holding the hub.
+    std::shared_ptr<pf::ChangeSignal> toDoLeft() const { return toDoLeft_; }
     // The delegate callback of the command service, for every queued or batch command; on
     // the main thread. Commands the hub did not start are ignored.
     void requestFinished(const std::shared_ptr<CloudServiceCommand>& command) override;
@@ -167,6 +171,7 @@ private:
     std::atomic<int64_t> loginStatus_{kSignedOut};
     mutable std::mutex toDoLock_;
     std::vector<std::shared_ptr<CloudServiceCommand>> toDoArray_;
+    const std::shared_ptr<pf::ChangeSignal> toDoLeft_ = std::make_shared<pf::ChangeSignal>();
 };
 
 }  // namespace qv

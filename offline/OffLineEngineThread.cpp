@@ -166,7 +166,7 @@ void OffLineEngineThread::buildJobList(bool isAutoLogin) {
     for (const auto& job : jobs) {
         OfflineFileMapRebuild::getElementALLFromLocalPath(job->folderType == 0 ? job->infoJobMyFolder : job->infoJob,
                                                           *job->data, *engine_.cmdConfig);
-        job->startObserving();
+        job->startObserving(eventQueued_);
     }
     {
         std::lock_guard lock(engine_.jobLock);
@@ -250,16 +250,19 @@ void OffLineEngineThread::runUpdateCheck() {
 void OffLineEngineThread::runBatch() {
     std::lock_guard lock(threadsLock_);
     if (stop_.stop_requested() || batchFlag_.exchange(true)) return;
-    polling_ = std::thread([this] { batchThread(); });
+    // Read here, not on the new thread: an event queued while it starts wakes its first sleep.
+    polling_ = std::thread([this, seen = eventQueued_->generation()] { batchThread(seen); });
 }
 
-void OffLineEngineThread::batchThread() {
+void OffLineEngineThread::batchThread(uint64_t seen) {
     pf::Thread::nameCurrentThread(kThreadName);
     const std::stop_token stop = stop_.get_token();
     RetryStop::setForThisThread(stop);
     const RequestWait::OwnStopScope ownStop;
     while (batchFlag_.load()) {
-        if (!pf::Clock::sleepFor(kPollSeconds, stop)) break;
+        if (!eventQueued_->waitForChange(seen, kPollSeconds, stop)) break;
+        // Read before the pass: an event queued during it brings the next pass at once.
+        seen = eventQueued_->generation();
         for (const auto& job : engine_.jobs()) {
             if (!batchFlag_.load()) break;
             doAction(job, job->getNextEvent());

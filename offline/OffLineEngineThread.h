@@ -5,7 +5,8 @@
 // and the collaborators for the folder
 // download (OfflineFolderDownload) and the update check (OfflineUpdateCheck).
 //
-//   sign-in ─► initThread ─► job list ─► polling: every 1 s, one event per job
+//   sign-in ─► initThread ─► job list ─► polling: every 1 s, one event per job (a pass comes
+//   at once when a job queues an event: the engine's event signal wakes the sleep)
 //     status 0 ─ on: save │ off: clear + save │ start ─► download (2 listing ► 3 files ► 1 done)
 //     status 1 ─ off │ start          status 2 ─ off only          status 3 ─ on: row │ off │ start
 //
@@ -16,6 +17,7 @@
 // stop. The settings screen is reached on the main thread only, waiting.
 
 #include "platform/foundation/Types.h"
+#include "platform/time/ChangeSignal.h"
 #include "storage/offline/OffLineEngineWork.h"
 
 #include <atomic>
@@ -98,9 +100,12 @@ public:
 
     // A job for a root record; nothing when its name is not one safe path component.
     static std::shared_ptr<JobObject> makeJob(const std::shared_ptr<fileInformation>& record, int64_t folderType);
+    // Counts the events the jobs queue; the jobs' startObserving takes it.
+    const std::shared_ptr<pf::ChangeSignal>& eventQueued() const { return eventQueued_; }
 
 private:
-    void batchThread();
+    // `seen`: the count of queued events the first sleep waits to move past.
+    void batchThread(uint64_t seen);
     void buildJobList(bool isAutoLogin);
     void handle(JobObject& job, const std::shared_ptr<JobObject>& shared, const OfflineEventObject& event);
     void joinThreads();
@@ -112,6 +117,7 @@ private:
     std::unique_ptr<OfflineFolderDownload> download_;
     std::unique_ptr<OfflineUpdateCheck> check_;
     std::atomic<bool> batchFlag_{false};
+    const std::shared_ptr<pf::ChangeSignal> eventQueued_ = std::make_shared<pf::ChangeSignal>();
     std::atomic<int> checksFinished_{0};
     std::atomic<int> checksStarted_{0};
     std::stop_source stop_;

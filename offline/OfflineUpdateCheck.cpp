@@ -339,7 +339,7 @@ bool OfflineUpdateCheck::refreshNewFolderList(Overlay& overlay) {
         owner_.clearJobDataAndSaveOEOff(*gone);
         gone->stopObserving();
     }
-    for (const auto& fresh : made) fresh->startObserving();
+    for (const auto& fresh : made) fresh->startObserving(owner_.eventQueued());
     std::vector<std::shared_ptr<JobObject>> list = kept;
     list.insert(list.end(), made.begin(), made.end());
     std::stable_partition(list.begin(), list.end(), [](const auto& job) { return job->folderType == 0; });

@@ -4,6 +4,7 @@
 #include "storage/offline/OffLineCMDConfig.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace qv {
 
@@ -21,7 +22,8 @@ void JobObject::setFolderName(const std::string& name) {
     folderName = name;
 }
 
-void JobObject::startObserving() {
+void JobObject::startObserving(std::shared_ptr<pf::ChangeSignal> eventQueued) {
+    eventQueued_ = std::move(eventQueued);
     auto& center = pf::NotificationCenter::defaultCenter();
     const auto observe = [&](std::string_view name, void (JobObject::*intake)(const pf::Notification&)) {
         observers_.emplace_back(center, center.addObserver(std::string(name), [this, intake](const pf::Notification& n) {
@@ -50,13 +52,21 @@ bool JobObject::namesThisJob(const pf::Notification& notification, const char* n
 }
 
 void JobObject::enqueue(int32_t code, const pf::Notification& notification) {
-    std::lock_guard lock(eventLock_);
-    if (code == OfflineEventObject::kStartDownload &&
-        std::any_of(eventQueue_.begin(), eventQueue_.end(),
-                    [](const OfflineEventObject& queued) { return queued.event == OfflineEventObject::kStartDownload; })) {
-        return;
+    {
+        std::lock_guard lock(eventLock_);
+        if (code == OfflineEventObject::kStartDownload &&
+            std::any_of(eventQueue_.begin(), eventQueue_.end(), [](const OfflineEventObject& queued) {
+                return queued.event == OfflineEventObject::kStartDownload;
+            })) {
+            return;
+        }
+        eventQueue_.push_back(OfflineEventObject{code, notification.object, notification.userInfo});
     }
-    eventQueue_.push_back(OfflineEventObject{code, notification.object, notification.userInfo});
+    signalEventQueued();
+}
+
+void JobObject::signalEventQueued() const {
+    if (eventQueued_) eventQueued_->changed();
 }
 
 void JobObject::exeOEOnButton(const pf::Notification& notification) {
@@ -72,8 +82,11 @@ void JobObject::exeOEStartButton(const pf::Notification& notification) {
 }
 
 void JobObject::receiveUIEvent(const pf::Notification& /*notification*/) {
-    std::lock_guard lock(eventLock_);
-    eventQueue_.push_back(OfflineEventObject{OfflineEventObject::kStartDownload, nullptr, {}});
+    {
+        std::lock_guard lock(eventLock_);
+        eventQueue_.push_back(OfflineEventObject{OfflineEventObject::kStartDownload, nullptr, {}});
+    }
+    signalEventQueued();
 }
 
 OfflineEventObject JobObject::getNextEvent() {

@@ -13,11 +13,15 @@
 // atomics; the name is changed through setFolderName (under the engine's jobLock, which also
 // guards the file sets and rightFilesArray). The observers are registered by startObserving()
 // and removed by stopObserving() or the destructor, which waits for a delivery in progress.
+// Every queued request counts a change of the signal startObserving() was given, after the
+// queue's lock is let go: the engine's polling thread wakes for it instead of sleeping its
+// pass out.
 
 #include "storage/offline/OffLineData.h"
 #include "storage/offline/OfflineEventObject.h"
 
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/time/ChangeSignal.h"
 
 #include <atomic>
 #include <cstdint>
@@ -62,7 +66,8 @@ public:
     std::string name() const;
     void setFolderName(const std::string& name);
 
-    void startObserving();
+    // `eventQueued` (may be null) counts every request queued from now on.
+    void startObserving(std::shared_ptr<pf::ChangeSignal> eventQueued = nullptr);
     void stopObserving();
 
     // The oldest queued event, or an event 0.
@@ -87,11 +92,13 @@ public:
 private:
     bool namesThisJob(const pf::Notification& notification, const char* nameKey) const;
     void enqueue(int32_t code, const pf::Notification& notification);
+    void signalEventQueued() const;
 
     mutable std::mutex nameLock_;
     mutable std::mutex eventLock_;
     std::deque<OfflineEventObject> eventQueue_;
     std::vector<pf::ScopedObserver> observers_;
+    std::shared_ptr<pf::ChangeSignal> eventQueued_;  // set before the observers exist
 };
 
 }  // namespace qv

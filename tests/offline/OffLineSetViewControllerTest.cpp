@@ -122,6 +122,8 @@ TEST_F(OffLineSetViewControllerTest, SwitchesPostTheirRequestsAndABusyJobRefuses
     ASSERT_TRUE(tapSwitchOf("Plans"));
     EXPECT_TRUE(plans->isDel);
     EXPECT_EQ(posts(JobObject::kOEOffButton), 1) << "off is taken in status 3";
+    // The engine takes the switch-off as soon as it is queued; the job is stopped again after.
+    ASSERT_TRUE(turnUntil([&] { return plans->queuedEvents() == 0 && plans->status.load() == 0; }));
     plans->status = 3;
     driver.settle();
     ASSERT_TRUE(tapSwitchOf("Plans"));
@@ -140,6 +142,9 @@ TEST_F(OffLineSetViewControllerTest, ValidityOfAKeptShareFolderAndRedrawsOfUnkno
     const auto team = cell(2, 0);
     ASSERT_TRUE(team);
     EXPECT_EQ(text(*team, OffLineSetViewController::kValidityTag), "word_enabled_time_end");
+    // The screen's appearance switched the expired My Folder jobs off; the engine takes that
+    // request as soon as it is queued.
+    ASSERT_TRUE(turnUntil([&] { return job("Plans")->queuedEvents() == 0 && job("Plans")->status.load() == 0; }));
 
     screen->exeSwitchOff("/OTHER/Plans");
     screen->exeSwitchOff("/FOLDER/Nobody");
@@ -150,7 +155,7 @@ TEST_F(OffLineSetViewControllerTest, ValidityOfAKeptShareFolderAndRedrawsOfUnkno
     screen->setTableView()->setFrame({0, 0, 375, 10});  // every job row scrolled away
     screen->setTableView()->layoutSubviews();
     screen->ChangeLabelStatus(job("Plans"));
-    EXPECT_EQ(job("Plans")->status.load(), 3);
+    EXPECT_EQ(job("Plans")->status.load(), 0);
 }
 
 }  // namespace

@@ -34,17 +34,19 @@ print_stacks() {
 # One tour, numbered $1, on a server of its own; prints its end and, when it hangs, its stacks.
 # Answers 1 when it hangs or ends with a status other than 0.
 tour() {
-  local run="$1" dir="$work/tour-$1" pid waited=0 status=0
+  local run="$1" dir="$work/tour-$1" pid tenths=0 waited=0 status=0
   mkdir "$dir"
   source "$source/scripts/demo-server.sh"
   start_demo_server "$server" "$dir" --control || { echo "tour $run: the server did not start"; return 1; }
   QUORVANE_HOME="$dir/home" QUORVANE_RESOURCES="$source/resources" "$app" --server "$server_url" \
     --output "$dir/pictures" >"$dir/tour.out" 2>&1 &
   pid=$!
-  while kill -0 "$pid" 2>/dev/null && [ "$waited" -lt "$limit" ]; do
-    sleep 1
-    waited=$((waited + 1))
+  # Looked at ten times a second: a tour's end is seen at once, not up to a second later.
+  while kill -0 "$pid" 2>/dev/null && [ "$tenths" -lt "$((limit * 10))" ]; do
+    sleep 0.1
+    tenths=$((tenths + 1))
   done
+  waited=$((tenths / 10))
   if kill -0 "$pid" 2>/dev/null; then
     echo "tour $run HANGS: still running after $limit s; its last lines:"
     tail -n 15 "$dir/tour.out"
