@@ -83,7 +83,8 @@ set(QV_TEST_OPTIMIZATION -O0 CACHE STRING "Optimization of the test programs' ow
 # GoogleTest's own sharding; a program may ask for more with SHARDS). Either way `ctest -R
 # "^pf_ui[.]"` runs one area, and a shard that fails prints the name of each failed test. A
 # process costs the sanitizer builds about 0.4 s to start and end (shadow memory, the leak
-# check), which over some 1,900 tests is a third of their suite: scripts/sanitize runs shards.
+# check), which over some 1,900 tests is a third of their suite: scripts/sanitize and scripts/test
+# run shards.
 # ALONE (GoogleTest filters) names tests that keep a process and a CTest entry of their own:
 # tests that set something for the whole process that cannot be undone, and single tests as
 # long as a whole shard (CTest then runs them beside the shards, not inside one).
