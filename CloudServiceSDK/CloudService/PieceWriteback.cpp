@@ -39,8 +39,7 @@ void PieceWriteback::writeBackEachHandedRange(const std::stop_token& stop) {
     for (;;) {
         const Handed handed = takeHanded(stop);
         if (stop.stop_requested()) return;  // the owner is gone: the file is not needed any more
-        startWriteback(handed.ranges);
-        for (const Range& range : handed.ranges) sinceFlush += range.length;
+        sinceFlush += startWriteback(handed.ranges);
         if (handed.last || sinceFlush >= kBytesPerFlush) {
             sinceFlush = 0;
             if (::fdatasync(descriptor_) != 0) flushFailed_.store(true);
@@ -56,7 +55,7 @@ PieceWriteback::Handed PieceWriteback::takeHanded(const std::stop_token& stop) {
     return {std::exchange(queue_, {}), finishing_};
 }
 
-void PieceWriteback::startWriteback(const std::vector<Range>& ranges) {
+uint64_t PieceWriteback::startWriteback(const std::vector<Range>& ranges) {
     uint64_t started = 0;
     for (const Range& range : ranges) {
         // A hint, never an error: the owner's sync writes whatever this did not start.
@@ -69,6 +68,7 @@ void PieceWriteback::startWriteback(const std::vector<Range>& ranges) {
         bytesBehind_ -= started;
     }
     queueChanged_.notify_all();
+    return started;
 }
 
 }  // namespace qv

@@ -73,8 +73,8 @@ private:
     void writeBackEachHandedRange(const std::stop_token& stop);
     // Every range queued, taken out of the queue, once there is one or the owner finishes.
     Handed takeHanded(const std::stop_token& stop);
-    // Starts the writeback of `ranges`, then tells the lanes how far it got.
-    void startWriteback(const std::vector<Range>& ranges);
+    // Starts the writeback of `ranges`, then tells the lanes how far it got; the bytes started.
+    uint64_t startWriteback(const std::vector<Range>& ranges);
 
     const int descriptor_;
     std::mutex queueLock_;
