@@ -39,11 +39,22 @@ std::unique_ptr<icu::TimeZone> zone(const std::string& identifier) {
     return std::unique_ptr<icu::TimeZone>(icu::TimeZone::getGMT()->clone());
 }
 
-std::unique_ptr<icu::Calendar> calendar(const std::string& identifier) {
-    UErrorCode status = U_ZERO_ERROR;
-    auto result = std::make_unique<icu::GregorianCalendar>(zone(identifier).release(), status);
-    if (U_FAILURE(status)) return nullptr;
-    return result;
+icu::Calendar* calendar(const std::string& identifier) {
+    // Making a calendar looks its zone and the locale's week rules up again: a thread keeps the
+    // last one it made, which every call sets whole before it reads it.
+    struct Kept {
+        std::string zone;
+        std::unique_ptr<icu::Calendar> calendar;
+    };
+    thread_local Kept kept;
+    std::string wanted = identifier.empty() ? TimeZone::defaultIdentifier() : identifier;
+    if (!kept.calendar || kept.zone != wanted) {
+        UErrorCode status = U_ZERO_ERROR;
+        auto made = std::make_unique<icu::GregorianCalendar>(zone(wanted).release(), status);
+        if (U_FAILURE(status)) return nullptr;
+        kept = Kept{std::move(wanted), std::move(made)};
+    }
+    return kept.calendar.get();
 }
 
 }  // namespace icutime

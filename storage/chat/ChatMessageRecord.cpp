@@ -10,13 +10,26 @@
 
 namespace qv {
 
-std::optional<std::string> ChatMessageRecord::displayTime(const fileInformation& entry) {
+namespace {
+
+std::string displayText(const pf::DateComponents& time, const fileInformation& entry) {
+    return pf::format("%04ld-%02ld-%02ld %02ld:%02ld:%02ld    %@", time.year, time.month, time.day, time.hour,
+                      time.minute, time.second,
+                      StorageServiceLogic::formatFileSize(static_cast<int64_t>(entry.fileSize)));
+}
+
+std::optional<pf::DateComponents> modificationTime(const fileInformation& entry) {
     const auto modified = Rfc1123Date::dateFromRFC1123(fileInformation::textOf(entry.lastModifiedTime));
     if (!modified) return std::nullopt;
-    const pf::DateComponents parts = pf::Calendar().components(*modified);
-    return pf::format("%04ld-%02ld-%02ld %02ld:%02ld:%02ld    %@", parts.year, parts.month, parts.day, parts.hour,
-                      parts.minute, parts.second,
-                      StorageServiceLogic::formatFileSize(static_cast<int64_t>(entry.fileSize)));
+    return pf::Calendar().components(*modified);
+}
+
+}  // namespace
+
+std::optional<std::string> ChatMessageRecord::displayTime(const fileInformation& entry) {
+    const auto time = modificationTime(entry);
+    if (!time) return std::nullopt;
+    return displayText(*time, entry);
 }
 
 std::shared_ptr<CalendarLogMemoInfo> ChatMessageRecord::make(const std::shared_ptr<fileInformation>& entry) {
@@ -26,14 +39,13 @@ std::shared_ptr<CalendarLogMemoInfo> ChatMessageRecord::make(const std::shared_p
     const ChatPostFormat::NameParts parts = ChatPostFormat::splitName(fileInformation::textOf(entry->displayName));
     if (parts.text) record->fileName = parts.text;
     if (parts.attachmentPath) record->selectFilePath = parts.attachmentPath;
-    if (const auto modified = Rfc1123Date::dateFromRFC1123(fileInformation::textOf(entry->lastModifiedTime))) {
-        const pf::DateComponents time = pf::Calendar().components(*modified);
-        record->accessHour = time.hour;
-        record->accessMin = time.minute;
+    if (const auto time = modificationTime(*entry)) {
+        record->accessHour = time->hour;
+        record->accessMin = time->minute;
+        record->displayTime = displayText(*time, *entry);
     }
     record->fileSize = static_cast<int64_t>(entry->fileSize);
     record->resourcename = entry->uk;
-    record->displayTime = displayTime(*entry);
     record->canedit = entry->canEdit;
     record->setEditpermission(entry->editpermission);
     record->author = entry->author;

@@ -85,6 +85,23 @@ TEST_F(InTokyo, CalendarComponentsAndArithmetic) {
     EXPECT_EQ(TimeZone::secondsFromGMT("", sample), 9 * 3600);
 }
 
+// A thread reuses its calendar between calls: the device zone's change, a named zone between
+// two device-zone calls and the fields a previous call set must not carry over.
+TEST_F(InTokyo, CalendarsFollowTheZoneAndKeepNoFieldsBetweenCalls) {
+    Calendar device;
+    EXPECT_EQ(device.components(Date(sample)).hour, 17);
+    EXPECT_EQ(Calendar("America/New_York").components(Date(sample)).hour, 3);
+    EXPECT_EQ(device.components(Date(sample)).hour, 17);
+    ASSERT_TRUE(TimeZone::setDefault("Europe/London"));
+    EXPECT_EQ(device.components(Date(sample)).hour, 8);
+    const Date noon = *device.date({2024, 2, 29, 12, 30, 15});
+    EXPECT_EQ(device.startOfDay(noon).secondsSince1970, noon.secondsSince1970 - (12 * 3600 + 30 * 60 + 15));
+    const DateComponents after = device.components(Date(sample));
+    EXPECT_EQ(after.year, 1994);
+    EXPECT_EQ(after.minute, 49);
+    EXPECT_EQ(after.second, 37);
+}
+
 TEST(TimeZone, UnknownZonesAreRefused) {
     std::string before = TimeZone::defaultIdentifier();
     EXPECT_FALSE(TimeZone::setDefault("Mars/Olympus"));
