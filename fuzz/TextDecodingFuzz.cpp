@@ -1,9 +1,10 @@
-// Text files' bytes as text (pf::decodeTextFileLines, which decodes Shift_JIS a chunk at a
-// time) and bytes in a named charset (pf::decodeText). The input is repeated (as often as its
-// first byte says) so that the chunks' edges fall inside characters and line ends. Any bytes
-// give the same text, line ends and length from the piecewise reader as from the whole-text
-// readers, or nothing from both, and a limit below its length gives its length without the
-// text; text decoded from a charset encodes into it and decodes back to the same text.
+// Text files' bytes as text (pf::decodeTextFileLines, which reads Shift_JIS through a table of
+// ICU's mappings) and bytes in a named charset (pf::decodeText, ICU's converter). The input is
+// repeated (as often as its first byte says) so that long texts and line ends across the
+// copies' edges are read too. Any bytes give the same text, line ends and length from the table
+// as from ICU's converter, or nothing from both, and a limit below its length gives its length
+// without the text; text decoded from a charset encodes into it and decodes back to the same
+// text.
 
 #include "fuzz/FuzzInput.h"
 #include "platform/foundation/TextUtil.h"
@@ -19,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto whole = pf::decodeUtf8OrShiftJis(bytes);
     qvfuzz::require(lines.has_value() == whole.has_value(), "both readers take the same bytes");
     if (lines) {
-        qvfuzz::require(lines->text == pf::replaceAll(*whole, "\r\n", "\n"), "the piecewise text is the whole text");
+        qvfuzz::require(lines->text == pf::replaceAll(*whole, "\r\n", "\n"), "the table reads as the converter reads");
         qvfuzz::require(lines->utf16Units == pf::utf16Length(lines->text), "the length counts the text's UTF-16 units");
         const size_t limit = lines->utf16Units - (lines->utf16Units > 0 ? 1 : 0);
         const auto limited = pf::decodeTextFileLines(bytes, limit);

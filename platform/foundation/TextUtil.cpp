@@ -1,6 +1,7 @@
 #include "platform/foundation/TextUtil.h"
 
 #include "platform/foundation/Locale.h"
+#include "platform/foundation/ShiftJisTable.h"
 #include "platform/foundation/Utf8.h"
 
 #include "platform/foundation/IcuText.h"
@@ -10,7 +11,6 @@
 #include <unicode/uchar.h>
 #include <unicode/ucnv.h>
 #include <unicode/unistr.h>
-#include <unicode/utf16.h>
 
 #include <algorithm>
 #include <array>
@@ -199,55 +199,10 @@ std::string utf8WithoutCrLf(std::string_view text) {
     return lines;
 }
 
-constexpr size_t kDecodeChunkUnits = 8192;
-
 // A text found longer than its maximum: its count so far, without the text.
 TextFileText countedOnly(TextFileText& lines) {
     lines.text = std::string();
     return std::move(lines);
-}
-
-// One chunk of UTF-16 appended as UTF-8 with CR LF read as LF; an unpaired surrogate becomes
-// U+FFFD (one unit, as the surrogate was). The caller holds back a chunk's last CR or lead
-// surrogate when more follows.
-void appendUtf16Lines(const UChar* units, size_t length, TextFileText& lines) {
-    std::array<char, kDecodeChunkUnits * 3> bytes;
-    char* out = bytes.data();
-    size_t dropped = 0;
-    for (size_t i = 0; i < length; ++i) {
-        char32_t c = units[i];
-        if (c < 0x80) {
-            if (c == u'\r' && i + 1 < length && units[i + 1] == u'\n') {
-                ++dropped;
-                continue;
-            }
-            *out++ = static_cast<char>(c);
-            continue;
-        }
-        if (c < 0x800) {
-            *out++ = static_cast<char>(0xC0 | (c >> 6));
-            *out++ = static_cast<char>(0x80 | (c & 0x3F));
-            continue;
-        }
-        if (U16_IS_SURROGATE(c)) {
-            if (!U16_IS_SURROGATE_LEAD(c) || i + 1 >= length || !U16_IS_TRAIL(units[i + 1])) {
-                c = 0xFFFD;
-            } else {
-                c = U16_GET_SUPPLEMENTARY(c, units[i + 1]);
-                ++i;
-                *out++ = static_cast<char>(0xF0 | (c >> 18));
-                *out++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-                *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-                *out++ = static_cast<char>(0x80 | (c & 0x3F));
-                continue;
-            }
-        }
-        *out++ = static_cast<char>(0xE0 | (c >> 12));
-        *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        *out++ = static_cast<char>(0x80 | (c & 0x3F));
-    }
-    lines.utf16Units += length - dropped;
-    lines.text.append(bytes.data(), static_cast<size_t>(out - bytes.data()));
 }
 
 }  // namespace
@@ -427,32 +382,18 @@ std::optional<TextFileText> decodeTextFileLines(const Bytes& data, size_t maximu
         if (*units <= maximumUnits) lines.text = utf8WithoutCrLf(text);
         return lines;
     }
-    ConverterPtr converter = strictConverter("Shift_JIS");
-    if (!converter) return std::nullopt;
     TextFileText lines;
     // Mostly two-byte characters of three UTF-8 bytes each; the text grows when it needs more.
     lines.text.reserve(std::min(text.size() / 2 * 3, maximumUnits * 3) + 16);
-    // Decoded a chunk at a time: no buffer of the whole text in UTF-16.
-    std::array<UChar, kDecodeChunkUnits> chunk;
-    const char* source = text.data();
-    const char* const sourceEnd = source + text.size();
-    size_t heldBack = 0;
-    for (;;) {
-        UChar* target = chunk.data() + heldBack;
-        UErrorCode status = U_ZERO_ERROR;
-        ucnv_toUnicode(converter.get(), &target, chunk.data() + chunk.size(), &source, sourceEnd, nullptr, true, &status);
-        const bool more = status == U_BUFFER_OVERFLOW_ERROR;
-        if (U_FAILURE(status) && !more) return std::nullopt;
-        size_t length = static_cast<size_t>(target - chunk.data());
-        // A CR or lead surrogate at the chunk's end waits for what follows it.
-        const bool holdLast = more && length > 0 && (chunk[length - 1] == u'\r' || U16_IS_LEAD(chunk[length - 1]));
-        if (holdLast) --length;
-        appendUtf16Lines(chunk.data(), length, lines);
-        if (lines.utf16Units > maximumUnits) return countedOnly(lines);
-        heldBack = holdLast ? 1 : 0;
-        if (holdLast) chunk[0] = chunk[length];
-        if (!more) return lines;
+    if (ShiftJisTable::shared().appendLines(text, maximumUnits, lines)) {
+        return lines.utf16Units > maximumUnits ? countedOnly(lines) : std::move(lines);
     }
+    // A sequence the table does not hold: ICU reads the whole text.
+    const auto whole = decodeText(data, "Shift_JIS");
+    if (!whole) return std::nullopt;
+    lines.text = utf8WithoutCrLf(*whole);
+    lines.utf16Units = utf16Length(lines.text);
+    return lines.utf16Units > maximumUnits ? countedOnly(lines) : std::move(lines);
 }
 
 std::optional<std::string> decodeText(const Bytes& data, const std::string& charset) {

@@ -177,6 +177,29 @@ TEST(Text, TextFilesReadCrLfAsLfAndCountUtf16Units) {
     }
 }
 
+// Shift_JIS is read through a table of the converter's own mappings: every one- and two-byte
+// sequence reads as the converter reads it, or is refused by both, alone and inside a text.
+TEST(Text, ShiftJisReadsAsTheConverterReadsEverySequence) {
+    size_t read = 0;
+    for (int lead = 0x80; lead < 0x100; ++lead) {
+        for (int trail = 0; trail < 0x100; ++trail) {
+            const Bytes pair = bytesOf({static_cast<uint8_t>(lead), static_cast<uint8_t>(trail)});
+            if (isValidUtf8(std::string_view(reinterpret_cast<const char*>(pair.data()), pair.size()))) continue;
+            const Bytes inText = bytesOf({0x82, 0xA0, static_cast<uint8_t>(lead), static_cast<uint8_t>(trail), '\r', '\n'});
+            for (const Bytes& bytes : {pair, inText}) {
+                const auto lines = decodeTextFileLines(bytes);
+                const auto expected = decodeText(bytes, "Shift_JIS");
+                ASSERT_EQ(lines.has_value(), expected.has_value()) << lead << " " << trail;
+                if (!lines) continue;
+                ASSERT_EQ(lines->text, replaceAll(*expected, "\r\n", "\n")) << lead << " " << trail;
+                ASSERT_EQ(lines->utf16Units, utf16Length(lines->text)) << lead << " " << trail;
+                ++read;
+            }
+        }
+    }
+    EXPECT_GT(read, 7'000U);  // the table is not empty
+}
+
 // A text over the caller's limit is measured, not copied: UTF-8 to its whole length (CR LF
 // pairs on either side of an eight-byte word's edge counted once), Shift_JIS as far as it went.
 TEST(Text, TextFilesOverALimitAreMeasuredWithoutTheirText) {
