@@ -35,12 +35,12 @@ const PhoneGroupItem* PhoneBookRows::filterGroup(const Groups& groups, int64_t c
 }
 
 bool PhoneBookRows::passes(const PhoneBookItem& contact, const PhoneGroupItem* group, const Filter& filter) {
-    const bool tab = filter.tab == 0 || contact.kanaIndex / 100 == filter.tab;
-    if (group == nullptr) return tab;
-    if (filter.hasGroup) return tab && textOrEmpty(contact.groupIndex) == textOrEmpty(group->keyid);
+    // The tab first: most contacts stop there, before their group's fields are read.
+    if (filter.tab != 0 && contact.kanaIndex / 100 != filter.tab) return false;
+    if (group == nullptr) return true;
+    if (filter.hasGroup) return textOrEmpty(contact.groupIndex) == textOrEmpty(group->keyid);
     if (contact.shareRange != group->shareRange) return false;
-    if (contact.shareRange != 1) return tab;
-    return tab && textOrEmpty(contact.shareTarget1) == textOrEmpty(group->shareTarget1);
+    return contact.shareRange != 1 || textOrEmpty(contact.shareTarget1) == textOrEmpty(group->shareTarget1);
 }
 
 PhoneBookRows::Contacts PhoneBookRows::rows(const Contacts& contacts, const Groups& groups, const Filter& filter) {
