@@ -181,6 +181,7 @@ TEST(Text, TextFilesReadCrLfAsLfAndCountUtf16Units) {
 // sequence reads as the converter reads it, or is refused by both, alone and inside a text.
 TEST(Text, ShiftJisReadsAsTheConverterReadsEverySequence) {
     size_t read = 0;
+    Bytes everyPair;  // every sequence read, one after another: no mapping reaches past its own
     for (int lead = 0x80; lead < 0x100; ++lead) {
         for (int trail = 0; trail < 0x100; ++trail) {
             const Bytes pair = bytesOf({static_cast<uint8_t>(lead), static_cast<uint8_t>(trail)});
@@ -195,9 +196,13 @@ TEST(Text, ShiftJisReadsAsTheConverterReadsEverySequence) {
                 ASSERT_EQ(lines->utf16Units, utf16Length(lines->text)) << lead << " " << trail;
                 ++read;
             }
+            if (decodeText(pair, "Shift_JIS")) everyPair.insert(everyPair.end(), pair.begin(), pair.end());
         }
     }
     EXPECT_GT(read, 7'000U);  // the table is not empty
+    const auto whole = decodeTextFileLines(everyPair);
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(whole->text, decodeText(everyPair, "Shift_JIS"));
 }
 
 // A text over the caller's limit is measured, not copied: UTF-8 to its whole length (CR LF
