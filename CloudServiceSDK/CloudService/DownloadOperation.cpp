@@ -112,17 +112,17 @@ int64_t finish(const DownloadOperation::Context& context, CloudServiceCommand& c
     return result;
 }
 
-// Whether a download's pieces go two at a time (PiecesInFlight): a file of known size in
-// more than one piece, off the main thread (whose waits turn its run loop and retry at once).
-bool inFlightTogether(bool once, uint64_t totalSize, uint64_t pieceBytes) {
-    return !once && pieceBytes > 0 && totalSize > pieceBytes && !pf::RunLoop::isMainThread();
-}
-
 // Whether a download may come in more than one piece: only then is a piece handed to the
 // disk before the end (a thread of its own for each file of a folder of small ones would cost
 // more than it saves). An unknown size (0) may.
 bool morePiecesThanOne(bool once, uint64_t totalSize, uint64_t pieceBytes) {
     return !once && pieceBytes > 0 && (totalSize == 0 || totalSize > pieceBytes);
+}
+
+// Whether a download's pieces go two at a time (PiecesInFlight): a file of known size in
+// more than one piece, off the main thread (whose waits turn its run loop and retry at once).
+bool inFlightTogether(bool once, uint64_t totalSize, uint64_t pieceBytes) {
+    return totalSize > 0 && morePiecesThanOne(once, totalSize, pieceBytes) && !pf::RunLoop::isMainThread();
 }
 
 // The pieces one after the other from `head` on, until a short one, the size or a failure.
