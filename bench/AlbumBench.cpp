@@ -229,8 +229,9 @@ bool queueAndSend(qvbench::FacadeSession& facade, const std::vector<pf::Bytes>& 
     const auto limit = qvbench::Clock::now() + std::chrono::seconds(120);
     while (facade.service->getBatchCount() > 0) {
         if (qvbench::Clock::now() > limit) return false;
-        (void)pf::RunLoop::main()->runSlice(0.0005);
-        if (clock->waitForSleeper(qv::BatchThread::kThreadName, 0)) clock->advance(qv::BatchThread::kStartWaitSeconds);
+        // The worker's pause is moved past as soon as it starts, the main loop's work done between.
+        if (clock->waitForSleeper(qv::BatchThread::kThreadName, 0.0005)) clock->advance(qv::BatchThread::kStartWaitSeconds);
+        (void)pf::RunLoop::main()->runSlice(0);
     }
     facade.service->batchStore().flush();
     return true;

@@ -8,8 +8,11 @@
 //     rounds, the three sides in a turning order, the median ratio printed with the lowest and
 //     highest. "Offline big", one 64 MiB file (MB/s; goal: ≥ 0.9 × curl's), curl writing the
 //     same file in the same pieces, unsynced, and synced as the client makes its copy durable
-//     (the file and its folder), in the same turning order. The engine's own download procedure runs on a thread of
-//     its own while the main loop turns; the job's data is cleared between rounds, untimed;
+//     (the file and its folder), in the same turning order; beside them the disk's own floor, the
+//     same number of bytes written from memory and made durable the same way, no network (no
+//     goal: it shows how much of the client's time the disk alone takes). The engine's own
+//     download procedure runs on a thread of its own while the main loop turns; the job's data is
+//     cleared between rounds, untimed;
 //   - the update check of both folders with nothing changed, beside curl making the same
 //     requests (those the emulator received from the check: the probe and every listing, with
 //     the same method, target and header lines) and libxml2 parsing each XML answer, as the
@@ -48,6 +51,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -170,6 +174,25 @@ public:
         return !synced || (syncPath(path) && syncPath(into));
     }
 
+    // The disk's floor for the big file: its bytes written from memory in the client's blocks,
+    // then the file and its folder synced, as a plain program makes a file durable.
+    bool writeBigFromMemory(const std::string& into) const {
+        const std::string path = into + "/" + kBigFile;
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (fd < 0) return false;
+        static const std::vector<uint8_t> block(256 * 1024, 0x5a);
+        bool done = true;
+        for (int64_t at = 0; at < bigBytes_ && done;) {
+            const auto length = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(block.size()), bigBytes_ - at));
+            const ssize_t written = ::write(fd, block.data(), length);
+            done = written > 0;
+            at += written;
+        }
+        done = ::fdatasync(fd) == 0 && done;
+        done = ::close(fd) == 0 && done;
+        return done && syncPath(into);
+    }
+
     std::string url(const std::string& key) const {
         return facade_.hub->storageConfig->connectUrl.get() + qv::Path::urlPathFromPath(key);
     }
@@ -251,20 +274,29 @@ struct Sides {
     qvbench::RoundFigures rounds;
 };
 
+// The sides of a round beside the client's download.
+struct Anchors {
+    qvbench::RoundFigures synced;    // curl, made durable as the client makes its copies
+    qvbench::RoundFigures unsynced;  // curl alone
+    qvbench::RoundFigures floor;     // the disk's floor, when there is one
+};
+
 // Rounds of the client's download of `folder` (`files` copies) and curl's two (`curl(handle,
-// into, synced)`: made durable as the client makes its copies, and unsynced), in an order that
-// turns from round to round, each side prepared untimed; false when any side failed.
+// into, synced)`: made durable as the client makes its copies, and unsynced), and the disk's
+// floor when `floor` (`floor(into)`) is given, in an order that turns from round to round, each
+// side prepared untimed; false when any side failed.
 template <class Curl>
-bool threeSidedRounds(benchmark::State& state, const std::string& folder, size_t files, Curl curl,
-                      qvbench::RoundFigures& againstSynced, qvbench::RoundFigures& againstUnsynced) {
+bool sideBySideRounds(benchmark::State& state, const std::string& folder, size_t files, Curl curl,
+                      const std::function<bool(const std::string&)>& floor, Anchors& anchors) {
     OfflineBench& bench = offlineBench();
     qvbench::CurlClient handle(bench.facade().headers());
     bool done = bench.ready();
+    const int sides = floor ? 4 : 3;
     int round = 0;
     for (auto _ : state) {
-        double times[3] = {0, 0, 0};  // client, curl synced, curl unsynced
-        for (int turn = 0; turn < 3 && done; ++turn) {
-            const int side = (turn + round) % 3;
+        double times[4] = {0, 0, 0, 0};  // client, curl synced, curl unsynced, the disk's floor
+        for (int turn = 0; turn < sides && done; ++turn) {
+            const int side = (turn + round) % sides;
             if (side == 0) {
                 done = bench.clear(folder);
                 const auto start = Clock::now();
@@ -273,17 +305,18 @@ bool threeSidedRounds(benchmark::State& state, const std::string& folder, size_t
             } else {
                 const std::string into = freshCurlFolder();
                 const auto start = Clock::now();
-                done = !into.empty() && curl(handle, into, side == 1);
+                done = !into.empty() && (side == 3 ? floor(into) : curl(handle, into, side == 1));
                 times[side] = secondsSince(start);
             }
         }
         ++round;
-        againstSynced.add(times[0], times[1]);
-        againstUnsynced.add(times[0], times[2]);
+        anchors.synced.add(times[0], times[1]);
+        anchors.unsynced.add(times[0], times[2]);
+        if (floor) anchors.floor.add(times[0], times[3]);
     }
     std::error_code error;
     std::filesystem::remove_all(qv::Path::fullPathOfTempFile("offline-curl"), error);
-    return done && againstSynced.rounds() > 0;
+    return done && anchors.synced.rounds() > 0;
 }
 
 // Each round times the client's download and curl's two loops (synced as the client batches,
@@ -291,12 +324,13 @@ bool threeSidedRounds(benchmark::State& state, const std::string& folder, size_t
 void BM_OfflineDownloadOf2000SmallFilesAgainstCurl(benchmark::State& state) {
     OfflineBench& bench = offlineBench();
     const auto files = static_cast<size_t>(bench.smallFiles());
-    qvbench::RoundFigures againstBatched;
-    qvbench::RoundFigures againstUnsynced;
-    const bool done = threeSidedRounds(
+    Anchors anchors;
+    const bool done = sideBySideRounds(
         state, kSmallFolder, files,
         [&](qvbench::CurlClient& curl, const std::string& into, bool synced) { return bench.curlSmall(curl, into, synced); },
-        againstBatched, againstUnsynced);
+        nullptr, anchors);
+    const qvbench::RoundFigures& againstBatched = anchors.synced;
+    const qvbench::RoundFigures& againstUnsynced = anchors.unsynced;
     if (!done) {
         state.SkipWithError("a download failed");
         return;
@@ -321,12 +355,13 @@ BENCHMARK(BM_OfflineDownloadOf2000SmallFilesAgainstCurl)->Unit(benchmark::kMilli
 // the one against bare curl.
 void BM_OfflineDownloadOf64MiBAgainstCurl(benchmark::State& state) {
     OfflineBench& bench = offlineBench();
-    qvbench::RoundFigures againstSynced;
-    qvbench::RoundFigures againstUnsynced;
-    const bool done = threeSidedRounds(
+    Anchors anchors;
+    const bool done = sideBySideRounds(
         state, kBigFolder, 1,
         [&](qvbench::CurlClient& curl, const std::string& into, bool synced) { return bench.curlBig(curl, into, synced); },
-        againstSynced, againstUnsynced);
+        [&](const std::string& into) { return bench.writeBigFromMemory(into); }, anchors);
+    const qvbench::RoundFigures& againstSynced = anchors.synced;
+    const qvbench::RoundFigures& againstUnsynced = anchors.unsynced;
     if (!done) {
         state.SkipWithError("a download failed");
         return;
@@ -345,6 +380,9 @@ void BM_OfflineDownloadOf64MiBAgainstCurl(benchmark::State& state) {
     const std::string what = "offline download of a " + std::to_string(bench.bigBytes() / kMiB) + " MiB file / curl";
     againstUnsynced.printRow(what, qvbench::Goal::atLeast(0.9));
     againstSynced.printRow(what + " synced (the copy and its folder)", qvbench::Goal::atLeast(0.9));
+    anchors.floor.printRow("offline download of a " + std::to_string(bench.bigBytes() / kMiB) +
+                               " MiB file / its bytes written from memory and synced (the disk's floor)",
+                           qvbench::Goal::noneOnSpeeds());
 }
 BENCHMARK(BM_OfflineDownloadOf64MiBAgainstCurl)->Unit(benchmark::kMillisecond)->Iterations(qvbench::kRounds)->UseRealTime();
 

@@ -12,20 +12,31 @@ const pf::KeyedArchive::ClassSet& CloudArchive::allowedClasses() {
     return classes;
 }
 
-bool CloudArchive::writeFile(const std::string& path, const pf::Value& root, pf::FileUtil::Durability durability) {
-    if (path.empty()) return false;
-    return pf::KeyedArchive::writeFile(path, pf::Value::dictionary({{std::string(kRootKey), root}}), durability);
+namespace {
+
+// The archive's top: `root` under its key, moved in (a queued upload's bytes are not copied).
+pf::Value topOf(pf::Value root) {
+    pf::Value::Dictionary top;
+    top.emplace(std::string(CloudArchive::kRootKey), std::move(root));
+    return pf::Value(std::move(top));
 }
 
-pf::Bytes CloudArchive::encode(const pf::Value& root) {
-    return pf::KeyedArchive::encode(pf::Value::dictionary({{std::string(kRootKey), root}}));
+}  // namespace
+
+bool CloudArchive::writeFile(const std::string& path, pf::Value root, pf::FileUtil::Durability durability) {
+    if (path.empty()) return false;
+    return pf::KeyedArchive::writeFile(path, topOf(std::move(root)), durability);
 }
+
+pf::Bytes CloudArchive::encode(pf::Value root) { return pf::KeyedArchive::encode(topOf(std::move(root))); }
 
 std::optional<pf::Value> CloudArchive::readFile(const std::string& path) {
     if (path.empty() || !pf::FileUtil::isRegularFile(path)) return std::nullopt;
-    const auto top = pf::KeyedArchive::readFile(path, allowedClasses());
-    if (!top || !top->contains(std::string(kRootKey))) return std::nullopt;
-    return top->get(std::string(kRootKey));
+    auto top = pf::KeyedArchive::readFile(path, allowedClasses());
+    auto* fields = top ? top->asDictionary() : nullptr;
+    const auto root = fields ? fields->find(std::string(kRootKey)) : pf::Value::Dictionary::iterator();
+    if (!fields || root == fields->end()) return std::nullopt;
+    return std::move(root->second);  // moved: a queued upload's bytes are not copied again
 }
 
 const pf::Value& CloudArchive::value(const pf::Value::Dictionary& fields, const std::string& key) {

@@ -32,9 +32,9 @@ public:
 
     // Writes {"Data": root} through a temporary file, as durable as the caller says; false when
     // the file could not be written.
-    static bool writeFile(const std::string& path, const pf::Value& root, pf::FileUtil::Durability durability);
+    static bool writeFile(const std::string& path, pf::Value root, pf::FileUtil::Durability durability);
     // The bytes writeFile would write (empty when the value cannot be archived).
-    static pf::Bytes encode(const pf::Value& root);
+    static pf::Bytes encode(pf::Value root);
     // The value under "Data"; nothing for a missing, empty, damaged or foreign file.
     static std::optional<pf::Value> readFile(const std::string& path);
 

@@ -53,6 +53,13 @@ std::shared_ptr<CommandParameter> decodedParameter(const pf::Value::Dictionary& 
     return CommandParameter::initWithCoder(CloudArchive::value(fields, key));
 }
 
+// The bytes of an archived command's input, moved out of the archive (which is left without them).
+std::shared_ptr<pf::Bytes> takeInputMemoryData(pf::Value& archived) {
+    auto* fields = archived.asDictionary();
+    const auto input = fields ? fields->find("inputParameter") : pf::Value::Dictionary::iterator();
+    return fields && input != fields->end() ? CommandParameter::takeMemoryData(input->second) : nullptr;
+}
+
 // Reads the next piece of an offline copy's content into `piece` (reusing its storage; empty at
 // the end); false on a read error.
 using PieceReader = std::function<bool(pf::Bytes& piece)>;
@@ -164,8 +171,13 @@ bool CloudServiceCommand::sameAnswer(const CloudServiceCommand& other) const {
 }
 
 std::shared_ptr<CloudServiceCommand> CloudServiceCommand::read2Cmd(const std::string& path) {
-    const auto root = CloudArchive::readFile(path);
-    return root ? initWithCoder(*root) : nullptr;
+    auto root = CloudArchive::readFile(path);
+    if (!root) return nullptr;
+    // A queued upload's bytes (a photo: megabytes) are moved into the command, not copied.
+    auto memoryData = takeInputMemoryData(*root);
+    auto command = initWithCoder(*root);
+    if (command && command->inputParameter && memoryData) command->inputParameter->memoryData = std::move(memoryData);
+    return command;
 }
 
 std::shared_ptr<CloudServiceCommand> CloudServiceCommand::read2CmdFromOffLine(const std::string& serverPath) {

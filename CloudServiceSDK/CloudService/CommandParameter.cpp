@@ -60,6 +60,16 @@ void CommandParameter::encodeFields(pf::Value::Dictionary& fields) const {
     if (cmdOption) fields["cmdOption"] = *cmdOption;
 }
 
+std::shared_ptr<pf::Bytes> CommandParameter::takeMemoryData(pf::Value& archived) {
+    auto* fields = archived.asDictionary();
+    const auto found = fields ? fields->find("memoryData") : pf::Value::Dictionary::iterator();
+    pf::Bytes* bytes = fields && found != fields->end() ? found->second.asBytes() : nullptr;
+    if (!bytes) return nullptr;
+    auto taken = std::make_shared<pf::Bytes>(std::move(*bytes));
+    fields->erase(found);
+    return taken;
+}
+
 std::shared_ptr<CommandParameter> CommandParameter::initWithCoder(const pf::Value& archived) {
     const auto* fields = CloudArchive::fieldsOf(archived, CloudArchive::kCommandParameter);
     if (!fields) return nullptr;

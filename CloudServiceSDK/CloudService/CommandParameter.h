@@ -43,6 +43,9 @@ public:
     void encodeFields(pf::Value::Dictionary& fields) const override;
     // nullptr for a value that is not an archived parameter set.
     static std::shared_ptr<CommandParameter> initWithCoder(const pf::Value& archived);
+    // The bytes an archived parameter holds, moved out of it (it is left without them); null
+    // when it holds none.
+    static std::shared_ptr<pf::Bytes> takeMemoryData(pf::Value& archived);
 };
 
 }  // namespace qv

@@ -110,7 +110,7 @@ public:
             scalars_.reserve(totals.scalars);
         }
         if (!number(resolved(root), 0)) return std::nullopt;
-        return emitAll();
+        return emitAll(totals.payload);
     }
 
     const std::string& problem() const { return problem_; }
@@ -123,13 +123,18 @@ private:
         size_t references = 0;
         size_t strings = 0;
         size_t scalars = 0;
+        size_t payload = 0;  // the bytes of data and texts, so that the output grows once
     };
 
     // Every value and key counted as an object of its own: an upper bound unless an adapter
     // adds values.
     static void measure(const Value& value, int depth, Totals& totals) {
         ++totals.objects;
-        if (value.isString()) ++totals.strings;
+        if (const std::string* text = value.asString()) {
+            ++totals.strings;
+            totals.payload += text->size();
+        }
+        if (const Bytes* bytes = value.asBytes()) totals.payload += bytes->size();
         if (isScalar(value.type())) ++totals.scalars;
         if (depth > BinaryPropertyListWriter::maxNesting) return;  // refused while numbering
         if (const Value::Array* items = value.asArray()) {
@@ -242,8 +247,10 @@ private:
 
     // ---- second pass: the bytes
 
-    Bytes emitAll() {
-        out_.reserve(header.size() + entries_.size() * 16);
+    // `payload`: the bytes of the data and texts measured, reserved with the rest: a megabyte
+    // data value must not be copied again by a later growth.
+    Bytes emitAll(size_t payload) {
+        out_.reserve(header.size() + entries_.size() * 16 + payload);
         out_.insert(out_.end(), header.begin(), header.end());
         refSize_ = bytesFor(entries_.size());
         std::vector<uint64_t> offsets;

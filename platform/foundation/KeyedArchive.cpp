@@ -95,15 +95,17 @@ private:
     std::deque<Value> made_;  // stable addresses for the writer
 };
 
+// Decodes a parsed archive it consumes: every plain value is moved out of the parsed tree, so
+// that the bytes of a large data value (a queued photo) are never copied on the way.
 class Decoder {
 public:
     Decoder(const KeyedArchive::ClassSet& allowed, Error* error) : allowed_(allowed), error_(error) {}
 
-    std::optional<Value> decode(const Value& stored, int depth) {
+    std::optional<Value> decode(Value& stored, int depth) {
         if (depth > KeyedArchive::maxDepth) return fail(KeyedArchive::Damaged, "archive nested too deeply");
-        if (stored.isArray()) return decodeArray(*stored.asArray(), depth);
-        if (stored.isDictionary()) return decodeDictionary(*stored.asDictionary(), depth);
-        return stored;
+        if (auto* items = stored.asArray()) return decodeArray(*items, depth);
+        if (auto* fields = stored.asDictionary()) return decodeDictionary(*fields, depth);
+        return std::move(stored);
     }
 
 private:
@@ -112,10 +114,10 @@ private:
         return std::nullopt;
     }
 
-    std::optional<Value> decodeArray(const Value::Array& stored, int depth) {
+    std::optional<Value> decodeArray(Value::Array& stored, int depth) {
         Value::Array items;
         items.reserve(stored.size());
-        for (const Value& item : stored) {
+        for (Value& item : stored) {
             auto decoded = decode(item, depth + 1);
             if (!decoded) return std::nullopt;
             items.push_back(std::move(*decoded));
@@ -133,7 +135,7 @@ private:
         return fail(KeyedArchive::Damaged, "unknown archive marker " + key);
     }
 
-    std::optional<Value> decodeDictionary(const Value::Dictionary& stored, int depth) {
+    std::optional<Value> decodeDictionary(Value::Dictionary& stored, int depth) {
         if (stored.size() == 1 && (stored.count(nullKey) || stored.count(dateKey) || stored.count(textKey))) {
             return decodeMarker(stored);
         }
@@ -143,7 +145,7 @@ private:
             if (!allowed_.count(*className)) return fail(KeyedArchive::ClassNotAllowed, "class not allowed: " + *className);
         }
         Value::Dictionary dict;
-        for (const auto& [key, item] : stored) {
+        for (auto& [key, item] : stored) {
             std::string name = key;
             if (isReserved(key) && key != KeyedArchive::classKey) {
                 if (key.size() < 2 || key[1] != '$') return fail(KeyedArchive::Damaged, "unknown archive key " + key);
@@ -206,7 +208,7 @@ std::optional<Value> KeyedArchive::decode(const Bytes& data, const ClassSet& all
         setArchiveError(error, UnsupportedVersion, "unsupported archive version " + version.toString("?"));
         return std::nullopt;
     }
-    return Decoder(allowedClasses, error).decode(archive->get(topKey), 0);
+    return Decoder(allowedClasses, error).decode(archive->asDictionary()->find(topKey)->second, 0);
 }
 
 bool KeyedArchive::writeFile(const std::string& path, const Value& root, FileUtil::Durability durability,

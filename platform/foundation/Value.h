@@ -67,6 +67,7 @@ public:
     // Exact access; nullptr when the value holds another type.
     const std::string* asString() const { return std::get_if<std::string>(&data_); }
     const pf::Bytes* asBytes() const { return std::get_if<pf::Bytes>(&data_); }
+    pf::Bytes* asBytes() { return std::get_if<pf::Bytes>(&data_); }
     const pf::Date* asDate() const { return std::get_if<pf::Date>(&data_); }
     const Array* asArray() const { return std::get_if<Array>(&data_); }
     Array* asArray() { return std::get_if<Array>(&data_); }
