@@ -49,6 +49,8 @@ AffineTransform uprightTransform(ImageOrientation orientation, double w, double 
 struct GraphicsContext::Impl {
     cairo_surface_t* surface = nullptr;
     cairo_t* cr = nullptr;
+    std::shared_ptr<Image::Bitmap> bitmap;  // a bitmap context's pixels, which the surface draws into
+    bool handedOver = false;                // the pixels went to an image (takeImage)
     Size size;
     double scale = 1;
     Appearance appearance = Appearance::Light;
@@ -506,10 +508,11 @@ void GraphicsContext::drawImage(const Image& image, const Rect& rect, double alp
 
 namespace {
 
+constexpr int kBeyondCairoLimit = 32768;
+
 // Whole pixels for a length; a length no surface can hold (too large, infinite or not a number)
 // gets one past Cairo's limit, so the surface is refused and the context draws nothing.
 int pixelCount(double length) {
-    constexpr int kBeyondCairoLimit = 32768;
     if (!(length < kBeyondCairoLimit)) return kBeyondCairoLimit;
     return std::max(1, static_cast<int>(std::ceil(length - 1e-9)));
 }
@@ -521,7 +524,15 @@ BitmapContext::BitmapContext(Size size, double scale, bool opaque) : GraphicsCon
     impl_->size = {std::max(size.width, 0.0), std::max(size.height, 0.0)};
     const int w = pixelCount(impl_->size.width * impl_->scale);
     const int h = pixelCount(impl_->size.height * impl_->scale);
-    impl_->surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    if (w < kBeyondCairoLimit && h < kBeyondCairoLimit) {
+        // Drawn straight into an image's bitmap, so that the finished picture needs no copy.
+        impl_->bitmap = Image::Bitmap::allocateUncleared(w, h);
+        if (!opaque) std::fill(impl_->bitmap->pixels.begin(), impl_->bitmap->pixels.end(), uint8_t{0});
+        impl_->surface = cairo_image_surface_create_for_data(impl_->bitmap->pixels.data(), CAIRO_FORMAT_ARGB32, w, h,
+                                                             impl_->bitmap->stride);
+    } else {
+        impl_->surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);  // refused: draws nothing
+    }
     impl_->cr = cairo_create(impl_->surface);
     cairo_scale(impl_->cr, impl_->scale, impl_->scale);
     if (opaque) {
@@ -533,10 +544,20 @@ BitmapContext::BitmapContext(Size size, double scale, bool opaque) : GraphicsCon
 BitmapContext::~BitmapContext() = default;
 
 Image BitmapContext::image() const {
+    if (impl_->handedOver) return {};  // the pixels are the image's, which may be gone
     cairo_surface_t* surface = impl_->surface;
     cairo_surface_flush(surface);
     return Image::fromARGB32(cairo_image_surface_get_width(surface), cairo_image_surface_get_height(surface),
                              cairo_image_surface_get_stride(surface), cairo_image_surface_get_data(surface), impl_->scale);
+}
+
+Image BitmapContext::takeImage() {
+    if (!impl_->bitmap) return image();
+    cairo_surface_flush(impl_->surface);
+    // Finished, the surface refuses any later drawing: the pixels are the image's alone.
+    cairo_surface_finish(impl_->surface);
+    impl_->handedOver = true;
+    return Image::fromBitmap(std::move(impl_->bitmap), impl_->scale);
 }
 
 Bytes BitmapContext::pngData() const { return image().pngData(); }

@@ -128,6 +128,9 @@ public:
 
     // A snapshot of the bitmap so far, at the context's scale.
     Image image() const;
+    // The bitmap drawn, at the context's scale, handed over without a copy: the context draws
+    // nothing more afterwards (its later drawing is ignored and its snapshots are empty).
+    Image takeImage();
     // The bitmap as PNG bytes.
     Bytes pngData() const;
 };

@@ -127,7 +127,7 @@ Image Renderer::render(const View& view, double scale) {
     BitmapContext context(bounds.size, scale);
     context.translate(-bounds.origin.x, -bounds.origin.y);
     drawWithAlpha(context, view);
-    return context.image();
+    return context.takeImage();
 }
 
 Bytes Renderer::renderPNG(const View& view, double scale) { return render(view, scale).pngData(); }

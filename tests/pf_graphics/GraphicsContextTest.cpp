@@ -201,6 +201,29 @@ TEST(GraphicsContext, SizesNoSurfaceCanHoldGiveANullImage) {
     EXPECT_EQ(BitmapContext({3, 2}, NAN).image().pixelWidth(), 3);
 }
 
+// The finished picture is handed over without a copy: what the snapshot showed, transparent (or
+// white, opaque) where nothing was drawn, and out of the context's reach afterwards.
+TEST(GraphicsContext, TheFinishedPictureIsHandedOverAndLaterDrawingIsIgnored) {
+    for (const bool opaque : {false, true}) {
+        BitmapContext context({8, 6}, 2, opaque);
+        context.setFillColor(Color(1, 0, 0));
+        context.fillRect({0, 0, 4, 3});
+        const Image snapshot = context.image();
+        const Image taken = context.takeImage();
+        ASSERT_FALSE(taken.isNull());
+        EXPECT_EQ(taken.pngData(), snapshot.pngData()) << opaque;
+        EXPECT_EQ(taken.pixelWidth(), 16);
+        EXPECT_TRUE(isColor(taken.pixelAt(1, 1), 255, 0, 0));
+        EXPECT_TRUE(opaque ? isColor(taken.pixelAt(14, 10), 255, 255, 255) : isColor(taken.pixelAt(14, 10), 0, 0, 0, 0));
+
+        context.setFillColor(Color(0, 0, 1));
+        context.fillRect({0, 0, 8, 6});
+        EXPECT_TRUE(isColor(taken.pixelAt(1, 1), 255, 0, 0)) << "drawn after the hand-over";
+        EXPECT_TRUE(context.image().isNull());
+    }
+    EXPECT_TRUE(BitmapContext({1e6, 10}).takeImage().isNull());
+}
+
 TEST(GraphicsContext, DashPatternsThatCannotBeDrawnStrokeSolid) {
     const std::vector<std::vector<double>> patterns = {{}, {0, 0}, {-2, 2}, {NAN}, {2, 2}};
     for (const auto& pattern : patterns) {
