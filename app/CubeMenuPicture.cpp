@@ -202,7 +202,7 @@ pf::Image CubeMenuPicture::draw(const Scene& scene) {
         drawQuad(context, scene, front, images.face, vertices, coordinates);
         drawQuad(context, scene, CubeGeometry::kOverlayBase + front, images.overlay, vertices, coordinates);
     }
-    return tinted(context.image());
+    return tinted(context.takeImage());
 }
 
 }  // namespace qv

@@ -18,7 +18,7 @@ pf::Image drawOver(const pf::Image& overlay, const pf::Image& base, pf::Rect rec
     pf::BitmapContext context(size, 1);
     context.drawImage(base, pf::Rect({0, 0}, size));
     context.drawImage(overlay, rect);
-    return context.image();
+    return context.takeImage();
 }
 
 void writeEncoded(const pf::Bytes& encoded, const std::string& path) {
@@ -119,7 +119,7 @@ pf::Image resizeImage(const pf::Image& image, pf::Size size) {
     if (size.width <= 0 || size.height <= 0) return {};
     pf::BitmapContext context(size, 1);
     context.drawImage(image, pf::Rect({0, 0}, size));
-    return context.image();
+    return context.takeImage();
 }
 
 pf::Image cropImage(const pf::Image& image, pf::Rect pixels) { return image.cropped(pixels); }

@@ -173,7 +173,8 @@ void PicViewController::viewWillTransitionToSize(pf::Size size) {
 }
 
 void PicViewController::setCommentEnabled(bool enabled) {
-    if (!barButtonCommentEdit_) return;
+    // Each page turn asks: the bar is laid out again only when the button changes.
+    if (!barButtonCommentEdit_ || barButtonCommentEdit_->isEnabled() == enabled) return;
     barButtonCommentEdit_->setEnabled(enabled);
     navigationItem().setLeftBarButtonItem(barButtonCommentEdit_);  // the bar's button follows
 }

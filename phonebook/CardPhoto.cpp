@@ -61,7 +61,7 @@ pf::Image CardPhoto::fitToCard(const pf::Image& picture) {
                                   : pf::Size{std::round(h * kCardWidth / kCardHeight), h};
     pf::BitmapContext context(padded, upright.scale(), true);
     context.drawImage(upright, pf::Rect((padded.width - w) / 2, (padded.height - h) / 2, w, h));
-    return context.image();
+    return context.takeImage();
 }
 
 }  // namespace qv

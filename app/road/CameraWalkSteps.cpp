@@ -27,7 +27,7 @@ pf::Bytes pierPicture() {
     context.setFillColor(pf::Color::fromRgb255(255, 240, 200));
     context.addEllipse(pf::Rect(80, 120, 90, 90));
     context.fillPath();
-    return context.image().jpegData(0.9);
+    return context.takeImage().jpegData(0.9);
 }
 
 bool setLocation(const std::string& argument, std::string& detail) {

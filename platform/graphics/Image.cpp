@@ -386,7 +386,7 @@ Image Image::normalized() const {
                 static_cast<double>(turned ? bitmap_->width : bitmap_->height)};
     BitmapContext context(pixels, 1);
     context.drawImage(withScale(1), Rect({0, 0}, pixels));
-    return context.image().withScale(scale_);
+    return context.takeImage().withScale(scale_);
 }
 
 Image Image::resized(Size points) const {
@@ -394,7 +394,7 @@ Image Image::resized(Size points) const {
     Size target{std::max(points.width, 1 / scale_), std::max(points.height, 1 / scale_)};
     BitmapContext context(target, scale_);
     context.drawImage(*this, Rect({0, 0}, target));
-    return context.image();
+    return context.takeImage();
 }
 
 Image Image::overlaid(const Image& top, Rect rect) const {
@@ -402,7 +402,7 @@ Image Image::overlaid(const Image& top, Rect rect) const {
     BitmapContext context(size(), scale_);
     context.drawImage(*this, Rect({0, 0}, size()));
     context.drawImage(top, rect);
-    return context.image();
+    return context.takeImage();
 }
 
 Image Image::cropped(Rect pixels) const {

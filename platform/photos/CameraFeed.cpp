@@ -60,7 +60,7 @@ Image greyPicture() {
     BitmapContext context({640, 480}, 1, true);
     context.setFillColor(Color(0.5, 0.5, 0.5));
     context.fillRect({0, 0, 640, 480});
-    return context.image();
+    return context.takeImage();
 }
 
 // The picture at the feed's position; advances it when `take`.

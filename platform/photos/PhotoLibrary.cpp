@@ -149,7 +149,7 @@ Image movieFrame(Size pixels) {
     BitmapContext context(pixels, 1, true);
     context.setFillColor(kMovieFrame);
     context.fillRect(Rect(0, 0, pixels.width, pixels.height));
-    return context.image();
+    return context.takeImage();
 }
 
 }  // namespace

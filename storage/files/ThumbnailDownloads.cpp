@@ -169,7 +169,7 @@ pf::Image ThumbnailDownloads::scaleAndRotateImage(const pf::Image& image, double
     context.translate(0, h);
     context.scaleBy(1, -1);
     context.drawImage(image.withOrientation(pf::ImageOrientation::Up).withScale(1), {0, 0, w, h});
-    return context.image();
+    return context.takeImage();
 }
 
 }  // namespace qv
