@@ -395,10 +395,11 @@ bool updateCheck(OfflineBench& bench, const std::shared_ptr<pf::VirtualClock>& c
     const auto limit = Clock::now() + std::chrono::seconds(60);
     while (work.checksFinished() == before) {
         if (Clock::now() > limit) return false;
-        (void)pf::RunLoop::main()->runSlice(0.0005);
-        if (clock->waitForSleeper(qv::OffLineEngineThread::kCheckThreadName, 0)) {
+        // The pause is moved past as soon as the check starts it, the main loop's work done between.
+        if (clock->waitForSleeper(qv::OffLineEngineThread::kCheckThreadName, 0.0005)) {
             clock->advance(qv::OfflineUpdateCheck::kSettleSeconds);
         }
+        (void)pf::RunLoop::main()->runSlice(0);
     }
     return true;
 }
@@ -432,6 +433,9 @@ void BM_OfflineUpdateCheckWithNothingChangedAgainstCurl(benchmark::State& state)
     const auto requests = qvbench::recordedRequests(facade.server());
     const std::string base = facade.hub->storageConfig->connectUrl.get();
     qvbench::CurlClient curl({});
+    // The set-up's downloads (2,000 files and 64 MiB) on the disk before the timed rounds, as
+    // scripts/bench lets each benchmark start: their writeback is no part of a check.
+    ::sync();
     Sides spent;
     int round = 0;
     for (auto _ : state) {
