@@ -377,12 +377,10 @@ void BM_OfflineDownloadOf64MiBAgainstCurl(benchmark::State& state) {
                  static_cast<long long>(bench.bigBytes() / kMiB), megabytes / againstUnsynced.oursTotal(),
                  megabytes / againstUnsynced.anchorTotal(), againstUnsynced.anchorTotal() / againstUnsynced.oursTotal(),
                  megabytes / againstSynced.anchorTotal(), againstSynced.anchorTotal() / againstSynced.oursTotal());
-    const std::string what = "offline download of a " + std::to_string(bench.bigBytes() / kMiB) + " MiB file / curl";
-    againstUnsynced.printRow(what, qvbench::Goal::atLeast(0.9));
-    againstSynced.printRow(what + " synced (the copy and its folder)", qvbench::Goal::atLeast(0.9));
-    anchors.floor.printRow("offline download of a " + std::to_string(bench.bigBytes() / kMiB) +
-                               " MiB file / its bytes written from memory and synced (the disk's floor)",
-                           qvbench::Goal::noneOnSpeeds());
+    const std::string what = "offline download of a " + std::to_string(bench.bigBytes() / kMiB) + " MiB file / ";
+    againstUnsynced.printRow(what + "curl", qvbench::Goal::atLeast(0.9));
+    againstSynced.printRow(what + "curl synced (the copy and its folder)", qvbench::Goal::atLeast(0.9));
+    anchors.floor.printRow(what + "its bytes written from memory and synced (the disk's floor)", qvbench::Goal::noneOnSpeeds());
 }
 BENCHMARK(BM_OfflineDownloadOf64MiBAgainstCurl)->Unit(benchmark::kMillisecond)->Iterations(qvbench::kRounds)->UseRealTime();
 
