@@ -57,8 +57,9 @@ int64_t OfflineCopyTransfer::copy(const std::string& serverPath, const std::stri
         showProgress(progress, *shared, fileSize);
         (void)loop->runSlice(kTurnSeconds);
     }
+    // The last progress is shown on a turn that waits for nothing: the copy is already done.
     showProgress(progress, *shared, fileSize);
-    (void)loop->runSlice(kTurnSeconds);
+    (void)loop->runPending();
     // A cancelled worker stops after its piece; nothing is written once the caller has the file.
     while (!shared->workerDone.load()) (void)loop->runSlice(kTurnSeconds);
     const int64_t result = shared->result.load();
