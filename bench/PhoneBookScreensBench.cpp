@@ -6,7 +6,9 @@
 //     quality and a plain Base64 loop (goal <= 1.25);
 //   - the rows of 5,000 contacts for tab 6, a group and the search "田" (PhoneBookRows, what
 //     refreshData runs), beside a loop over the same records doing the same display-name
-//     join, tab division, group-key comparison and two std::string::find (goal <= 2).
+//     join, tab division, group-key comparison and two std::string::find (goal <= 2); each
+//     side does its work 100 times a round, as one pass takes some 20-50 us, too short a time
+//     for one reading of the clock to measure.
 #include "bench/SideBySide.h"
 #include "bench/WholeJpeg.h"
 #include "bench/WorkSize.h"
@@ -163,13 +165,16 @@ void BM_PhoneBookRows5000AgainstPlainLoop(benchmark::State& state) {
     filter.tab = 6;
     filter.currentGroupIndex = 1;
     filter.searchedText = "田";
+    constexpr int kPassesARound = 100;
     size_t clientRows = 0;
     size_t anchorRows = 0;
     const auto client = [&] {
-        clientRows = qv::PhoneBookRows::rows(contacts, groups, filter).size();
+        for (int pass = 0; pass < kPassesARound; ++pass) {
+            clientRows = qv::PhoneBookRows::rows(contacts, groups, filter).size();
+        }
         return true;
     };
-    const auto anchor = [&] {
+    const auto anchorPass = [&] {
         std::vector<std::shared_ptr<qv::PhoneBookItem>> rows;
         const std::string& key = *group->keyid;
         for (const auto& contact : contacts) {
@@ -178,7 +183,10 @@ void BM_PhoneBookRows5000AgainstPlainLoop(benchmark::State& state) {
             if (name.find("田") == std::string::npos && contact->name_kana->find("田") == std::string::npos) continue;
             rows.push_back(contact);
         }
-        anchorRows = rows.size();
+        return rows.size();
+    };
+    const auto anchor = [&] {
+        for (int pass = 0; pass < kPassesARound; ++pass) anchorRows = anchorPass();
         return true;
     };
     qvbench::RoundFigures figures;

@@ -1,22 +1,32 @@
 #include "phonebook/PhoneBookRows.h"
 
 #include <algorithm>
+#include <string>
+#include <string_view>
 
 namespace qv {
 
 namespace {
 
-const std::string& textOrEmpty(const CalendarLogInfo::Text& text) {
-    static const std::string empty;
-    return text ? *text : empty;
-}
+// A field's text, empty when it has none.
+std::string_view textOf(const CalendarLogInfo::Text& text) { return text ? std::string_view(*text) : std::string_view(); }
 
 std::vector<std::string> nonEmpty(std::initializer_list<const CalendarLogInfo::Text*> fields) {
     std::vector<std::string> found;
     for (const auto* field : fields) {
-        if (!textOrEmpty(*field).empty()) found.push_back(**field);
+        if (!textOf(*field).empty()) found.push_back(**field);
     }
     return found;
+}
+
+// The display name (see displayName) written over `name`, whose room is kept from contact to
+// contact.
+void writeDisplayName(const PhoneBookItem& contact, std::string& name) {
+    const std::string_view sei = textOf(contact.name_sei);
+    const std::string_view mei = textOf(contact.name_mei);
+    name.assign(sei);
+    if (!sei.empty() && !mei.empty()) name += ' ';
+    name += mei;
 }
 
 }  // namespace
@@ -38,20 +48,21 @@ bool PhoneBookRows::passes(const PhoneBookItem& contact, const PhoneGroupItem* g
     // The tab first: most contacts stop there, before their group's fields are read.
     if (filter.tab != 0 && contact.kanaIndex / 100 != filter.tab) return false;
     if (group == nullptr) return true;
-    if (filter.hasGroup) return textOrEmpty(contact.groupIndex) == textOrEmpty(group->keyid);
+    if (filter.hasGroup) return textOf(contact.groupIndex) == textOf(group->keyid);
     if (contact.shareRange != group->shareRange) return false;
-    return contact.shareRange != 1 || textOrEmpty(contact.shareTarget1) == textOrEmpty(group->shareTarget1);
+    return contact.shareRange != 1 || textOf(contact.shareTarget1) == textOf(group->shareTarget1);
 }
 
 PhoneBookRows::Contacts PhoneBookRows::rows(const Contacts& contacts, const Groups& groups, const Filter& filter) {
     const PhoneGroupItem* group = filter.currentGroupIndex == 0 ? nullptr : filterGroup(groups, filter.currentGroupIndex);
     Contacts shown;
+    std::string name;
     for (const auto& contact : contacts) {
         if (!contact || !passes(*contact, group, filter)) continue;
         if (filter.searchedText) {
             const std::string& text = *filter.searchedText;
-            if (displayName(*contact).find(text) == std::string::npos &&
-                textOrEmpty(contact->name_kana).find(text) == std::string::npos) {
+            writeDisplayName(*contact, name);
+            if (name.find(text) == std::string::npos && textOf(contact->name_kana).find(text) == std::string_view::npos) {
                 continue;
             }
         }
@@ -61,11 +72,9 @@ PhoneBookRows::Contacts PhoneBookRows::rows(const Contacts& contacts, const Grou
 }
 
 std::string PhoneBookRows::displayName(const PhoneBookItem& contact) {
-    const std::string& sei = textOrEmpty(contact.name_sei);
-    const std::string& mei = textOrEmpty(contact.name_mei);
-    if (sei.empty()) return mei;
-    if (mei.empty()) return sei;
-    return sei + " " + mei;
+    std::string name;
+    writeDisplayName(contact, name);
+    return name;
 }
 
 std::string PhoneBookRows::firstNumber(const PhoneBookItem& contact) {
