@@ -16,8 +16,12 @@ namespace qv {
 namespace {
 
 // The writer rests this many times as long as its last write took (at most a quarter of a
-// core for the rewrites), and never longer than the bound.
+// core for the rewrites), at least the shortest rest and never longer than the bound. The
+// shortest rest keeps a long queue drained quickly from being written after every upload or
+// two: each write is synced, and those syncs held up the uploads' own file work (their files'
+// removal waited on the file system's journal).
 constexpr int kWriterRestFactor = 3;
+constexpr std::chrono::milliseconds kWriterShortestRest{250};
 constexpr std::chrono::milliseconds kWriterLongestRest{500};
 
 // What pf::FileUtil's writes name their temporary file: the target's name and this.
@@ -354,8 +358,8 @@ void BatchQueue::writerLoop(const std::stop_token& /*stop*/) {
         }
         writeSnapshot(snapshot);
         // Pacing of work, not a delay of the product's: real time, cut short by a flush.
-        const auto rest = std::min<std::chrono::steady_clock::duration>(
-            (std::chrono::steady_clock::now() - started) * kWriterRestFactor, kWriterLongestRest);
+        const auto rest = std::clamp<std::chrono::steady_clock::duration>(
+            (std::chrono::steady_clock::now() - started) * kWriterRestFactor, kWriterShortestRest, kWriterLongestRest);
         std::unique_lock guard(writerLock_);
         writerWake_.wait_for(guard, rest, [&] { return stopping_ || flushesWaiting_ > 0; });
     }
