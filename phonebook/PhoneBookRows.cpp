@@ -9,12 +9,12 @@ namespace qv {
 namespace {
 
 // A field's text, empty when it has none.
-std::string_view textOf(const CalendarLogInfo::Text& text) { return text ? std::string_view(*text) : std::string_view(); }
+std::string_view fieldView(const CalendarLogInfo::Text& text) { return text ? std::string_view(*text) : std::string_view(); }
 
 std::vector<std::string> nonEmpty(std::initializer_list<const CalendarLogInfo::Text*> fields) {
     std::vector<std::string> found;
     for (const auto* field : fields) {
-        if (!textOf(*field).empty()) found.push_back(**field);
+        if (!fieldView(*field).empty()) found.push_back(**field);
     }
     return found;
 }
@@ -22,8 +22,8 @@ std::vector<std::string> nonEmpty(std::initializer_list<const CalendarLogInfo::T
 // The display name (see displayName) written over `name`, whose room is kept from contact to
 // contact.
 void writeDisplayName(const PhoneBookItem& contact, std::string& name) {
-    const std::string_view sei = textOf(contact.name_sei);
-    const std::string_view mei = textOf(contact.name_mei);
+    const std::string_view sei = fieldView(contact.name_sei);
+    const std::string_view mei = fieldView(contact.name_mei);
     name.assign(sei);
     if (!sei.empty() && !mei.empty()) name += ' ';
     name += mei;
@@ -48,9 +48,9 @@ bool PhoneBookRows::passes(const PhoneBookItem& contact, const PhoneGroupItem* g
     // The tab first: most contacts stop there, before their group's fields are read.
     if (filter.tab != 0 && contact.kanaIndex / 100 != filter.tab) return false;
     if (group == nullptr) return true;
-    if (filter.hasGroup) return textOf(contact.groupIndex) == textOf(group->keyid);
+    if (filter.hasGroup) return fieldView(contact.groupIndex) == fieldView(group->keyid);
     if (contact.shareRange != group->shareRange) return false;
-    return contact.shareRange != 1 || textOf(contact.shareTarget1) == textOf(group->shareTarget1);
+    return contact.shareRange != 1 || fieldView(contact.shareTarget1) == fieldView(group->shareTarget1);
 }
 
 PhoneBookRows::Contacts PhoneBookRows::rows(const Contacts& contacts, const Groups& groups, const Filter& filter) {
@@ -62,7 +62,7 @@ PhoneBookRows::Contacts PhoneBookRows::rows(const Contacts& contacts, const Grou
         if (filter.searchedText) {
             const std::string& text = *filter.searchedText;
             writeDisplayName(*contact, name);
-            if (name.find(text) == std::string::npos && textOf(contact->name_kana).find(text) == std::string_view::npos) {
+            if (name.find(text) == std::string::npos && fieldView(contact->name_kana).find(text) == std::string_view::npos) {
                 continue;
             }
         }
