@@ -113,6 +113,28 @@ void renameListing(CloudServiceCommand& listing, const std::string& keyFrom, con
     }
 }
 
+// The digest of the answer of the folder's listing in the map ("" when it has none).
+std::string answerDigestIn(const ObjectLookup::FileMap& map, const std::string& path) {
+    const auto found = map.find(path);
+    if (found == map.end() || !found->second || !found->second->outputParameter) return {};
+    return found->second->outputParameter->answerDigest;
+}
+
+// Takes the listings of the folders not in `kept` out of the map.
+std::vector<std::shared_ptr<CloudServiceCommand>> takeListingsOutside(ObjectLookup::FileMap& map,
+                                                                     const std::set<std::string>& kept) {
+    std::vector<std::shared_ptr<CloudServiceCommand>> taken;
+    for (auto entry = map.begin(); entry != map.end();) {
+        if (kept.contains(entry->first)) {
+            ++entry;
+            continue;
+        }
+        taken.push_back(std::move(entry->second));
+        entry = map.erase(entry);
+    }
+    return taken;
+}
+
 // A record's full path as the comparison matches it (no path differs from an empty one).
 using PathKey = std::optional<std::string_view>;
 
@@ -358,15 +380,18 @@ bool OfflineUpdateCheck::refreshNewFolderList(Overlay& overlay) {
 bool OfflineUpdateCheck::compareJobs() {
     OffLineBatchThread& engine = owner_.engine();
     for (const auto& job : engine.jobs()) {
-        {
-            std::lock_guard lock(engine.jobLock);
-            job->dataNew2->fileMapData.clear();
-        }
         Comparison walk{*job, {}, {}, {}};
         if (!job->isDel) {
             if (!getElementFromPathForUpdate(job->serverPath(), walk, 0)) return false;
             if (engine.isOfflineCheckingCancel) return true;
         }
+        // The last check's listings of folders this one did not list go (freed outside the lock).
+        std::vector<std::shared_ptr<CloudServiceCommand>> gone;
+        {
+            std::lock_guard lock(engine.jobLock);
+            gone = takeListingsOutside(job->dataNew2->fileMapData, walk.seen);
+        }
+        gone.clear();
         std::lock_guard lock(engine.jobLock);
         std::lock_guard lists(job->data->listLock);
         job->data->updateFiles = std::move(walk.updates);
@@ -386,19 +411,32 @@ bool OfflineUpdateCheck::getElementFromPathForUpdate(const std::string& folder, 
         std::fprintf(stderr, "offline: folder skipped by the check (repeated or too deep): %s\n", path.c_str());
         return true;
     }
-    const auto listing = FolderListing::getFolderInfo(path, true, false);
+    std::string lastDigest;
+    {
+        std::lock_guard lock(engine.jobLock);
+        lastDigest = answerDigestIn(job.dataNew2->fileMapData, path);
+    }
+    auto listing = FolderListing::getFolderInfo(path, true, false, lastDigest);
     const int64_t result = listing ? listing->commandRes : ResultCode::kFailed;
     if (result != ResultCode::kSuccess && result != ResultCode::kNotFound) return false;
-    OfflineFolderDownload::dropHiddenRecords(*listing);
-    const FileInfoList records = recordsOf(listing.get());
-    if (result == ResultCode::kNotFound) OffLineData::addUpdateOrDeleteFiles(deletions, path);
+    std::shared_ptr<CloudServiceCommand> replaced;
     FileInfoList before;
     {
         std::lock_guard lock(engine.jobLock);
+        auto& lastChecked = job.dataNew2->fileMapData[path];
+        // The same answer as at the last check: its records, read then, stand.
+        if (listing->outputParameter && listing->outputParameter->answerUnchanged && lastChecked) {
+            listing = lastChecked;
+        } else {
+            OfflineFolderDownload::dropHiddenRecords(*listing);
+            replaced = std::exchange(lastChecked, listing);
+        }
         const auto found = job.data->fileMapData.find(path);
         if (found != job.data->fileMapData.end()) before = recordsOf(found->second.get());
-        job.dataNew2->fileMapData[path] = listing;
     }
+    replaced.reset();  // outside the lock
+    const FileInfoList records = recordsOf(listing.get());
+    if (result == ResultCode::kNotFound) OffLineData::addUpdateOrDeleteFiles(deletions, path);
     // One pass in the server's order finds what brings work: every folder (walked into) and the
     // files that are new, changed or without a copy in the job's map. Only those are put in the
     // shown order.

@@ -5,6 +5,7 @@
 #include "CloudServiceSDK/CloudService/CloudServiceCommand.h"
 #include "CloudServiceSDK/CloudService/DownloadOperation.h"
 #include "CloudServiceSDK/CloudService/HistoryBuffer.h"
+#include "CloudServiceSDK/CloudService/ListingDigest.h"
 #include "CloudServiceSDK/CloudService/UploadOperation.h"
 #include "CloudServiceSDK/CloudService/CloudServiceError.h"
 #include "CloudServiceSDK/CloudService/CurrentNetworkStatus.h"
@@ -302,9 +303,14 @@ void CloudService::cd(CloudServiceCommand& command) {
 
 void CloudService::ls(CloudServiceCommand& command) {
     runSignedIn(command, [&](CommandParameter& in) {
-        auto& records = command.output().fileInfo;
-        if (!records) records = std::make_shared<FileInfoList>();
-        return storage_->ls(in.pathName, *records, in.cmdOption);
+        CommandParameter& out = command.output();
+        if (!out.fileInfo) out.fileInfo = std::make_shared<FileInfoList>();
+        ListingDigest digest;
+        digest.known = in.answerDigest;
+        const int64_t result = storage_->ls(in.pathName, *out.fileInfo, in.cmdOption, &digest);
+        out.answerDigest = std::move(digest.received);
+        out.answerUnchanged = digest.unchanged;
+        return result;
     });
 }
 

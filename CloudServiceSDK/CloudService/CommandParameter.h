@@ -30,6 +30,11 @@ public:
     std::shared_ptr<FileInfoList> fileInfo;
     std::string displayName;
     CommandOptions cmdOption;
+    // A listing's answer by its digest (ListingDigest), in this process only, never archived:
+    // on input the digest of the answer whose records the caller holds; on output the digest
+    // of the answer received, and whether it was that one (then no records were read).
+    std::string answerDigest;
+    bool answerUnchanged = false;
 
     // localFileName rebased on the current temporary folder.
     std::string realLocalFileName() const;

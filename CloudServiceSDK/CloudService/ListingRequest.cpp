@@ -3,10 +3,13 @@
 #include "CloudServiceSDK/CloudService/CurrentNetworkStatus.h"
 #include "CloudServiceSDK/CloudService/DownloadRequest.h"
 #include "CloudServiceSDK/CloudService/ListingAnswers.h"
+#include "CloudServiceSDK/CloudService/ListingDigest.h"
 #include "CloudServiceSDK/CloudService/RestStorageServiceAdaptor.h"
 #include "CloudServiceSDK/CloudService/ResultCode.h"
 #include "CloudServiceSDK/CloudService/RetryStop.h"
+#include "CloudServiceSDK/CloudService/ShareFolderMaps.h"
 #include "CloudServiceSDK/CloudService/StorageServiceConfig.h"
+#include "platform/security/Digest.h"
 #include "platform/time/Clock.h"
 #include "platform/time/RunLoop.h"
 
@@ -35,6 +38,23 @@ bool isOfflineGet(const CommandOptions& option) {
 std::string_view textOf(const pf::Bytes& bytes) {
     return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
+
+// An answer's digest as its records depend on it: the bytes, the folder and the kind of
+// listing, then the share-folder maps read with them.
+class AnswerDigest {
+public:
+    AnswerDigest(std::string_view answer, const std::string& folderPath, bool offline) {
+        const pf::Bytes bytes = pf::Digest::sha256(answer);
+        text_.assign(bytes.begin(), bytes.end());
+        text_ += offline ? '1' : '0';
+        text_ += folderPath;
+        text_ += '\n';
+    }
+    std::string withMaps() const { return text_ + std::to_string(ShareFolderMaps::generation()); }
+
+private:
+    std::string text_;
+};
 
 }  // namespace
 
@@ -66,7 +86,8 @@ int64_t ListingRequest::fetchWhole(const std::string& path, pf::Bytes& answer, c
     return result;
 }
 
-int64_t ListingRequest::ls(const std::string& folderPath, FileInfoList& fileInfo, const CommandOptions& option) {
+int64_t ListingRequest::ls(const std::string& folderPath, FileInfoList& fileInfo, const CommandOptions& option,
+                           ListingDigest* digest) {
     const bool offline = isOfflineGet(option);
     int attemptsLeft = offline ? kOfflineAttempts : 1;
     pf::Bytes answer;
@@ -77,10 +98,19 @@ int64_t ListingRequest::ls(const std::string& folderPath, FileInfoList& fileInfo
         if (--attemptsLeft <= 0 || !waitBeforeRetry()) return result;
     }
     if (result != ResultCode::kSuccess) return result;
+    std::optional<AnswerDigest> bytesDigest;
+    if (digest != nullptr) {
+        bytesDigest = AnswerDigest(textOf(answer), folderPath, offline);
+        digest->received = bytesDigest->withMaps();
+        digest->unchanged = !digest->known.empty() && digest->received == digest->known;
+        if (digest->unchanged) return result;
+    }
     std::optional<pf::Error> error;
     result = ListingAnswers::readListing(textOf(answer), folderPath, adaptor_.config()->serverNamespace.get(), offline,
                                          fileInfo, error);
     if (error) adaptor_.setStorageDetailErr(error);
+    // The maps as this answer's records were read with them.
+    if (digest != nullptr) digest->received = result == ResultCode::kSuccess ? bytesDigest->withMaps() : std::string();
     return result;
 }
 

@@ -16,6 +16,7 @@
 namespace qv {
 
 class RestStorageServiceAdaptor;
+struct ListingDigest;
 
 class ListingRequest {
 public:
@@ -29,7 +30,10 @@ public:
 
     explicit ListingRequest(RestStorageServiceAdaptor& adaptor) : adaptor_(adaptor) {}
 
-    [[nodiscard]] int64_t ls(const std::string& folderPath, FileInfoList& fileInfo, const CommandOptions& option);
+    // With `digest`, the answer's digest is handed back, and an answer that is the known one
+    // is not read (no records are added).
+    [[nodiscard]] int64_t ls(const std::string& folderPath, FileInfoList& fileInfo, const CommandOptions& option,
+                             ListingDigest* digest = nullptr);
     [[nodiscard]] int64_t search(const std::string& searchPath, FileInfoList& fileInfo, const CommandOptions& option);
 
 private:

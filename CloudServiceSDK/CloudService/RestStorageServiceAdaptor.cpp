@@ -143,8 +143,8 @@ int64_t RestStorageServiceAdaptor::mv(const std::string& destination, const std:
 }
 
 int64_t RestStorageServiceAdaptor::ls(const std::string& folderPath, FileInfoList& fileInfo,
-                                      const CommandOptions& option) {
-    return ListingRequest(*this).ls(folderPath, fileInfo, option);
+                                      const CommandOptions& option, ListingDigest* digest) {
+    return ListingRequest(*this).ls(folderPath, fileInfo, option, digest);
 }
 
 int64_t RestStorageServiceAdaptor::search(const std::string& searchPath, FileInfoList& fileInfo,

@@ -67,7 +67,9 @@ public:
                bool postOrPut, const CommandOptions& option) override;
 
     // ---- listings, transfers, file operations and publishing
-    int64_t ls(const std::string& folderPath, FileInfoList& fileInfo, const CommandOptions& option) override;
+    using StorageServiceAdaptor::ls;
+    int64_t ls(const std::string& folderPath, FileInfoList& fileInfo, const CommandOptions& option,
+               ListingDigest* digest) override;
     int64_t search(const std::string& searchPath, FileInfoList& fileInfo, const CommandOptions& option) override;
     int64_t get(const std::string& path, const Buffer& dataMemory, const std::string& applicationType,
                 uint64_t startPosition, uint64_t dataLength, ProgressReceiver* progressDelegate, int64_t targetTotalSize,

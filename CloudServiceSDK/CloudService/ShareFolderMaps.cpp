@@ -3,6 +3,8 @@
 #include "CloudServiceSDK/CloudService/Path.h"
 #include "platform/foundation/UserDefaults.h"
 
+#include <atomic>
+
 namespace qv {
 
 namespace {
@@ -10,10 +12,15 @@ namespace {
 constexpr std::string_view kShareFolderRoot = "/SHAREFOLDER";
 constexpr std::string_view kShareFileRoot = "/SHAREFILE";
 
+std::atomic<uint64_t> changes{0};
+
 void setEntry(std::string_view mapKey, const std::string& keyPath, pf::Value value) {
     auto& defaults = pf::UserDefaults::standard();
     auto map = defaults.dictionaryForKey(std::string(mapKey));
-    map[keyPath] = std::move(value);
+    auto [entry, added] = map.try_emplace(keyPath, value);
+    if (!added && entry->second == value) return;
+    entry->second = std::move(value);
+    changes.fetch_add(1);
     defaults.setObject(pf::Value(std::move(map)), std::string(mapKey));
     (void)defaults.synchronize();
 }
@@ -56,6 +63,7 @@ void ShareFolderMaps::setUserID(const pf::Value::Dictionary& owner, const std::s
 }
 
 void ShareFolderMaps::clearACLInfo() {
+    changes.fetch_add(1);
     auto& defaults = pf::UserDefaults::standard();
     defaults.removeObjectForKey(std::string(kACLFolderKey));
     defaults.removeObjectForKey(std::string(kVirtualFolderKey));
@@ -70,6 +78,8 @@ void ShareFolderMaps::noteAccount(const std::string& companyCode, const std::str
     defaults.setString(account, std::string(kAccountKey));
     (void)defaults.synchronize();
 }
+
+uint64_t ShareFolderMaps::generation() { return changes.load(); }
 
 std::map<std::string, std::string> ShareFolderMaps::aclFolderMap() {
     std::map<std::string, std::string> folders;

@@ -5,6 +5,7 @@
 
 #include "platform/foundation/Value.h"
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -30,6 +31,11 @@ public:
     // Clears both maps when the company code or user id differs from the account they were
     // filled for, so no folder id or owner of one account reaches the next one's requests.
     static void noteAccount(const std::string& companyCode, const std::string& userId);
+
+    // Counts the changes made to the maps in this process (an entry set to the value it has is
+    // no change): a listing's answer read again at the same count notes nothing new and gives
+    // the same records.
+    static uint64_t generation();
 
     // The ACL folder map as path → folder id.
     static std::map<std::string, std::string> aclFolderMap();

@@ -36,7 +36,9 @@ int64_t StorageServiceAdaptor::update(const std::string&, const std::string&, bo
 
 int64_t StorageServiceAdaptor::cd(const std::string&) { return kSucceeded; }
 
-int64_t StorageServiceAdaptor::ls(const std::string&, FileInfoList&, const CommandOptions&) { return kSucceeded; }
+int64_t StorageServiceAdaptor::ls(const std::string&, FileInfoList&, const CommandOptions&, ListingDigest*) {
+    return kSucceeded;
+}
 
 int64_t StorageServiceAdaptor::search(const std::string&, FileInfoList&, const CommandOptions&) { return kSucceeded; }
 

@@ -18,6 +18,7 @@
 namespace qv {
 
 class BodySink;
+struct ListingDigest;
 class ProgressReceiver;
 class StorageServiceConfig;
 
@@ -47,7 +48,12 @@ public:
     virtual int64_t update(const std::string& path, const std::string& applicationType, bool postOrPut,
                            const CommandOptions& option);
     virtual int64_t cd(const std::string& path);
-    virtual int64_t ls(const std::string& folderPath, FileInfoList& fileInfo, const CommandOptions& option);
+    // A folder's records; with `digest`, an answer the caller holds (digest->known) is not read.
+    int64_t ls(const std::string& folderPath, FileInfoList& fileInfo, const CommandOptions& option) {
+        return ls(folderPath, fileInfo, option, nullptr);
+    }
+    virtual int64_t ls(const std::string& folderPath, FileInfoList& fileInfo, const CommandOptions& option,
+                       ListingDigest* digest);
     virtual int64_t search(const std::string& searchPath, FileInfoList& fileInfo, const CommandOptions& option);
     virtual int64_t netPrint(const std::string& path, const std::string& password, const std::string& day,
                              std::string& outputMessage, std::string& outputMessage2);

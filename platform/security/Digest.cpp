@@ -51,6 +51,16 @@ Bytes Digest::md5(const void* data, size_t length) {
     return digest.finish();
 }
 
+Bytes Digest::sha256(std::string_view text) {
+    Bytes out(kSha256Length);
+    unsigned int written = 0;
+    if (EVP_Digest(text.data(), text.size(), out.data(), &written, EVP_sha256(), nullptr) != 1) {
+        throw std::runtime_error("SHA-256 is not available from the crypto library");
+    }
+    out.resize(written);
+    return out;
+}
+
 namespace {
 
 Error fileError(Digest::ErrorCode code, const std::string& path, const std::string& why) {

@@ -1,5 +1,6 @@
 #pragma once
-// MD5 digests of bytes and of files. Files are read in pieces, never loaded whole.
+// MD5 digests of bytes and of files (files are read in pieces, never loaded whole), and SHA-256
+// digests of bytes.
 //
 // One-shot helpers for the common cases, and an incremental digest for callers that
 // hash data as it passes (an upload reading a file piece by piece).
@@ -24,6 +25,7 @@ public:
     };
 
     static constexpr size_t kMd5Length = 16;
+    static constexpr size_t kSha256Length = 32;
     static constexpr size_t kFilePieceBytes = 1024 * 1024;
 
     // Incremental MD5: update() any number of times, then finish() once.
@@ -43,6 +45,8 @@ public:
     static Bytes md5(std::string_view text) { return md5(text.data(), text.size()); }
     static std::string md5Hex(const Bytes& bytes) { return hex(md5(bytes)); }
     static std::string md5Hex(std::string_view text) { return hex(md5(text)); }
+    // The 32 raw bytes of the SHA-256 digest.
+    static Bytes sha256(std::string_view text);
 
     // MD5 of a whole file; nullopt (and `error` when given) if it cannot be read.
     static std::optional<Bytes> md5OfFile(const std::string& path, Error* error = nullptr);

@@ -184,10 +184,11 @@ int64_t FolderListing::getFolderInfoWhenOnLine(const fileInformation* folder, Fi
 }
 
 std::shared_ptr<CloudServiceCommand> FolderListing::getFolderInfo(const std::string& path, bool isOffline,
-                                                                  bool isRealTime) {
+                                                                  bool isRealTime, const std::string& knownAnswerDigest) {
     auto command = CommandFactory::makeLsCommand(standardizePathIfShort(path));
     if (isOffline) setRequestOption(*command, "isOfflineGet", "1");
     if (isRealTime) setRequestOption(*command, "isRealTime", "1");
+    command->input().answerDigest = knownAnswerDigest;
     return runListing(command);
 }
 

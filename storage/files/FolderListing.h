@@ -59,9 +59,10 @@ public:
     // key, without alerts.
     [[nodiscard]] static int64_t getFolderInfoWhenOnLine(const fileInformation* folder, FileInfoList& fileInfos);
     // The offline engine's listing: the executed command, unread ("isOfflineGet" and
-    // "isRealTime" set to "1" when asked).
+    // "isRealTime" set to "1" when asked). Its output names its answer's digest; an answer of
+    // the digest known to the caller is not read (the output says so, with no records).
     static std::shared_ptr<CloudServiceCommand> getFolderInfo(const std::string& path, bool isOffline,
-                                                              bool isRealTime);
+                                                              bool isRealTime, const std::string& knownAnswerDigest = {});
     // Rows from a listing command that already ran: its own records, typed and marked offline,
     // sorted ascending. 0 and the list untouched for no command.
     static int64_t getFolderInfoFromCmd(const CloudServiceCommand* command, FileInfoList& fileInfo);

@@ -56,7 +56,9 @@ public:
     std::atomic<bool> isDownloading{false};  // files of the job are being downloaded now
     std::shared_ptr<OffLineData> data = std::make_shared<OffLineData>();
     std::shared_ptr<OffLineData> dataNew = std::make_shared<OffLineData>();   // the running download's listings
-    std::shared_ptr<OffLineData> dataNew2 = std::make_shared<OffLineData>();  // the running check's listings
+    // The listings of the last check, or of the running one as far as it came: a folder whose
+    // answer is the same at the next check keeps its listing, not read again.
+    std::shared_ptr<OffLineData> dataNew2 = std::make_shared<OffLineData>();
     std::shared_ptr<fileInformation> infoJob;          // Share Folder: the root listing's record
     std::shared_ptr<fileInformation> infoJobMyFolder;  // My Folder: the root listing's record
     std::vector<std::string> rightFilesArray;  // file keys the last download walk found

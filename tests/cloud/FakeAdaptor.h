@@ -43,7 +43,8 @@ public:
         return run("changePassword");
     }
     int64_t cd(const std::string&) override { return run("cd"); }
-    int64_t ls(const std::string&, FileInfoList&, const CommandOptions&) override { return run("ls"); }
+    using StorageServiceAdaptor::ls;
+    int64_t ls(const std::string&, FileInfoList&, const CommandOptions&, ListingDigest*) override { return run("ls"); }
     int64_t mkdir(const std::string&) override { return run("mkdir"); }
     int64_t relogin() override { return run("relogin"); }
     int64_t mv(const std::string&, const std::string&, const std::string&, bool, const CommandOptions&) override {

@@ -4,7 +4,9 @@
 // fuzz target, on the emulator's own answers and on generated shapes: nested, repeated,
 // missing, foreign and confidential entries.
 #include "CloudServiceSDK/CloudService/ListingAnswers.h"
+#include "CloudServiceSDK/CloudService/ListingDigest.h"
 #include "CloudServiceSDK/CloudService/ProtocolText.h"
+#include "CloudServiceSDK/CloudService/ShareFolderMaps.h"
 #include "ClientEmulatorTest.h"
 #include "common/XmlDocument.h"
 #include "platform/foundation/FileUtil.h"
@@ -267,6 +269,62 @@ TEST_F(ListingReaderTest, AnAnswerOfManyPiecesIsReadWhole) {
     ASSERT_EQ(records.size(), 300u);
     EXPECT_EQ(records.back()->displayName, "entry-299.txt");
     EXPECT_EQ(records.back()->fileSize, 299u);
+}
+
+// A caller holding an answer's records names its digest: the same answer is not read again,
+// while a changed answer, or the share-folder maps changed since, is.
+TEST_F(ListingReaderTest, AnAnswerTheCallerHoldsIsNotReadAgain) {
+    ASSERT_EQ(signIn(), 1);
+    const auto answer = [](const std::string& stamp) {
+        return std::string("<ListBucketResult xmlns=\"") + kNs + "\"><Name>Kept</Name>" +
+               "<Contents><Name>a.txt</Name><Type>file</Type><timestamp>" + stamp + "</timestamp></Contents>" +
+               "<Contents><Name>b.txt</Name><Type>file</Type></Contents></ListBucketResult>";
+    };
+    const auto serve = [&](const std::string& body) {
+        server->faults().clear();
+        qvserver::FaultRule canned;
+        canned.method = "GET";
+        canned.pathPattern = "/FOLDER/Kept";
+        canned.status = 200;
+        canned.body = body;
+        server->faults().add(canned);
+    };
+    const auto list = [&](const std::string& known, FileInfoList& records) {
+        ListingDigest digest;
+        digest.known = known;
+        EXPECT_EQ(adaptor->ls("/FOLDER/Kept", records, nullptr, &digest), 1);
+        return digest;
+    };
+    serve(answer("1"));
+    FileInfoList first;
+    const ListingDigest read = list("", first);
+    EXPECT_FALSE(read.unchanged);
+    EXPECT_EQ(first.size(), 2u);
+    ASSERT_FALSE(read.received.empty());
+
+    FileInfoList again;
+    const ListingDigest same = list(read.received, again);
+    EXPECT_TRUE(same.unchanged);
+    EXPECT_TRUE(again.empty()) << "the caller's records stand";
+    EXPECT_EQ(same.received, read.received);
+
+    ShareFolderMaps::setID("0123", "/Elsewhere");
+    FileInfoList afterMaps;
+    const ListingDigest mapsChanged = list(read.received, afterMaps);
+    EXPECT_FALSE(mapsChanged.unchanged);
+    EXPECT_EQ(afterMaps.size(), 2u);
+    FileInfoList settled;
+    EXPECT_TRUE(list(mapsChanged.received, settled).unchanged) << "setting an entry to its value changes nothing";
+    ShareFolderMaps::setID("0123", "/Elsewhere");
+    EXPECT_TRUE(list(mapsChanged.received, settled).unchanged);
+
+    serve(answer("2"));
+    FileInfoList changed;
+    const ListingDigest other = list(mapsChanged.received, changed);
+    EXPECT_FALSE(other.unchanged);
+    ASSERT_EQ(changed.size(), 2u);
+    EXPECT_EQ(changed.front()->timestamp, "2");
+    EXPECT_NE(other.received, mapsChanged.received);
 }
 
 TEST_F(ListingReaderTest, ADamagedAnswerLeavesTheCallersRecordsAsTheyWere) {

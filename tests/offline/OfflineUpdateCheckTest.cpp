@@ -39,6 +39,13 @@ protected:
         std::lock_guard lock(engine->jobLock);
         return job(name)->data->updateFiles;
     }
+    // The listing of the folder the last check kept.
+    std::shared_ptr<CloudServiceCommand> lastChecked(const std::string& name, const std::string& path) {
+        std::lock_guard lock(engine->jobLock);
+        const auto& listings = job(name)->dataNew2->fileMapData;
+        const auto found = listings.find(path);
+        return found == listings.end() ? nullptr : found->second;
+    }
     qvserver::StoredObject teamRoot() {
         return qvserver::WirePaths::shareRootOf(server->store(), "K100", server->config().companies.at(0).shareFolders.at(0));
     }
@@ -107,11 +114,16 @@ TEST_F(OfflineUpdateCheckTest, AChangedFileFillsTheChangeListsAndAsksOnce) {
     changed.modifiedMs += 60'000;
     server->store().update(changed);
     ASSERT_TRUE(check());
-    EXPECT_EQ(updates("Plans"), (std::vector<std::string>{keyOfObject(a), "/FOLDER/Plans", "/FOLDER"}));
+    const std::vector<std::string> changes{keyOfObject(a), "/FOLDER/Plans", "/FOLDER"};
+    EXPECT_EQ(updates("Plans"), changes);
     EXPECT_EQ(driver.visibleAlert(), nullptr) << "the notice is off";
+    const auto listed = lastChecked("Plans", "/FOLDER/Plans");
+    ASSERT_TRUE(listed);
 
     record->offlineNotifyDifference = true;
     ASSERT_TRUE(check());
+    EXPECT_EQ(lastChecked("Plans", "/FOLDER/Plans"), listed) << "the same answer is not read again";
+    EXPECT_EQ(updates("Plans"), changes) << "and its records are compared as before";
     ASSERT_TRUE(check());
     driver.settle();
     ASSERT_NE(driver.visibleAlert(), nullptr);

@@ -10,15 +10,18 @@ TEST(Digest, KnownVectors) {
     struct Case {
         std::string text;
         std::string md5;
+        std::string sha256;
     };
     const Case cases[] = {
-        {"", "d41d8cd98f00b204e9800998ecf8427e"},
-        {"abc", "900150983cd24fb0d6963f7d28e17f72"},
-        {"The quick brown fox jumps over the lazy dog", "9e107d9d372bb6826bd81d3542a419d6"},
+        {"", "d41d8cd98f00b204e9800998ecf8427e", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
+        {"abc", "900150983cd24fb0d6963f7d28e17f72", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+        {"The quick brown fox jumps over the lazy dog", "9e107d9d372bb6826bd81d3542a419d6",
+         "d7a8fbb307d7809469ca9abcb0082e4f8d5651e46d3cdb762d02d0bf37c9e592"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Digest::md5Hex(c.text), c.md5) << c.text;
         EXPECT_EQ(Digest::md5(c.text).size(), 16u);
+        EXPECT_EQ(Digest::hex(Digest::sha256(c.text)), c.sha256) << c.text;
     }
     Digest incremental;
     incremental.update("The quick brown ");
