@@ -180,6 +180,16 @@ std::filesystem::path corpusFolder(const char* corpus) {
 
 using ListingReaderTest = test::ClientEmulatorTest;
 
+// The emulator answers every listing of the folder with this body.
+void serveListing(qvserver::FaultInjector& faults, const std::string& folder, std::string body) {
+    qvserver::FaultRule canned;
+    canned.method = "GET";
+    canned.pathPattern = folder;
+    canned.status = 200;
+    canned.body = std::move(body);
+    faults.add(canned);
+}
+
 TEST_F(ListingReaderTest, TheCorporaReadAsTheTreeReadsThem) {
     size_t compared = 0;
     for (const char* corpus : {"ListingAnswers", "XmlDocument", "ActivityLog"}) {
@@ -256,12 +266,8 @@ TEST_F(ListingReaderTest, AnAnswerOfManyPiecesIsReadWhole) {
         entries += "<Contents><Name>entry-" + std::to_string(i) + ".txt</Name><Type>file</Type><Size>" +
                    std::to_string(i) + "</Size></Contents>";
     }
-    qvserver::FaultRule canned;
-    canned.method = "GET";
-    canned.pathPattern = "/FOLDER/Many";
-    canned.status = 200;
-    canned.body = std::string("<ListBucketResult xmlns=\"") + kNs + "\"><Name>Many</Name>" + entries + "</ListBucketResult>";
-    server->faults().add(canned);
+    serveListing(server->faults(), "/FOLDER/Many",
+                 std::string("<ListBucketResult xmlns=\"") + kNs + "\"><Name>Many</Name>" + entries + "</ListBucketResult>");
     config->maxDownloadSize = 4096;  // the answer comes in some twenty pieces
 
     FileInfoList records;
@@ -282,12 +288,7 @@ TEST_F(ListingReaderTest, AnAnswerTheCallerHoldsIsNotReadAgain) {
     };
     const auto serve = [&](const std::string& body) {
         server->faults().clear();
-        qvserver::FaultRule canned;
-        canned.method = "GET";
-        canned.pathPattern = "/FOLDER/Kept";
-        canned.status = 200;
-        canned.body = body;
-        server->faults().add(canned);
+        serveListing(server->faults(), "/FOLDER/Kept", body);
     };
     const auto list = [&](const std::string& known, FileInfoList& records) {
         ListingDigest digest;
