@@ -424,8 +424,13 @@ bool OfflineUpdateCheck::getElementFromPathForUpdate(const std::string& folder, 
     {
         std::lock_guard lock(engine.jobLock);
         auto& lastChecked = job.dataNew2->fileMapData[path];
-        // The same answer as at the last check: its records, read then, stand.
-        if (listing->outputParameter && listing->outputParameter->answerUnchanged && lastChecked) {
+        // The same answer as at the last check: its records, read then, stand. Were they let go
+        // meanwhile (the job's data cleared), the answer was not read: as a failed listing.
+        if (listing->outputParameter && listing->outputParameter->answerUnchanged) {
+            if (!lastChecked) {
+                job.dataNew2->fileMapData.erase(path);
+                return false;
+            }
             listing = lastChecked;
         } else {
             OfflineFolderDownload::dropHiddenRecords(*listing);
