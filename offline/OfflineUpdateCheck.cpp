@@ -419,21 +419,22 @@ bool OfflineUpdateCheck::getElementFromPathForUpdate(const std::string& folder, 
     auto listing = FolderListing::getFolderInfo(path, true, false, lastDigest);
     const int64_t result = listing ? listing->commandRes : ResultCode::kFailed;
     if (result != ResultCode::kSuccess && result != ResultCode::kNotFound) return false;
+    // The same answer as at the last check: its records, read then, stand.
+    const bool unread = listing->outputParameter && listing->outputParameter->answerUnchanged;
+    if (!unread) OfflineFolderDownload::dropHiddenRecords(*listing);
     std::shared_ptr<CloudServiceCommand> replaced;
     FileInfoList before;
     {
         std::lock_guard lock(engine.jobLock);
         auto& lastChecked = job.dataNew2->fileMapData[path];
-        // The same answer as at the last check: its records, read then, stand. Were they let go
-        // meanwhile (the job's data cleared), the answer was not read: as a failed listing.
-        if (listing->outputParameter && listing->outputParameter->answerUnchanged) {
+        if (unread) {
+            // Let go meanwhile (the job's data cleared): the answer was not read, as a failed listing.
             if (!lastChecked) {
                 job.dataNew2->fileMapData.erase(path);
                 return false;
             }
-            listing = lastChecked;
+            replaced = std::exchange(listing, lastChecked);
         } else {
-            OfflineFolderDownload::dropHiddenRecords(*listing);
             replaced = std::exchange(lastChecked, listing);
         }
         const auto found = job.data->fileMapData.find(path);
