@@ -393,11 +393,12 @@ bool updateCheck(OfflineBench& bench, const std::shared_ptr<pf::VirtualClock>& c
     const auto limit = Clock::now() + std::chrono::seconds(60);
     while (work.checksFinished() == before) {
         if (Clock::now() > limit) return false;
-        // The pause is moved past as soon as the check starts it, the main loop's work done between.
-        if (clock->waitForSleeper(qv::OffLineEngineThread::kCheckThreadName, 0.0005)) {
+        // The main loop serves the check as soon as it asks (its overlay, its screen's reload);
+        // the pause is moved past once the check sleeps in it.
+        if (clock->waitForSleeper(qv::OffLineEngineThread::kCheckThreadName, 0)) {
             clock->advance(qv::OfflineUpdateCheck::kSettleSeconds);
         }
-        (void)pf::RunLoop::main()->runSlice(0);
+        (void)pf::RunLoop::main()->runSlice(0.0005);
     }
     return true;
 }

@@ -162,6 +162,19 @@ FileInfoList inShownOrder(const FileInfoList& records) {
     return shown;
 }
 
+// The URL paths of the folders among the records that a walk at `depth` enters (not seen yet,
+// not too deep), in the records' order.
+std::vector<std::string> foldersToEnter(const FileInfoList& records, const std::set<std::string>& seen, int depth) {
+    std::vector<std::string> paths;
+    if (depth >= OfflineUpdateCheck::kMaxDepth) return paths;
+    for (const auto& record : records) {
+        if (!record->isFolder()) continue;
+        std::string path = Path::urlPathFromPath(fileInformation::textOf(record->uk));
+        if (!seen.contains(path)) paths.push_back(std::move(path));
+    }
+    return paths;
+}
+
 // The previous listing's records by full path (the first of each), each marked once the new
 // listing has its path.
 class PreviousRecords {
@@ -380,7 +393,9 @@ bool OfflineUpdateCheck::refreshNewFolderList(Overlay& overlay) {
 bool OfflineUpdateCheck::compareJobs() {
     OffLineBatchThread& engine = owner_.engine();
     for (const auto& job : engine.jobs()) {
-        Comparison walk{*job, {}, {}, {}};
+        OfflineListingLanes lanes([this, job](const std::string& path) { return listForCheck(*job, path); },
+                                  owner_.stopToken());
+        Comparison walk{*job, lanes, {}, {}, {}};
         if (!job->isDel) {
             if (!getElementFromPathForUpdate(job->serverPath(), walk, 0)) return false;
             if (engine.isOfflineCheckingCancel) return true;
@@ -411,12 +426,8 @@ bool OfflineUpdateCheck::getElementFromPathForUpdate(const std::string& folder, 
         std::fprintf(stderr, "offline: folder skipped by the check (repeated or too deep): %s\n", path.c_str());
         return true;
     }
-    std::string lastDigest;
-    {
-        std::lock_guard lock(engine.jobLock);
-        lastDigest = answerDigestIn(job.dataNew2->fileMapData, path);
-    }
-    auto listing = FolderListing::getFolderInfo(path, true, false, lastDigest);
+    auto listing = walk.lanes.take(path);
+    if (!listing && (job.isDel || engine.isOfflineCheckingCancel)) return true;
     const int64_t result = listing ? listing->commandRes : ResultCode::kFailed;
     if (result != ResultCode::kSuccess && result != ResultCode::kNotFound) return false;
     // The same answer as at the last check: its records, read then, stand.
@@ -462,7 +473,9 @@ bool OfflineUpdateCheck::getElementFromPathForUpdate(const std::string& folder, 
         }
     }
     const auto add = [](std::vector<std::string>& list, const std::string& key) { OffLineData::addUpdateOrDeleteFiles(list, key); };
-    for (const auto& record : inShownOrder(working)) {
+    const FileInfoList shown = inShownOrder(working);
+    walk.lanes.ahead(foldersToEnter(shown, walk.seen, depth + 1));
+    for (const auto& record : shown) {
         const std::string& uk = fileInformation::textOf(record->uk);
         const auto old = previous.of(*record);
         if (record->isFolder()) {
@@ -485,6 +498,17 @@ bool OfflineUpdateCheck::getElementFromPathForUpdate(const std::string& folder, 
         }
     }
     return true;
+}
+
+std::shared_ptr<CloudServiceCommand> OfflineUpdateCheck::listForCheck(JobObject& job, const std::string& path) {
+    OffLineBatchThread& engine = owner_.engine();
+    if (job.isDel || engine.isOfflineCheckingCancel) return nullptr;
+    std::string lastDigest;
+    {
+        std::lock_guard lock(engine.jobLock);
+        lastDigest = answerDigestIn(job.dataNew2->fileMapData, path);
+    }
+    return FolderListing::getFolderInfo(path, true, false, lastDigest);
 }
 
 void OfflineUpdateCheck::haveUpdateArea() {

@@ -14,6 +14,8 @@
 // before the roots are listed); the job list is replaced under
 // jobLock; no lock is held across a request or a wait.
 
+#include "offline/OfflineListingLanes.h"
+
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -58,11 +60,15 @@ private:
     // One job's walk: what it found, the folders seen.
     struct Comparison {
         JobObject& job;
+        OfflineListingLanes& lanes;  // the sub-folders' listings, asked for ahead of the walk
         std::vector<std::string> updates;
         std::vector<std::string> deletions;
         std::set<std::string> seen;
     };
     bool getElementFromPathForUpdate(const std::string& folder, Comparison& walk, int depth);
+    // The listing of one of the job's folders, unread when its answer is the last check's
+    // (null when the check was cancelled or the job switched off first).
+    std::shared_ptr<CloudServiceCommand> listForCheck(JobObject& job, const std::string& path);
     void haveUpdateArea();
     void endCheck();
     void switchOffExpired(JobObject& job, bool keepSwitch);

@@ -4,6 +4,7 @@
 #include "platform/foundation/UserDefaults.h"
 
 #include <atomic>
+#include <mutex>
 
 namespace qv {
 
@@ -13,8 +14,12 @@ constexpr std::string_view kShareFolderRoot = "/SHAREFOLDER";
 constexpr std::string_view kShareFileRoot = "/SHAREFILE";
 
 std::atomic<uint64_t> changes{0};
+// Listings read on several threads at once each read, change and store a whole map: one at a
+// time, so that no entry set meanwhile is lost.
+std::mutex mapsLock;
 
 void setEntry(std::string_view mapKey, const std::string& keyPath, pf::Value value) {
+    std::lock_guard lock(mapsLock);
     auto& defaults = pf::UserDefaults::standard();
     auto map = defaults.dictionaryForKey(std::string(mapKey));
     auto [entry, added] = map.try_emplace(keyPath, value);
@@ -63,6 +68,7 @@ void ShareFolderMaps::setUserID(const pf::Value::Dictionary& owner, const std::s
 }
 
 void ShareFolderMaps::clearACLInfo() {
+    std::lock_guard lock(mapsLock);
     changes.fetch_add(1);
     auto& defaults = pf::UserDefaults::standard();
     defaults.removeObjectForKey(std::string(kACLFolderKey));
