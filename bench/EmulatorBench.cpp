@@ -1,7 +1,8 @@
 // The emulator under the loads the client's transfer benchmarks put on it, each beside its
 // anchor in the same run:
-//   - one 256 MiB download to libcurl, beside libcurl fetching the same file from a minimal
-//     loopback server that only answers with sendfile(2) (the limit of HTTP on loopback);
+//   - a 256 MiB download to libcurl, beside libcurl fetching the same file from a minimal
+//     loopback server that only answers with sendfile(2) (the limit of HTTP on loopback), ten
+//     alternating rounds, each on a new connection;
 //   - the process's peak memory during 10 parallel 64 MiB downloads, above its idle figure;
 //   - small listing requests per second from 8 clients that keep their connections, beside
 //     the same clients opening a new connection for every request;
@@ -294,7 +295,10 @@ std::optional<double> peakWhileClientsRun(int clients, const std::function<bool(
 void BM_Download256MiBAgainstSendfile(benchmark::State& state) {
     Emulator& server = emulator();
     const SendfileServer anchor(server.largeFile());
-    CurlClient client(server.headers());
+    // A new connection each round, to either server: each round's server thread is placed on
+    // the two cores afresh, so that no one placement, kept for the whole process, decides the
+    // median of either side.
+    CurlClient client(server.headers(), true);
     qvbench::RoundFigures figures;
     bool whole = true;
     for (auto _ : state) {
@@ -323,7 +327,7 @@ void BM_Download256MiBAgainstSendfile(benchmark::State& state) {
     figures.printRow("emulator's " + std::to_string(largeBytes() / kMiB) + " MiB download / a bare sendfile server",
                      qvbench::Goal::atLeast(0.7));
 }
-BENCHMARK(BM_Download256MiBAgainstSendfile)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_Download256MiBAgainstSendfile)->Unit(benchmark::kMillisecond)->Iterations(qvbench::kRounds)->UseRealTime();
 
 void BM_PeakMemoryOfParallelDownloads(benchmark::State& state) {
     Emulator& server = emulator();
