@@ -13,8 +13,9 @@
 //    whole (its format is fixed) by a background writer that folds every change made
 //    meanwhile into its next write, and rests after each write for a few times as long as it
 //    took (a quarter of a second at least, half a second at most), so that the rewrites of a
-//    long queue take a bounded share of a core and of the disk's syncs. flush() ends the rest and waits until the file holds every change made
-//    before the call; writeBatchQueueAndCommandHistory() writes at once. "cache.data" is
+//    long queue take a bounded share of a core and of the disk's syncs. flush() ends the rest
+//    and waits until the file holds every change made before the call;
+//    writeBatchQueueAndCommandHistory() writes at once. "cache.data" is
 //    written only when the history changed. After finishWriting() (and in the destructor)
 //    the writer is gone: each later change, and flush(), writes at once on its own thread.
 //  - An add that returned true survives the process being killed at any instant, though

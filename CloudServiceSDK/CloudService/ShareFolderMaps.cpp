@@ -4,7 +4,6 @@
 #include "platform/foundation/UserDefaults.h"
 
 #include <atomic>
-#include <mutex>
 
 namespace qv {
 
@@ -14,20 +13,22 @@ constexpr std::string_view kShareFolderRoot = "/SHAREFOLDER";
 constexpr std::string_view kShareFileRoot = "/SHAREFILE";
 
 std::atomic<uint64_t> changes{0};
-// Listings read on several threads at once each read, change and store a whole map: one at a
-// time, so that no entry set meanwhile is lost.
-std::mutex mapsLock;
 
-void setEntry(std::string_view mapKey, const std::string& keyPath, pf::Value value) {
-    std::lock_guard lock(mapsLock);
+// Listings read on several threads at once each change one entry of a whole stored map: the
+// map is stored only if nobody stored it since it was read, else read again, so that no entry
+// set meanwhile is lost.
+void setEntry(std::string_view mapKey, const std::string& keyPath, const pf::Value& value) {
     auto& defaults = pf::UserDefaults::standard();
-    auto map = defaults.dictionaryForKey(std::string(mapKey));
-    auto [entry, added] = map.try_emplace(keyPath, value);
-    if (!added && entry->second == value) return;
-    entry->second = std::move(value);
+    const std::string key(mapKey);
+    while (true) {
+        const pf::Value held = defaults.objectForKey(key);
+        auto map = held.isDictionary() ? *held.asDictionary() : pf::Value::Dictionary{};
+        auto [entry, added] = map.try_emplace(keyPath, value);
+        if (!added && entry->second == value) return;
+        entry->second = value;
+        if (defaults.replaceObject(key, held, pf::Value(std::move(map)))) break;
+    }
     changes.fetch_add(1);
-    defaults.setObject(pf::Value(std::move(map)), std::string(mapKey));
-    (void)defaults.synchronize();
 }
 
 pf::Value lookUp(std::string_view mapKey, const std::string& keyPath) {
@@ -68,12 +69,8 @@ void ShareFolderMaps::setUserID(const pf::Value::Dictionary& owner, const std::s
 }
 
 void ShareFolderMaps::clearACLInfo() {
-    std::lock_guard lock(mapsLock);
+    pf::UserDefaults::standard().setObjects({{std::string(kACLFolderKey), pf::Value()}, {std::string(kVirtualFolderKey), pf::Value()}});
     changes.fetch_add(1);
-    auto& defaults = pf::UserDefaults::standard();
-    defaults.removeObjectForKey(std::string(kACLFolderKey));
-    defaults.removeObjectForKey(std::string(kVirtualFolderKey));
-    (void)defaults.synchronize();
 }
 
 void ShareFolderMaps::noteAccount(const std::string& companyCode, const std::string& userId) {

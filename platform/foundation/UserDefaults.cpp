@@ -54,6 +54,10 @@ void UserDefaults::registerDefaults(const Value::Dictionary& defaults) {
 
 Value UserDefaults::objectForKey(const std::string& key) const {
     std::lock_guard guard(lock_);
+    return objectLocked(key);
+}
+
+Value UserDefaults::objectLocked(const std::string& key) const {
     if (auto it = values_.find(key); it != values_.end()) return it->second;
     if (auto it = registered_.find(key); it != registered_.end()) return it->second;
     return Value();
@@ -102,6 +106,23 @@ void UserDefaults::setObjects(Value::Dictionary values) {
         if (changed) writeLocked(nullptr);
     }
     NotificationCenter::defaultCenter().post(std::string(kUserDefaultsDidChangeNotification), this);
+}
+
+bool UserDefaults::replaceObject(const std::string& key, const Value& expected, Value value) {
+    {
+        std::lock_guard guard(lock_);
+        if (!(objectLocked(key) == expected)) return false;
+        const auto held = values_.find(key);
+        if (value.isNull() ? held == values_.end() : held != values_.end() && held->second == value) return true;
+        if (value.isNull()) {
+            values_.erase(held);
+        } else {
+            values_[key] = std::move(value);
+        }
+        writeLocked(nullptr);
+    }
+    NotificationCenter::defaultCenter().post(std::string(kUserDefaultsDidChangeNotification), this);
+    return true;
 }
 
 void UserDefaults::removeObjectForKey(const std::string& key) { setObject(Value(), key); }

@@ -52,6 +52,11 @@ public:
     void removeObjectForKey(const std::string& key);
     // Several keys set (a null value removes its key) in one write of the file and one notice.
     void setObjects(Value::Dictionary values);
+    // Sets `key` to `value` (null removes it) only while it still holds `expected` (null:
+    // neither set nor registered), as objectForKey reads it; false, changing nothing, when
+    // another change came first. A read-change-store of one key from several threads loops on
+    // it, holding no lock of its own across the notice.
+    bool replaceObject(const std::string& key, const Value& expected, Value value);
 
     // Set values merged over the registered ones.
     Value::Dictionary dictionaryRepresentation() const;
@@ -62,6 +67,7 @@ public:
     const std::string& filePath() const { return filePath_; }
 
 private:
+    Value objectLocked(const std::string& key) const;  // lock_ held
     bool writeLocked(Error* error);
     void loadLocked();
 

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <vector>
+
 namespace qv {
 namespace {
 
@@ -213,6 +216,22 @@ TEST_F(FileInformationTest, ShareFolderMapsLookUpDecodedPaths) {
     EXPECT_EQ(ShareFolderMaps::userIDWithVirtualPath("/SHAREFILE/dept/doc.txt"), owner);
     EXPECT_EQ(ShareFolderMaps::userIDWithVirtualPath("/SHAREFOLDER/dept"), owner);
     EXPECT_EQ(ShareFolderMaps::userIDWithVirtualPath("/FILE/dept/doc.txt"), std::nullopt);
+}
+
+TEST_F(FileInformationTest, ShareFolderMapEntriesSetOnSeveralThreadsAreAllKept) {
+    std::vector<std::thread> listings;
+    for (int t = 0; t < 4; ++t) {
+        listings.emplace_back([t] {
+            for (int i = 0; i < 20; ++i) {
+                const std::string folder = "/T" + std::to_string(t) + "-" + std::to_string(i);
+                ShareFolderMaps::setID("id" + folder, folder);
+            }
+        });
+    }
+    for (auto& listing : listings) listing.join();
+    const auto ids = ShareFolderMaps::aclFolderMap();
+    EXPECT_EQ(ids.size(), 80U);
+    EXPECT_EQ(ShareFolderMaps::idWithACLPath("/SHAREFOLDER/T3-19"), "id/T3-19");
 }
 
 TEST_F(FileInformationTest, ShareFolderMapsAreClearedForAnotherAccount) {

@@ -13,8 +13,8 @@ namespace {
 
 using qv::OfflineListingLanes;
 
-// A listing function whose folders each name their listing's result code (their position in
-// the walk) and whose "/slow" folder waits until the test opens it.
+// A listing function whose listings carry their path's length as their result code, so that
+// each is known for its own folder's, and whose "/slow" folder waits until the test opens it.
 class FakeFolders {
 public:
     OfflineListingLanes::ListFolder function() {

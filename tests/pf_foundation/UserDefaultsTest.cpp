@@ -90,3 +90,39 @@ TEST(UserDefaults, ConcurrentWritersLoseNothing) {
     }
     EXPECT_EQ(UserDefaults(path).dictionaryRepresentation().size(), 100u);
 }
+
+TEST(UserDefaults, AReplaceTakesOnlyWhatItRead) {
+    pf::TemporarySandbox sandbox;
+    std::string path = pf::FileUtil::join(sandbox.path(), "replace.plist");
+    {
+        UserDefaults defaults(path);
+        defaults.registerDefaults({{"registered", Value("r")}});
+        EXPECT_TRUE(defaults.replaceObject("fresh", Value(), Value("one")));
+        EXPECT_FALSE(defaults.replaceObject("fresh", Value(), Value("two"))) << "set since it was read";
+        EXPECT_FALSE(defaults.replaceObject("fresh", Value("two"), Value("three")));
+        EXPECT_EQ(defaults.stringForKey("fresh"), "one");
+        EXPECT_FALSE(defaults.replaceObject("registered", Value(), Value("x"))) << "reads as registered";
+        EXPECT_TRUE(defaults.replaceObject("registered", Value("r"), Value("x")));
+        EXPECT_TRUE(defaults.replaceObject("fresh", Value("one"), Value()));
+        EXPECT_TRUE(defaults.objectForKey("fresh").isNull());
+
+        // Read-change-store of one key on several threads, looping on the replace: nothing lost.
+        std::vector<std::thread> writers;
+        for (int t = 0; t < 4; ++t) {
+            writers.emplace_back([&defaults, t] {
+                for (int i = 0; i < 25; ++i) {
+                    while (true) {
+                        const Value held = defaults.objectForKey("map");
+                        auto map = held.isDictionary() ? *held.asDictionary() : Value::Dictionary{};
+                        map[std::to_string(t) + "_" + std::to_string(i)] = Value(i);
+                        if (defaults.replaceObject("map", held, Value(std::move(map)))) break;
+                    }
+                }
+            });
+        }
+        for (auto& writer : writers) writer.join();
+    }
+    UserDefaults reread(path);
+    EXPECT_EQ(reread.dictionaryForKey("map").size(), 100U);
+    EXPECT_EQ(reread.stringForKey("registered"), "x");
+}
