@@ -19,9 +19,11 @@
 #include <libxml/tree.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <initializer_list>
 #include <random>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -100,23 +102,31 @@ std::vector<std::string> reservedNames(const std::string& suffix) {
     return names;
 }
 
-// Shown-name tables of the special folders: uk → text (already localised where needed).
-using NameTable = std::vector<std::pair<const char*, std::string>>;
+// Shown names of the special folders: a record whose uk is `uk` shows `key` localised, or
+// `plain` where the stored (unlocalised) name is wanted. Most records match none, so the
+// localised text is looked up only on a match.
+struct ShownName {
+    std::string_view uk;
+    const char* key;
+    const char* plain;
+};
 
-std::string nameFromTable(const fileInformation& record, const NameTable& table) {
-    for (const auto& [uk, text] : table) {
-        if (record.uk == uk) return text;
+constexpr ShownName kFavouriteName = {"/FOLDER/.Favorite.", "folder_name_favoritefolder2", ".Favorite."};
+constexpr std::array<ShownName, 4> kMovrintNames = {{{"/FOLDER/Memo", "button_memo", "Memo"},
+                                                      {"/FOLDER/Photos", "button_album", "Photos"},
+                                                      {"/FOLDER/Recorder", "button_recorder", "Recorder"},
+                                                      kFavouriteName}};
+
+std::string nameFromTable(const fileInformation& record, std::span<const ShownName> table, bool localised) {
+    const std::string& uk = fileInformation::textOf(record.uk);
+    for (const ShownName& shown : table) {
+        if (uk == shown.uk) return localised ? pf::localized(shown.key) : std::string(shown.plain);
     }
     return fileInformation::textOf(record.displayName);
 }
 
-NameTable movrintNames(bool localised, bool withFavourite) {
-    auto pick = [localised](const char* key, const char* plain) { return localised ? pf::localized(key) : plain; };
-    NameTable table = {{"/FOLDER/Memo", pick("button_memo", "Memo")},
-                       {"/FOLDER/Photos", pick("button_album", "Photos")},
-                       {"/FOLDER/Recorder", pick("button_recorder", "Recorder")}};
-    if (withFavourite) table.emplace_back("/FOLDER/.Favorite.", pick("folder_name_favoritefolder2", ".Favorite."));
-    return table;
+std::span<const ShownName> movrintNames(bool withFavourite) {
+    return std::span(kMovrintNames).first(withFavourite ? kMovrintNames.size() : kMovrintNames.size() - 1);
 }
 
 std::string titlePair(const char* first, const char* second) { return localizedTitlePath(first, second); }
@@ -459,27 +469,27 @@ std::string Path::makeSureFileNameInfo(const fileInformation* record, const std:
 // ---------------------------------------------------------------- shown names and titles
 
 std::string Path::displayNameByFilterCommon(const fileInformation& record) {
-    return nameFromTable(record, {{"/FOLDER/.Favorite.", pf::localized("folder_name_favoritefolder2")}});
+    return nameFromTable(record, std::span(&kFavouriteName, 1), true);
 }
 
 std::string Path::displayNameByFilterMovrintHasPS(const fileInformation& record) {
-    return nameFromTable(record, movrintNames(true, true));
+    return nameFromTable(record, movrintNames(true), true);
 }
 
 std::string Path::displayNameByFilterMovrintNoPS(const fileInformation& record) {
-    return nameFromTable(record, movrintNames(true, false));
+    return nameFromTable(record, movrintNames(false), true);
 }
 
 std::string Path::displayNameByFilterCommonRevert(const fileInformation& record) {
-    return nameFromTable(record, {{"/FOLDER/.Favorite.", ".Favorite."}});
+    return nameFromTable(record, std::span(&kFavouriteName, 1), false);
 }
 
 std::string Path::displayNameByFilterMovrintHasPSRevert(const fileInformation& record) {
-    return nameFromTable(record, movrintNames(false, true));
+    return nameFromTable(record, movrintNames(true), false);
 }
 
 std::string Path::displayNameByFilterMovrintNoPSRevert(const fileInformation& record) {
-    return nameFromTable(record, movrintNames(false, false));
+    return nameFromTable(record, movrintNames(false), false);
 }
 
 std::string Path::txtForLanguageFromPath(const std::string& path) {

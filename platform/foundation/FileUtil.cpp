@@ -147,8 +147,9 @@ std::optional<struct statvfs> statFileSystem(const std::string& path, Error* err
 }  // namespace
 
 bool FileUtil::exists(const std::string& path) {
-    std::error_code ec;
-    return !path.empty() && fs::exists(fs::symlink_status(path, ec));
+    // A link counts, whatever it points at; a folder that can't be searched hides what is in it.
+    struct stat info {};
+    return !path.empty() && ::lstat(path.c_str(), &info) == 0;
 }
 
 bool FileUtil::isDirectory(const std::string& path) {

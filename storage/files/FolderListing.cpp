@@ -11,6 +11,7 @@
 #include "config/AppConfig.h"
 #include "config/ConfigInfo.h"
 #include "config/Settings.h"
+#include "platform/foundation/Locale.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/TextUtil.h"
 #include "storage/facade/FacadeAlerts.h"
@@ -80,9 +81,10 @@ void appendOffLineRows(const FileInfoList& records, FileInfoList& fileInfo) {
     };
     std::vector<Keyed> keyed;
     keyed.reserve(fileInfo.size());
+    const std::string locale = pf::Locale::currentIdentifier();
     for (auto& row : fileInfo) {
         const std::string name = FolderListing::convertJobFolderName(row.get()).value_or(std::string());
-        keyed.push_back({row->isFolder(), pf::localizedCaseInsensitiveSortKey(name), row});
+        keyed.push_back({row->isFolder(), pf::localizedCaseInsensitiveSortKey(name, locale), row});
     }
     std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
         if (a.folder != b.folder) return a.folder;

@@ -6,6 +6,7 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <unistd.h>
 
 using pf::Bytes;
 using pf::FileUtil;
@@ -96,6 +97,14 @@ TEST(FileUtil, TreeOperations) {
     ASSERT_TRUE(FileUtil::remove(root));
     EXPECT_FALSE(FileUtil::exists(root));
     EXPECT_TRUE(FileUtil::remove(root));  // already gone is fine
+
+    const std::string file = FileUtil::join(moved, "b/c/f.txt");
+    const std::string link = FileUtil::join(sandbox.path(), "link");
+    ASSERT_EQ(::symlink(FileUtil::join(sandbox.path(), "nowhere").c_str(), link.c_str()), 0);
+    for (const auto& [path, present] : {std::pair{file, true}, std::pair{link, true}, std::pair{std::string(), false},
+                                        std::pair{file + "/below", false}}) {
+        EXPECT_EQ(FileUtil::exists(path), present) << path;
+    }
 
     ASSERT_TRUE(FileUtil::setModificationDate(FileUtil::join(moved, "b/c/f.txt"), pf::Date(1000000000.5)));
     EXPECT_NEAR(FileUtil::modificationDate(FileUtil::join(moved, "b/c/f.txt"))->secondsSince1970, 1000000000.5, 1e-3);
