@@ -12,6 +12,10 @@
 #include <unicode/ucnv.h>
 #include <unicode/unistr.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -132,6 +136,33 @@ inline bool isPlainThreeBytes(const unsigned char* bytes, size_t left) {
            ((bytes[1] ^ 0x80U) | (bytes[2] ^ 0x80U)) < 0x40U;
 }
 
+// How many of the next four characters at `bytes` are plain three-byte ones, taken together:
+// four when the first twelve bytes are four of them, else none. A run of kana and kanji goes
+// four characters a step instead of one.
+inline size_t plainThreeByteQuad(const unsigned char* bytes, size_t left) {
+#if defined(__SSE2__)
+    if (left < 16) return 0;
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+    const auto bitsWhere = [](__m128i equal) { return static_cast<unsigned>(_mm_movemask_epi8(equal)); };
+    const unsigned continuations =
+        bitsWhere(_mm_cmpeq_epi8(_mm_and_si128(block, _mm_set1_epi8(static_cast<char>(0xC0))), _mm_set1_epi8(static_cast<char>(0x80))));
+    const unsigned threeByteLeads =
+        bitsWhere(_mm_cmpeq_epi8(_mm_and_si128(block, _mm_set1_epi8(static_cast<char>(0xF0))), _mm_set1_epi8(static_cast<char>(0xE0))));
+    // E0 and ED take a narrower second byte: the one-at-a-time path checks those.
+    const unsigned narrowLeads = bitsWhere(_mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8(static_cast<char>(0xE0))),
+                                                        _mm_cmpeq_epi8(block, _mm_set1_epi8(static_cast<char>(0xED)))));
+    constexpr unsigned kLeads = 0b001001001001;
+    constexpr unsigned kFollowers = 0b110110110110;
+    const bool plain = (continuations & kFollowers) == kFollowers && (threeByteLeads & kLeads) == kLeads &&
+                       (narrowLeads & kLeads) == 0;
+    return plain ? 4 : 0;
+#else
+    (void)bytes;
+    (void)left;
+    return 0;
+#endif
+}
+
 // Whether the eight bytes at `bytes` are all ASCII, read into `word`.
 bool isAsciiWord(const unsigned char* bytes, uint64_t& word) {
     std::memcpy(&word, bytes, sizeof word);
@@ -171,6 +202,11 @@ std::optional<size_t> countUnits(std::string_view text) {
             const bool droppedCr = crLfAsLf && byte == '\r' && index + 1 < size && bytes[index + 1] == '\n';
             units += droppedCr ? 0 : 1;
             ++index;
+            continue;
+        }
+        if (const size_t characters = plainThreeByteQuad(bytes + index, size - index)) {
+            units += characters;
+            index += 3 * characters;
             continue;
         }
         if (isPlainThreeBytes(bytes + index, size - index)) {

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <utility>
+#include <vector>
 
 namespace pf {
 
@@ -21,10 +23,9 @@ namespace {
 // other as an average Latin letter with its share of spaces.
 constexpr double kWideAdvance = 1.0;
 constexpr double kNarrowAdvance = 0.55;
-// A line's height in ems before any line is laid out (the sans font's; the Japanese one's is
-// taller), and the least a piece holds.
-constexpr double kLineHeightEms = 1.17;
+// The least a piece holds, and how many fonts' line heights each thread keeps.
 constexpr size_t kLeastPieceBytes = 64;
+constexpr size_t kMostFontsMeasured = 16;
 
 double layoutPoints(int pangoUnits) { return static_cast<double>(pangoUnits) / PANGO_SCALE; }
 
@@ -189,26 +190,54 @@ TextLayoutManager::LayoutPointer TextLayoutManager::newLayout(size_t start, size
 
 size_t TextLayoutManager::pieceBudget(size_t start, size_t paragraphEnd, double y) const {
     if (pieceCharacters_ == 0) return std::numeric_limits<size_t>::max();
-    // The lines still wanted, one to give up and one to spare, by the estimate's widths; as
-    // many as a piece holds when the text is laid out to its end or unbounded in width.
+    // The characters whose lines reach below `y` by the estimate's widths and the font's line
+    // heights, then two lines more, one to give up and one to spare; as many as a piece holds
+    // when the text is laid out to its end or unbounded in width.
     const bool fill = width_ <= 0 || y >= kEverything;
-    const double lines = fill ? 0 : (y - laidOutHeight_) / averageLineHeight() + 2;
-    const double ems = fill ? std::numeric_limits<double>::infinity() : lines * width_ / font_.pointSize();
-    double taken = 0;
+    const double lineEms = fill ? 0 : width_ / font_.pointSize();
+    const LineHeights heights = lineHeights();
+    const double wantedHeight = y - laidOutHeight_;
+    double height = 0;
+    double spareEms = 2 * lineEms;
     size_t characters = 0;
     size_t end = start;
-    for (; end < paragraphEnd && taken < ems; ++end) {
+    for (; end < paragraphEnd; ++end) {
         const auto value = static_cast<unsigned char>(text_[end]);
         if ((value & 0xC0) == 0x80) continue;
         if (characters == pieceCharacters_) break;
+        const bool wide = value >= 0xE0;
+        const double advance = wide ? kWideAdvance : kNarrowAdvance;
+        if (!fill && height >= wantedHeight) {
+            if (spareEms <= 0) break;
+            spareEms -= advance;
+        }
         ++characters;
-        taken += value >= 0xE0 ? kWideAdvance : kNarrowAdvance;
+        if (!fill) height += advance / lineEms * (wide ? heights.wide : heights.narrow);
     }
     return std::max(end - start, kLeastPieceBytes);
 }
 
 double TextLayoutManager::averageLineHeight() const {
-    return laidOutLines_ > 0 ? laidOutHeight_ / static_cast<double>(laidOutLines_) : font_.pointSize() * kLineHeightEms;
+    return laidOutLines_ > 0 ? laidOutHeight_ / static_cast<double>(laidOutLines_) : lineHeights().narrow;
+}
+
+TextLayoutManager::LineHeights TextLayoutManager::lineHeights() const {
+    // Fonts are few; each thread keeps its own (a manager lives on one thread).
+    thread_local std::vector<std::pair<Font, LineHeights>> measured;
+    const auto known = std::find_if(measured.begin(), measured.end(), [&](const auto& entry) { return entry.first == font_; });
+    if (known != measured.end()) return known->second;
+    const auto lineHeightOf = [&](const char* sample) {
+        LayoutPointer layout(pango_layout_new(context_));
+        PangoText::setFont(layout.get(), font_);
+        pango_layout_set_text(layout.get(), sample, -1);
+        PangoRectangle logical;
+        pango_layout_get_extents(layout.get(), nullptr, &logical);
+        return layoutPoints(logical.height);
+    };
+    const LineHeights heights{lineHeightOf("x"), lineHeightOf("\xe3\x81\x82")};  // a Latin letter, a kana
+    if (measured.size() == kMostFontsMeasured) measured.clear();
+    measured.emplace_back(font_, heights);
+    return heights;
 }
 
 bool TextLayoutManager::layoutNextPiece(double y) {

@@ -86,6 +86,11 @@ private:
         double top = 0;
         double height = 0;
     };
+    // A line's height in the font: of Latin letters, and of kana and kanji (a taller font).
+    struct LineHeights {
+        double narrow = 0;
+        double wide = 0;
+    };
     struct LinePlace {
         size_t piece = 0;
         int line = 0;
@@ -97,6 +102,7 @@ private:
     bool layoutNextPiece(double y);
     size_t pieceBudget(size_t start, size_t paragraphEnd, double y) const;
     double averageLineHeight() const;
+    LineHeights lineHeights() const;
     LayoutPointer newLayout(size_t start, size_t end);
     static void keepLines(Piece& piece, int lines);
     LinePlace lineContaining(size_t offset) const;

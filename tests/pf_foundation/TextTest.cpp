@@ -48,9 +48,9 @@ TEST(Text, Utf16LengthsAndRangesKeepCharactersWhole) {
     EXPECT_TRUE(isValidUtf8("日本😀"));
 }
 
-// Lengths and validity are found eight ASCII bytes at a time and a sequence at a time: each
-// sequence, well-formed or not, at every place against an eight-byte word's edge, measures as
-// reading one character at a time does.
+// Lengths and validity are found eight ASCII bytes or four kana at a time and a sequence at a
+// time: each sequence, well-formed or not, at every place against an eight-byte word's edge or
+// within a run of kana, measures as reading one character at a time does.
 TEST(Text, LengthsAndValidityAgreeWithReadingCharacterByCharacter) {
     const auto byCharacters = [](std::string_view text) {
         size_t units = 0;
@@ -67,12 +67,16 @@ TEST(Text, LengthsAndValidityAgreeWithReadingCharacterByCharacter) {
         "\xf4\x8f\xbf\xbf", "\xc1\xbf", "\xe0\x9f\xbf", "\xed\xa0\x80", "\xf0\x8f\xbf\xbf", "\xf4\x90\x80\x80",
         "\xf5\x80\x80\x80", "\x80", "\xe6\x97", "\xe6\x97x", "\xf0\x9f\x98", "\xc3", "\xff"};
     for (const char* sequence : sequences) {
-        for (size_t before = 0; before < 10; ++before) {
-            for (const char* after : {"", "abcdefghij", "\xe6\x97\xa5" "abcdefgh"}) {
-                const std::string text = std::string(before, 'a') + sequence + after;
-                const auto [units, valid] = byCharacters(text);
-                EXPECT_EQ(utf16Length(text), units) << before << " " << text;
-                EXPECT_EQ(isValidUtf8(text), valid) << before << " " << text;
+        for (const std::string_view character : {"a", "\xe3\x81\x82"}) {
+            for (size_t before = 0; before < 10; ++before) {
+                for (const char* after : {"", "abcdefghij", "\xe6\x97\xa5" "abcdefgh", "日本語の文章を書いて"}) {
+                    std::string text;
+                    for (size_t i = 0; i < before; ++i) text += character;
+                    text += std::string(sequence) + after;
+                    const auto [units, valid] = byCharacters(text);
+                    EXPECT_EQ(utf16Length(text), units) << before << " " << text;
+                    EXPECT_EQ(isValidUtf8(text), valid) << before << " " << text;
+                }
             }
         }
     }

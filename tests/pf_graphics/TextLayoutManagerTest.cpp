@@ -98,6 +98,20 @@ TEST(TextLayoutManager, LaysOutWhatIsAskedAndEstimatesTheRest) {
     }
 }
 
+// A long paragraph's first piece is sized by the font's own line heights (a line of kana is
+// taller than one of Latin letters): the lines asked for and two more at most.
+TEST(TextLayoutManager, ThePiecesForAScreenHoldItsLinesAndLittleMore) {
+    for (const std::string& part : {kLatin, kJapanese}) {
+        TextLayoutManager layout;
+        layout.setStyle(pf::Font::systemFont(18), pf::TextAlignment::Natural, kWidth);
+        layout.setText(repeated(part, 60));
+        layout.layoutThrough(300);
+        const double lineHeight = layout.laidOutHeight() / static_cast<double>(layout.lineStarts().size());
+        EXPECT_GT(layout.laidOutHeight(), 300) << part;
+        EXPECT_LT(layout.laidOutHeight(), 300 + 3 * lineHeight) << part;
+    }
+}
+
 TEST(TextLayoutManager, AnEditKeepsTheLinesBeforeItAndEndsAsAFreshLayout) {
     const std::string latin = repeated(kLatin, 12);
     const std::string longWord = "foo " + std::string(600, 'a') + " bar " + repeated(kLatin, 3);
