@@ -28,6 +28,7 @@ bool AnswerHead::takeLine(std::string_view line, HttpHeaders& headers) {
     if (line.empty()) return false;
     if (line.starts_with("HTTP/")) {
         headers.clear();
+        headers.reserve(kUsualFieldCount);
         pendingField_.reset();
         return false;
     }

@@ -24,6 +24,10 @@ public:
     [[nodiscard]] static int64_t contentLength(const HttpHeaders& headers);
 
 private:
+    // Room made for an answer's fields at its status line: the storage server's answers carry
+    // its policy fields, some fifty, so the list does not grow a field at a time.
+    static constexpr size_t kUsualFieldCount = 64;
+
     std::optional<HttpHeaders::Field> pendingField_;
 };
 

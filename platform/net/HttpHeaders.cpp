@@ -1,7 +1,9 @@
 #include "platform/net/HttpHeaders.h"
 
 #include <algorithm>
-#include <cstring>
+#include <array>
+#include <cstdint>
+#include <string_view>
 
 namespace pf {
 
@@ -9,12 +11,17 @@ namespace {
 
 char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-bool isTokenChar(char c) {
-    if ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) {
-        return true;
-    }
-    return c != '\0' && std::strchr("!#$%&'*+-.^_`|~", c) != nullptr;
-}
+// The characters of a field name (RFC 9110 "tchar"), by byte.
+constexpr auto kTokenChars = [] {
+    std::array<bool, 256> table{};
+    for (int c = '0'; c <= '9'; ++c) table[static_cast<size_t>(c)] = true;
+    for (int c = 'a'; c <= 'z'; ++c) table[static_cast<size_t>(c)] = true;
+    for (int c = 'A'; c <= 'Z'; ++c) table[static_cast<size_t>(c)] = true;
+    for (const char c : std::string_view("!#$%&'*+-.^_`|~")) table[static_cast<uint8_t>(c)] = true;
+    return table;
+}();
+
+bool isTokenChar(char c) { return kTokenChars[static_cast<uint8_t>(c)]; }
 
 }  // namespace
 
@@ -28,7 +35,7 @@ bool HttpHeaders::isValidName(std::string_view name) {
 }
 
 bool HttpHeaders::isValidValue(std::string_view value) {
-    return value.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
+    return std::none_of(value.begin(), value.end(), [](char c) { return c == '\r' || c == '\n' || c == '\0'; });
 }
 
 void HttpHeaders::add(std::string name, std::string value) {
@@ -52,7 +59,9 @@ void HttpHeaders::remove(std::string_view name) {
                   fields_.end());
 }
 
-bool HttpHeaders::contains(std::string_view name) const { return value(name).has_value(); }
+bool HttpHeaders::contains(std::string_view name) const {
+    return std::any_of(fields_.begin(), fields_.end(), [&](const Field& field) { return sameName(field.name, name); });
+}
 
 std::optional<std::string> HttpHeaders::value(std::string_view name) const {
     for (const Field& field : fields_) {

@@ -26,6 +26,7 @@ public:
     void set(std::string name, std::string value);
     void remove(std::string_view name);
     void clear() { fields_.clear(); }
+    void reserve(size_t count) { fields_.reserve(count); }
 
     bool contains(std::string_view name) const;
     // The first value of that name.

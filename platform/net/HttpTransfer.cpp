@@ -214,7 +214,11 @@ struct HttpTransfer::Impl {
 
     // The first reason of our own to stop (a cancel, a time-out, a failing file or handler).
     std::optional<Error> ownError;
+    // When the peer was last heard from or written to. The library's callbacks only mark that
+    // something moved (`moved`); the drive loop stamps it with the time it reads each turn, so
+    // a callback never reads the clock.
     double lastActivity = 0;
+    bool moved = false;
     curl_off_t lastUp = -1;
     curl_off_t lastDown = -1;
 
@@ -237,7 +241,7 @@ struct HttpTransfer::Impl {
         discardFilePart();
     }
 
-    void touch() { lastActivity = Clock::currentTime(); }
+    void touch() { moved = true; }
 
     void stopWith(Error error) {
         if (!ownError) {
@@ -453,8 +457,8 @@ struct HttpTransfer::Impl {
     }
 
     std::optional<CURLcode> drive();
-    void waitForNetwork();
-    void turnLoop();
+    void waitForNetwork(double now);
+    void turnLoop(double now);
     void finish(std::optional<CURLcode> result);
 };
 
@@ -648,7 +652,7 @@ void HttpTransfer::Impl::configureHeaders(bool postStyleBody) {
 
 std::optional<CURLcode> HttpTransfer::Impl::drive() {
     curl_multi_add_handle(multi, easy);
-    touch();
+    lastActivity = Clock::currentTime();
     // Work posted to a loop turned here ends the network wait at once; an outer transfer's
     // waker (this one runs inside its turn) is put back when this one ends.
     std::function<void()> outerWaker;
@@ -680,20 +684,22 @@ std::optional<CURLcode> HttpTransfer::Impl::drive() {
         if (CURLMsg* message = curl_multi_info_read(multi, &pending); message && message->msg == CURLMSG_DONE) {
             return message->data.result;
         }
-        if (Clock::currentTime() - lastActivity > timeoutSeconds()) {
+        const double now = Clock::currentTime();
+        if (std::exchange(moved, false)) lastActivity = now;
+        if (now - lastActivity > timeoutSeconds()) {
             stopWith(makeError(HttpRequest::TimedOut, std::string(HttpRequest::kTimedOutDescription)));
             return std::nullopt;
         }
-        waitForNetwork();
+        waitForNetwork(now);
     }
 }
 
-void HttpTransfer::Impl::waitForNetwork() {
+void HttpTransfer::Impl::waitForNetwork(double now) {
     if (turns == nullptr) {
         curl_multi_poll(multi, nullptr, 0, kPollMilliseconds, nullptr);
         return;
     }
-    turnLoop();
+    turnLoop(now);
     if (request.isCancelled()) return;
     turns->loop.prepareToWait();
     // Until the loop's next timer is due, at most the caller's slice, at least a millisecond
@@ -704,8 +710,8 @@ void HttpTransfer::Impl::waitForNetwork() {
 }
 
 // Runs what is ready on the caller's loop; the time it takes is not the peer's silence.
-void HttpTransfer::Impl::turnLoop() {
-    const double started = Clock::currentTime();
+// `started`: the drive loop's reading of the clock just before.
+void HttpTransfer::Impl::turnLoop(double started) {
     if (turns->loop.runPending()) lastActivity += Clock::currentTime() - started;
     if (turns->cancelNow && turns->cancelNow()) request.cancel();
 }

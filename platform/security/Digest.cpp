@@ -11,6 +11,22 @@
 
 namespace pf {
 
+namespace {
+
+// The library's implementations, looked up once: an implicit lookup by name on every digest
+// costs more than hashing a short text.
+const EVP_MD* fetchedMd5() {
+    static EVP_MD* const md5 = EVP_MD_fetch(nullptr, "MD5", nullptr);  // never freed
+    return md5;
+}
+
+const EVP_MD* fetchedSha256() {
+    static EVP_MD* const sha256 = EVP_MD_fetch(nullptr, "SHA256", nullptr);  // never freed
+    return sha256;
+}
+
+}  // namespace
+
 struct Digest::Impl {
     EVP_MD_CTX* context = nullptr;
     bool finished = false;
@@ -18,7 +34,8 @@ struct Digest::Impl {
 
 Digest::Digest() : impl_(std::make_unique<Impl>()) {
     impl_->context = EVP_MD_CTX_new();
-    if (impl_->context == nullptr || EVP_DigestInit_ex(impl_->context, EVP_md5(), nullptr) != 1) {
+    if (impl_->context == nullptr || fetchedMd5() == nullptr ||
+        EVP_DigestInit_ex(impl_->context, fetchedMd5(), nullptr) != 1) {
         EVP_MD_CTX_free(impl_->context);
         throw std::runtime_error("MD5 is not available from the crypto library");
     }
@@ -54,7 +71,8 @@ Bytes Digest::md5(const void* data, size_t length) {
 Bytes Digest::sha256(std::string_view text) {
     Bytes out(kSha256Length);
     unsigned int written = 0;
-    if (EVP_Digest(text.data(), text.size(), out.data(), &written, EVP_sha256(), nullptr) != 1) {
+    if (fetchedSha256() == nullptr ||
+        EVP_Digest(text.data(), text.size(), out.data(), &written, fetchedSha256(), nullptr) != 1) {
         throw std::runtime_error("SHA-256 is not available from the crypto library");
     }
     out.resize(written);

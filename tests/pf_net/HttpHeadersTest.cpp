@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <string>
+#include <string_view>
+
 using pf::HttpHeaders;
 
 TEST(HttpHeaders, LookupIgnoresCaseAndKeepsEveryValue) {
@@ -27,6 +31,13 @@ TEST(HttpHeaders, OnlyTokensAndSingleLineValuesAreValid) {
     }
     for (const char* name : {"", "Bad Name", "X:Y", "Ümlaut", "X\r\n"}) {
         EXPECT_FALSE(HttpHeaders::isValidName(name)) << name;
+    }
+    // Every byte: a name's character exactly when RFC 9110 lists it.
+    const std::string_view punctuation = "!#$%&'*+-.^_`|~";
+    for (int byte = 0; byte < 256; ++byte) {
+        const char c = static_cast<char>(byte);
+        const bool token = (byte < 128 && std::isalnum(byte) != 0) || (byte != 0 && punctuation.find(c) != std::string_view::npos);
+        EXPECT_EQ(HttpHeaders::isValidName(std::string(1, c)), token) << byte;
     }
     EXPECT_TRUE(HttpHeaders::isValidValue("日本語 text, with; punctuation"));
     EXPECT_TRUE(HttpHeaders::isValidValue(""));
