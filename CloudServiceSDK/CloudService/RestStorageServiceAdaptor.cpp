@@ -25,6 +25,9 @@
 
 #include <array>
 #include <mutex>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace qv {
 
@@ -45,19 +48,16 @@ bool carriesSignInHeader(const pf::HttpRequest& request) {
 std::string noticeNumberFile() { return Path::fullPathOfTempFile("info_ver", Path::keepCategory("info"), false); }
 
 // The stored notice number, read from its file once and again only when the file changed
-// (another path, size or time, or gone): every answer asks, a download of thousands of files
-// too. Any thread.
+// (another path, size or time, replaced or gone): every answer asks, a download of thousands of
+// files too. The file is held open while its number is known, so that whether it changed is one
+// look at the open file instead of a look-up of its whole path on every answer: a file written
+// anew is renamed over the held one, which then has no name left. Any thread; the lock is held
+// only across the file calls.
 class NoticeNumberCache {
 public:
     std::optional<std::string> read(const std::string& file) {
-        const Stamp now = stampOf(file);
         std::lock_guard guard(lock_);
-        if (!known_ || file_ != file || stamp_ != now) {
-            file_ = file;
-            stamp_ = now;
-            number_ = now.exists ? pf::FileUtil::readText(file) : std::nullopt;
-            known_ = true;
-        }
+        if (!known_ || file_ != file || !heldUnchanged()) reload(file);
         return number_;
     }
     void forget() {
@@ -67,20 +67,44 @@ public:
 
 private:
     struct Stamp {
-        bool exists = false;
         uint64_t size = 0;
-        double modified = 0;
+        int64_t modifiedSeconds = 0;
+        int64_t modifiedNanoseconds = 0;
         bool operator==(const Stamp&) const = default;
     };
-    static Stamp stampOf(const std::string& file) {
-        const auto stamp = pf::FileUtil::stamp(file);
-        if (!stamp) return {};
-        return {true, stamp->size, stamp->modified.secondsSince1970};
+    static Stamp stampOf(const struct stat& info) {
+        return {static_cast<uint64_t>(info.st_size), static_cast<int64_t>(info.st_mtim.tv_sec),
+                static_cast<int64_t>(info.st_mtim.tv_nsec)};
+    }
+
+    // A missing file holds nothing: its path is looked up again on the next answer.
+    bool heldUnchanged() const {
+        struct stat info {};
+        return held_ >= 0 && ::fstat(held_, &info) == 0 && info.st_nlink > 0 && stampOf(info) == stamp_;
+    }
+    void reload(const std::string& file) {
+        closeHeld();
+        file_ = file;
+        known_ = true;
+        number_.reset();
+        held_ = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+        struct stat info {};
+        if (held_ < 0 || ::fstat(held_, &info) != 0) {
+            closeHeld();
+            return;
+        }
+        stamp_ = stampOf(info);
+        number_ = pf::FileUtil::readText(file);
+    }
+    void closeHeld() {
+        if (held_ >= 0) ::close(held_);
+        held_ = -1;
     }
 
     std::mutex lock_;
     bool known_ = false;
     std::string file_;
+    int held_ = -1;
     Stamp stamp_;
     std::optional<std::string> number_;
 };

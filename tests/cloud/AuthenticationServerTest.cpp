@@ -221,6 +221,12 @@ TEST_F(AuthenticationServerTest, TheNoticeIsFetchedWhenItsNumberChanges) {
     EXPECT_EQ(adaptor->connect(), ResultCode::kSuccess);
     EXPECT_EQ(pf::FileUtil::readText(numberFile), "7");
     EXPECT_EQ(log.posted().size(), 2u);
+
+    // A number file removed behind the adaptor's back is missed on the next answer.
+    ASSERT_TRUE(pf::FileUtil::remove(numberFile));
+    EXPECT_EQ(adaptor->connect(), ResultCode::kSuccess);
+    EXPECT_EQ(pf::FileUtil::readText(numberFile), "7");
+    EXPECT_EQ(log.posted().size(), 3u);
 }
 
 TEST_F(AuthenticationServerTest, TheSecretsFileIsOwnerOnly) {
