@@ -222,7 +222,7 @@ TEST_F(AuthenticationServerTest, TheNoticeIsFetchedWhenItsNumberChanges) {
     EXPECT_EQ(pf::FileUtil::readText(numberFile), "7");
     EXPECT_EQ(log.posted().size(), 2u);
 
-    // A number file removed behind the adaptor's back is missed on the next answer.
+    // A number file removed behind the adaptor's back is noticed on the next answer: the notice is fetched again.
     ASSERT_TRUE(pf::FileUtil::remove(numberFile));
     EXPECT_EQ(adaptor->connect(), ResultCode::kSuccess);
     EXPECT_EQ(pf::FileUtil::readText(numberFile), "7");
