@@ -136,7 +136,10 @@ void Settings::observe() {
         observers_.emplace_back(center, center.addObserver(std::string(name), [weak, key = std::string(key),
                                                                               take](const pf::Notification& note) {
             const auto self = weak.lock();
-            if (self) ((*self).*take)(note.userInfo.get(key).toString());
+            if (!self) return;
+            const pf::Value& value = note.userInfo.get(key);
+            const std::string* text = value.asString();
+            ((*self).*take)(text ? *text : value.toString());
         }));
     };
     for (const IntakeRow& row : intakeTable()) {

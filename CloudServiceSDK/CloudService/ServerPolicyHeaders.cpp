@@ -4,6 +4,7 @@
 #include "platform/foundation/Value.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -111,13 +112,59 @@ constexpr auto kPolicyRowSlots = [] {
 }();
 
 // A row's value posted under its notification, when anyone observes it (most rows have one
-// observer or none; the details are made only for a post that reaches someone).
-void post(const Row& row, const std::string& value, const void* sender) {
-    (void)pf::NotificationCenter::defaultCenter().postIfObserved(row.notification, sender, [&] {
-        pf::Value::Dictionary details;
-        details.emplace(std::string(row.key), pf::Value(value));
-        return pf::Value(std::move(details));
-    });
+// observer or none). Each row's notification is kept per thread and refilled for every post,
+// so that an answer's forty-odd posts allocate nothing once each row has been posted; a post
+// of a row whose notification is still being delivered on this thread (an observer posting
+// the row again) gets a notification of its own.
+class RowNotices {
+public:
+    void post(size_t index, const std::string& value, const void* sender) {
+        Notice& notice = notices_[index];
+        if (notice.delivering) {
+            postFresh(kTable[index], value, sender);
+            return;
+        }
+        if (notice.value == nullptr) prepare(notice, kTable[index]);
+        if (notice.value == nullptr) {
+            postFresh(kTable[index], value, sender);
+            return;
+        }
+        notice.notification.object = sender;
+        notice.value->assign(value);
+        notice.delivering = true;
+        const struct Delivered {
+            bool& delivering;
+            ~Delivered() { delivering = false; }
+        } delivered{notice.delivering};
+        pf::NotificationCenter::defaultCenter().post(notice.notification);
+    }
+
+private:
+    struct Notice {
+        pf::Notification notification;
+        std::string* value = nullptr;  // the details' one value, within `notification`
+        bool delivering = false;
+    };
+
+    static void prepare(Notice& notice, const Row& row) {
+        notice.notification.name = std::string(row.notification);
+        notice.notification.userInfo = pf::Value::dictionary({{std::string(row.key), pf::Value(std::string())}});
+        pf::Value::Dictionary* details = notice.notification.userInfo.asDictionary();
+        if (details != nullptr && !details->empty()) notice.value = details->begin()->second.asString();
+    }
+
+    static void postFresh(const Row& row, const std::string& value, const void* sender) {
+        (void)pf::NotificationCenter::defaultCenter().postIfObserved(row.notification, sender, [&] {
+            return pf::Value::dictionary({{std::string(row.key), pf::Value(value)}});
+        });
+    }
+
+    std::array<Notice, kTable.size()> notices_;
+};
+
+void post(size_t index, const std::string& value, const void* sender) {
+    thread_local RowNotices notices;
+    notices.post(index, value, sender);
 }
 
 // The table's row of a header name, whatever its case.
@@ -150,9 +197,10 @@ void postRows(const RowValues& values, const CommandOptions& option, bool keepOf
         const Row& row = kTable[index];
         if (row.offline && !keepOffline) continue;
         if (values[index] != nullptr) {
-            post(row, *values[index], sender);
+            post(index, *values[index], sender);
         } else if (row.header == kOfflineLogHeader && !isConnect) {
-            post(row, "1", sender);
+            static const std::string kOne = "1";
+            post(index, kOne, sender);
         }
     }
 }

@@ -66,6 +66,7 @@ public:
 
     // Exact access; nullptr when the value holds another type.
     const std::string* asString() const { return std::get_if<std::string>(&data_); }
+    std::string* asString() { return std::get_if<std::string>(&data_); }
     const pf::Bytes* asBytes() const { return std::get_if<pf::Bytes>(&data_); }
     pf::Bytes* asBytes() { return std::get_if<pf::Bytes>(&data_); }
     const pf::Date* asDate() const { return std::get_if<pf::Date>(&data_); }

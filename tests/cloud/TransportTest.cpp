@@ -22,6 +22,7 @@
 #include <functional>
 #include <map>
 #include <thread>
+#include <utility>
 
 namespace qv {
 namespace {
@@ -308,6 +309,41 @@ TEST(ServerPolicyHeadersTest, DefaultsAndTheOfflineFilter) {
     ServerPolicyHeaders::refreshAccessTime({{"X-Xqs-Access-Time", "t"}}, "/CHATROOM/r", nullptr);
     ASSERT_EQ(access.posted().size(), 1u);
     EXPECT_EQ(access.posted()[0].userInfo, pf::Value::dictionary({{"accessTime", "t"}}));
+}
+
+// An observer that takes in another answer while a row is delivered (a request made from its
+// handler) gets that answer's value and sender, and the observers after it still get the
+// first answer's.
+TEST(ServerPolicyHeadersTest, AnAnswerTakenInFromAnObserverKeepsEachPostsValue) {
+    const std::string name = "STORAGE_SIZE_CHANGE";
+    const auto answer = [](const std::string& value) {
+        pf::HttpHeaders fields;
+        fields.add("X-Xqs-Storage", value);
+        fields.add("x-xqs-disableOfflineLog", "0");
+        return fields;
+    };
+    const int first = 0;
+    const int second = 0;
+    auto& center = pf::NotificationCenter::defaultCenter();
+    std::vector<std::string> seen;
+    const auto record = [&](const char* who, const pf::Notification& note) {
+        seen.push_back(std::string(who) + ":" + note.userInfo.get("storage").toString() +
+                       (note.object == &first ? "@first" : note.object == &second ? "@second" : "@?"));
+    };
+    bool nested = false;
+    pf::ScopedObserver outer(center, center.addObserver(name, [&](const pf::Notification& note) {
+        record("a", note);
+        if (std::exchange(nested, true)) return;
+        ServerPolicyHeaders::postNotification(answer("2/9"), nullptr, false, false, &second);
+        record("a-after", note);
+    }));
+    pf::ScopedObserver later(center, center.addObserver(name, [&](const pf::Notification& note) { record("b", note); }));
+    ServerPolicyHeaders::postNotification(answer("1/9"), nullptr, false, false, &first);
+    EXPECT_EQ(seen, (std::vector<std::string>{"a:1/9@first", "a:2/9@second", "b:2/9@second", "a-after:1/9@first",
+                                              "b:1/9@first"}));
+    seen.clear();
+    ServerPolicyHeaders::postNotification(answer("3/9"), nullptr, false, false, &second);
+    EXPECT_EQ(seen, (std::vector<std::string>{"a:3/9@second", "b:3/9@second"}));
 }
 
 // Every row is found by its header in any case, and a name that differs from one in a single
