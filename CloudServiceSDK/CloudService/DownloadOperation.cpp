@@ -22,6 +22,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <memory>
 #include <unistd.h>
 
@@ -183,6 +184,15 @@ int openPartial(const std::string& partial) {
         descriptor = open();
     }
     return descriptor;
+}
+
+// A failed attempt of a piece may have written further than the one that succeeded: the file
+// is cut where the last piece ended, unless it ends there already (the usual case, which so
+// leaves the file's inode alone).
+bool cutAt(int descriptor, uint64_t end) {
+    struct stat info {};
+    if (::fstat(descriptor, &info) == 0 && static_cast<uint64_t>(info.st_size) == end) return true;
+    return ::ftruncate(descriptor, static_cast<off_t>(end)) == 0;
 }
 
 // The temporary name a file download is written to, beside its final place.
@@ -420,8 +430,7 @@ int64_t DownloadOperation::getToFile(const Context& context, CloudServiceCommand
         writeback.reset();
     }
     if (result == ResultCode::kSuccess && !written) result = ResultCode::kFailed;
-    // A failed attempt of a piece may have written further than the one that succeeded.
-    if (result == ResultCode::kSuccess && ::ftruncate(descriptor, static_cast<off_t>(end)) != 0) result = ResultCode::kFailed;
+    if (result == ResultCode::kSuccess && !cutAt(descriptor, end)) result = ResultCode::kFailed;
     if (::close(descriptor) != 0 && result == ResultCode::kSuccess) result = ResultCode::kFailed;
     // Beside the destination, so the rename replaces a stale copy there in one step.
     if (result != ResultCode::kSuccess || std::rename(partial.c_str(), local.c_str()) != 0) {

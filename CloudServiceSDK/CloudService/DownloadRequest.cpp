@@ -149,6 +149,9 @@ int64_t DownloadRequest::get(const std::string& path, BodySink& sink, const std:
     if (ranged) {
         request->setHeader("range", "bytes=" + std::to_string(piece.start) + "-" +
                                         std::to_string(piece.start + piece.length - 1));
+        // A file of known size: what is left of it, when less than a piece (a small file).
+        const auto total = static_cast<uint64_t>(std::max<int64_t>(piece.targetTotalSize, 0));
+        if (total > piece.start) request->setExpectedBodyBytes(std::min(piece.length, total - piece.start));
     }
     const bool skipDate = ProtocolText::isFirstPdfPageURL(path) && optionText(option, "isNotUseCacheForPDFFirst") == "1";
     if (lastGetDate && !skipDate) request->setHeader("If-Modified-Since", Rfc1123Date::rfc1123String(*lastGetDate));

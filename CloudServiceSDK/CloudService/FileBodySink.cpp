@@ -13,20 +13,32 @@ namespace qv {
 namespace {
 
 constexpr size_t kBlockBytes = pf::HttpRequest::kReceiveChunkBytes;
+// The first block holds one slice of a read: a small answer (a file of a few KiB) never needs
+// more, and a long one doubles it up to the largest within its first read.
+constexpr size_t kFirstBlockBytes = 16 * 1024;
 
 }  // namespace
 
 bool FileBodySink::append(const uint8_t* data, size_t length) {
     while (length > 0) {
-        if (!block_) block_ = std::make_unique_for_overwrite<uint8_t[]>(kBlockBytes);
-        const size_t taken = std::min(length, kBlockBytes - gathered_);
+        if (gathered_ == blockBytes_ && !makeRoom()) return false;
+        const size_t taken = std::min(length, blockBytes_ - gathered_);
         std::memcpy(block_.get() + gathered_, data, taken);
         gathered_ += taken;
         received_ += taken;
         data += taken;
         length -= taken;
-        if (gathered_ == kBlockBytes && !settle()) return false;
     }
+    return true;
+}
+
+bool FileBodySink::makeRoom() {
+    if (blockBytes_ == kBlockBytes) return settle();
+    const size_t grown = blockBytes_ == 0 ? kFirstBlockBytes : std::min(2 * blockBytes_, kBlockBytes);
+    auto larger = std::make_unique_for_overwrite<uint8_t[]>(grown);
+    if (gathered_ > 0) std::memcpy(larger.get(), block_.get(), gathered_);
+    block_ = std::move(larger);
+    blockBytes_ = grown;
     return true;
 }
 

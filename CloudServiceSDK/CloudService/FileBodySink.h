@@ -4,8 +4,9 @@
 // HTTP library's limit); written one by one, a 1 MiB piece would cost 64 writes, each a trip
 // through the file system's locks and page lookups. The slices of one network read are
 // gathered instead in a block no larger than that read (pf::HttpRequest::kReceiveChunkBytes)
-// and written together: one copy in memory, then one write per block. A restarted piece is
-// written again over the same bytes.
+// and written together: one copy in memory, then one write per block. The block starts at one
+// slice and doubles as a long body fills it, so that a small file's download does not take a
+// large block. A restarted piece is written again over the same bytes.
 //
 // A file that will be synced when it is whole (an offline copy) can have each finished piece
 // sent on its way to the disk at once (`handPieceTo` a PieceWriteback, whose thread starts it):
@@ -52,7 +53,12 @@ private:
     uint64_t pieceOffset_ = 0;
     uint64_t received_ = 0;  // of the piece, the gathered bytes included
     size_t gathered_ = 0;    // the last bytes received, not yet written
-    std::unique_ptr<uint8_t[]> block_;  // made at the first bytes, kept for every piece
+    std::unique_ptr<uint8_t[]> block_;  // made at the first bytes, grown as reads fill it, kept for every piece
+    size_t blockBytes_ = 0;
+
+    // Room in the block for the next bytes: a full block grows while it is smaller than one
+    // read can be, and is written once it is not.
+    [[nodiscard]] bool makeRoom();
 };
 
 }  // namespace qv

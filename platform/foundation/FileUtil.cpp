@@ -164,6 +164,13 @@ bool FileUtil::isRegularFile(const std::string& path) {
 
 bool FileUtil::createDirectories(const std::string& path, Error* error) {
     if (path.empty()) return fail(error, EINVAL, "cannot create folder", path);
+    // The usual case, a folder whose parent is there, is one call; a missing parent is made
+    // below, one folder at a time.
+    if (::mkdir(path.c_str(), 0777) == 0) {
+        if (const auto watcher = observer()) watcher->madeFolder(path);
+        return true;
+    }
+    if (errno == EEXIST) return isDirectory(path) || fail(error, EEXIST, "cannot create folder", path);
     std::error_code ec;
     const bool made = fs::create_directories(path, ec);
     if (made) {

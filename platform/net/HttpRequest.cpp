@@ -7,6 +7,7 @@
 #include "platform/time/DispatchQueue.h"
 #include "platform/time/OperationQueue.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <mutex>
 
@@ -148,6 +149,11 @@ void HttpRequest::addMultipartData(std::string name, Bytes data, std::string fil
 void HttpRequest::addMultipartFile(std::string name, std::string path, std::string fileName, std::string contentType) {
     addMultipartPart({MultipartPart::Kind::file, std::move(name), std::move(path), {}, std::move(fileName),
                       std::move(contentType)});
+}
+
+size_t HttpRequest::receiveBufferBytes() const {
+    if (!expectedBodyBytes_) return kReceiveChunkBytes;
+    return static_cast<size_t>(std::clamp<uint64_t>(*expectedBodyBytes_, kSmallReceiveBytes, kReceiveChunkBytes));
 }
 
 int64_t HttpRequest::bodyLength() const {

@@ -76,6 +76,8 @@ public:
     // is 16 KiB). A data handler is still handed the body in blocks of at most 16 KiB, the
     // library's fixed limit, each a slice of one such read.
     static constexpr size_t kReceiveChunkBytes = 256 * 1024;
+    // The receive buffer of an answer known to be small (the library's own default size).
+    static constexpr size_t kSmallReceiveBytes = 16 * 1024;
 
     // (bytes done, bytes expected or -1 when unknown)
     using ProgressHandler = std::function<void(int64_t done, int64_t total)>;
@@ -120,6 +122,11 @@ public:
     // Seconds without any byte moving before the request fails; 0, negative or not finite
     // stand for the default.
     void setTimeoutSeconds(double seconds) { timeoutSeconds_ = seconds; }
+    // The body's length when the caller knows it beforehand (a piece of a file of known size):
+    // the transfer then reads into a buffer of about that size instead of the largest one, which
+    // each transfer allocates anew.
+    void setExpectedBodyBytes(uint64_t bytes) { expectedBodyBytes_ = bytes; }
+    size_t receiveBufferBytes() const;
     double timeoutSeconds() const { return timeoutSeconds_; }
     void setProxy(std::optional<HttpProxy> proxy) { proxy_ = std::move(proxy); }
     void setFollowsRedirects(bool follow) { followsRedirects_ = follow; }
@@ -255,6 +262,7 @@ private:
     std::optional<Error> error_;
     std::string effectiveURL_;
     int64_t expectedContentLength_ = -1;
+    std::optional<uint64_t> expectedBodyBytes_;
 
     void addMultipartPart(MultipartPart part);
     void finish();

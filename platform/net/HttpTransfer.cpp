@@ -472,7 +472,7 @@ std::optional<Error> HttpTransfer::Impl::configure() {
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorText);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_UPLOAD_BUFFERSIZE, kTransferBufferBytes);
-    curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, static_cast<long>(HttpRequest::kReceiveChunkBytes));
+    curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, static_cast<long>(request.receiveBufferBytes()));
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Impl::receiveHeader);
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Impl::receiveBody);

@@ -132,7 +132,8 @@ TEST_F(DownloadCopiesTest, AFileDownloadHoldsNoPieceInMemory) {
     EXPECT_EQ(pf::FileUtil::read(local), content);
     if (kWatchesAllocations) {
         EXPECT_LE(largest, kLibraryChunk) << "a block of " << largest << " bytes held the data on its way";
-        EXPECT_LE(largeBlocks, 1u) << "the four pieces shared one block";
+        // The block grows to its full size once (64, 128 and 256 KiB), then serves all four pieces.
+        EXPECT_LE(largeBlocks, 3u) << "the four pieces shared one block";
     }
 }
 

@@ -13,6 +13,8 @@
 
 #include <atomic>
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <thread>
 
 using pf::Bytes;
@@ -117,6 +119,24 @@ TEST(HttpRequest, HeadersAreSentExactlyAsGiven) {
     EXPECT_FALSE(got.has_header("Expect"));
     EXPECT_EQ(got.body, payload);
     EXPECT_EQ(request->requestHeaders().value("X-REPLACED"), "second");
+}
+
+// The receive buffer fits an answer whose length the caller gave, within the library's
+// default and the largest read; without a length it is the largest.
+TEST(HttpRequest, TheReceiveBufferFitsTheExpectedBody) {
+    const struct {
+        std::optional<uint64_t> expected;
+        size_t buffer;
+    } cases[] = {{std::nullopt, HttpRequest::kReceiveChunkBytes},
+                 {0, HttpRequest::kSmallReceiveBytes},
+                 {4096, HttpRequest::kSmallReceiveBytes},
+                 {100'000, 100'000},
+                 {uint64_t{1} << 40, HttpRequest::kReceiveChunkBytes}};
+    for (const auto& c : cases) {
+        const auto request = HttpRequest::create("http://127.0.0.1:1/");
+        if (c.expected) request->setExpectedBodyBytes(*c.expected);
+        EXPECT_EQ(request->receiveBufferBytes(), c.buffer) << (c.expected ? std::to_string(*c.expected) : "none");
+    }
 }
 
 TEST(HttpRequest, ConsecutiveRequestsOfAThreadReuseItsConnection) {
