@@ -13,9 +13,9 @@ namespace qv {
 namespace {
 
 constexpr size_t kBlockBytes = pf::HttpRequest::kReceiveChunkBytes;
-// The first block holds one slice of a read: a small answer (a file of a few KiB) never needs
-// more, and a long one doubles it up to the largest within its first read.
-constexpr size_t kFirstBlockBytes = 16 * 1024;
+// The first block holds what a small answer's read brings (a file of a few KiB never needs
+// more); a long answer doubles it up to the largest within its first read.
+constexpr size_t kFirstBlockBytes = pf::HttpRequest::kSmallReceiveBytes;
 
 }  // namespace
 

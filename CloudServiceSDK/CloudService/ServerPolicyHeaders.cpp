@@ -120,12 +120,8 @@ class RowNotices {
 public:
     void post(size_t index, const std::string& value, const void* sender) {
         Notice& notice = notices_[index];
-        if (notice.delivering) {
-            postFresh(kTable[index], value, sender);
-            return;
-        }
         if (notice.value == nullptr) prepare(notice, kTable[index]);
-        if (notice.value == nullptr) {
+        if (notice.delivering || notice.value == nullptr) {
             postFresh(kTable[index], value, sender);
             return;
         }
