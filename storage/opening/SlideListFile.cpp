@@ -5,19 +5,83 @@
 #include "storage/opening/SlideListReader.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace qv {
 
 namespace {
 
-void sortBySlideNumber(SlideListFile::Slides& slides) {
-    std::stable_sort(slides.begin(), slides.end(),
-                     [](const auto& a, const auto& b) { return a->slideNum < b->slideNum; });
+// The places in `slides` of the slides `taken` keeps, in order of slide number, slides of one
+// number in the order given. The numbers are sorted beside their places, not through the
+// records: a list of thousands of slides is otherwise a cache miss a comparison.
+template <class Taken>
+std::vector<uint32_t> placesBySlideNumber(const SlideListFile::Slides& slides, Taken taken) {
+    std::vector<std::pair<int64_t, uint32_t>> keyed;
+    keyed.reserve(slides.size());
+    for (uint32_t place = 0; place < slides.size(); ++place) {
+        if (taken(slides[place])) keyed.emplace_back(slides[place]->slideNum, place);
+    }
+    if (!std::is_sorted(keyed.begin(), keyed.end())) std::sort(keyed.begin(), keyed.end());
+    std::vector<uint32_t> places(keyed.size());
+    for (size_t i = 0; i < keyed.size(); ++i) places[i] = keyed[i].second;
+    return places;
 }
 
-void appendField(std::string& out, std::string_view name, const std::string& text, bool cdata) {
+bool isListed(const std::shared_ptr<PdfInfoModel>& slide) { return slide && slide->isSelected; }
+
+void sortBySlideNumber(SlideListFile::Slides& slides) {
+    const auto places = placesBySlideNumber(slides, [](const auto& slide) { return slide != nullptr; });
+    SlideListFile::Slides sorted(slides.size());  // any empty entries stay at the end
+    for (size_t i = 0; i < places.size(); ++i) sorted[i] = std::move(slides[places[i]]);
+    slides = std::move(sorted);
+}
+
+// A selected slide with the number renumbering gives it (0, 1, 2 … in slide-number order).
+struct NumberedSlide {
+    const PdfInfoModel* slide;
+    int64_t number;
+};
+
+// The selected slides, in the order given, with their new numbers.
+std::vector<NumberedSlide> numberedInGivenOrder(const SlideListFile::Slides& slides) {
+    const auto places = placesBySlideNumber(slides, isListed);
+    std::vector<int64_t> numberAt(slides.size(), -1);
+    for (size_t rank = 0; rank < places.size(); ++rank) numberAt[places[rank]] = static_cast<int64_t>(rank);
+    std::vector<NumberedSlide> numbered;
+    numbered.reserve(places.size());
+    for (size_t place = 0; place < slides.size(); ++place) {
+        if (numberAt[place] >= 0) numbered.push_back({slides[place].get(), numberAt[place]});
+    }
+    return numbered;
+}
+
+struct NumberedGroup {
+    std::string_view path;
+    std::vector<NumberedSlide> slides;
+    int64_t lowest;
+};
+
+// The selected slides, renumbered, grouped by path: groups in the order of their lowest new
+// number, slides inside a group in the order given. The paths are the given slides' own.
+std::vector<NumberedGroup> numberedGroups(const SlideListFile::Slides& slides) {
+    std::vector<NumberedGroup> groups;
+    std::unordered_map<std::string_view, size_t> groupOfPath;
+    for (const NumberedSlide& numbered : numberedInGivenOrder(slides)) {
+        const auto [found, isNew] = groupOfPath.try_emplace(numbered.slide->fullPathPDF, groups.size());
+        if (isNew) groups.push_back(NumberedGroup{numbered.slide->fullPathPDF, {}, numbered.number});
+        NumberedGroup& group = groups[found->second];
+        group.slides.push_back(numbered);
+        group.lowest = std::min(group.lowest, numbered.number);
+    }
+    std::sort(groups.begin(), groups.end(), [](const NumberedGroup& a, const NumberedGroup& b) { return a.lowest < b.lowest; });
+    return groups;
+}
+
+void appendField(std::string& out, std::string_view name, std::string_view text, bool cdata) {
     out += '<';
     out += name;
     out += '>';
@@ -40,19 +104,25 @@ void appendPicture(std::string& out, const PdfInfoModel& slide, int64_t number) 
     out += "</Picture>";
 }
 
-void appendDocument(std::string& out, const SlideListFile::Group& group, int64_t firstNumber) {
+void appendDocument(std::string& out, const NumberedGroup& group, int64_t firstNumber) {
     out += "<PDF>";
     appendField(out, "FullPath", group.path, true);
-    const auto& owner = group.slides.front()->OwnerName;
+    const auto& owner = group.slides.front().slide->OwnerName;
     if (owner && !owner->empty()) appendField(out, "OwnerName", *owner, true);
-    for (const auto& slide : group.slides) {
+    for (const auto& [slide, number] : group.slides) {
         out += "<Slide>";
-        appendField(out, "SlideNum", std::to_string(slide->slideNum + firstNumber), false);
+        appendField(out, "SlideNum", std::to_string(number + firstNumber), false);
         appendField(out, "PDFPageNo", std::to_string(slide->indexPageNo + 1), false);
         appendField(out, "RegistUsr", slide->registerUser, false);
         out += "</Slide>";
     }
     out += "</PDF>";
+}
+
+std::shared_ptr<PdfInfoModel> numberedCopy(RecordPool<PdfInfoModel>& pool, const NumberedSlide& numbered) {
+    auto copy = pool.make(*numbered.slide);
+    copy->slideNum = numbered.number;
+    return copy;
 }
 
 }  // namespace
@@ -73,32 +143,21 @@ std::shared_ptr<PdfInfoModel> SlideListFile::firstPageOf(std::string_view xml) {
 
 SlideListFile::Slides SlideListFile::renumbered(const Slides& slides) {
     RecordPool<PdfInfoModel> pool;  // the copies share blocks of the heap
+    const auto numbered = numberedInGivenOrder(slides);
     Slides copies;
-    copies.reserve(slides.size());
-    for (const auto& slide : slides) {
-        if (slide && slide->isSelected) copies.push_back(pool.make(*slide));
-    }
-    Slides sorted = copies;
-    sortBySlideNumber(sorted);
-    for (size_t i = 0; i < sorted.size(); ++i) sorted[i]->slideNum = static_cast<int64_t>(i);
+    copies.reserve(numbered.size());
+    for (const NumberedSlide& slide : numbered) copies.push_back(numberedCopy(pool, slide));
     return copies;
 }
 
 std::vector<SlideListFile::Group> SlideListFile::grouped(const Slides& slides) {
-    const Slides inGivenOrder = renumbered(slides);
+    RecordPool<PdfInfoModel> pool;
     std::vector<Group> groups;
-    std::unordered_map<std::string, size_t> groupOfPath;
-    for (const auto& slide : inGivenOrder) {
-        const auto [found, isNew] = groupOfPath.try_emplace(slide->fullPathPDF, groups.size());
-        if (isNew) groups.push_back(Group{slide->fullPathPDF, {}});
-        groups[found->second].slides.push_back(slide);
+    for (const NumberedGroup& numbered : numberedGroups(slides)) {
+        Group& group = groups.emplace_back(Group{std::string(numbered.path), {}});
+        group.slides.reserve(numbered.slides.size());
+        for (const NumberedSlide& slide : numbered.slides) group.slides.push_back(numberedCopy(pool, slide));
     }
-    const auto lowest = [](const Group& group) {
-        int64_t low = group.slides.front()->slideNum;
-        for (const auto& slide : group.slides) low = std::min(low, slide->slideNum);
-        return low;
-    };
-    std::sort(groups.begin(), groups.end(), [&](const Group& a, const Group& b) { return lowest(a) < lowest(b); });
     return groups;
 }
 
@@ -108,9 +167,9 @@ std::string SlideListFile::picturePathOf(const std::string& uk, const std::strin
 }
 
 void SlideListFile::appendGroups(std::string& out, const Slides& slides, int64_t firstNumber) {
-    for (const Group& group : grouped(slides)) {
-        if (group.slides.front()->isImagePIC) {
-            for (const auto& slide : group.slides) appendPicture(out, *slide, slide->slideNum + firstNumber);
+    for (const NumberedGroup& group : numberedGroups(slides)) {
+        if (group.slides.front().slide->isImagePIC) {
+            for (const auto& [slide, number] : group.slides) appendPicture(out, *slide, number + firstNumber);
         } else {
             appendDocument(out, group, firstNumber);
         }
