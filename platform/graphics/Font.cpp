@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 namespace pf {
 
@@ -19,6 +20,22 @@ FontWeight weightFromName(const std::string& name) {
     if (nameHas(name, {"Medium", "W4", "W5"})) return FontWeight::Medium;
     if (nameHas(name, {"Light", "Thin", "W1", "W2"})) return FontWeight::Light;
     return FontWeight::Regular;
+}
+
+// Single-line measurements of short texts (button titles, labels) are asked for again each time
+// a screen is made, and each is a Pango layout: a thread keeps its last few hundred.
+constexpr size_t kRememberedTextBytes = 64;
+constexpr size_t kRememberedSizes = 512;
+
+std::string measurementKey(const Font& font, const std::string& text) {
+    const double pointSize = font.pointSize();
+    std::string key = font.familyName();
+    key += '\0';
+    key.append(reinterpret_cast<const char*>(&pointSize), sizeof pointSize);
+    key += static_cast<char>(font.weight());
+    key += font.isItalic() ? 'i' : 'r';
+    key += text;
+    return key;
 }
 
 }  // namespace
@@ -55,7 +72,14 @@ double Font::descender() const { return -PangoText::descent(*this); }
 double Font::lineHeight() const { return PangoText(nullptr, "Ag", *this, {}, {}).size().height; }
 
 Size Font::sizeOfText(const std::string& text) const {
-    return boundingRect(text, {}, TextLayout{}).size;
+    if (text.size() > kRememberedTextBytes) return boundingRect(text, {}, TextLayout{}).size;
+    thread_local std::unordered_map<std::string, Size> remembered;
+    std::string key = measurementKey(*this, text);
+    if (const auto found = remembered.find(key); found != remembered.end()) return found->second;
+    const Size size = boundingRect(text, {}, TextLayout{}).size;
+    if (remembered.size() >= kRememberedSizes) remembered.clear();
+    remembered.emplace(std::move(key), size);
+    return size;
 }
 
 Rect Font::boundingRect(const std::string& text, Size constraint, const TextLayout& layout) const {

@@ -138,6 +138,20 @@ TEST(Font, MetricsAreStableAndTextWrapsWithinTheWidth) {
     EXPECT_NEAR(japanese.width, 3 * 17, 3);
 }
 
+// One-line sizes are remembered per font and text: a title measured in one font must not answer
+// for the same title in another.
+TEST(Font, RememberedSizesAreEachFontsOwn) {
+    const std::string title = "Save";
+    const pf::Font fonts[] = {pf::Font::systemFont(17), pf::Font::systemFont(18), pf::Font::boldSystemFont(17),
+                              pf::Font::italicSystemFont(17), pf::Font(pf::Font::kMinchoFamily, 17)};
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const pf::Font& font : fonts) {
+            EXPECT_EQ(font.sizeOfText(title), font.boundingRect(title, {}).size) << font.pangoDescription() << " " << font.pointSize();
+        }
+    }
+    EXPECT_NE(fonts[0].sizeOfText(title), fonts[1].sizeOfText(title));
+}
+
 TEST(Font, NamedFontsMapToInstalledFamilies) {
     pf::Font bold = pf::Font::fontWithName("HiraKakuProN-W6", 14);
     EXPECT_EQ(bold.familyName(), pf::Font::kJapaneseFamily);
