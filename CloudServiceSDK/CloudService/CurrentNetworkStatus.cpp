@@ -3,6 +3,7 @@
 #include "platform/net/Reachability.h"
 
 #include <atomic>
+#include <memory>
 
 namespace qv {
 
@@ -14,7 +15,9 @@ std::atomic<bool> debugSwitch{false};
 
 bool CurrentNetworkStatus::reachable() {
     if (debugSwitch) return false;
-    return pf::Reachability::forInternetConnection()->isReachable();
+    // Asked after every answer: one watcher serves them all (its look is read-only).
+    static const std::shared_ptr<pf::Reachability> internet = pf::Reachability::forInternetConnection();
+    return internet->isReachable();
 }
 
 bool CurrentNetworkStatus::isEnableWIFI() { return pf::Reachability::forLocalWiFi()->isReachable(); }

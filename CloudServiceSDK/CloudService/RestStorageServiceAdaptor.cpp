@@ -44,8 +44,18 @@ bool carriesSignInHeader(const pf::HttpRequest& request) {
     return false;
 }
 
-// Its folder is made when the number is written, not on every answer's look.
-std::string noticeNumberFile() { return Path::fullPathOfTempFile("info_ver", Path::keepCategory("info"), false); }
+// Its folder is made when the number is written, not on every answer's look. Every answer asks
+// for the path: a thread keeps the last one worked out, with the documents folder it is under.
+std::string noticeNumberFile() {
+    thread_local std::string documents;
+    thread_local std::string file;
+    std::string current = Path::documentDirectory();
+    if (current != documents || file.empty()) {
+        file = Path::fullPathOfTempFile("info_ver", Path::keepCategory("info"), false);
+        documents = std::move(current);
+    }
+    return file;
+}
 
 // The stored notice number, read from its file once and again only when the file changed
 // (another path, size or time, replaced or gone): every answer asks, a download of thousands of
