@@ -4,6 +4,9 @@
 #include "platform/graphics/PangoText.h"
 
 #include <cairo.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <pango/pangocairo.h>
 
 #include <algorithm>
@@ -31,43 +34,66 @@ double layoutPoints(int pangoUnits) { return static_cast<double>(pangoUnits) / P
 
 bool isUtf8Continuation(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
 
-// The sum of the eight byte-wide counters of `lanes`.
-size_t laneSum(uint64_t lanes) {
-    constexpr uint64_t kEvenBytes = 0x00FF00FF00FF00FFULL;
-    const uint64_t pairs = (lanes & kEvenBytes) + ((lanes >> 8) & kEvenBytes);
-    return static_cast<size_t>((pairs * 0x0001000100010001ULL) >> 48);
-}
-
-// The estimated width of a run of text in ems: its characters (bytes but UTF-8 continuations,
-// 10xxxxxx) and among them the wide ones (lead bytes 111xxxxx), counted eight bytes at a time
-// in byte-wide counters, which are added up before they can overflow.
-double estimatedEms(std::string_view run) {
-    constexpr uint64_t kLowBits = 0x0101010101010101ULL;
-    constexpr size_t kWordsPerSum = 255;
-    size_t continuations = 0;
+// The characters of a run (bytes but UTF-8 continuations, 10xxxxxx) and among them the wide
+// ones (lead bytes 111xxxxx).
+struct RunCounts {
+    size_t characters = 0;
     size_t wide = 0;
-    size_t index = 0;
-    while (index + sizeof(uint64_t) <= run.size()) {
-        uint64_t continuationLanes = 0;
-        uint64_t wideLanes = 0;
-        for (size_t words = 0; words < kWordsPerSum && index + sizeof(uint64_t) <= run.size(); ++words) {
-            uint64_t word = 0;
-            std::memcpy(&word, run.data() + index, sizeof word);
-            index += sizeof word;
-            // Bit 7 of each byte, with bits 6 and 5 shifted under it.
-            continuationLanes += ((word & ~(word << 1)) >> 7) & kLowBits;
-            wideLanes += ((word & (word << 1) & (word << 2)) >> 7) & kLowBits;
-        }
-        continuations += laneSum(continuationLanes);
-        wide += laneSum(wideLanes);
-    }
+};
+
+// The counts of the run's bytes from `index` on, one at a time.
+void countTail(std::string_view run, size_t index, size_t& continuations, size_t& wide) {
     for (; index < run.size(); ++index) {
         const auto value = static_cast<unsigned char>(run[index]);
         continuations += (value & 0xC0) == 0x80 ? 1 : 0;
         wide += value >= 0xE0 ? 1 : 0;
     }
-    const size_t characters = run.size() - continuations;
-    return static_cast<double>(wide) * kWideAdvance + static_cast<double>(characters - wide) * kNarrowAdvance;
+}
+
+#if defined(__SSE2__)
+// Sixteen bytes a step in byte-wide counters (a match subtracts its all-ones byte, adding one),
+// added up before they can overflow.
+RunCounts countRun(std::string_view run) {
+    constexpr size_t kBlock = sizeof(__m128i);
+    constexpr size_t kBlocksPerSum = 255;
+    const auto byteMask = [](unsigned value) { return _mm_set1_epi8(static_cast<char>(value)); };
+    const auto total = [](__m128i lanes) {
+        const __m128i sums = _mm_sad_epu8(lanes, _mm_setzero_si128());
+        return static_cast<size_t>(_mm_cvtsi128_si32(sums)) + static_cast<size_t>(_mm_extract_epi16(sums, 4));
+    };
+    size_t continuations = 0;
+    size_t wide = 0;
+    size_t index = 0;
+    while (index + kBlock <= run.size()) {
+        __m128i continuationLanes = _mm_setzero_si128();
+        __m128i wideLanes = _mm_setzero_si128();
+        for (size_t blocks = 0; blocks < kBlocksPerSum && index + kBlock <= run.size(); ++blocks, index += kBlock) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(run.data() + index));
+            const __m128i top2 = _mm_and_si128(bytes, byteMask(0xC0));
+            const __m128i top3 = _mm_and_si128(bytes, byteMask(0xE0));
+            continuationLanes = _mm_sub_epi8(continuationLanes, _mm_cmpeq_epi8(top2, byteMask(0x80)));
+            wideLanes = _mm_sub_epi8(wideLanes, _mm_cmpeq_epi8(top3, byteMask(0xE0)));
+        }
+        continuations += total(continuationLanes);
+        wide += total(wideLanes);
+    }
+    countTail(run, index, continuations, wide);
+    return {run.size() - continuations, wide};
+}
+#else
+RunCounts countRun(std::string_view run) {
+    size_t continuations = 0;
+    size_t wide = 0;
+    countTail(run, 0, continuations, wide);
+    return {run.size() - continuations, wide};
+}
+#endif
+
+// The estimated width of a run of text in ems.
+double estimatedEms(std::string_view run) {
+    const RunCounts counts = countRun(run);
+    return static_cast<double>(counts.wide) * kWideAdvance +
+           static_cast<double>(counts.characters - counts.wide) * kNarrowAdvance;
 }
 
 // Text Pango takes as it is: valid UTF-8 without NUL bytes (as g_utf8_validate checks, faster).
