@@ -11,8 +11,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
-#include <cstring>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -41,19 +39,11 @@ struct RunCounts {
     size_t wide = 0;
 };
 
-// The counts of the run's bytes from `index` on, one at a time.
-void countTail(std::string_view run, size_t index, size_t& continuations, size_t& wide) {
-    for (; index < run.size(); ++index) {
-        const auto value = static_cast<unsigned char>(run[index]);
-        continuations += (value & 0xC0) == 0x80 ? 1 : 0;
-        wide += value >= 0xE0 ? 1 : 0;
-    }
-}
-
 #if defined(__SSE2__)
-// Sixteen bytes a step in byte-wide counters (a match subtracts its all-ones byte, adding one),
-// added up before they can overflow.
-RunCounts countRun(std::string_view run) {
+// Adds the continuations and wide leads of the run's whole blocks of sixteen bytes, counted in
+// byte-wide lanes (a match subtracts its all-ones byte, adding one) that are summed before they
+// can overflow; answers where the blocks end.
+size_t countBlocks(std::string_view run, size_t& continuations, size_t& wide) {
     constexpr size_t kBlock = sizeof(__m128i);
     constexpr size_t kBlocksPerSum = 255;
     const auto byteMask = [](unsigned value) { return _mm_set1_epi8(static_cast<char>(value)); };
@@ -61,8 +51,6 @@ RunCounts countRun(std::string_view run) {
         const __m128i sums = _mm_sad_epu8(lanes, _mm_setzero_si128());
         return static_cast<size_t>(_mm_cvtsi128_si32(sums)) + static_cast<size_t>(_mm_extract_epi16(sums, 4));
     };
-    size_t continuations = 0;
-    size_t wide = 0;
     size_t index = 0;
     while (index + kBlock <= run.size()) {
         __m128i continuationLanes = _mm_setzero_si128();
@@ -77,17 +65,23 @@ RunCounts countRun(std::string_view run) {
         continuations += total(continuationLanes);
         wide += total(wideLanes);
     }
-    countTail(run, index, continuations, wide);
-    return {run.size() - continuations, wide};
+    return index;
 }
-#else
+#endif
+
 RunCounts countRun(std::string_view run) {
     size_t continuations = 0;
     size_t wide = 0;
-    countTail(run, 0, continuations, wide);
+    size_t index = 0;
+#if defined(__SSE2__)
+    index = countBlocks(run, continuations, wide);
+#endif
+    for (; index < run.size(); ++index) {
+        continuations += isUtf8Continuation(run[index]) ? 1 : 0;
+        wide += static_cast<unsigned char>(run[index]) >= 0xE0 ? 1 : 0;
+    }
     return {run.size() - continuations, wide};
 }
-#endif
 
 // The estimated width of a run of text in ems.
 double estimatedEms(std::string_view run) {
