@@ -1,10 +1,12 @@
 // The cold start of the real process beside a fresh process of the curl program doing the
 // sign-in's requests, each round a new process of each, their order alternating:
 //   - the application: the `quorvane` executable launched (posix_spawn) in a fresh sandbox
-//     ($QUORVANE_HOME) against the loopback emulator, driven by a script that waits for the
-//     login screen, types the demo account, taps sign-in and waits for the main menu. Two
-//     times are read from its output as each line arrives: the login screen shown (the first
-//     line done) and the main menu shown (the last);
+//     ($QUORVANE_HOME; the device's photos, camera feed and microphone sound, which the walk
+//     draws and keeps there, copied in before the clock starts from an untimed first launch, as
+//     a phone holds them before the application starts) against the loopback emulator, driven
+//     by a script that waits for the login screen, types the demo account, taps sign-in and
+//     waits for the main menu. Two times are read from its output as each line arrives: the
+//     login screen shown (the first line done) and the main menu shown (the last);
 //   - the anchor: the curl program, a process of its own as well, making the sign-in's two
 //     requests (the server's version, then the account) against the same emulator.
 // Goals: the login screen within 150 ms of the launch, the main menu within 300 ms including
@@ -171,10 +173,28 @@ struct Launch {
     int syncs = 0;
 };
 
-// The application launched in a fresh sandbox, signed in to the main menu; -1 for a screen
-// that never showed.
+// What the walk finds on its device before the application starts: the photo library, the
+// camera's feed and the microphone's sound. A phone has them before the launch, so each round's
+// home gets a copy of the first launch's, made before its clock starts.
+constexpr const char* kDeviceContent[] = {"DCIM", "Camera", "microphone.wav"};
+
+void copyDeviceContent(const std::string& fromHome, const std::string& toHome) {
+    std::filesystem::create_directories(toHome);
+    for (const char* item : kDeviceContent) {
+        std::error_code ignored;
+        std::filesystem::copy(fromHome + "/" + item, toHome + "/" + item, std::filesystem::copy_options::recursive,
+                              ignored);
+    }
+}
+
+std::string homeOf(const std::string& folder, int round) { return folder + "/home-" + std::to_string(round); }
+
+// The application launched in a fresh sandbox on a device that holds the first launch's
+// content, signed in to the main menu; -1 for a screen that never showed. The first launch's
+// home (round -1) is kept for the others.
 Launch launchToMenu(const std::string& folder, int round) {
-    const std::string home = folder + "/home-" + std::to_string(round);
+    const std::string home = homeOf(folder, round);
+    if (round >= 0) copyDeviceContent(homeOf(folder, -1), home);
     const std::string server = emulator().url();
     std::vector<std::string> arguments = {QV_APPLICATION_EXECUTABLE, "--server", server, "--script",
                                           folder + "/sign-in.script", "--output", home + "/pictures"};
@@ -190,7 +210,7 @@ Launch launchToMenu(const std::string& folder, int round) {
         launch.syncs = syncsIn(transcript);
         if (!application.exited()) launch.menuMilliseconds = -1;
     }
-    std::filesystem::remove_all(home);
+    if (round >= 0) std::filesystem::remove_all(home);
     if (launch.loginMilliseconds < 0 || launch.menuMilliseconds < 0) {
         std::fprintf(stderr, "cold start: the process did not reach the main menu:\n%s", transcript.c_str());
         launch.menuMilliseconds = -1;

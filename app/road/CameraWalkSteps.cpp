@@ -54,7 +54,8 @@ bool setLocation(const std::string& argument, std::string& detail) {
 void CameraWalkSteps::fillCameraFeed() {
     const std::string folder = pf::FileUtil::join(pf::Sandbox::home(), "Camera");
     (void)pf::FileUtil::createDirectories(folder);
-    (void)pf::FileUtil::writeCrashSafe(pf::FileUtil::join(folder, "pier.jpg"), pierPicture());
+    const std::string picture = pf::FileUtil::join(folder, "pier.jpg");
+    if (!pf::FileUtil::exists(picture)) (void)pf::FileUtil::writeCrashSafe(picture, pierPicture());
     const std::string movie = std::string("\0\0\0\x14" "ftypqt  ", 12) + "a short movie of the pier";
     (void)pf::FileUtil::writeCrashSafe(pf::FileUtil::join(folder, "pier.mov"), pf::Bytes(movie.begin(), movie.end()));
     pf::CameraFeed::setFolder(folder);

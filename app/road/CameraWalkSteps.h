@@ -17,7 +17,8 @@ namespace qv {
 class CameraWalkSteps {
 public:
     CameraWalkSteps() = delete;
-    // The camera's feed in a folder of the sandbox; the camera present, access not asked.
+    // The camera's feed in a folder of the sandbox (its picture drawn unless the folder has it
+    // already); the camera present, access not asked.
     static void fillCameraFeed();
     static void add(pf::DriverScriptRunner::Options& options);
 };

@@ -36,6 +36,10 @@ std::vector<int16_t> voiceLikeHum() {
 void RecorderWalkSteps::fillMicrophone() {
     if (pf::Microphone::wavFile() || pf::AudioDevices::hasMicrophone()) return;
     const std::string path = pf::FileUtil::join(pf::Sandbox::home(), "microphone.wav");
+    if (pf::FileUtil::exists(path)) {
+        pf::Microphone::setWavFile(path);
+        return;
+    }
     auto file = pf::SoundFile::create(path, {pf::SoundFile::Container::wav, kRate, 1});
     if (!file) return;  // the microphone then hears its tone
     const auto samples = voiceLikeHum();

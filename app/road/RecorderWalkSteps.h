@@ -16,7 +16,8 @@ namespace qv {
 class RecorderWalkSteps {
 public:
     RecorderWalkSteps() = delete;
-    // The walk's own WAV for the microphone, unless one was chosen on the command line.
+    // The walk's own WAV for the microphone (written unless the sandbox has it already), unless
+    // one was chosen on the command line.
     static void fillMicrophone();
     static void add(pf::DriverScriptRunner::Options& options);
 };

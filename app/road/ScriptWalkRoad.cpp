@@ -71,8 +71,10 @@ bool launchWithDeviceID(const Context& context) {
     return true;
 }
 
-// A drawing of a sun over the sea, or of a harbour, as the camera would have left it.
+// A drawing of a sun over the sea, or of a harbour, as the camera would have left it; a
+// device that has it already keeps its own.
 void drawPicture(const std::string& path, bool sunrise) {
+    if (pf::FileUtil::exists(path)) return;
     pf::BitmapContext context(pf::Size{320, 240}, 1, true);
     context.setFillColor(sunrise ? pf::Color::fromRgb255(255, 196, 120) : pf::Color::fromRgb255(150, 200, 240));
     context.fillRect(pf::Rect(0, 0, 320, 150));
@@ -89,7 +91,8 @@ void drawPicture(const std::string& path, bool sunrise) {
 }
 
 // The photo library: two pictures and a movie, taken a minute apart; access not asked yet,
-// and the person will allow it.
+// and the person will allow it. The pictures a device holds already (a home made before the
+// launch) are kept as they are.
 void fillPhotoLibrary() {
     const std::string folder = pf::FileUtil::join(pf::Sandbox::home(), "DCIM");
     (void)pf::FileUtil::createDirectories(folder);
