@@ -7,10 +7,15 @@
 #include <png.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace pf {
 
@@ -41,9 +46,33 @@ uint32_t premultiplied(uint32_t colour, uint32_t alpha) {
     return (product + (product >> 8)) >> 8;
 }
 
+// Whole pixels from `x` on that are opaque, four at a time: bytes R, G, B, A swapped in place to
+// native-endian ARGB32, which is opaque RGBA with red and blue exchanged. Returns where it
+// stopped: the row's end within three pixels, or a group with a pixel that is not opaque.
+int opaqueRunToArgb(uint8_t* row, int x, int width) {
+#if defined(__SSE2__)
+    const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m128i redAndBlue = _mm_set1_epi32(0x00FF00FF);
+    for (; x + 4 <= width; x += 4) {
+        auto* at = reinterpret_cast<__m128i*>(row + static_cast<size_t>(x) * 4);
+        const __m128i pixels = _mm_loadu_si128(at);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(pixels, opaque), opaque)) != 0xFFFF) break;
+        const __m128i ends = _mm_and_si128(pixels, redAndBlue);
+        const __m128i swapped = _mm_or_si128(_mm_slli_epi32(ends, 16), _mm_srli_epi32(ends, 16));
+        _mm_storeu_si128(at, _mm_or_si128(_mm_andnot_si128(redAndBlue, pixels), swapped));
+    }
+#else
+    (void)row;
+    (void)width;
+#endif
+    return x;
+}
+
 // Bytes R, G, B, A in place to native-endian premultiplied ARGB32, rounded as Cairo rounds.
 void toPremultipliedArgb(uint8_t* row, int width) {
     for (int x = 0; x < width; ++x) {
+        x = opaqueRunToArgb(row, x, width);
+        if (x == width) break;
         uint8_t* pixel = row + static_cast<size_t>(x) * 4;
         const uint32_t alpha = pixel[3];
         uint32_t argb = 0;
@@ -57,6 +86,19 @@ void toPremultipliedArgb(uint8_t* row, int width) {
     }
 }
 
+// Opaque bytes R, G, B to native-endian ARGB32; `rgb` holds a byte past the last pixel.
+void rgbToArgb(const uint8_t* rgb, uint32_t* argb, int width) {
+    for (int x = 0; x < width; ++x) {
+        uint32_t stored = 0;  // R, G, B and the next pixel's first byte
+        std::memcpy(&stored, rgb + static_cast<size_t>(x) * 3, 4);
+        if constexpr (std::endian::native == std::endian::little) {
+            argb[x] = 0xFF000000u | (__builtin_bswap32(stored) >> 8);
+        } else {
+            argb[x] = 0xFF000000u | (stored >> 8);
+        }
+    }
+}
+
 // Owns libpng's read structures.
 class PngDecoding {
 public:
@@ -64,6 +106,11 @@ public:
         png_ = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, pngError, pngWarning);
         if (png_) info_ = png_create_info_struct(png_);
         if (info_) png_set_read_fn(png_, &cursor_, readFromCursor);
+#if defined(PNG_IGNORE_ADLER32)
+        // Each chunk's CRC already covers the compressed bytes; zlib's second sum over every
+        // inflated byte would cost a seventh of the decode again.
+        if (info_) png_set_option(png_, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+#endif
     }
     ~PngDecoding() { png_destroy_read_struct(&png_, info_ ? &info_ : nullptr, nullptr); }
     PngDecoding(const PngDecoding&) = delete;
@@ -88,21 +135,31 @@ public:
         if (depth < 8) png_set_packing(png_);
         if (kind == PNG_COLOR_TYPE_GRAY || kind == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png_);
         passes_ = png_set_interlace_handling(png_);
-        png_set_filler(png_, 0xFF, PNG_FILLER_AFTER);
+        // Rows of plain 8-bit RGB come as they are stored and are widened while converted.
+        threeBytePixels_ = kind == PNG_COLOR_TYPE_RGB && depth == 8 && !png_get_valid(png_, info_, PNG_INFO_tRNS) &&
+                           passes_ == 1;
+        if (!threeBytePixels_) png_set_filler(png_, 0xFF, PNG_FILLER_AFTER);
         png_read_update_info(png_, info_);
-        if (png_get_rowbytes(png_, info_) != static_cast<size_t>(width_) * 4) png_error(png_, "PNG rows are not RGBA");
+        if (png_get_rowbytes(png_, info_) != static_cast<size_t>(width_) * storedPixelBytes()) {
+            png_error(png_, "PNG rows are neither RGB nor RGBA");
+        }
     }
 
     [[nodiscard]] int width() const { return width_; }
     [[nodiscard]] int height() const { return height_; }
     [[nodiscard]] bool interlaced() const { return passes_ > 1; }
 
-    // Every row into `bitmap`, in place.
+    // Every row into `bitmap`, each converted as soon as it is read (while in the cache).
     void readInto(Image::Bitmap& bitmap) {
-        std::vector<png_bytep> rows(static_cast<size_t>(height_));
-        for (int y = 0; y < height_; ++y) rows[static_cast<size_t>(y)] = rowOf(bitmap, y);
-        png_read_image(png_, rows.data());
-        for (int y = 0; y < height_; ++y) toPremultipliedArgb(rows[static_cast<size_t>(y)], width_);
+        if (passes_ > 1) {
+            std::vector<png_bytep> rows(static_cast<size_t>(height_));
+            for (int y = 0; y < height_; ++y) rows[static_cast<size_t>(y)] = rowOf(bitmap, y);
+            png_read_image(png_, rows.data());
+            for (int y = 0; y < height_; ++y) toPremultipliedArgb(rows[static_cast<size_t>(y)], width_);
+        } else {
+            std::vector<uint8_t> stored(threeBytePixels_ ? storedRowBytes() : 0);
+            for (int y = 0; y < height_; ++y) readRow(reinterpret_cast<uint32_t*>(rowOf(bitmap, y)), stored);
+        }
         png_read_end(png_, nullptr);
     }
 
@@ -110,10 +167,9 @@ public:
     void readShrunkInto(Image::Bitmap& bitmap) {
         RowShrinker shrinker(width_, height_, bitmap.width, bitmap.height, bitmap.pixels.data(), bitmap.stride);
         std::vector<uint32_t> row(static_cast<size_t>(width_));
-        auto* bytes = reinterpret_cast<png_bytep>(row.data());
+        std::vector<uint8_t> stored(threeBytePixels_ ? storedRowBytes() : 0);
         for (int y = 0; y < height_; ++y) {
-            png_read_row(png_, bytes, nullptr);
-            toPremultipliedArgb(bytes, width_);
+            readRow(row.data(), stored);
             shrinker.addRow(row.data());
         }
         png_read_end(png_, nullptr);
@@ -124,6 +180,22 @@ private:
         return bitmap.pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(bitmap.stride);
     }
 
+    [[nodiscard]] size_t storedPixelBytes() const { return threeBytePixels_ ? 3 : 4; }
+    // A stored row with a byte to spare, for the widening's four-byte reads.
+    [[nodiscard]] size_t storedRowBytes() const { return static_cast<size_t>(width_) * 3 + 1; }
+
+    // The next row as ARGB32 into `row`, through `stored` when its pixels are three bytes.
+    void readRow(uint32_t* row, std::vector<uint8_t>& stored) {
+        if (threeBytePixels_) {
+            png_read_row(png_, stored.data(), nullptr);
+            rgbToArgb(stored.data(), row, width_);
+        } else {
+            auto* bytes = reinterpret_cast<png_bytep>(row);
+            png_read_row(png_, bytes, nullptr);
+            toPremultipliedArgb(bytes, width_);
+        }
+    }
+
     ReadCursor cursor_;
     png_structp png_ = nullptr;
     png_infop info_ = nullptr;
@@ -131,6 +203,7 @@ private:
     int height_ = 0;
     int interlace_ = 0;
     int passes_ = 1;
+    bool threeBytePixels_ = false;
 };
 
 // The stored size times `factor`, at least a pixel each way; never larger than stored.

@@ -27,6 +27,7 @@ struct StoredKind {
     bool interlaced = false;
     std::vector<png_color> palette = {};
     std::vector<png_byte> transparency = {};  // tRNS: per palette entry
+    bool opaqueRuns = false;                  // RGBA: opaque but for one pixel in eleven
 };
 
 void appendBytes(png_structp png, png_bytep data, png_size_t length) {
@@ -61,6 +62,16 @@ std::vector<std::vector<png_byte>> variedRows(int height, size_t rowBytes) {
     for (int y = 0; y < height; ++y)
         for (size_t i = 0; i < rowBytes; ++i) {
             rows[static_cast<size_t>(y)][i] = static_cast<png_byte>((static_cast<size_t>(y) * 37 + i * 91 + 13) % 256);
+        }
+    return rows;
+}
+
+// Varied RGBA rows whose pixels are opaque but for one in eleven, translucent or clear.
+std::vector<std::vector<png_byte>> opaqueRunRows(int width, int height) {
+    auto rows = variedRows(height, static_cast<size_t>(width) * 4);
+    for (auto& row : rows)
+        for (size_t x = 0; x < static_cast<size_t>(width); ++x) {
+            row[x * 4 + 3] = x % 11 == 5 ? static_cast<png_byte>(x * 7) : 255;
         }
     return rows;
 }
@@ -101,6 +112,9 @@ TEST(PngDecoding, EveryStoredKindGivesThePixelsOfCairosReader) {
         {"RGB", PNG_COLOR_TYPE_RGB, 8, 7, 5},
         {"RGBA, every alpha", PNG_COLOR_TYPE_RGB_ALPHA, 8, 9, 6},
         {"RGBA interlaced", PNG_COLOR_TYPE_RGB_ALPHA, 8, 11, 9, true},
+        {"RGBA, opaque runs", PNG_COLOR_TYPE_RGB_ALPHA, 8, 37, 3, false, {}, {}, true},
+        {"RGB interlaced", PNG_COLOR_TYPE_RGB, 8, 9, 7, true},
+        {"RGB, 16 bits", PNG_COLOR_TYPE_RGB, 16, 6, 3},
         {"palette with transparency", PNG_COLOR_TYPE_PALETTE, 4, 6, 4, false, palette, transparency},
         {"grey, 2 bits", PNG_COLOR_TYPE_GRAY, 2, 10, 3},
         {"grey and alpha", PNG_COLOR_TYPE_GRAY_ALPHA, 8, 5, 5},
@@ -113,7 +127,8 @@ TEST(PngDecoding, EveryStoredKindGivesThePixelsOfCairosReader) {
                                                                             : 1;
         const size_t rowBytes = (static_cast<size_t>(kind.width) * static_cast<size_t>(channels * kind.depth) + 7) / 8;
         // 4-bit palette indexes: every nibble names one of the 16 entries.
-        const pf::Bytes png = encoded(kind, variedRows(kind.height, rowBytes));
+        const pf::Bytes png =
+            encoded(kind, kind.opaqueRuns ? opaqueRunRows(kind.width, kind.height) : variedRows(kind.height, rowBytes));
 
         pf::Error error;
         const Image decoded = Image::decode(png, 1, &error);
@@ -185,6 +200,33 @@ TEST(PngDecoding, ShrunkWhileDecodingEachPixelIsTheAverageOfTheAreaItCovers) {
             EXPECT_EQ(static_cast<int>((pixel >> 16) & 0xFF), c.alphas[static_cast<size_t>(x)]) << x;
             EXPECT_EQ(storedPixel(shrunk, x, c.height - 1), pixel) << x;
         }
+    }
+}
+
+TEST(PngDecoding, RgbDecodesAsTheSamePixelsStoredOpaqueWithAlphaWholeOrShrunk) {
+    const int width = 23, height = 9;
+    const auto rgbRows = variedRows(height, static_cast<size_t>(width) * 3);
+    std::vector<std::vector<png_byte>> rgbaRows;
+    for (const auto& row : rgbRows) {
+        std::vector<png_byte> widened;
+        for (size_t x = 0; x < static_cast<size_t>(width); ++x) {
+            widened.insert(widened.end(), {row[x * 3], row[x * 3 + 1], row[x * 3 + 2], 255});
+        }
+        rgbaRows.push_back(widened);
+    }
+    const pf::Bytes rgb = encoded({"RGB", PNG_COLOR_TYPE_RGB, 8, width, height}, rgbRows);
+    const pf::Bytes rgba = encoded({"RGBA", PNG_COLOR_TYPE_RGB_ALPHA, 8, width, height}, rgbaRows);
+    for (const double factor : {1.0, 2.0 / 3, 1.0 / 3}) {
+        SCOPED_TRACE(factor);
+        const Image fromRgb = shrunkNamed(rgb, factor);
+        const Image fromRgba = shrunkNamed(rgba, factor);
+        ASSERT_FALSE(fromRgb.isNull());
+        ASSERT_EQ(fromRgb.pixelWidth(), fromRgba.pixelWidth());
+        ASSERT_EQ(fromRgb.pixelHeight(), fromRgba.pixelHeight());
+        for (int y = 0; y < fromRgb.pixelHeight(); ++y)
+            for (int x = 0; x < fromRgb.pixelWidth(); ++x) {
+                ASSERT_EQ(storedPixel(fromRgb, x, y), storedPixel(fromRgba, x, y)) << x << "," << y;
+            }
     }
 }
 
