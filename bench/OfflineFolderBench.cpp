@@ -281,10 +281,15 @@ struct Anchors {
     qvbench::RoundFigures floor;     // the disk's floor, when there is one
 };
 
+// The writes before a side (the previous side's, unsynced curl's above all, and the side's own
+// clearing) on the disk before its clock starts, as scripts/bench starts each benchmark: a side
+// that syncs would otherwise pay for the writeback of another's files.
+void startOnAQuietDisk() { ::sync(); }
+
 // Rounds of the client's download of `folder` (`files` copies) and curl's two (`curl(handle,
 // into, synced)`: made durable as the client makes its copies, and unsynced), and the disk's
 // floor when `floor` (`floor(into)`) is given, in an order that turns from round to round, each
-// side prepared untimed; false when any side failed.
+// side prepared untimed and started on a quiet disk; false when any side failed.
 template <class Curl>
 bool sideBySideRounds(benchmark::State& state, const std::string& folder, size_t files, Curl curl,
                       const std::function<bool(const std::string&)>& floor, Anchors& anchors) {
@@ -299,11 +304,13 @@ bool sideBySideRounds(benchmark::State& state, const std::string& folder, size_t
             const int side = (turn + round) % sides;
             if (side == 0) {
                 done = bench.clear(folder);
+                startOnAQuietDisk();
                 const auto start = Clock::now();
                 done = done && bench.download(folder, files);
                 times[0] = secondsSince(start);
             } else {
                 const std::string into = freshCurlFolder();
+                startOnAQuietDisk();
                 const auto start = Clock::now();
                 done = !into.empty() && (side == 3 ? floor(into) : curl(handle, into, side == 1));
                 times[side] = secondsSince(start);
