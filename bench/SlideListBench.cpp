@@ -79,7 +79,13 @@ void BM_SlideList2000AppendedAgainstLibxml2(benchmark::State& state) {
         state.SkipWithError("a slide list of 2,000 was not read, grouped, appended and written whole");
         return;
     }
-    // The same work on twice the slides, round by round beside the 2,000 slides' time again.
+    // The same work on twice the slides, round by round beside the 2,000 slides' time again,
+    // after an untimed run of its own that grows the heap to its size, as the warm-up did for
+    // the 2,000 slides.
+    if (!appendedWhole(twice, 2 * slides)) {
+        state.SkipWithError("a slide list of 4,000 was not read, grouped, appended and written whole");
+        return;
+    }
     qvbench::RoundFigures scaling;
     double twiceAnchorSeconds = 0;
     for (size_t round = 0; round < figures.rounds(); ++round) {
@@ -105,6 +111,11 @@ void BM_SlideList2000AppendedAgainstLibxml2(benchmark::State& state) {
                  scaling.oursTotal() / scaling.anchorTotal(), twiceAnchorSeconds / figures.anchorTotal());
     scaling.printRow("slide list of 4,000 slides / the same work on 2,000 (ours)", qvbench::Goal::atMost(2.2));
 }
-BENCHMARK(BM_SlideList2000AppendedAgainstLibxml2)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
+// A round takes about 10 ms: a hundred of them keep the medians from the swing of a few rounds
+// (the scaling's sits near its goal, and ten rounds moved it by a tenth from run to run).
+BENCHMARK(BM_SlideList2000AppendedAgainstLibxml2)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(qvbench::workSize(10 * qvbench::kRounds, 2))
+    ->UseRealTime();
 
 }  // namespace
