@@ -7,11 +7,16 @@
 
 namespace qv {
 
-PieceWriteback::PieceWriteback(int descriptor) : descriptor_(descriptor), thread_("piece-writeback") {
+PieceWriteback::PieceWriteback(int descriptor)
+    : descriptor_(descriptor), flusher_("piece-flush"), thread_("piece-writeback") {
+    flusher_.start([this](std::stop_token stop) { flushWhenAsked(stop); });
     thread_.start([this](std::stop_token stop) { writeBackEachHandedRange(stop); });
 }
 
-PieceWriteback::~PieceWriteback() { thread_.stop(); }
+PieceWriteback::~PieceWriteback() {
+    thread_.stop();
+    flusher_.stop();
+}
 
 void PieceWriteback::handPiece(uint64_t offset, uint64_t length) {
     if (length == 0) return;
@@ -31,6 +36,7 @@ bool PieceWriteback::finish() {
     }
     queueChanged_.notify_all();
     thread_.join();
+    flusher_.join();
     return !flushFailed_.load();
 }
 
@@ -42,9 +48,34 @@ void PieceWriteback::writeBackEachHandedRange(const std::stop_token& stop) {
         sinceFlush += startWriteback(handed.ranges);
         if (handed.last || sinceFlush >= kBytesPerFlush) {
             sinceFlush = 0;
-            if (::fdatasync(descriptor_) != 0) flushFailed_.store(true);
+            askForFlush(handed.last);
         }
         if (handed.last) return;
+    }
+}
+
+void PieceWriteback::askForFlush(bool last) {
+    {
+        std::lock_guard lock(flushLock_);
+        flushWanted_ = true;
+        lastFlush_ = last;
+    }
+    flushAsked_.notify_all();
+}
+
+// Asks made while a flush runs are answered by one more: it covers every range started before it.
+void PieceWriteback::flushWhenAsked(const std::stop_token& stop) {
+    for (;;) {
+        bool last = false;
+        {
+            std::unique_lock lock(flushLock_);
+            (void)flushAsked_.wait(lock, stop, [this] { return flushWanted_; });
+            if (stop.stop_requested()) return;  // the owner is gone: no flush is needed any more
+            flushWanted_ = false;
+            last = lastFlush_;
+        }
+        if (::fdatasync(descriptor_) != 0) flushFailed_.store(true);
+        if (last) return;
     }
 }
 

@@ -5,13 +5,17 @@
 // throttling holds the request back, and a disk with a write cache of its own (a virtual
 // machine's) writes the data out only when it is told to flush: the final sync of a 64 MiB
 // offline copy then waited for most of the file. Here a lane hands each finished piece over and
-// goes on, and the thread flushes the file every kBytesPerFlush it started, so that the final
-// sync finds little left:
+// goes on, and the file is flushed every kBytesPerFlush started, so that the final sync finds
+// little left. The flushes run on a thread of their own: a flush waits for the writes it covers,
+// and pieces handed meanwhile are started at once rather than after it, so that the disk's queue
+// never runs dry while a flush waits:
 //
 //   lanes: handPiece(offset, length) ─► queue ─► writeback thread: takes every range queued,
-//   sync_file_range(WRITE) on each in the order handed; every kBytesPerFlush, fdatasync
-//   owner: finish() ─► the thread starts what is still queued, flushes once more and ends ─►
-//   joined: what was written is on disk, though not yet its name
+//   sync_file_range(WRITE) on each in the order handed; every kBytesPerFlush, asks for a flush
+//   flush thread: fdatasync once for the asks made while the previous flush ran
+//   owner: finish() ─► the writeback thread starts what is still queued and ends; the flush
+//   thread flushes once more and ends ─► joined: what was written is on disk, though not yet
+//   its name
 //   owner gone without finish() (a failed download): what is queued is dropped, no flush
 //
 // The owner's own sync after the rename makes the copy's name durable; a record may claim the
@@ -46,14 +50,14 @@ public:
 
     // Starts the writeback thread for the open file `descriptor`.
     explicit PieceWriteback(int descriptor);
-    // Drops what is queued and joins the thread (after its current call), with no last flush.
+    // Drops what is queued and joins the threads (after their current calls), with no last flush.
     ~PieceWriteback();
     PieceWriteback(const PieceWriteback&) = delete;
     PieceWriteback& operator=(const PieceWriteback&) = delete;
 
     // Queues the writeback of [offset, offset + length) of the file.
     void handPiece(uint64_t offset, uint64_t length);
-    // Starts what is still queued, flushes the file once more and joins the thread: the bytes
+    // Starts what is still queued, flushes the file once more and joins the threads: the bytes
     // handed are then on disk, and the descriptor the owner's alone. False when a flush failed:
     // the data may not be on disk, whatever a later sync says. Once; the destructor after it
     // has nothing left to do.
@@ -75,6 +79,9 @@ private:
     Handed takeHanded(const std::stop_token& stop);
     // Starts the writeback of `ranges`, then tells the lanes how far it got; the bytes started.
     uint64_t startWriteback(const std::vector<Range>& ranges);
+    // Asks the flush thread for a flush of what was started so far; `last`: then it ends.
+    void askForFlush(bool last);
+    void flushWhenAsked(const std::stop_token& stop);
 
     const int descriptor_;
     std::mutex queueLock_;
@@ -83,6 +90,11 @@ private:
     uint64_t bytesBehind_ = 0;  // handed and not yet started; guarded by queueLock_
     bool finishing_ = false;    // guarded by queueLock_
     std::atomic<bool> flushFailed_{false};
+    std::mutex flushLock_;
+    std::condition_variable_any flushAsked_;
+    bool flushWanted_ = false;  // guarded by flushLock_
+    bool lastFlush_ = false;    // guarded by flushLock_
+    pf::Thread flusher_;        // before thread_: the writeback thread asks it until it ends
     pf::Thread thread_;
 };
 

@@ -51,6 +51,27 @@ TEST(PieceWritebackTest, PiecesHandedFromTwoLanesLeaveTheFileIntactAfterFinish) 
     }
 }
 
+// A failed download drops its writeback without finish(): both threads end, whatever they were
+// doing, and leave the descriptor to its owner.
+TEST(PieceWritebackTest, DroppedWithoutFinishWhileFlushesAreAskedForEndsAndLeavesTheFileOpen) {
+    pf::TemporarySandbox sandbox;
+    const std::string path = pf::FileUtil::join(sandbox.path(), "dropped.bin");
+    const int descriptor = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ASSERT_GE(descriptor, 0);
+    const std::vector<uint8_t> bytes(kWritebackTestPiece, 0x5a);
+    const uint64_t pieces = PieceWriteback::kBytesPerFlush / kWritebackTestPiece * 3;
+    {
+        PieceWriteback writeback(descriptor);
+        for (uint64_t index = 0; index < pieces; ++index) {
+            const auto at = static_cast<off_t>(index * kWritebackTestPiece);
+            ASSERT_EQ(::pwrite(descriptor, bytes.data(), bytes.size(), at), static_cast<ssize_t>(bytes.size()));
+            writeback.handPiece(index * kWritebackTestPiece, kWritebackTestPiece);
+        }
+    }
+    EXPECT_EQ(::fsync(descriptor), 0);
+    EXPECT_EQ(::close(descriptor), 0);
+}
+
 TEST(PieceWritebackTest, AFlushTheFileRefusedIsReportedByFinish) {
     int ends[2] = {-1, -1};
     ASSERT_EQ(::pipe(ends), 0);  // a pipe cannot be flushed
