@@ -16,7 +16,8 @@
 //   owner: finish() ─► the writeback thread starts what is still queued and ends; the flush
 //   thread flushes once more and ends ─► joined: what was written is on disk, though not yet
 //   its name
-//   owner gone without finish() (a failed download): what is queued is dropped, no flush
+//   owner gone without finish() (a failed download): what is queued and a flush asked for but
+//   not begun are dropped, no last flush
 //
 // The owner's own sync after the rename makes the copy's name durable; a record may claim the
 // file only after it. A flush that failed is reported by finish(), since the owner's later sync
@@ -26,9 +27,9 @@
 // pile of dirty pages behind.
 //
 // Threads: handPiece() from any thread; finish() and the destructor from the owner, once no
-// lane hands pieces any more. The lock guards the queue alone and is never held across a call
-// to the disk. The descriptor stays the owner's: it must stay open until finish() or the
-// destructor returned, after which the thread never touches it.
+// lane hands pieces any more. One lock guards the queue, the other the flush asked for; neither
+// is held across a call to the disk. The descriptor stays the owner's: it must stay open until
+// finish() or the destructor returned, after which neither thread touches it.
 
 #include "platform/time/Thread.h"
 
