@@ -49,7 +49,7 @@ public:
     static constexpr uint64_t kMostBytesBehind = 64 * 1024 * 1024;
     static constexpr std::chrono::milliseconds kLongestCatchUpWait{2000};
 
-    // Starts the writeback thread for the open file `descriptor`.
+    // Starts the writeback and flush threads for the open file `descriptor`.
     explicit PieceWriteback(int descriptor);
     // Drops what is queued and joins the threads (after their current calls), with no last flush.
     ~PieceWriteback();
