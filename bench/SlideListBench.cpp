@@ -82,8 +82,9 @@ void BM_SlideList2000AppendedAgainstLibxml2(benchmark::State& state) {
     // The same work on twice the slides, round by round beside the 2,000 slides' time again,
     // after an untimed run of its own that grows the heap to its size, as the warm-up did for
     // the 2,000 slides.
+    const char* const twiceNotWhole = "a slide list of 4,000 was not read, grouped, appended and written whole";
     if (!appendedWhole(twice, 2 * slides)) {
-        state.SkipWithError("a slide list of 4,000 was not read, grouped, appended and written whole");
+        state.SkipWithError(twiceNotWhole);
         return;
     }
     qvbench::RoundFigures scaling;
@@ -97,7 +98,7 @@ void BM_SlideList2000AppendedAgainstLibxml2(benchmark::State& state) {
         const double twiceSeconds = qvbench::secondsSince(start);
         const auto anchorStart = qvbench::Clock::now();
         if (!whole || !libxml2ParsesAndWrites(twice)) {
-            state.SkipWithError("a slide list of 4,000 was not read, grouped, appended and written whole");
+            state.SkipWithError(twiceNotWhole);
             return;
         }
         twiceAnchorSeconds += qvbench::secondsSince(anchorStart);
